@@ -1,0 +1,50 @@
+# Shared conventions of every target: warnings, hidden symbols, precompiled Qt headers.
+
+function(orvane_warnings target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wno-missing-field-initializers)
+  if(ORVANE_WERROR)
+    target_compile_options(${target} PRIVATE -Werror)
+  endif()
+endfunction()
+
+# Every library hides its symbols unless it marks them for export, so that App and
+# orvane_platform share nothing but what they import from orvane_engine.
+function(orvane_hidden target)
+  set_target_properties(${target} PROPERTIES
+    CXX_VISIBILITY_PRESET hidden
+    VISIBILITY_INLINES_HIDDEN ON)
+endfunction()
+
+# Precompiled Qt Core headers: every layer includes them, and parsing them dominates
+# small translation units.
+set(ORVANE_PCH_HEADERS
+  <QByteArray> <QString> <QStringList> <QList> <QHash> <QMap> <QObject> <QTimer>
+  <QDateTime> <QDir> <QFile> <QFileInfo> <QPointer> <QVariant>
+  <functional> <memory> <optional> <string> <variant> <vector>
+  <QCoroTask>)
+
+function(orvane_use_pch target)
+  target_precompile_headers(${target} PRIVATE ${ORVANE_PCH_HEADERS})
+endfunction()
+
+# A static layer of App: every .cpp below <dir>/src (and extra folders) compiled with
+# hidden symbols. New files are picked up on the next configure.
+function(orvane_static_layer target)
+  cmake_parse_arguments(ARG "" "" "DIRS;LIBS" ${ARGN})
+  set(sources)
+  foreach(dir IN LISTS ARG_DIRS)
+    file(GLOB_RECURSE found CONFIGURE_DEPENDS ${dir}/*.cpp ${dir}/*.h)
+    list(APPEND sources ${found})
+  endforeach()
+  # A layer that has no code yet still builds, so later work only adds files.
+  set(anchor ${CMAKE_CURRENT_BINARY_DIR}/${target}_anchor.cpp)
+  if(NOT EXISTS ${anchor})
+    file(WRITE ${anchor} "// keeps the ${target} layer buildable\n")
+  endif()
+  add_library(${target} STATIC ${sources} ${anchor})
+  target_include_directories(${target} PUBLIC ${ARG_DIRS})
+  target_link_libraries(${target} PUBLIC ${ARG_LIBS})
+  orvane_warnings(${target})
+  orvane_hidden(${target})
+  orvane_use_pch(${target})
+endfunction()

@@ -1,0 +1,5 @@
+#include "platform/src/plugin/platform_entry.h"
+
+extern "C" int orvanePlatformContractVersion() {
+  return 2;
+}
