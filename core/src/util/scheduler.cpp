@@ -1,0 +1,86 @@
+#include "core/src/util/scheduler.h"
+
+#include <QTimer>
+
+#include "core/src/util/async_latch.h"
+
+namespace orvane {
+
+namespace {
+
+// A pending timer keeps itself alive (like a timer of the event loop), so a caller may drop
+// the returned handle; it lets go of itself once it fired (one-shot) or was cancelled.
+class TimerTask final : public ScheduledTask, public std::enable_shared_from_this<TimerTask> {
+ public:
+  TimerTask(Millis interval, bool periodic, std::function<void()> callback)
+      : timer_(new QTimer), periodic_(periodic), callback_(std::move(callback)) {
+    timer_->setSingleShot(!periodic);
+    timer_->setTimerType(Qt::PreciseTimer);
+    timer_->setInterval(interval);
+  }
+  ~TimerTask() override { timer_->deleteLater(); }
+
+  void start() {
+    self_ = shared_from_this();
+    QObject::connect(timer_, &QTimer::timeout, timer_, [this] { fire(); });
+    timer_->start();
+  }
+
+  void cancel() override {
+    if (cancelled_)
+      return;
+    cancelled_ = true;
+    timer_->stop();
+    self_.reset();  // may destroy this: nothing touches members afterwards
+  }
+  bool isCancelled() const override { return cancelled_; }
+
+ private:
+  void fire() {
+    if (cancelled_)
+      return;
+    // Keep this task and its callable alive while the callback runs: it may cancel the task.
+    std::shared_ptr<TimerTask> keep = self_;
+    if (!periodic_)
+      self_.reset();
+    auto callback = callback_;
+    callback();
+  }
+
+  QTimer* timer_;  // deleted later: the task may die inside the timer's own signal
+  bool periodic_;
+  std::function<void()> callback_;
+  bool cancelled_ = false;
+  std::shared_ptr<TimerTask> self_;
+};
+
+std::shared_ptr<ScheduledTask> startTimer(Millis interval, bool periodic,
+                                          std::function<void()> callback) {
+  auto task = std::make_shared<TimerTask>(interval, periodic, std::move(callback));
+  task->start();
+  return task;
+}
+
+}  // namespace
+
+std::shared_ptr<ScheduledTask> SystemScheduler::after(Millis delay,
+                                                      std::function<void()> callback) {
+  return startTimer(delay, false, std::move(callback));
+}
+
+std::shared_ptr<ScheduledTask> SystemScheduler::periodic(Millis period,
+                                                         std::function<void()> callback) {
+  return startTimer(period, true, std::move(callback));
+}
+
+QCoro::Task<void> Scheduler::sleep(Millis delay, CancellationToken token) {
+  token.throwIfCancelled();
+  AsyncLatch done;
+  auto timer = after(delay, [done] { done.set(); });
+  auto subscription = token.onCancelled([done] { done.set(); });
+  co_await done.wait();
+  timer->cancel();
+  token.throwIfCancelled();
+}
+
+}  // namespace orvane
