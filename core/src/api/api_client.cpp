@@ -1,0 +1,203 @@
+#include "core/src/api/api_client.h"
+
+#include <QNetworkReply>
+#include <QUuid>
+
+#include "core/src/api/api_client_internal.h"
+#include "core/src/api/api_error_envelope.h"
+#include "core/src/api/client_uuid.h"
+#include "core/src/api/reply_reader.h"
+#include "core/src/api/transport_error.h"
+#include "core/src/api/transport_failure.h"
+#include "core/src/api/wire_identifiers.h"
+
+namespace orvane {
+
+namespace {
+
+QString randomUpperCaseUuid() {
+  return QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
+}
+
+bool isSuccess(int status) {
+  return status >= 200 && status <= 299;
+}
+
+// The address as it may be logged: presigned addresses carry signatures in their query.
+QString loggableAddress(const QUrl& url) {
+  return url.toString(QUrl::RemoveQuery | QUrl::RemoveFragment | QUrl::RemoveUserInfo);
+}
+
+}  // namespace
+
+ApiClient::ApiClient(const QString& appVersion, ClientApiConfig config, Scheduler& scheduler,
+                     UuidSource newUuid)
+    : config_(std::move(config)),
+      appVersion_(appVersion.trimmed().isEmpty() ? QStringLiteral("unknown")
+                                                 : appVersion.trimmed()),
+      scheduler_(scheduler),
+      newUuid_(newUuid ? std::move(newUuid) : UuidSource(randomUpperCaseUuid)),
+      network_(std::make_unique<QNetworkAccessManager>()) {}
+
+ApiClient::~ApiClient() = default;
+
+QNetworkRequest ApiClient::buildRequest(const QUrl& url, const QByteArray& method,
+                                        const ApiAuth& auth, bool eventStream,
+                                        const std::optional<QString>& idempotencyKey,
+                                        const std::optional<QString>& contentType) const {
+  QNetworkRequest request(url);
+  request.setRawHeader("User-Agent", userAgent().toUtf8());
+  request.setRawHeader("Accept", eventStream ? "text/event-stream" : "application/json");
+  if (eventStream)
+    request.setRawHeader("Accept-Encoding", "identity");
+  if (method != "GET")
+    request.setRawHeader("X-Schema-Version", "1");
+  if (idempotencyKey)
+    request.setRawHeader("Idempotency-Key", normalizeClientUuid(*idempotencyKey).toUtf8());
+  if (const auto authorization = auth.headerValue())
+    request.setRawHeader("Authorization", authorization->toUtf8());
+  if (contentType)
+    request.setRawHeader("Content-Type", contentType->toUtf8());
+  // A credential never follows a redirect to another origin.
+  request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                       auth.hasToken() ? QNetworkRequest::SameOriginRedirectPolicy
+                                       : QNetworkRequest::NoLessSafeRedirectPolicy);
+  request.setMaximumRedirectsAllowed(api_limits::kMaxRedirects);
+  request.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
+  request.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
+  request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
+  request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
+  return request;
+}
+
+QCoro::Task<std::unique_ptr<ReplyReader>> ApiClient::send(Outgoing outgoing, SendOptions options) {
+  if (options.cancellation)
+    options.cancellation->throwIfCancelled();
+  std::unique_ptr<ReplyReader> reader;
+  try {
+    if (closed_)
+      throw TransportFailure(QStringLiteral("the HTTP client is closed"));
+    if (outgoing.request.hasRawHeader("Authorization") && !isSecureOrLoopbackUrl(outgoing.url))
+      throw TransportFailure(
+          QStringLiteral("refusing to send a credential over an unencrypted connection"));
+    QNetworkReply* reply = nullptr;
+    if (auto* device = std::get_if<std::unique_ptr<UploadBodyDevice>>(&outgoing.body)) {
+      outgoing.request.setHeader(QNetworkRequest::ContentLengthHeader, (*device)->size());
+      reply = network_->sendCustomRequest(outgoing.request, outgoing.method, device->get());
+      (*device)->setParent(reply);  // lives as long as the transfer
+      device->release();
+    } else if (auto* bytes = std::get_if<QByteArray>(&outgoing.body)) {
+      reply = network_->sendCustomRequest(outgoing.request, outgoing.method, *bytes);
+    } else if (outgoing.method == "GET") {
+      reply = network_->get(outgoing.request);
+    } else {
+      reply = network_->sendCustomRequest(outgoing.request, outgoing.method);
+    }
+    reader = std::make_unique<ReplyReader>(reply, scheduler_, options.cancellation,
+                                           options.abortOnCancel);
+    co_await reader->waitForHead(options.timeout);
+  } catch (const OperationCancelledException&) {
+    // Left to finish by itself (an upload was aborted by its token already).
+    if (reader)
+      reader->abandon();
+    throw;
+  } catch (const std::exception& error) {
+    // A time-out ends the wait only; the request is left to finish by itself.
+    if (reader)
+      reader->abandon();
+    if (options.cancellation && options.cancellation->isCancelled())
+      throw OperationCancelledException();
+    log_.fine(QStringLiteral("request failed ") + QString::fromLatin1(outgoing.method) + u' ' +
+              loggableAddress(outgoing.url) + QStringLiteral(": ") + failureText(error));
+    throw transportError(error, options.wrap);
+  }
+  co_return reader;
+}
+
+QCoro::Task<QByteArray> ApiClient::collect(ReplyReader& reader, Millis timeout,
+                                           std::optional<CancellationToken> cancellation,
+                                           std::optional<qsizetype> limit) {
+  QByteArray buffer;
+  try {
+    while (std::optional<QByteArray> chunk = co_await reader.nextChunk(timeout)) {
+      buffer.append(*chunk);
+      if (limit && buffer.size() >= *limit) {
+        reader.abort();
+        buffer.truncate(*limit);
+        break;
+      }
+    }
+  } catch (const OperationCancelledException&) {
+    reader.abort();
+    throw;
+  } catch (const std::exception& error) {
+    reader.abort();
+    if (cancellation && cancellation->isCancelled())
+      throw OperationCancelledException();
+    throw transportError(error);
+  }
+  co_return buffer;
+}
+
+void ApiClient::reportUnauthorized(int status, const ApiAuth& auth) const {
+  if (status != 401 || auth.kind == ApiAuthKind::none || !auth.hasToken() || !onUnauthorized_)
+    return;
+  try {
+    onUnauthorized_(auth);
+  } catch (...) {
+    // The hook only starts the session manager's check; its failures are its own.
+  }
+}
+
+void ApiClient::throwIfHttpError(int status, const QByteArray& body, const ApiAuth& auth) const {
+  if (isSuccess(status))
+    return;
+  reportUnauthorized(status, auth);
+  throw ApiErrorEnvelope::parse(body, status).toException(status);
+}
+
+QCoro::Task<QByteArray> ApiClient::requestBytes(QString method, QString path, ApiAuth auth,
+                                                ApiRequestOptions options) {
+  Outgoing outgoing;
+  outgoing.url = config_.resolvePath(path);
+  outgoing.method = method.toUpper().toLatin1();
+  const bool hasBody = options.body.has_value();
+  outgoing.request =
+      buildRequest(outgoing.url, outgoing.method, auth, false, options.idempotencyKey,
+                   hasBody ? std::optional(QStringLiteral("application/json")) : std::nullopt);
+  if (hasBody)
+    outgoing.body = QByteArray::fromStdString(normalizeWireIdentifiers(*options.body).dump());
+  auto reader = co_await send(std::move(outgoing),
+                              SendOptions{options.timeout, options.cancellation, {}, false});
+  const QByteArray bytes = co_await collect(*reader, options.timeout, options.cancellation);
+  throwIfHttpError(reader->status(), bytes, auth);
+  co_return bytes;
+}
+
+QCoro::Task<void> ApiClient::requestVoid(QString path, ApiAuth auth,
+                                         std::optional<nlohmann::ordered_json> body) {
+  ApiRequestOptions options;
+  options.body = std::move(body);
+  co_await requestBytes(QStringLiteral("POST"), std::move(path), std::move(auth),
+                        std::move(options));
+}
+
+QCoro::Task<RawResponse> ApiClient::requestRaw(QString method, QString path, ApiAuth auth,
+                                               ApiRawOptions options) {
+  Outgoing outgoing;
+  outgoing.url = config_.resolvePath(path);
+  outgoing.method = method.toUpper().toLatin1();
+  outgoing.request = buildRequest(outgoing.url, outgoing.method, auth, false, std::nullopt,
+                                  options.bodyBytes ? options.contentType : std::nullopt);
+  if (options.bodyBytes)
+    outgoing.body = *options.bodyBytes;
+  auto reader =
+      co_await send(std::move(outgoing), SendOptions{options.timeout, std::nullopt, {}, false});
+  RawResponse response;
+  response.body = co_await collect(*reader, options.timeout, std::nullopt);
+  throwIfHttpError(reader->status(), response.body, auth);
+  response.headers = reader->headers();
+  co_return response;
+}
+
+}  // namespace orvane

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QByteArray>
+#include <QNetworkRequest>
+#include <QUrl>
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <variant>
+
+#include "core/src/api/api_client.h"
+#include "core/src/api/upload_body_device.h"
+
+namespace orvane {
+
+// One request ready to go: address, method, headers and body.
+struct ApiClient::Outgoing {
+  QUrl url;
+  QByteArray method;
+  QNetworkRequest request;
+  // No body, JSON or raw bytes, or a body streamed from a file.
+  std::variant<std::monostate, QByteArray, std::unique_ptr<UploadBodyDevice>> body;
+};
+
+struct ApiClient::SendOptions {
+  std::chrono::milliseconds timeout;
+  std::optional<CancellationToken> cancellation;
+  std::optional<QString> wrap;  // prefix of a transport error's message
+  bool abortOnCancel = false;   // cancelling the token aborts the transfer at once
+};
+
+}  // namespace orvane

@@ -1,0 +1,84 @@
+#pragma once
+
+#include <QByteArray>
+#include <QCoroTask>
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QTcpServer>
+#include <QUrl>
+#include <deque>
+#include <functional>
+#include <memory>
+
+#include "core/src/util/async_latch.h"
+#include "tests/support/service/recorded_request.h"
+#include "tests/support/service/service_exchange.h"
+
+namespace orvane::test {
+
+class ServiceConnection;
+
+// A scriptable stand-in for the cloud service on 127.0.0.1 (a free port, loopback only).
+// Tests script answers per method and path, hold requests to answer them later (or never),
+// and look at every request it received. Unscripted requests get a 404 error envelope.
+class LoopbackService {
+ public:
+  using Handler = std::function<void(const std::shared_ptr<ServiceExchange>&)>;
+
+  LoopbackService();
+  LoopbackService(const LoopbackService&) = delete;
+  LoopbackService& operator=(const LoopbackService&) = delete;
+  ~LoopbackService();
+
+  quint16 port() const { return server_.serverPort(); }
+  // "http://127.0.0.1:<port>".
+  QUrl baseUrl() const;
+  QUrl url(const QString& path) const;
+
+  // Every request for `method` and `path` (no query) goes to `handler` once complete. A later
+  // script for the same method and path replaces the earlier one.
+  void route(const QByteArray& method, const QString& path, Handler handler);
+  // Every such request gets this answer.
+  void respond(const QByteArray& method, const QString& path, int status,
+               const QByteArray& body = {}, const HeaderList& headers = {});
+  void respondJson(const QByteArray& method, const QString& path, int status,
+                   const QByteArray& json);
+  // A redirect to `location` (status 302 unless given).
+  void redirect(const QByteArray& method, const QString& path, const QString& location,
+                int status = 302);
+  // Such requests wait, unanswered, until the test takes them with takeHeld().
+  void hold(const QByteArray& method, const QString& path);
+  // As hold(), but handed over as soon as the head arrived; the body is then no longer read,
+  // so the client's upload stalls where it is.
+  void holdAtHead(const QByteArray& method, const QString& path);
+  // The next held exchange, in arrival order.
+  QCoro::Task<std::shared_ptr<ServiceExchange>> takeHeld();
+
+  // Completed requests, in arrival order.
+  const QList<RecordedRequest>& requests() const { return requests_; }
+  // Connections accepted so far.
+  int connectionCount() const { return connectionCount_; }
+
+ private:
+  friend class ServiceConnection;
+  struct Route {
+    Handler handler;
+    bool atHead = false;
+  };
+
+  const Route* findRoute(const RecordedRequest& request) const;
+  void dispatch(const Route* route, std::shared_ptr<ServiceExchange> exchange);
+  void record(const RecordedRequest& request) { requests_.append(request); }
+  void hand(std::shared_ptr<ServiceExchange> exchange);
+
+  QTcpServer server_;
+  QHash<QString, Route> routes_;  // "<METHOD> <path>"
+  QList<RecordedRequest> requests_;
+  std::deque<std::shared_ptr<ServiceExchange>> held_;
+  AsyncLatch heldArrived_;
+  std::vector<std::unique_ptr<ServiceConnection>> connections_;
+  int connectionCount_ = 0;
+};
+
+}  // namespace orvane::test
