@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "core/src/util/file_io_exception.h"
+
 namespace orvane {
 
 UploadBodyDevice::UploadBodyDevice(QByteArray prefix, QString filePath, QByteArray suffix,

@@ -22,7 +22,7 @@ class UploadBodyDevice final : public QIODevice {
   UploadBodyDevice(QByteArray prefix, QString filePath, QByteArray suffix,
                    std::optional<CancellationToken> cancellation, QObject* parent = nullptr);
 
-  // Opens the file and fixes the size; throws OrvaneException when the file cannot be opened.
+  // Opens the file and fixes the size; throws FileIoException when the file cannot be opened.
   void openForUpload();
 
   bool isSequential() const override { return false; }

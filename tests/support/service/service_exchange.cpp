@@ -82,7 +82,7 @@ void ServiceExchange::respond(int status, const QByteArray& body, const HeaderLi
 
 void ServiceExchange::respondJson(int status, const QByteArray& json, const HeaderList& headers) {
   HeaderList all = headers;
-  all.append({"Content-Type", "application/json"});
+  all.append(qMakePair(QByteArray("Content-Type"), QByteArray("application/json")));
   respond(status, json, all);
 }
 
