@@ -131,7 +131,9 @@ QCoro::Task<ReplyReader::WaitEnd> ReplyReader::waitUntil(bool (ReplyReader::*rea
 }
 
 QCoro::Task<void> ReplyReader::waitForHead(std::chrono::milliseconds timeout) {
-  switch (co_await waitUntil(&ReplyReader::headReady, timeout)) {
+  // (Awaited apart from the switch: GCC 12 mishandles co_await in a switch condition.)
+  const WaitEnd end = co_await waitUntil(&ReplyReader::headReady, timeout);
+  switch (end) {
     case WaitEnd::cancelled:
       throw OperationCancelledException();
     case WaitEnd::timedOut:
@@ -158,7 +160,8 @@ QList<QPair<QByteArray, QByteArray>> ReplyReader::headers() const {
 }
 
 QCoro::Task<std::optional<QByteArray>> ReplyReader::nextChunk(std::chrono::milliseconds gap) {
-  switch (co_await waitUntil(&ReplyReader::bodyReady, gap)) {
+  const WaitEnd end = co_await waitUntil(&ReplyReader::bodyReady, gap);
+  switch (end) {
     case WaitEnd::cancelled:
       throw OperationCancelledException();
     case WaitEnd::timedOut:
