@@ -17,7 +17,7 @@ UploadBodyDevice::UploadBodyDevice(QByteArray prefix, QString filePath, QByteArr
 
 void UploadBodyDevice::openForUpload() {
   if (!file_.open(QIODevice::ReadOnly))
-    throw OrvaneException(QStringLiteral("cannot open ") + file_.fileName() + QStringLiteral(": ") +
+    throw FileIoException(QStringLiteral("open ") + file_.fileName() + QStringLiteral(": ") +
                           file_.errorString());
   fileSize_ = file_.size();
   size_ = prefix_.size() + fileSize_ + suffix_.size();

@@ -57,23 +57,45 @@ TEST_F(ApiClientTest, HeaderSetPerMethodCredentialAndBody) {
     QList<QByteArray> absent;
   };
   const QList<Case> cases{
-      {"GET", ApiAuth::none(), false, std::nullopt, {}, {"x-schema-version", "content-type",
-                                                          "authorization", "idempotency-key"}},
-      {"GET", ApiAuth::access(QStringLiteral("acc-1")), false, std::nullopt,
-       {{"authorization", "Bearer acc-1"}}, {"x-schema-version", "content-type"}},
-      {"DELETE", ApiAuth::device(QStringLiteral("dev-1")), false, std::nullopt,
-       {{"authorization", "Bearer dev-1"}, {"x-schema-version", "1"}}, {"content-type"}},
-      {"POST", ApiAuth::device(QStringLiteral("dev-2")), true,
+      {"GET",
+       ApiAuth::none(),
+       false,
+       std::nullopt,
+       {},
+       {"x-schema-version", "content-type", "authorization", "idempotency-key"}},
+      {"GET",
+       ApiAuth::access(QStringLiteral("acc-1")),
+       false,
+       std::nullopt,
+       {{"authorization", "Bearer acc-1"}},
+       {"x-schema-version", "content-type"}},
+      {"DELETE",
+       ApiAuth::device(QStringLiteral("dev-1")),
+       false,
+       std::nullopt,
+       {{"authorization", "Bearer dev-1"}, {"x-schema-version", "1"}},
+       {"content-type"}},
+      {"POST",
+       ApiAuth::device(QStringLiteral("dev-2")),
+       true,
        QStringLiteral("0E3A8F62-1B7C-4D2E-9F10-ABCDEF012345"),
        {{"authorization", "Bearer dev-2"},
         {"x-schema-version", "1"},
         {"content-type", "application/json"},
         {"idempotency-key", "0e3a8f62-1b7c-4d2e-9f10-abcdef012345"}},
        {}},
-      {"PUT", ApiAuth::none(), true, QStringLiteral("ABC"),
-       {{"x-schema-version", "1"}, {"content-type", "application/json"}, {"idempotency-key", "ABC"}},
+      {"PUT",
+       ApiAuth::none(),
+       true,
+       QStringLiteral("ABC"),
+       {{"x-schema-version", "1"},
+        {"content-type", "application/json"},
+        {"idempotency-key", "ABC"}},
        {"authorization"}},
-      {"PATCH", ApiAuth::access(QStringLiteral("acc-2")), true, std::nullopt,
+      {"PATCH",
+       ApiAuth::access(QStringLiteral("acc-2")),
+       true,
+       std::nullopt,
        {{"authorization", "Bearer acc-2"}, {"content-type", "application/json"}},
        {"idempotency-key"}},
   };
@@ -104,9 +126,9 @@ TEST_F(ApiClientTest, BodiesGoOutCompactWithClientIdentifiersLowered) {
   options.body = nlohmann::ordered_json::parse(
       R"({"z":"Ä","client_request_id":"0E3A8F62-1B7C-4D2E-9F10-ABCDEF012345",
           "request_id":"0E3A8F62-1B7C-4D2E-9F10-ABCDEF012345"})");
-  EXPECT_EQ(runTask(client.request(QStringLiteral("POST"), kPath, ApiAuth::none(), readState,
-                                   options)),
-            QStringLiteral("ok"));
+  EXPECT_EQ(
+      runTask(client.request(QStringLiteral("POST"), kPath, ApiAuth::none(), readState, options)),
+      QStringLiteral("ok"));
   EXPECT_EQ(QString::fromUtf8(lastRequest().body),
             QStringLiteral(R"({"z":"Ä","client_request_id":"0e3a8f62-1b7c-4d2e-9f10-abcdef012345",)"
                            R"("request_id":"0E3A8F62-1B7C-4D2E-9F10-ABCDEF012345"})"));
@@ -140,10 +162,9 @@ TEST_F(ApiClientTest, UnauthorisedAnswersWithATokenAreReportedOnce) {
 
   EXPECT_TRUE(failureOf<ApiException>(
       client.request(QStringLiteral("GET"), kPath, ApiAuth::none(), readObject)));
-  EXPECT_TRUE(failureOf<ApiException>(client.request(QStringLiteral("GET"),
-                                                     QStringLiteral("forbidden"),
-                                                     ApiAuth::access(QStringLiteral("a")),
-                                                     readObject)));
+  EXPECT_TRUE(
+      failureOf<ApiException>(client.request(QStringLiteral("GET"), QStringLiteral("forbidden"),
+                                             ApiAuth::access(QStringLiteral("a")), readObject)));
   EXPECT_EQ(reported.size(), 1);
 }
 
@@ -170,8 +191,9 @@ TEST_F(ApiClientTest, AnHtmlErrorPageGivesTheEnvelopeDefaults) {
   const auto error = failureOf<ApiException>(
       client.request(QStringLiteral("GET"), kPath, ApiAuth::none(), readObject));
   ASSERT_TRUE(error);
-  EXPECT_EQ(error->toString(), QStringLiteral("ApiException.http(status: 502, code: "
-                                              "internal_error, message: HTTP 502, requestId: null)"));
+  EXPECT_EQ(error->toString(),
+            QStringLiteral("ApiException.http(status: 502, code: "
+                           "internal_error, message: HTTP 502, requestId: null)"));
   EXPECT_EQ(error->errorMessage().key, QStringLiteral("errorInternal"));
 }
 
@@ -181,9 +203,9 @@ TEST_F(ApiClientTest, RawRequestsSendBytesAndReturnTheAnswerUndecoded) {
   ApiRawOptions options;
   options.bodyBytes = QByteArray("\x00\x01\x02", 3);
   options.contentType = QStringLiteral("image/png");
-  const RawResponse response = runTask(client.requestRaw(
-      QStringLiteral("put"), QStringLiteral("/avatar"), ApiAuth::access(QStringLiteral("t")),
-      options));
+  const RawResponse response =
+      runTask(client.requestRaw(QStringLiteral("put"), QStringLiteral("/avatar"),
+                                ApiAuth::access(QStringLiteral("t")), options));
   EXPECT_EQ(response.body, QByteArray("\x89PNG"));
   EXPECT_EQ(response.etag(), QStringLiteral("v7"));
   EXPECT_EQ(response.contentType(), QStringLiteral("image/png"));
@@ -323,9 +345,9 @@ TEST_F(ApiClientTest, FailuresAreLoggedWithoutQueryOrCredential) {
   ApiClient presigned(QStringLiteral("1"),
                       ClientApiConfig(QUrl(service.baseUrl().toString() + QStringLiteral("/"))),
                       scheduler);
-  EXPECT_TRUE(failureOf<ApiException>(presigned.request(
-      QStringLiteral("GET"), kPath + QStringLiteral("?X-Signature=s3cr3t"),
-      ApiAuth::access(QStringLiteral("tok3n")), readObject)));
+  EXPECT_TRUE(failureOf<ApiException>(
+      presigned.request(QStringLiteral("GET"), kPath + QStringLiteral("?X-Signature=s3cr3t"),
+                        ApiAuth::access(QStringLiteral("tok3n")), readObject)));
   const QString lines = log.lines().join(u'\n');
   EXPECT_TRUE(lines.contains(QStringLiteral("request failed GET ")));
   EXPECT_FALSE(lines.contains(QStringLiteral("s3cr3t")));

@@ -118,6 +118,16 @@ void ServiceExchange::drop() {
     socket_->abort();
 }
 
+void ServiceExchange::drainBody() {
+  if (!socket_)
+    return;
+  QTcpSocket* socket = socket_;
+  auto drain = [socket, drained = drained_] { *drained += socket->readAll().size(); };
+  socket->setReadBufferSize(0);
+  QObject::connect(socket, &QTcpSocket::readyRead, socket, drain);
+  drain();
+}
+
 bool ServiceExchange::isConnected() const {
   return socket_ && socket_->state() == QAbstractSocket::ConnectedState;
 }

@@ -4,6 +4,7 @@
 #include <QCoroTask>
 #include <QPointer>
 #include <QTcpSocket>
+#include <memory>
 
 #include "core/src/util/async_latch.h"
 #include "tests/support/service/recorded_request.h"
@@ -37,6 +38,12 @@ class ServiceExchange {
   // Resets the connection at once.
   void drop();
 
+  // For an exchange handed over at the head: reads and counts the rest of the body from now on,
+  // so that the end of the upload (complete or broken off) can be seen.
+  void drainBody();
+  // Body bytes received: those of request() plus those drained.
+  qint64 bodyBytesReceived() const { return request_.body.size() + *drained_; }
+
   bool isConnected() const;
   // Completes when the client has gone or the connection was closed.
   QCoro::Task<void> disconnected();
@@ -47,6 +54,7 @@ class ServiceExchange {
   QPointer<QTcpSocket> socket_;
   RecordedRequest request_;
   AsyncLatch gone_;
+  std::shared_ptr<qint64> drained_ = std::make_shared<qint64>(0);
 };
 
 // "HTTP/1.1 <status> <reason>".
