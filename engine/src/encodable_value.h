@@ -26,8 +26,8 @@ class ORVANE_ENGINE_EXPORT EncodableMap {
   EncodableMap() = default;
   EncodableMap(std::initializer_list<Entry> entries);
 
-  qsizetype size() const { return static_cast<qsizetype>(entries_.size()); }
-  bool isEmpty() const { return entries_.empty(); }
+  qsizetype size() const;
+  bool isEmpty() const;
   bool contains(const QString& key) const { return find(key) != nullptr; }
   // The value under key, or nullptr when the key is absent.
   const EncodableValue* find(const QString& key) const;
@@ -38,8 +38,8 @@ class ORVANE_ENGINE_EXPORT EncodableMap {
   void insert(const QString& key, EncodableValue value);
   bool remove(const QString& key);
 
-  const_iterator begin() const { return entries_.begin(); }
-  const_iterator end() const { return entries_.end(); }
+  const_iterator begin() const;
+  const_iterator end() const;
   const std::vector<Entry>& entries() const { return entries_; }
 
   bool operator==(const EncodableMap& other) const;
@@ -95,5 +95,19 @@ class ORVANE_ENGINE_EXPORT EncodableValue : public EncodableVariant {
   // Values have no order; this also keeps QMetaType from asking the variant for one.
   bool operator<(const EncodableValue&) const = delete;
 };
+
+// Defined here, where EncodableValue is complete.
+inline qsizetype EncodableMap::size() const {
+  return static_cast<qsizetype>(entries_.size());
+}
+inline bool EncodableMap::isEmpty() const {
+  return entries_.empty();
+}
+inline EncodableMap::const_iterator EncodableMap::begin() const {
+  return entries_.begin();
+}
+inline EncodableMap::const_iterator EncodableMap::end() const {
+  return entries_.end();
+}
 
 }  // namespace orvane::engine
