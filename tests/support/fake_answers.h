@@ -87,8 +87,10 @@ class FakeAnswers : public FakeOutcome {
       queued_.pop_front();
       co_return value;
     }
+    // QCoro 0.8 moves from an lvalue given to co_return (its return_value(U&&) applies
+    // std::move), so anything that must survive is returned as an explicit copy.
     if (standing_)
-      co_return *standing_;
+      co_return T(*standing_);
     co_return fallback();
   }
   QCoro::Task<T> next() {

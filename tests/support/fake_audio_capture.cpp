@@ -16,16 +16,11 @@ QCoro::Task<std::shared_ptr<AudioCaptureSession>> FakeAudioCapture::start(AudioF
   if (isActive())
     throw AudioCaptureException::alreadyActive();
   starting_ = true;
-  try {
-    co_await startOutcome.pass();
-  } catch (...) {
-    starting_ = false;
-    throw;
-  }
-  starting_ = false;
+  const std::shared_ptr<void> doneStarting(nullptr, [this](void*) { starting_ = false; });
+  co_await startOutcome.pass();
   last_ = std::make_shared<FakeAudioCaptureSession>(
       format, mode, path, streamPcm && mode == RecordingMode::singleSpeaker);
-  co_return last_;
+  co_return std::shared_ptr<AudioCaptureSession>(last_);  // a copy: see FakeAnswers::next
 }
 
 }  // namespace orvane::test

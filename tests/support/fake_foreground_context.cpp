@@ -5,7 +5,7 @@ namespace orvane::test {
 QCoro::Task<std::optional<ForegroundApp>> FakeForegroundContext::current() {
   ++currentCalls;
   co_await currentOutcome.pass();
-  co_return app;
+  co_return std::optional<ForegroundApp>(app);  // a copy: see FakeAnswers::next
 }
 
 void FakeForegroundContext::switchTo(std::optional<ForegroundApp> next) {

@@ -5,7 +5,7 @@ namespace orvane::test {
 QCoro::Task<NativeShortcutState> FakeNativeShortcutTablePort::read() {
   ++readCalls;
   co_await readOutcome.pass();
-  co_return state;
+  co_return NativeShortcutState(state);  // a copy: see FakeAnswers::next
 }
 
 QCoro::Task<NativeSetChordResult> FakeNativeShortcutTablePort::setChordRef(

@@ -33,7 +33,7 @@ QCoro::Task<void> FakeReminderPort::cancel(QString id) {
 QCoro::Task<ReminderSnapshot> FakeReminderPort::snapshot() {
   ++snapshotCalls;
   co_await snapshotOutcome.pass();
-  co_return state;
+  co_return ReminderSnapshot(state);  // a copy: see FakeAnswers::next
 }
 
 void FakeReminderPort::deliver(const QString& id) {

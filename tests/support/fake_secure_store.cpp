@@ -6,7 +6,7 @@ QCoro::Task<std::optional<QString>> FakeSecureStore::read(QString key) {
   reads.append(key);
   co_await readOutcome.pass();
   if (const auto found = values.constFind(key); found != values.cend())
-    co_return *found;
+    co_return std::optional<QString>(*found);  // a copy: see FakeAnswers::next
   co_return std::nullopt;
 }
 

@@ -29,6 +29,13 @@ TEST(FakeAnswers, QueuedAnswersAndFailuresComeBeforeTheStandingAnswer) {
   EXPECT_EQ(runTask(answers.next()), 7);
 }
 
+TEST(FakeAnswers, TheStandingAnswerSurvivesBeingReturned) {
+  // QCoro 0.8 moves from lvalues handed to co_return; the fakes must hand out copies.
+  FakeAnswers<QString> answers(QStringLiteral("standing"));
+  EXPECT_EQ(runTask(answers.next()), "standing");
+  EXPECT_EQ(runTask(answers.next()), "standing");
+}
+
 TEST(FakeAnswers, HeldCallsWaitForReleaseAndResumeInCallOrder) {
   FakeAnswers<int> answers(5);
   answers.hold();
