@@ -45,13 +45,17 @@ function(orvane_autogen_follows_sources target)
 endfunction()
 
 # A static layer of App: every .cpp below <dir>/src (and extra folders) compiled with
-# hidden symbols. New files are picked up on the next configure.
+# hidden symbols, except files whose path matches an EXCLUDE regular expression (folders that
+# form a library of their own). New files are picked up on the next configure.
 function(orvane_static_layer target)
-  cmake_parse_arguments(ARG "" "" "DIRS;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DIRS;LIBS;EXCLUDE" ${ARGN})
   set(sources)
   foreach(dir IN LISTS ARG_DIRS)
     file(GLOB_RECURSE found CONFIGURE_DEPENDS ${dir}/*.cpp ${dir}/*.h)
     list(APPEND sources ${found})
+  endforeach()
+  foreach(pattern IN LISTS ARG_EXCLUDE)
+    list(FILTER sources EXCLUDE REGEX "${pattern}")
   endforeach()
   # A layer that has no code yet still builds, so later work only adds files.
   set(anchor ${CMAKE_CURRENT_BINARY_DIR}/${target}_anchor.cpp)
