@@ -8,6 +8,13 @@ QString ApiErrorMessage::toString() const {
   return key + u'(' + args.join(QStringLiteral(", ")) + u')';
 }
 
+LocalizedMessage ApiErrorMessage::toLocalizedMessage() const {
+  LocalizedArgs named;
+  if (!args.isEmpty())
+    named.insert(QStringLiteral("code"), args.first());
+  return LocalizedMessage::keyed(key, named);
+}
+
 size_t qHash(const ApiErrorMessage& message, size_t seed) noexcept {
   return qHashMulti(seed, message.key, message.args);
 }

@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "core/src/util/localized_message.h"
+
 namespace orvane {
 
 // A service failure as the user sees it: a key of the message table and its text arguments.
@@ -14,6 +16,9 @@ struct ApiErrorMessage {
 
   // The key alone, or "key(arg1, arg2)".
   QString toString() const;
+  // The message as the screens take it: the first argument goes under the name "code", the
+  // one placeholder of the table's only message with an argument ("errorRequestFailed").
+  LocalizedMessage toLocalizedMessage() const;
 
   bool operator==(const ApiErrorMessage&) const = default;
 };

@@ -53,14 +53,14 @@ QUrl ClientApiConfig::placeholderUrl() {
   return QUrl(QStringLiteral("https://api.orvane.invalid"));
 }
 
-ClientApiConfig ClientApiConfig::resolve(const QString& buildApiBaseUrl,
+ClientApiConfig ClientApiConfig::resolve(const ClientBuildConfig& buildConfig,
                                          const QProcessEnvironment& environment) {
   const QString variable = QStringLiteral("LUMETH_API_BASE_URL");
   if (environment.contains(variable)) {
     if (auto url = usableCandidate(environment.value(variable), variable))
       return ClientApiConfig(*url);
   }
-  if (auto url = usableCandidate(buildApiBaseUrl, QStringLiteral("the build configuration")))
+  if (auto url = usableCandidate(buildConfig.apiBaseUrl, QStringLiteral("the build configuration")))
     return ClientApiConfig(*url);
   return ClientApiConfig(placeholderUrl());
 }

@@ -4,6 +4,8 @@
 #include <QString>
 #include <QUrl>
 
+#include "core/src/ports/client_build_config.h"
+
 namespace orvane {
 
 // The service's base address: an absolute address with a scheme and a host, possibly with a
@@ -17,7 +19,7 @@ class ClientApiConfig {
   // as an address with a scheme and a host, and when it is https, or http to a loopback host
   // (credentials never travel in clear). Without one, a placeholder in the reserved ".invalid"
   // domain, so that requests fail as transport errors until an address is configured.
-  static ClientApiConfig resolve(const QString& buildApiBaseUrl,
+  static ClientApiConfig resolve(const ClientBuildConfig& buildConfig,
                                  const QProcessEnvironment& environment);
   static QUrl placeholderUrl();
 

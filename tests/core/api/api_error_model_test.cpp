@@ -159,6 +159,14 @@ TEST(ApiErrorMessage, EqualityHashAndTextForm) {
             QStringLiteral("errorNetwork"));
 }
 
+TEST(ApiErrorMessage, BecomesTheLocalizedMessageOfTheScreens) {
+  EXPECT_EQ(apiErrorMessageForCode(QStringLiteral("teapot")).toLocalizedMessage(),
+            LocalizedMessage::keyed(QStringLiteral("errorRequestFailed"),
+                                    {{QStringLiteral("code"), QStringLiteral("teapot")}}));
+  EXPECT_EQ(ApiException::transport(QStringLiteral("x")).errorMessage().toLocalizedMessage(),
+            LocalizedMessage::keyed(QStringLiteral("errorNetwork")));
+}
+
 TEST(ApiLocalizedException, TextFormWithAndWithoutDetail) {
   EXPECT_EQ(ApiLocalizedException(QStringLiteral("errorStreamEncoding")).toString(),
             QStringLiteral("ApiLocalizedException(errorStreamEncoding)"));

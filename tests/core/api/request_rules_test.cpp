@@ -56,7 +56,9 @@ TEST(ClientApiConfig, ResolveTakesTheFirstUsableCandidate) {
   for (const Case& c : cases) {
     const QProcessEnvironment environment =
         c.environment ? environmentWith(*c.environment) : QProcessEnvironment();
-    EXPECT_EQ(ClientApiConfig::resolve(c.build, environment).baseUrl().toString(), c.expected)
+    ClientBuildConfig build;
+    build.apiBaseUrl = c.build;
+    EXPECT_EQ(ClientApiConfig::resolve(build, environment).baseUrl().toString(), c.expected)
         << c.environment.value_or(QStringLiteral("<unset>")).toStdString() << " / "
         << c.build.toStdString();
   }
