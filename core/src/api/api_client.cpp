@@ -39,7 +39,12 @@ ApiClient::ApiClient(const QString& appVersion, ClientApiConfig config, Schedule
       newUuid_(newUuid ? std::move(newUuid) : UuidSource(randomUpperCaseUuid)),
       network_(std::make_unique<QNetworkAccessManager>()) {}
 
-ApiClient::~ApiClient() = default;
+ApiClient::~ApiClient() {
+  // Requests still in flight fail as transport errors while every member is still alive; new
+  // ones started by their callers meanwhile fail as those of a closed client.
+  closed_ = true;
+  network_.reset();
+}
 
 QNetworkRequest ApiClient::buildRequest(const QUrl& url, const QByteArray& method,
                                         const ApiAuth& auth, bool eventStream,
@@ -167,8 +172,9 @@ QCoro::Task<QByteArray> ApiClient::requestBytes(QString method, QString path, Ap
                    hasBody ? std::optional(QStringLiteral("application/json")) : std::nullopt);
   if (hasBody)
     outgoing.body = QByteArray::fromStdString(normalizeWireIdentifiers(*options.body).dump());
-  auto reader = co_await send(std::move(outgoing),
-                              SendOptions{options.timeout, options.cancellation, {}, false});
+  // Named, not a braced temporary: GCC 12 destroys a braced temporary of a co_await twice.
+  SendOptions sending{options.timeout, options.cancellation, {}, false};
+  auto reader = co_await send(std::move(outgoing), std::move(sending));
   const QByteArray bytes = co_await collect(*reader, options.timeout, options.cancellation);
   throwIfHttpError(reader->status(), bytes, auth);
   co_return bytes;
@@ -191,8 +197,9 @@ QCoro::Task<RawResponse> ApiClient::requestRaw(QString method, QString path, Api
                                   options.bodyBytes ? options.contentType : std::nullopt);
   if (options.bodyBytes)
     outgoing.body = *options.bodyBytes;
-  auto reader =
-      co_await send(std::move(outgoing), SendOptions{options.timeout, std::nullopt, {}, false});
+  // Named, not a braced temporary: GCC 12 destroys a braced temporary of a co_await twice.
+  SendOptions sending{options.timeout, std::nullopt, {}, false};
+  auto reader = co_await send(std::move(outgoing), std::move(sending));
   RawResponse response;
   response.body = co_await collect(*reader, options.timeout, std::nullopt);
   throwIfHttpError(reader->status(), response.body, auth);

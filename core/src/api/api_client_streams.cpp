@@ -37,9 +37,12 @@ QCoro::Task<QByteArray> ApiClient::uploadMultipartBytes(QString path, ApiAuth au
       buildRequest(outgoing.url, outgoing.method, auth, false, options.idempotencyKey,
                    QStringLiteral("multipart/form-data; boundary=") + boundary);
   outgoing.body = std::move(device);
-  auto reader = co_await send(
-      std::move(outgoing),
-      SendOptions{api_limits::kUploadTimeout, options.cancellation, {}, /*abortOnCancel=*/true});
+  // Named, not a braced temporary: GCC 12 destroys a braced temporary of a co_await twice.
+  SendOptions sending{api_limits::kUploadTimeout,
+                      options.cancellation,
+                      {},
+                      /*abortOnCancel=*/true};
+  auto reader = co_await send(std::move(outgoing), std::move(sending));
   const QByteArray bytes =
       co_await collect(*reader, api_limits::kUploadTimeout, options.cancellation);
   throwIfHttpError(reader->status(), bytes, auth);
@@ -68,9 +71,10 @@ QCoro::Task<void> ApiClient::putDirect(QUrl url, QString filePath, QMap<QString,
   outgoing.request.setAttribute(QNetworkRequest::CookieSaveControlAttribute,
                                 QNetworkRequest::Manual);
   outgoing.body = std::move(device);
-  auto reader = co_await send(
-      std::move(outgoing),
-      SendOptions{api_limits::kUploadTimeout, cancellation, QStringLiteral("直传无响应"), false});
+  // Named, not a braced temporary: GCC 12 destroys a braced temporary of a co_await twice.
+  SendOptions sending{api_limits::kUploadTimeout, cancellation, QStringLiteral("直传无响应"),
+                      false};
+  auto reader = co_await send(std::move(outgoing), std::move(sending));
   const QByteArray bytes = co_await collect(*reader, api_limits::kUploadTimeout, cancellation);
   const int status = reader->status();
   if (status >= 200 && status <= 299)
@@ -94,8 +98,9 @@ QCoro::Task<void> ApiClient::stream(QString path, ApiStreamOptions options) {
   if (hasBody)
     outgoing.body = QByteArray::fromStdString(normalizeWireIdentifiers(*options.body).dump());
   try {
-    auto reader = co_await send(std::move(outgoing),
-                                SendOptions{options.timeout, options.cancellation, wrap, false});
+    // Named, not a braced temporary: GCC 12 destroys a braced temporary of a co_await twice.
+    SendOptions sending{options.timeout, options.cancellation, wrap, false};
+    auto reader = co_await send(std::move(outgoing), std::move(sending));
     const int status = reader->status();
     if (status < 200 || status > 299) {
       const QByteArray bytes = co_await collect(*reader, options.timeout, options.cancellation,

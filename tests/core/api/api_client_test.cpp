@@ -339,6 +339,20 @@ TEST_F(ApiClientTest, AClosedClientFailsEveryRequestAsTransport) {
   EXPECT_EQ(service.connectionCount(), 0);
 }
 
+TEST_F(ApiClientTest, RequestsInFlightFailWhenTheClientGoesAway) {
+  service.hold("GET", kRoute);
+  auto doomed = std::make_unique<ApiClient>(QStringLiteral("1"),
+                                            ClientApiConfig(service.baseUrl()), scheduler);
+  runTask([&]() -> QCoro::Task<void> {
+    auto pending = test::awaitFailure<ApiException>(
+        doomed->request(QStringLiteral("GET"), kPath, ApiAuth::none(), readObject));
+    auto exchange = co_await service.takeHeld();
+    doomed.reset();
+    const auto error = co_await pending;
+    EXPECT_TRUE(error && error->kind() == ApiErrorKind::transport);
+  }());
+}
+
 TEST_F(ApiClientTest, FailuresAreLoggedWithoutQueryOrCredential) {
   test::CapturedLog log(LogLevel::fine);
   service.route("GET", kRoute, [](const auto& exchange) { exchange->drop(); });

@@ -22,6 +22,8 @@ class ServiceConnection;
 // A scriptable stand-in for the cloud service on 127.0.0.1 (a free port, loopback only).
 // Tests script answers per method and path, hold requests to answer them later (or never),
 // and look at every request it received. Unscripted requests get a 404 error envelope.
+// Connections are plain sockets parsed by ServiceConnection, so an upgrade (a WebSocket) can
+// be handed to a QWebSocketServer from a route of its own.
 class LoopbackService {
  public:
   using Handler = std::function<void(const std::shared_ptr<ServiceExchange>&)>;
