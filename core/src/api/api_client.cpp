@@ -95,6 +95,10 @@ QCoro::Task<std::unique_ptr<ReplyReader>> ApiClient::send(Outgoing outgoing, Sen
       reply = network_->sendCustomRequest(outgoing.request, outgoing.method, *bytes);
     } else if (outgoing.method == "GET") {
       reply = network_->get(outgoing.request);
+    } else if (outgoing.method == "POST" || outgoing.method == "PUT" ||
+               outgoing.method == "PATCH") {
+      // An empty body, so that "Content-Length: 0" is sent, as HTTP asks of these methods.
+      reply = network_->sendCustomRequest(outgoing.request, outgoing.method, QByteArray());
     } else {
       reply = network_->sendCustomRequest(outgoing.request, outgoing.method);
     }

@@ -76,6 +76,12 @@ TEST_F(ApiClientTest, HeaderSetPerMethodCredentialAndBody) {
        {{"authorization", "Bearer dev-1"}, {"x-schema-version", "1"}},
        {"content-type"}},
       {"POST",
+       ApiAuth::access(QStringLiteral("acc-3")),
+       false,
+       std::nullopt,
+       {{"x-schema-version", "1"}, {"content-length", "0"}},
+       {"content-type"}},
+      {"POST",
        ApiAuth::device(QStringLiteral("dev-2")),
        true,
        QStringLiteral("0E3A8F62-1B7C-4D2E-9F10-ABCDEF012345"),
@@ -341,8 +347,8 @@ TEST_F(ApiClientTest, AClosedClientFailsEveryRequestAsTransport) {
 
 TEST_F(ApiClientTest, RequestsInFlightFailWhenTheClientGoesAway) {
   service.hold("GET", kRoute);
-  auto doomed = std::make_unique<ApiClient>(QStringLiteral("1"),
-                                            ClientApiConfig(service.baseUrl()), scheduler);
+  auto doomed = std::make_unique<ApiClient>(QStringLiteral("1"), ClientApiConfig(service.baseUrl()),
+                                            scheduler);
   runTask([&]() -> QCoro::Task<void> {
     auto pending = test::awaitFailure<ApiException>(
         doomed->request(QStringLiteral("GET"), kPath, ApiAuth::none(), readObject));
