@@ -8,8 +8,10 @@ namespace orvane {
 
 QByteArray FlacEncoder::encodePcm16Mono(const QByteArray& bytes) {
   QByteArray output;
-  // Compressed speech is usually well under half the PCM; the buffer grows when it is not.
-  output.reserve(FlacStreamEncoder::kHeaderBytes + bytes.size() / 2);
+  // The output never exceeds the PCM plus a few bytes of framing per block (a VERBATIM frame
+  // is its samples and at most 20 bytes more), so the buffer never has to move.
+  const qsizetype blocks = bytes.size() / (2 * FlacStreamEncoder::kBlockSize) + 1;
+  output.reserve(FlacStreamEncoder::kHeaderBytes + bytes.size() + 20 * blocks);
   QBuffer buffer(&output);
   buffer.open(QIODevice::ReadWrite);
   FlacStreamEncoder encoder(buffer);

@@ -3,58 +3,11 @@
 #include <algorithm>
 
 #include "core/src/audio/flac_crc.h"
+#include "core/src/audio/flac_rice_planner.h"
 
 namespace orvane {
 
 namespace {
-
-struct RiceChoice {
-  int parameter = 0;
-  uint64_t bits = 0;
-};
-
-// Σ (u >> k) over a run: the unary parts of its Rice codes.
-uint64_t shiftedSum(const uint32_t* u, int count, int k) {
-  uint64_t sum = 0;
-  for (int i = 0; i < count; ++i)
-    sum += u[i] >> k;
-  return sum;
-}
-
-uint64_t plainSum(const uint32_t* u, int count) {
-  uint64_t sum = 0;
-  for (int i = 0; i < count; ++i)
-    sum += u[i];
-  return sum;
-}
-
-// The Rice parameter for a run of folded residuals: start from the smallest k whose code
-// length covers the mean, then try one below and one above it.
-RiceChoice bestRiceParameter(const uint32_t* u, int count) {
-  if (count <= 0)
-    return {};
-  const uint64_t sum = plainSum(u, count);
-  const auto c = static_cast<uint64_t>(count);
-  int k0 = 30;
-  for (int k = 0; k < 30; ++k) {
-    if ((c << k) >= sum) {
-      k0 = k;
-      break;
-    }
-  }
-  const auto cost = [&](int k) {
-    return shiftedSum(u, count, k) + c * static_cast<uint64_t>(k + 1);
-  };
-  RiceChoice best{k0, cost(k0)};
-  for (int k : {k0 - 1, k0 + 1}) {
-    if (k < 0 || k > 30)
-      continue;
-    const uint64_t bits = cost(k);
-    if (bits < best.bits)
-      best = {k, bits};
-  }
-  return best;
-}
 
 // The frame number in the variable-length form of the format (1 to 7 bytes).
 void writeFrameNumber(BitWriter& writer, uint64_t number) {
@@ -176,35 +129,6 @@ void FlacFrameEncoder::computeResiduals(std::span<const int16_t> s, int order) {
   }
 }
 
-bool FlacFrameEncoder::planRice(int n, int order, RicePlan& plan) const {
-  bool found = false;
-  const uint32_t* u = folded_[order].data();
-  for (int p = 0; p <= kMaxPartitionOrder; ++p) {
-    const int partitions = 1 << p;
-    if (n % partitions != 0 || n / partitions - order <= 0)
-      continue;
-    const int length = n / partitions;
-    RicePlan candidate;
-    candidate.partitionOrder = p;
-    uint64_t bits = 0;
-    for (int i = 0; i < partitions; ++i) {
-      // Partition 0 starts after the warm-up samples, which have no residual.
-      const int begin = i == 0 ? 0 : length * i - order;
-      const int end = length * (i + 1) - order;
-      const RiceChoice choice = bestRiceParameter(u + begin, end - begin);
-      candidate.parameters[i] = choice.parameter;
-      candidate.rice2 = candidate.rice2 || choice.parameter > 14;
-      bits += choice.bits;
-    }
-    candidate.bits = bits + static_cast<uint64_t>(partitions) * (candidate.rice2 ? 5 : 4) + 6;
-    if (!found || candidate.bits < plan.bits) {
-      plan = candidate;
-      found = true;
-    }
-  }
-  return found;
-}
-
 void FlacFrameEncoder::writeSubframe(std::span<const int16_t> s) {
   const int n = static_cast<int>(s.size());
   if (std::all_of(s.begin(), s.end(), [&](int16_t v) { return v == s[0]; })) {
@@ -219,7 +143,7 @@ void FlacFrameEncoder::writeSubframe(std::span<const int16_t> s) {
   for (int order = 0; order <= maxOrder; ++order) {
     computeResiduals(s, order);
     const uint64_t estimate = 16u * static_cast<uint64_t>(order) +
-                              bestRiceParameter(folded_[order].data(), n - order).bits;
+                              FlacRicePlanner::bestParameter(folded_[order].data(), n - order).bits;
     if (order == 0 || estimate < bestEstimate) {
       bestOrder = order;
       bestEstimate = estimate;
@@ -228,7 +152,7 @@ void FlacFrameEncoder::writeSubframe(std::span<const int16_t> s) {
 
   RicePlan plan;
   const uint64_t verbatimBits = 16u * static_cast<uint64_t>(n) + 8;
-  if (!planRice(n, bestOrder, plan) ||
+  if (!FlacRicePlanner::plan(folded_[bestOrder].data(), n, bestOrder, plan) ||
       16u * static_cast<uint64_t>(bestOrder) + plan.bits + 8 >= verbatimBits) {
     writer_.putBits(0x02, 8);  // VERBATIM
     for (int16_t v : s)

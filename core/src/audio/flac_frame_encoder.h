@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/src/audio/bit_writer.h"
+#include "core/src/audio/flac_rice_planner.h"
 
 namespace orvane {
 
@@ -17,7 +18,6 @@ class FlacFrameEncoder {
  public:
   static constexpr int kMaxBlockSize = 4096;
   static constexpr int kMaxFixedOrder = 4;
-  static constexpr int kMaxPartitionOrder = 4;
 
   FlacFrameEncoder();
 
@@ -30,20 +30,10 @@ class FlacFrameEncoder {
   static int blockSizeCode(int n);
 
  private:
-  struct RicePlan {
-    int partitionOrder = 0;
-    bool rice2 = false;  // 5-bit parameters
-    uint64_t bits = 0;   // the whole residual section
-    std::array<int, 1 << kMaxPartitionOrder> parameters{};
-  };
-
   void writeHeader(int n, uint64_t frameNumber);
   void writeSubframe(std::span<const int16_t> s);
   // Fills folded_[order] with the folded residuals of the fixed predictor of that order.
   void computeResiduals(std::span<const int16_t> s, int order);
-  // The cheapest partitioning of the residuals of `order`, or none when no partition order
-  // fits the block.
-  bool planRice(int n, int order, RicePlan& plan) const;
   void writeResiduals(int n, int order, const RicePlan& plan);
 
   BitWriter writer_;

@@ -3,11 +3,13 @@
 
 #include <QCryptographicHash>
 #include <numeric>
+#include <random>
 
 #include "core/src/audio/bit_writer.h"
 #include "core/src/audio/flac_crc.h"
 #include "core/src/audio/flac_encoder.h"
 #include "core/src/audio/flac_frame_encoder.h"
+#include "core/src/audio/flac_rice_planner.h"
 #include "core/src/audio/flac_stream_info.h"
 #include "core/src/util/format_exception.h"
 #include "core/src/util/invalid_argument_exception.h"
@@ -278,6 +280,96 @@ TEST(FlacStreamInfoTest, FindsWhereTheAudioFramesBegin) {
   EXPECT_EQ(flacAudioDataOffset(QByteArray("fLa")), std::nullopt);
   EXPECT_EQ(flacAudioDataOffset(QByteArray("RIFF\x80\x00\x00\x00", 8)), std::nullopt);
   EXPECT_EQ(flacAudioDataOffset(QByteArray("fLaC\x80\xFF\xFF\xFF", 8)), 4 + 4 + 0xFFFFFF);
+}
+
+}  // namespace
+}  // namespace orvane
+
+namespace orvane {
+namespace {
+
+// The parameter search written out plainly, partition by partition.
+RiceChoice naiveBest(const std::vector<uint32_t>& u, size_t begin, size_t end) {
+  const uint64_t c = end - begin;
+  if (c == 0)
+    return {};
+  uint64_t sum = 0;
+  for (size_t i = begin; i < end; ++i)
+    sum += u[i];
+  int k0 = 30;
+  for (int k = 0; k < 30; ++k)
+    if ((c << k) >= sum) {
+      k0 = k;
+      break;
+    }
+  const auto cost = [&](int k) {
+    uint64_t bits = 0;
+    for (size_t i = begin; i < end; ++i)
+      bits += (u[i] >> k) + k + 1;
+    return bits;
+  };
+  RiceChoice best{k0, cost(k0)};
+  for (int k : {k0 - 1, k0 + 1})
+    if (k >= 0 && k <= 30 && cost(k) < best.bits)
+      best = {k, cost(k)};
+  return best;
+}
+
+std::optional<RicePlan> naivePlan(const std::vector<uint32_t>& u, int n, int order) {
+  std::optional<RicePlan> best;
+  for (int p = 0; p <= 4; ++p) {
+    const int parts = 1 << p;
+    if (n % parts != 0 || n / parts - order <= 0)
+      continue;
+    const int length = n / parts;
+    RicePlan plan;
+    plan.partitionOrder = p;
+    uint64_t bits = 0;
+    for (int i = 0; i < parts; ++i) {
+      const auto choice =
+          naiveBest(u, i == 0 ? 0 : size_t(length * i - order), size_t(length * (i + 1) - order));
+      plan.parameters[size_t(i)] = choice.parameter;
+      plan.rice2 = plan.rice2 || choice.parameter > 14;
+      bits += choice.bits;
+    }
+    plan.bits = bits + uint64_t(parts) * (plan.rice2 ? 5 : 4) + 6;
+    if (!best || plan.bits < best->bits)
+      best = plan;
+  }
+  return best;
+}
+
+// The planner shares sums between partition orders; it must choose exactly what the plain
+// search chooses, for residuals of every scale and for block sizes off the fast path.
+TEST(FlacRicePlannerTest, AgreesWithThePlainSearch) {
+  std::mt19937 random(99);
+  for (int trial = 0; trial < 400; ++trial) {
+    const int n = trial % 5 == 0 ? 1 + int(random() % 4096) : 4096;
+    const int order = int(random() % 5);
+    if (n - order < 1)
+      continue;
+    // A mixture of scales, so that partitions differ and parameters change between orders.
+    std::vector<uint32_t> u(size_t(n - order));
+    const int scale = int(random() % 21);
+    for (size_t i = 0; i < u.size(); ++i) {
+      const int local = std::clamp(scale + int(i * 7 / u.size()) - 3, 0, 19);
+      u[i] = uint32_t(random() & ((1u << local) - 1)) + (random() % 97 == 0 ? (1u << 19) : 0);
+    }
+    SCOPED_TRACE(testing::Message() << "n=" << n << " order=" << order << " scale=" << scale);
+    RicePlan plan;
+    const auto expected = naivePlan(u, n, order);
+    ASSERT_EQ(FlacRicePlanner::plan(u.data(), n, order, plan), expected.has_value());
+    if (!expected)
+      continue;
+    EXPECT_EQ(plan.partitionOrder, expected->partitionOrder);
+    EXPECT_EQ(plan.bits, expected->bits);
+    EXPECT_EQ(plan.rice2, expected->rice2);
+    EXPECT_EQ(plan.parameters, expected->parameters);
+    const auto single = FlacRicePlanner::bestParameter(u.data(), int(u.size()));
+    const auto naive = naiveBest(u, 0, u.size());
+    EXPECT_EQ(single.parameter, naive.parameter);
+    EXPECT_EQ(single.bits, naive.bits);
+  }
 }
 
 }  // namespace
