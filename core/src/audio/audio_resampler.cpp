@@ -25,7 +25,7 @@ std::vector<double> AudioResampler::resample(std::span<const double> samples, in
 AudioResampler::AudioResampler(int64_t inputRate, int64_t inputLength)
     : inputRate_(inputRate), inputLength_(std::max<int64_t>(inputLength, 0)) {
   if (inputRate <= 0)
-    throw InvalidArgumentException(QStringLiteral("inputRate"), QStringLiteral("must be > 0"));
+    throw InvalidArgumentException(QStringLiteral("inputRate: must be > 0"));
   outputLength_ = inputRate == kOutputRate ? inputLength_ : inputLength_ * kOutputRate / inputRate;
   if (inputRate == kOutputRate || outputLength_ == 0)
     return;

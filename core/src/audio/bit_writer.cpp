@@ -6,9 +6,9 @@ namespace orvane {
 
 void BitWriter::writeUnsigned(uint64_t value, int bits) {
   if (bits < 0)
-    throw InvalidArgumentException(QStringLiteral("bits"), QStringLiteral("must be >= 0"));
+    throw InvalidArgumentException(QStringLiteral("bits: must be >= 0"));
   if (bits > 64)
-    throw InvalidArgumentException(QStringLiteral("bits"), QStringLiteral("must be <= 64"));
+    throw InvalidArgumentException(QStringLiteral("bits: must be <= 64"));
   if (bits > 32) {
     putBits(static_cast<uint32_t>(value >> 32) &
                 ((bits == 64) ? 0xFFFFFFFFu : ((1u << (bits - 32)) - 1)),

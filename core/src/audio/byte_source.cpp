@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "core/src/util/file_system_exception.h"
+#include "core/src/util/file_io_exception.h"
 
 namespace orvane {
 
@@ -59,14 +59,15 @@ FileByteSource::FileByteSource(QFile& file) : file_(file), size_(file.size()) {}
 
 void FileByteSource::readInside(int64_t offset, std::span<char> out) const {
   if (!file_.seek(offset))
-    throw FileSystemException(QStringLiteral("cannot seek"), file_.fileName(), file_.errorString());
+    throw FileIoException(QStringLiteral("seek ") + file_.fileName() + QStringLiteral(": ") +
+                          file_.errorString());
   qint64 done = 0;
   const auto wanted = static_cast<qint64>(out.size());
   while (done < wanted) {
     const qint64 got = file_.read(out.data() + done, wanted - done);
     if (got <= 0)
-      throw FileSystemException(QStringLiteral("cannot read"), file_.fileName(),
-                                got < 0 ? file_.errorString() : QStringLiteral("file ended early"));
+      throw FileIoException(QStringLiteral("read ") + file_.fileName() + QStringLiteral(": ") +
+                            (got < 0 ? file_.errorString() : QStringLiteral("file ended early")));
     done += got;
   }
 }

@@ -59,7 +59,7 @@ class MemoryByteSource final : public ByteSource {
 };
 
 // An open file, read on demand; its size is taken once when the source is made. A failed
-// read throws FileSystemException.
+// read throws FileIoException.
 class FileByteSource final : public ByteSource {
  public:
   explicit FileByteSource(QFile& file);

@@ -5,11 +5,22 @@
 #include <cstring>
 
 #include "core/src/audio/bit_writer.h"
-#include "core/src/util/file_system_exception.h"
+#include "core/src/util/file_io_exception.h"
 #include "core/src/util/logger.h"
 #include "core/src/util/state_exception.h"
 
 namespace orvane {
+
+namespace {
+
+FileIoException ioFailure(const QIODevice& device, const QString& operation) {
+  const auto* file = qobject_cast<const QFileDevice*>(&device);
+  const QString name = file ? file->fileName() : QStringLiteral("FLAC output");
+  return FileIoException(operation + QLatin1Char(' ') + name + QStringLiteral(": ") +
+                         device.errorString());
+}
+
+}  // namespace
 
 static_assert(std::endian::native == std::endian::little,
               "PCM is hashed and copied in its little-endian byte order");
@@ -89,12 +100,10 @@ void FlacStreamEncoder::finish() {
   finished_ = true;
   const qint64 end = out_.pos();
   if (!out_.seek(headerPosition_))
-    throw FileSystemException(QStringLiteral("cannot seek in FLAC output"), QString(),
-                              out_.errorString());
+    throw ioFailure(out_, QStringLiteral("seek"));
   write(header(totalSamples_, minFrameBytes_, maxFrameBytes_, md5_.result()));
   if (!out_.seek(end))
-    throw FileSystemException(QStringLiteral("cannot seek in FLAC output"), QString(),
-                              out_.errorString());
+    throw ioFailure(out_, QStringLiteral("seek"));
 }
 
 QByteArray FlacStreamEncoder::header(int64_t totalSamples, int64_t minFrameBytes,
@@ -117,8 +126,7 @@ QByteArray FlacStreamEncoder::header(int64_t totalSamples, int64_t minFrameBytes
 
 void FlacStreamEncoder::write(QByteArrayView bytes) {
   if (out_.write(bytes.data(), bytes.size()) != bytes.size())
-    throw FileSystemException(QStringLiteral("cannot write FLAC output"), QString(),
-                              out_.errorString());
+    throw ioFailure(out_, QStringLiteral("write"));
 }
 
 }  // namespace orvane

@@ -22,8 +22,8 @@ class FlacStreamEncoder {
   // "fLaC", the metadata block header and the 34-byte STREAMINFO body.
   static constexpr int kHeaderBytes = 42;
 
-  // Writes the placeholder header at the device's current position. Throws
-  // FileSystemException when the device fails.
+  // Writes the placeholder header at the device's current position. Throws FileIoException
+  // whenever the device fails.
   explicit FlacStreamEncoder(QIODevice& out);
 
   // Little-endian 16-bit samples in any chunking; an odd last byte waits for the next call.

@@ -1,6 +1,6 @@
 #include "core/src/audio/flac_stream_info.h"
 
-#include "core/src/util/format_exception.h"
+#include "core/src/audio/flac_format_exception.h"
 
 namespace orvane {
 
@@ -27,16 +27,16 @@ int64_t FlacStreamInfo::durationMs() const {
 
 FlacStreamInfo parseFlacStreamInfo(QByteArrayView bytes) {
   if (bytes.size() < kStreamInfoFileBytes)
-    throw FormatException(QStringLiteral("FLAC stream too short for STREAMINFO"));
+    throw FlacFormatException(QStringLiteral("FLAC stream too short for STREAMINFO"));
   if (!startsWithMarker(bytes))
-    throw FormatException(QStringLiteral("missing fLaC stream marker"));
+    throw FlacFormatException(QStringLiteral("missing fLaC stream marker"));
   const uint32_t type = byteAt(bytes, 4) & 0x7F;
   if (type != 0)
-    throw FormatException(
+    throw FlacFormatException(
         QStringLiteral("first metadata block is %1, expected STREAMINFO").arg(type));
   const uint32_t length = (byteAt(bytes, 5) << 16) | (byteAt(bytes, 6) << 8) | byteAt(bytes, 7);
   if (length != 34)
-    throw FormatException(QStringLiteral("STREAMINFO length %1, expected 34").arg(length));
+    throw FlacFormatException(QStringLiteral("STREAMINFO length %1, expected 34").arg(length));
 
   const QByteArrayView body = bytes.sliced(8, 34);
   FlacStreamInfo info;

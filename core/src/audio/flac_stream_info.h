@@ -20,7 +20,7 @@ struct FlacStreamInfo {
 };
 
 // Reads the STREAMINFO block that must open a FLAC stream; needs at least the first 42 bytes.
-// Throws FormatException when the bytes are not such a stream.
+// Throws FlacFormatException when the bytes are not such a stream.
 FlacStreamInfo parseFlacStreamInfo(QByteArrayView bytes);
 
 // Offset of the first audio frame: the end of the metadata block flagged as the last one.

@@ -4,19 +4,14 @@
 
 namespace orvane {
 
-// A caller passed a value outside what a function accepts; names the argument.
+// A caller handed a function a value it cannot take: a programming error, not a condition of
+// the environment.
 class InvalidArgumentException : public OrvaneException {
  public:
-  InvalidArgumentException(QString argumentName, QString message)
-      : OrvaneException(std::move(message)), argumentName_(std::move(argumentName)) {}
-
-  const QString& argumentName() const { return argumentName_; }
+  using OrvaneException::OrvaneException;
   QString toString() const override {
-    return QStringLiteral("Invalid argument (%1): %2").arg(argumentName_, message());
+    return QStringLiteral("InvalidArgumentException: ") + message();
   }
-
- private:
-  QString argumentName_;
 };
 
 }  // namespace orvane

@@ -174,8 +174,7 @@ TEST(AudioPcmConverterTest, ReportsWhatItCannotRead) {
         riff(chunk("fmt ", fmtBody(1, 2, 0, 16)) + data));
     ADD_FAILURE();
   } catch (const InvalidArgumentException& e) {
-    EXPECT_EQ(e.argumentName(), QStringLiteral("inputRate"));
-    EXPECT_EQ(e.message(), QStringLiteral("must be > 0"));
+    EXPECT_EQ(e.message(), QStringLiteral("inputRate: must be > 0"));
   }
 }
 

@@ -44,8 +44,7 @@ TEST(AudioResamplerTest, LengthsAndTrivialCases) {
       AudioResampler::resample(same, rate);
       ADD_FAILURE();
     } catch (const InvalidArgumentException& e) {
-      EXPECT_EQ(e.argumentName(), QStringLiteral("inputRate"));
-      EXPECT_EQ(e.message(), QStringLiteral("must be > 0"));
+      EXPECT_EQ(e.message(), QStringLiteral("inputRate: must be > 0"));
     }
   }
 }

@@ -11,7 +11,7 @@
 #include "core/src/audio/flac_frame_encoder.h"
 #include "core/src/audio/flac_rice_planner.h"
 #include "core/src/audio/flac_stream_info.h"
-#include "core/src/util/format_exception.h"
+#include "core/src/audio/flac_format_exception.h"
 #include "core/src/util/invalid_argument_exception.h"
 #include "core/src/util/logger.h"
 #include "tests/core/audio/audio_fixtures.h"
@@ -205,14 +205,13 @@ TEST(BitWriterTest, RejectsBitCountsOutsideTheRange) {
     writer.writeUnsigned(0, -1);
     FAIL();
   } catch (const InvalidArgumentException& e) {
-    EXPECT_EQ(e.argumentName(), QStringLiteral("bits"));
-    EXPECT_EQ(e.message(), QStringLiteral("must be >= 0"));
+    EXPECT_EQ(e.message(), QStringLiteral("bits: must be >= 0"));
   }
   try {
     writer.writeUnsigned(0, 65);
     FAIL();
   } catch (const InvalidArgumentException& e) {
-    EXPECT_EQ(e.message(), QStringLiteral("must be <= 64"));
+    EXPECT_EQ(e.message(), QStringLiteral("bits: must be <= 64"));
   }
 }
 
@@ -263,7 +262,7 @@ TEST(FlacStreamInfoTest, RejectsWhatIsNotAStreamInfo) {
     try {
       parseFlacStreamInfo(bytes);
       ADD_FAILURE() << message.toStdString();
-    } catch (const FormatException& e) {
+    } catch (const FlacFormatException& e) {
       EXPECT_EQ(e.message(), message);
     }
   }
