@@ -1,5 +1,6 @@
 #include "core/src/audio/flac_stream_encoder.h"
 
+#include <QFileDevice>
 #include <algorithm>
 #include <bit>
 #include <cstring>
