@@ -1,14 +1,11 @@
 #include "core/src/audio/wav_mixer.h"
 
 #include <QFileInfo>
-#include <cerrno>
-#include <cstdio>
 #include <cstring>
 
 #include "core/src/audio/audio_worker.h"
 #include "core/src/audio/pcm16_wav_file.h"
-#include "core/src/util/atomic_file.h"
-#include "core/src/util/file_io_exception.h"
+#include "core/src/audio/replacing_file.h"
 #include "core/src/util/private_directories.h"
 #include "core/src/util/wav_format.h"
 #include "core/src/util/wav_parser.h"
@@ -39,11 +36,6 @@ void copyPadded(std::span<const int16_t> from, int64_t at, std::span<int16_t> to
   if (available > 0)
     std::memcpy(to.data(), from.data() + at, available * 2);
   std::fill(to.begin() + static_cast<ptrdiff_t>(available), to.end(), int16_t{0});
-}
-
-[[noreturn]] void failWith(const QString& operation, const QFile& file) {
-  throw FileIoException(operation + QLatin1Char(' ') + file.fileName() + QStringLiteral(": ") +
-                        file.errorString());
 }
 
 }  // namespace
@@ -103,35 +95,17 @@ WavMixReport mixWavFilesSync(const QString& outputPath, const QString& micPath,
   const uint32_t sampleRate = mic.format().sampleRate;
 
   createPrivateDirectories(QFileInfo(outputPath).absolutePath());
-  const QString tempPath = atomicTempPathFor(outputPath);
-  QFile out(tempPath);
-  if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly,
-                QFileDevice::ReadOwner | QFileDevice::WriteOwner))
-    failWith(QStringLiteral("create"), out);
-  try {
-    const QByteArray header =
-        buildWavHeader(WavFormat{sampleRate, 1, 16}, static_cast<uint64_t>(frames) * 2);
-    if (out.write(header) != header.size())
-      failWith(QStringLiteral("write"), out);
-    std::vector<int16_t> mixed(kBlockSamples);
-    forEachBlock(frames, read, [&](auto m, auto s) {
-      for (size_t i = 0; i < m.size(); ++i)
-        mixed[i] = WavMixLevels::mixed(int32_t{m[i]} + s[i], gain);
-      const auto bytes = static_cast<qint64>(m.size() * 2);
-      if (out.write(reinterpret_cast<const char*>(mixed.data()), bytes) != bytes)
-        failWith(QStringLiteral("write"), out);
-    });
-    if (!out.flush())
-      failWith(QStringLiteral("flush"), out);
-    out.close();
-    if (std::rename(QFile::encodeName(tempPath).constData(),
-                    QFile::encodeName(outputPath).constData()) != 0)
-      throw FileIoException::fromErrno(QStringLiteral("rename"), tempPath, errno);
-  } catch (...) {
-    out.close();
-    QFile::remove(tempPath);
-    throw;
-  }
+  ReplacingFile out(outputPath);
+  const QByteArray header =
+      buildWavHeader(WavFormat{sampleRate, 1, 16}, static_cast<uint64_t>(frames) * 2);
+  out.write(header.constData(), header.size());
+  std::vector<int16_t> mixed(kBlockSamples);
+  forEachBlock(frames, read, [&](auto m, auto s) {
+    for (size_t i = 0; i < m.size(); ++i)
+      mixed[i] = WavMixLevels::mixed(int32_t{m[i]} + s[i], gain);
+    out.write(reinterpret_cast<const char*>(mixed.data()), static_cast<qint64>(m.size() * 2));
+  });
+  out.commit();
   return levels.report(sampleRate);
 }
 
