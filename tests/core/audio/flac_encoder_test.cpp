@@ -1,6 +1,7 @@
 #include <FLAC/format.h>
 #include <gtest/gtest.h>
 
+#include <QBuffer>
 #include <QCryptographicHash>
 #include <numeric>
 #include <random>
@@ -11,6 +12,7 @@
 #include "core/src/audio/flac_format_exception.h"
 #include "core/src/audio/flac_frame_encoder.h"
 #include "core/src/audio/flac_rice_planner.h"
+#include "core/src/audio/flac_stream_encoder.h"
 #include "core/src/audio/flac_stream_info.h"
 #include "core/src/util/invalid_argument_exception.h"
 #include "core/src/util/logger.h"
@@ -368,6 +370,31 @@ TEST(FlacRicePlannerTest, AgreesWithThePlainSearch) {
     const auto naive = naiveBest(u, 0, u.size());
     EXPECT_EQ(single.parameter, naive.parameter);
     EXPECT_EQ(single.bits, naive.bits);
+  }
+}
+
+}  // namespace
+}  // namespace orvane
+
+namespace orvane {
+namespace {
+
+// PCM arrives in pieces of any size, an odd number of bytes included; the stream must not
+// depend on how it was cut.
+TEST(FlacStreamEncoderTest, PiecesOfAnySizeGiveTheSameStream) {
+  const QByteArray pcm = test::pcmBytes(test::speechSamples());
+  const QByteArray whole = FlacEncoder::encodePcm16Mono(pcm);
+  for (qsizetype piece : {1, 3, 4095, 8193}) {
+    SCOPED_TRACE(piece);
+    QByteArray out;
+    QBuffer buffer(&out);
+    buffer.open(QIODevice::ReadWrite);
+    FlacStreamEncoder encoder(buffer);
+    for (qsizetype at = 0; at < pcm.size(); at += piece)
+      encoder.addPcm16(QByteArrayView(pcm).sliced(at, std::min(piece, pcm.size() - at)));
+    encoder.finish();
+    EXPECT_EQ(out, whole);
+    EXPECT_EQ(encoder.totalSamples(), pcm.size() / 2);
   }
 }
 
