@@ -24,6 +24,7 @@ const Logger kLogger(QStringLiteral("orvane.history"));
 
 struct LoadOutcome {
   bool exists = false;
+  bool empty = false;  // the file holds no bytes
   QList<HistoryRecord> records;
   QString error;  // why the file could not be loaded; empty when it was
 };
@@ -55,13 +56,13 @@ LoadOutcome loadFile(const QString& historyPath, const QString& recordingsDir,
   if (!file.exists)
     return {};
   if (!file.error.isEmpty())
-    return {true, {}, file.error};
+    return {true, false, {}, file.error};
   try {
     QList<HistoryRecord> records = HistoryStore::decode(file.bytes);
     measureMissingDurations(records, recordingsDir, probe);
-    return {true, std::move(records), {}};
+    return {true, false, std::move(records), {}};
   } catch (const std::exception& error) {
-    return {true, {}, QString::fromUtf8(error.what())};
+    return {true, file.bytes.isEmpty(), {}, QString::fromUtf8(error.what())};
   }
 }
 
@@ -100,7 +101,8 @@ QCoro::Task<QList<HistoryRecord>> HistoryStore::load() {
   if (!outcome.error.isEmpty()) {
     kLogger.warning(QStringLiteral("history load failed, degrading to empty history: ") +
                     outcome.error);
-    state->unreadable.require();
+    if (!outcome.empty)
+      state->unreadable.require();  // an empty file has nothing to lose
     co_return QList<HistoryRecord>();
   }
   co_return std::move(outcome.records);

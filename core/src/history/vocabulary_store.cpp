@@ -63,7 +63,8 @@ QCoro::Task<QList<VocabularyTerm>> VocabularyStore::load() {
   if (!decoded.error.isEmpty()) {
     kLogger.warning(QStringLiteral("vocabulary load failed, degrading to empty list: ") +
                     decoded.error);
-    state->unreadable.require();
+    if (!file.error.isEmpty() || !file.bytes.isEmpty())
+      state->unreadable.require();  // an empty file has nothing to lose
     co_return QList<VocabularyTerm>();
   }
   co_return std::move(decoded.terms);
