@@ -15,8 +15,8 @@ struct ContentEditRevision {
   QString id = newUuid();
   // 1 for a record's first edit, then the highest existing revision + 1.
   qint64 revision = 0;
-  QString text;  // trimmed
-  Instant editedAt{};  // UTC, whole seconds
+  QString text;                         // trimmed
+  Instant editedAt{};                   // UTC, whole seconds
   std::optional<qint64> editLatencyMS;  // how long the user took, when known
   ContentEditSource source = ContentEditSource::historyDetail;
   // Lower-case hex SHA-256 of the text the edit was based on; empty matches any base text.

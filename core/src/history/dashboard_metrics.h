@@ -19,8 +19,8 @@ struct WeeklyVoiceInputMetrics {
 // The home page's totals. Before any history is loaded the speed fields are none; a computed
 // value always sets them (possibly 0).
 struct DashboardMetrics {
-  qint64 words = 0;     // every record's words
-  double seconds = 0;   // every record's recorded duration
+  qint64 words = 0;                  // every record's words
+  double seconds = 0;                // every record's recorded duration
   std::optional<qint64> wpmWords;    // words of the records that have a duration too
   std::optional<double> wpmSeconds;  // their seconds
   WeeklyVoiceInputMetrics weekly;

@@ -184,9 +184,9 @@ QCoro::Task<std::optional<HistoryBackupOutcome>> HistoryLegacyBackup::attempt(qi
     kLogger.warning(QStringLiteral("history backup written but not decodable: ") + decodeError);
   }
   if (count == loadedCount) {
-    kLogger.info(QStringLiteral("history backed up before the first Vantrel write: ") +
-                 backupPath + QStringLiteral(" (") + QString::number(bytes.size()) +
-                 QStringLiteral(" bytes, ") + QString::number(*count) + QStringLiteral(" records)"));
+    kLogger.info(QStringLiteral("history backed up before the first Vantrel write: ") + backupPath +
+                 QStringLiteral(" (") + QString::number(bytes.size()) + QStringLiteral(" bytes, ") +
+                 QString::number(*count) + QStringLiteral(" records)"));
   } else {
     kLogger.severe(QStringLiteral("history backup kept ") +
                    (count ? QString::number(*count) : QStringLiteral("an undecodable")) +

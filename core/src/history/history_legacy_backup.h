@@ -39,8 +39,7 @@ class HistoryLegacyBackup final : public HistoryRewriteGuard {
   // The guard, installed on `store`, or none when `token` (the build number) is empty or the
   // store's folder is not the shipping one. The store must outlive it.
   static std::unique_ptr<HistoryLegacyBackup> forStore(HistoryStore& store, QString token,
-                                                       const Clock& clock,
-                                                       SettingsStore& settings);
+                                                       const Clock& clock, SettingsStore& settings);
   ~HistoryLegacyBackup() override;
   HistoryLegacyBackup(const HistoryLegacyBackup&) = delete;
   HistoryLegacyBackup& operator=(const HistoryLegacyBackup&) = delete;

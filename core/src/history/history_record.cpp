@@ -266,8 +266,7 @@ bool isUsableMeetingTitle(const QString& text) {
                                              QRegularExpression::UseUnicodePropertiesOption);
   static const QRegularExpression speakerLabel(
       QStringLiteral("^Speaker\\s+S?[0-9]+\\s*[:：]"),
-      QRegularExpression::UseUnicodePropertiesOption |
-          QRegularExpression::CaseInsensitiveOption);
+      QRegularExpression::UseUnicodePropertiesOption | QRegularExpression::CaseInsensitiveOption);
   return !shortLabel.match(title).hasMatch() && !speakerLabel.match(title).hasMatch();
 }
 

@@ -41,7 +41,7 @@ struct HistoryRecord {
   QString meetingMinutesError;  // an error text or a message key
   QString summary;
   QStringList todos;
-  QString audioFilePath;  // absolute; empty when there is no recording
+  QString audioFilePath;            // absolute; empty when there is no recording
   double audioDurationSeconds = 0;  // 0: no duration recorded
   ContentUploadProgress upload;
   QList<ContentEditRevision> edits;  // in the order added

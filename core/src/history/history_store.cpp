@@ -79,9 +79,9 @@ struct HistoryStore::State {
 
 HistoryStore::HistoryStore(QString historyPath, QString recordingsDir, const Clock& clock,
                            DurationProbe probeDuration)
-    : state_(std::make_shared<State>(State{
-          historyPath, std::move(recordingsDir), std::move(probeDuration),
-          UnreadableFileCopy(historyPath, clock, kLogger, QStringLiteral("history.json"))})),
+    : state_(std::make_shared<State>(
+          State{historyPath, std::move(recordingsDir), std::move(probeDuration),
+                UnreadableFileCopy(historyPath, clock, kLogger, QStringLiteral("history.json"))})),
       writes_(kLogger, QStringLiteral("history save failed")) {}
 
 HistoryStore::~HistoryStore() = default;
@@ -121,7 +121,8 @@ QList<HistoryRecord> HistoryStore::decode(const QByteArray& utf8) {
   records.reserve(qsizetype(document.size()));
   for (const nlohmann::json& element : document) {
     if (!element.is_object())
-      throw HistoryDecodeException(QStringLiteral("history.json holds a record that is not an object"));
+      throw HistoryDecodeException(
+          QStringLiteral("history.json holds a record that is not an object"));
     records.append(HistoryRecord::fromJson(element));
   }
   return records;

@@ -42,8 +42,7 @@ class LumethStats {
       const StatsCalendar& calendar = StatsCalendar());
 
   // A record's one-line preview, white space collapsed.
-  static QString summarySnippet(const HistoryRecord& record,
-                                const StatsLocalization& localization);
+  static QString summarySnippet(const HistoryRecord& record, const StatsLocalization& localization);
   // Runs of white space (line breaks included) as one space, none at either end.
   static QString collapseWhitespace(const QString& text);
 };

@@ -55,8 +55,8 @@ HistoryAudioDeletionResult deleteManagedAudio(const QString& recordingsDir, cons
     if (error == ENOENT)
       return HistoryAudioDeletionResult::missing;
     Logger(QStringLiteral("orvane.history"))
-        .warning(QStringLiteral("managed audio delete failed for ") + target + QStringLiteral(": ") +
-                 QString::fromLocal8Bit(std::strerror(error)));
+        .warning(QStringLiteral("managed audio delete failed for ") + target +
+                 QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(error)));
     return HistoryAudioDeletionResult::failed;
   }
   return HistoryAudioDeletionResult::deleted;

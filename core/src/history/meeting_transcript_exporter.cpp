@@ -29,8 +29,8 @@ bool isRefusedInFileNames(char16_t c) {
 QString firstCodePoints(const QString& text, qsizetype count) {
   qsizetype end = 0;
   for (qsizetype seen = 0; end < text.size() && seen < count; ++seen) {
-    const bool pair = text[end].isHighSurrogate() && end + 1 < text.size() &&
-                      text[end + 1].isLowSurrogate();
+    const bool pair =
+        text[end].isHighSurrogate() && end + 1 < text.size() && text[end + 1].isLowSurrogate();
     end += pair ? 2 : 1;
   }
   return text.left(end);

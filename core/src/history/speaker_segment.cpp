@@ -20,9 +20,8 @@ double requireNumber(const nlohmann::json& map, std::string_view key) {
 // mm:ss of a time in seconds; beyond any real recording length the minutes just grow.
 QString minutesAndSeconds(double seconds) {
   // Whole seconds; 1e15 s keeps the arithmetic exact and is far beyond any recording.
-  const qint64 whole = std::isfinite(seconds) && seconds > 0
-                           ? qint64(std::floor(std::min(seconds, 1e15)))
-                           : 0;
+  const qint64 whole =
+      std::isfinite(seconds) && seconds > 0 ? qint64(std::floor(std::min(seconds, 1e15))) : 0;
   return QString::number(whole / 60).rightJustified(2, u'0') + u':' +
          QString::number(whole % 60).rightJustified(2, u'0');
 }

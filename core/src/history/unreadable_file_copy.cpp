@@ -34,7 +34,7 @@ QCoro::Task<bool> UnreadableFileCopy::ensure() {
   }
   if (!error.isEmpty()) {
     logger_.severe(QStringLiteral("unreadable ") + what_ +
-                       QStringLiteral(" could not be copied aside, not overwriting it: ") + error);
+                   QStringLiteral(" could not be copied aside, not overwriting it: ") + error);
     co_return false;
   }
   required_ = false;

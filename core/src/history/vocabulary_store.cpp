@@ -40,8 +40,8 @@ struct VocabularyStore::State {
 };
 
 VocabularyStore::VocabularyStore(QString path, const Clock& clock)
-    : state_(std::make_shared<State>(
-          State{path, UnreadableFileCopy(path, clock, kLogger, QStringLiteral("vocabulary.json"))})),
+    : state_(std::make_shared<State>(State{
+          path, UnreadableFileCopy(path, clock, kLogger, QStringLiteral("vocabulary.json"))})),
       writes_(kLogger, QStringLiteral("vocabulary save failed")) {}
 
 std::unique_ptr<VocabularyStore> VocabularyStore::fromPaths(const AppPaths& paths,

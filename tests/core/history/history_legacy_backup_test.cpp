@@ -31,8 +31,8 @@ QByteArray foreignFile(int records) {
   for (int i = 0; i < records; ++i) {
     if (i > 0)
       text += ',';
-    text += R"({"id":"legacy-)" + QByteArray::number(i) +
-            R"(","createdAt":"2023-01-0)" + QByteArray::number(i % 9 + 1) +
+    text += R"({"id":"legacy-)" + QByteArray::number(i) + R"(","createdAt":"2023-01-0)" +
+            QByteArray::number(i % 9 + 1) +
             R"(T08:00:00Z","mode":"singleSpeaker","rawTranscript":"hi","optimizedText":"Hi.",)"
             R"("cleanedTranscript":"","segments":[],"summary":"","todos":[],"audioFilePath":""})";
   }
@@ -78,12 +78,15 @@ class HistoryFolder {
 
   QStringList backups() const {
     QStringList names = test::namesIn(dir_);
-    names.removeIf([](const QString& name) { return !HistoryLegacyBackup::isCompleteBackupName(name); });
+    names.removeIf(
+        [](const QString& name) { return !HistoryLegacyBackup::isCompleteBackupName(name); });
     return names;
   }
   QStringList unreadableCopies() const {
     QStringList names = test::namesIn(dir_);
-    names.removeIf([](const QString& name) { return !name.startsWith(QStringLiteral("history.json.unreadable-")); });
+    names.removeIf([](const QString& name) {
+      return !name.startsWith(QStringLiteral("history.json.unreadable-"));
+    });
     return names;
   }
   QString file(const QString& name) const { return dir_ + u'/' + name; }
@@ -123,8 +126,10 @@ TEST(HistoryBackupNames, TellsBackupsAndReadsWatermarks) {
       {"old-origin-history.json.pre-vantrel-x", false, false},
   };
   for (const auto& c : names) {
-    EXPECT_EQ(HistoryLegacyBackup::isCompleteBackupName(QString::fromLatin1(c.name)), c.complete) << c.name;
-    EXPECT_EQ(HistoryLegacyBackup::isOriginBackupName(QString::fromLatin1(c.name)), c.origin) << c.name;
+    EXPECT_EQ(HistoryLegacyBackup::isCompleteBackupName(QString::fromLatin1(c.name)), c.complete)
+        << c.name;
+    EXPECT_EQ(HistoryLegacyBackup::isOriginBackupName(QString::fromLatin1(c.name)), c.origin)
+        << c.name;
   }
 
   const struct {
@@ -142,7 +147,8 @@ TEST(HistoryBackupNames, TellsBackupsAndReadsWatermarks) {
       {QStringLiteral("214|1.5"), std::nullopt},
   };
   for (const auto& c : watermarks)
-    EXPECT_EQ(HistoryLegacyBackup::parseWatermarkBytes(c.value), c.bytes) << c.value.value_or("<none>").toStdString();
+    EXPECT_EQ(HistoryLegacyBackup::parseWatermarkBytes(c.value), c.bytes)
+        << c.value.value_or("<none>").toStdString();
 
   EXPECT_TRUE(HistoryLegacyBackup::appliesTo(QStringLiteral("/home/ana/.local/share/Lumeth")));
   EXPECT_TRUE(HistoryLegacyBackup::appliesTo(QStringLiteral("/home/ana/.local/share/Lumeth/")));
@@ -217,7 +223,8 @@ TEST_F(HistoryLegacyBackupTest, KeepsTheOriginAndTheNewestOfForeignRewrites) {
 TEST_F(HistoryLegacyBackupTest, NumbersABackupWhoseNameIsTaken) {
   HistoryFolder folder(root_, QStringLiteral("Lumeth"), clock_, settings_);
   const QString stamp = QStringLiteral("history.json.pre-vantrel-20240610T061320Z");
-  test::writeFile(folder.file(QStringLiteral("history.json.pre-vantrel-20230101T000000Z-origin")), "o");
+  test::writeFile(folder.file(QStringLiteral("history.json.pre-vantrel-20230101T000000Z-origin")),
+                  "o");
   test::writeFile(folder.file(stamp), "same second");
   test::writeFile(folder.path(), foreignFile(1));
   folder.start();
@@ -251,18 +258,19 @@ TEST_F(HistoryLegacyBackupTest, BacksUpADocumentItCannotReadAndSaysSo) {
   const QString backup =
       folder.file(QStringLiteral("history.json.pre-vantrel-20240610T061320Z-origin"));
   EXPECT_EQ(test::readFile(backup), QByteArray("{}"));
-  EXPECT_EQ(log.lines(),
-            (QStringList{
-                QStringLiteral("[WARNING] orvane.history: history load failed, degrading to "
-                               "empty history: history.json is not a JSON array"),
-                QStringLiteral("[WARNING] orvane.history: history backup written but not "
-                               "decodable: history.json is not a JSON array"),
-                QStringLiteral("[SEVERE] orvane.history: history backup kept an undecodable "
-                               "record(s) while load() produced 0 — the document on disk is not "
-                               "fully decodable and the next save would have overwritten it; the "
-                               "original is at ") +
-                    backup,
-            }));
+  EXPECT_EQ(
+      log.lines(),
+      (QStringList{
+          QStringLiteral("[WARNING] orvane.history: history load failed, degrading to "
+                         "empty history: HistoryDecodeException: history.json is not a JSON array"),
+          QStringLiteral("[WARNING] orvane.history: history backup written but not "
+                         "decodable: HistoryDecodeException: history.json is not a JSON array"),
+          QStringLiteral("[SEVERE] orvane.history: history backup kept an undecodable "
+                         "record(s) while load() produced 0 — the document on disk is not "
+                         "fully decodable and the next save would have overwritten it; the "
+                         "original is at ") +
+              backup,
+      }));
 }
 
 // The file could not be read; whatever the layout and whatever the watermark says, the first
@@ -275,13 +283,14 @@ TEST_F(HistoryLegacyBackupTest, CopiesAsideAFileThatFailedToLoadBeforeRewritingI
     // As if this version wrote the file and it was damaged in place since: the guard sees its
     // own length and an existing backup, and copies nothing.
     settings_.setString(kWatermarkKey, watermarkOf(folder.path()));
-    test::writeFile(folder.file(QStringLiteral("history.json.pre-vantrel-20230101T000000Z-origin")), "o");
+    test::writeFile(folder.file(QStringLiteral("history.json.pre-vantrel-20230101T000000Z-origin")),
+                    "o");
 
     test::CapturedLog log;
     EXPECT_TRUE(folder.start().isEmpty());
     EXPECT_EQ(log.lines().first(),
               QStringLiteral("[WARNING] orvane.history: history load failed, degrading to empty "
-                             "history: unknown mode \"paused\""));
+                             "history: HistoryDecodeException: unknown mode \"paused\""));
     EXPECT_EQ(test::readFile(folder.path()), kCorruptOneRecordFile);
 
     {
@@ -294,8 +303,8 @@ TEST_F(HistoryLegacyBackupTest, CopiesAsideAFileThatFailedToLoadBeforeRewritingI
     EXPECT_EQ(test::readFile(folder.path()), kCorruptOneRecordFile);
     EXPECT_TRUE(folder.unreadableCopies().isEmpty());
     EXPECT_TRUE(log.lines().contains(
-        QStringLiteral("[SEVERE] orvane.history: history save failed: history.json could not be "
-                       "read and is not yet copied aside")));
+        QStringLiteral("[SEVERE] orvane.history: history save failed: HistoryWriteHeldException: "
+                       "history.json could not be read and is not yet copied aside")));
     EXPECT_EQ(watermark(), kBuild + u'|' + QString::number(kCorruptOneRecordFile.size()));
 
     const QList<HistoryRecord> records = {test::dictation()};

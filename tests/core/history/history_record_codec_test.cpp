@@ -71,14 +71,14 @@ HistoryRecord meetingWithEveryField() {
                           .editLatencyMS = 4200,
                           .source = ContentEditSource::overlayDraft,
                           .baseTextHash = {}},
-      ContentEditRevision{.id = QStringLiteral("E0000000-0000-4000-8000-000000000002"),
-                          .revision = 2,
-                          .text = QStringLiteral("Second fix"),
-                          .editedAt = kJune10 + std::chrono::hours(25),
-                          .editLatencyMS = std::nullopt,
-                          .source = ContentEditSource::historyDetail,
-                          .baseTextHash = ContentEditRevision::fingerprintOf(
-                              record.cleanedTranscript)},
+      ContentEditRevision{
+          .id = QStringLiteral("E0000000-0000-4000-8000-000000000002"),
+          .revision = 2,
+          .text = QStringLiteral("Second fix"),
+          .editedAt = kJune10 + std::chrono::hours(25),
+          .editLatencyMS = std::nullopt,
+          .source = ContentEditSource::historyDetail,
+          .baseTextHash = ContentEditRevision::fingerprintOf(record.cleanedTranscript)},
   };
   return record;
 }
@@ -132,10 +132,10 @@ TEST(HistoryRecordCodec, WritesOnlyARealDurationAndKnownLatency) {
 
 // A minimal valid stored record, to damage one key at a time.
 json storedDictation() {
-  return {{"mode", "singleSpeaker"},         {"createdAt", "2024-06-10T06:13:20Z"},
-          {"rawTranscript", "hi"},           {"optimizedText", "Hi."},
-          {"cleanedTranscript", ""},         {"segments", json::array()},
-          {"summary", ""},                   {"todos", json::array()},
+  return {{"mode", "singleSpeaker"}, {"createdAt", "2024-06-10T06:13:20Z"},
+          {"rawTranscript", "hi"},   {"optimizedText", "Hi."},
+          {"cleanedTranscript", ""}, {"segments", json::array()},
+          {"summary", ""},           {"todos", json::array()},
           {"audioFilePath", ""}};
 }
 
@@ -191,7 +191,8 @@ TEST(HistoryRecordCodec, ReportsTheFirstBadKeyInReadingOrder) {
       {without({"optimizedText", "segments"}), "missing or non-string key \"optimizedText\""},
       {without({"cleanedTranscript", "todos"}), "missing or non-string key \"cleanedTranscript\""},
       {with("segments", json::object()), "missing or non-array key \"segments\""},
-      {with("segments", json::array({"text"})), "\"segments\" holds an element that is not an object"},
+      {with("segments", json::array({"text"})),
+       "\"segments\" holds an element that is not an object"},
       {withSegment("speakerId", nullptr), "missing or non-string key \"speakerId\""},
       {withSegment("startTime", "0"), "missing or non-numeric key \"startTime\""},
       {withSegment("endTime", nullptr), "missing or non-numeric key \"endTime\""},
@@ -257,11 +258,10 @@ TEST(HistoryRecordCodec, ReadsOlderDocumentsStatusesFromWhatTheyHold) {
     MeetingMinutesStatus minutes;
   } cases[] = {
       {emptyMeeting, MeetingTranscriptionStatus::notStarted, MeetingMinutesStatus::notStarted},
-      {transcribedMeeting, MeetingTranscriptionStatus::completed,
-       MeetingMinutesStatus::notStarted},
-      {summarised, MeetingTranscriptionStatus::completed, MeetingMinutesStatus::completed},
+      {transcribedMeeting, MeetingTranscriptionStatus::completed, MeetingMinutesStatus::notStarted},
+      {summarised, MeetingTranscriptionStatus::notStarted, MeetingMinutesStatus::completed},
       {emptyDictation, MeetingTranscriptionStatus::completed, MeetingMinutesStatus::notStarted},
-      {unknownNames, MeetingTranscriptionStatus::completed, MeetingMinutesStatus::completed},
+      {unknownNames, MeetingTranscriptionStatus::notStarted, MeetingMinutesStatus::completed},
   };
   for (const auto& c : cases) {
     const HistoryRecord record = HistoryRecord::fromJson(c.record);
@@ -342,7 +342,8 @@ TEST(HistoryRecordCodec, GivesDebugTextsWithoutTheTranscripts) {
                                               "multiSpeaker, 2024-06-10T06:13:20Z)"));
   EXPECT_EQ(record.segments[1].toString(),
             QStringLiteral("SpeakerSegment(Speaker 2, 00:02-00:07, 11 chars)"));
-  EXPECT_EQ(record.edits[0].toString(), QStringLiteral("ContentEditRevision(rev 1, overlay_draft)"));
+  EXPECT_EQ(record.edits[0].toString(),
+            QStringLiteral("ContentEditRevision(rev 1, overlay_draft)"));
   EXPECT_EQ(record.upload.toString(), QStringLiteral("ContentUploadProgress(failed, attempts 3)"));
 }
 

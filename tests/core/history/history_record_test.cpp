@@ -85,8 +85,8 @@ TEST(HistoryRecord, StoresAUserEditTrimmedAndQueuesTheUploadAgain) {
   EXPECT_EQ(next->edits.last().editLatencyMS, std::nullopt);
 
   // Refused: blank, or the display text again after trimming.
-  for (const QString& text :
-       {QString(), QStringLiteral(" \n "), QStringLiteral(" Hello world. "), QStringLiteral("Hello world.")}) {
+  for (const QString& text : {QString(), QStringLiteral(" \n "), QStringLiteral(" Hello world. "),
+                              QStringLiteral("Hello world.")}) {
     EXPECT_EQ(record.withUserEdit(kJune10, std::nullopt, text), std::nullopt) << text.toStdString();
   }
 }

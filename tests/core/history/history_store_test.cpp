@@ -69,7 +69,8 @@ TEST_F(HistoryStoreTest, WritesInTheOrderTheChangesWereMade) {
 }
 
 TEST_F(HistoryStoreTest, ReportsAFailedWrite) {
-  test::writeFile(dataDir() + QStringLiteral("/history.json/occupied"), "x");  // a folder in the way
+  test::writeFile(dataDir() + QStringLiteral("/history.json/occupied"),
+                  "x");  // a folder in the way
   HistoryStore store = makeStore();
   test::CapturedLog log;
   EXPECT_FALSE(runTask(store.save({test::dictation()})));
@@ -167,7 +168,8 @@ TEST_F(HistoryStoreTest, DeletesOnlyRecordingsInsideTheRecordingsFolder) {
   test::writeFile(outside, "RIFF");
   QDir().mkpath(recordings + QStringLiteral("/sub"));
   QFile::link(outside, recordings + QStringLiteral("/leads-out.wav"));
-  QFile::link(recordings + QStringLiteral("/nowhere.wav"), recordings + QStringLiteral("/dangling.wav"));
+  QFile::link(recordings + QStringLiteral("/nowhere.wav"),
+              recordings + QStringLiteral("/dangling.wav"));
   QFile::link(recordings, root_.filePath(QStringLiteral("alias")));
 
   HistoryStore store = makeStore();
@@ -202,7 +204,8 @@ TEST(ManagedAudio, CanonicalisesThroughTheLongestExistingPart) {
   QFile::link(real + QStringLiteral("/a"), real + QStringLiteral("/link"));
   EXPECT_EQ(canonicalizePath(real + QStringLiteral("/link/b/new/file.wav")),
             real + QStringLiteral("/a/b/new/file.wav"));
-  EXPECT_EQ(canonicalizePath(real + QStringLiteral("/link/b/../../x")), real + QStringLiteral("/x"));
+  EXPECT_EQ(canonicalizePath(real + QStringLiteral("/link/b/../../x")),
+            real + QStringLiteral("/x"));
   EXPECT_EQ(canonicalizePath(QStringLiteral("/no/such/place/")), QStringLiteral("/no/such/place"));
   EXPECT_TRUE(isStrictlyInside(QStringLiteral("/r"), QStringLiteral("/r/x")));
   EXPECT_TRUE(isStrictlyInside(QStringLiteral("/r/"), QStringLiteral("/r/x")));

@@ -18,7 +18,8 @@ namespace test {
 inline constexpr Instant kJune10 = instantFromMicros(1'718'000'000'000'000LL);
 
 // A dictation with only what a new one needs.
-inline HistoryRecord dictation(QString id = QStringLiteral("0D9D8C53-8E2B-4A51-9E0C-6B3F2A1D4C5E")) {
+inline HistoryRecord dictation(
+    QString id = QStringLiteral("0D9D8C53-8E2B-4A51-9E0C-6B3F2A1D4C5E")) {
   HistoryRecord record{.id = std::move(id), .createdAt = kJune10};
   record.rawTranscript = QStringLiteral("hello world");
   record.optimizedText = QStringLiteral("Hello world.");
@@ -27,8 +28,8 @@ inline HistoryRecord dictation(QString id = QStringLiteral("0D9D8C53-8E2B-4A51-9
 
 // A meeting whose transcription is done.
 inline HistoryRecord meeting(QString id = QStringLiteral("6F1C9A52-3B7E-4D2A-9C1E-2A4B5C6D7E8F")) {
-  HistoryRecord record{.id = std::move(id), .createdAt = kJune10,
-                       .mode = RecordingMode::multiSpeaker};
+  HistoryRecord record{
+      .id = std::move(id), .createdAt = kJune10, .mode = RecordingMode::multiSpeaker};
   record.rawTranscript = QStringLiteral("大家好 hello");
   record.cleanedTranscript = QStringLiteral("大家好，hello。");
   return record;

@@ -137,8 +137,8 @@ TEST(LumethStats, CountsThisWeeksDictationsOnTheLocalCalendar) {
       at(berlinTime(2024, 3, 27, 9, 0)),    // two on Wednesday: one active day
       at(berlinTime(2024, 3, 27, 18, 30)),
       at(berlinTime(2024, 3, 26, 10, 0), RecordingMode::multiSpeaker),  // a meeting
-      at(berlinTime(2024, 3, 31, 23, 59)),  // Sunday 23:59, summer time
-      at(berlinTime(2024, 4, 1, 0, 0)),     // Monday 00:00 of the next week
+      at(berlinTime(2024, 3, 31, 23, 59)),                              // Sunday 23:59, summer time
+      at(berlinTime(2024, 4, 1, 0, 0)),  // Monday 00:00 of the next week
   };
   const StatsCalendar berlin(kBerlin);
   EXPECT_EQ(LumethStats::weeklyVoiceInputMetrics(records, wednesday, berlin),

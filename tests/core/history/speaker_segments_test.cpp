@@ -12,10 +12,8 @@ namespace orvane {
 namespace {
 
 SpeakerSegment segment(QString speaker, double start, double end, QString text) {
-  return SpeakerSegment{.speakerId = std::move(speaker),
-                        .startTime = start,
-                        .endTime = end,
-                        .text = std::move(text)};
+  return SpeakerSegment{
+      .speakerId = std::move(speaker), .startTime = start, .endTime = end, .text = std::move(text)};
 }
 
 TEST(SpeakerSegments, NormalisesSpeakerLabels) {
@@ -23,12 +21,19 @@ TEST(SpeakerSegments, NormalisesSpeakerLabels) {
     const char* given;
     const char* label;
   } cases[] = {
-      {"  ", "Speaker"},       {"", "Speaker"},           {"SPEAKER_1", "SPEAKER_1"},
-      {"speaker_0", "speaker_0"}, {" Speaker 2 ", "Speaker 2"}, {"2", "Speaker 2"},
-      {"A", "Speaker A"},      {"Speakers", "Speakers"},  {"说话人1", "Speaker 说话人1"},
+      {"  ", "Speaker"},
+      {"", "Speaker"},
+      {"SPEAKER_1", "SPEAKER_1"},
+      {"speaker_0", "speaker_0"},
+      {" Speaker 2 ", "Speaker 2"},
+      {"2", "Speaker 2"},
+      {"A", "Speaker A"},
+      {"Speakers", "Speakers"},
+      {"说话人1", "Speaker 说话人1"},
   };
   for (const auto& c : cases)
-    EXPECT_EQ(normalizedSpeakerId(QString::fromUtf8(c.given)), QString::fromUtf8(c.label)) << c.given;
+    EXPECT_EQ(normalizedSpeakerId(QString::fromUtf8(c.given)), QString::fromUtf8(c.label))
+        << c.given;
 }
 
 TEST(SpeakerSegments, TurnsEverySourceIntoASegmentInOrder) {
@@ -49,8 +54,9 @@ TEST(SpeakerSegments, TurnsEverySourceIntoASegmentInOrder) {
 }
 
 TEST(SpeakerSegments, BuildsTheStoredTranscripts) {
-  const QList<SpeakerSegment> segments = {segment(QStringLiteral("Speaker 1"), 0, 1, QStringLiteral("a")),
-                                          segment(QStringLiteral("Speaker 2"), 1, 2, QStringLiteral("b"))};
+  const QList<SpeakerSegment> segments = {
+      segment(QStringLiteral("Speaker 1"), 0, 1, QStringLiteral("a")),
+      segment(QStringLiteral("Speaker 2"), 1, 2, QStringLiteral("b"))};
   EXPECT_EQ(labelledTranscript(segments, QStringLiteral("plain")),
             QStringLiteral("Speaker 1: a\nSpeaker 2: b"));
   EXPECT_EQ(labelledTranscript({}, QStringLiteral("plain")), QStringLiteral("plain"));
@@ -67,8 +73,8 @@ TEST(SpeakerSegments, LabelsTimeRangesInWholeSeconds) {
     double end;
     const char* label;
   } cases[] = {
-      {0.9, 65.2, "00:00-01:05"},  {-1, nan, "00:00-00:00"},   {59.999, 60, "00:59-01:00"},
-      {3725, 3725, "62:05-62:05"}, {0, inf, "00:00-00:00"},    {6000, 6001, "100:00-100:01"},
+      {0.9, 65.2, "00:00-01:05"},  {-1, nan, "00:00-00:00"}, {59.999, 60, "00:59-01:00"},
+      {3725, 3725, "62:05-62:05"}, {0, inf, "00:00-00:00"},  {6000, 6001, "100:00-100:01"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(segment(QStringLiteral("S"), c.start, c.end, {}).timeRangeLabel(),
@@ -107,8 +113,10 @@ TEST(MeetingTranscriptExporter, SuggestsASafeFileName) {
     QString title;
     QString name;
   } cases[] = {
-      {june10, QStringLiteral("Q3 plan: budget?"), QStringLiteral("2024-06-10-Q3 plan- budget-.txt")},
-      {lateJune9, QStringLiteral("a/b\\c*d\"e<f>g|h"), QStringLiteral("2024-06-10-a-b-c-d-e-f-g-h.txt")},
+      {june10, QStringLiteral("Q3 plan: budget?"),
+       QStringLiteral("2024-06-10-Q3 plan- budget-.txt")},
+      {lateJune9, QStringLiteral("a/b\\c*d\"e<f>g|h"),
+       QStringLiteral("2024-06-10-a-b-c-d-e-f-g-h.txt")},
       {june10, QStringLiteral("..."), QStringLiteral("2024-06-10-meeting-transcript.txt")},
       {june10, QStringLiteral("  "), QStringLiteral("2024-06-10-meeting-transcript.txt")},
       {june10, QStringLiteral("line\nbreak\ttab"), QStringLiteral("2024-06-10-line-break-tab.txt")},
@@ -121,7 +129,7 @@ TEST(MeetingTranscriptExporter, SuggestsASafeFileName) {
         << c.title.toStdString();
   }
   EXPECT_EQ(MeetingTranscriptExporter::suggestedFilename(lateJune9, QStringLiteral("x"),
-                                                        QTimeZone::utc()),
+                                                         QTimeZone::utc()),
             QStringLiteral("2024-06-09-x.txt"));
 }
 

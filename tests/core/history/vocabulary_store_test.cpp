@@ -32,7 +32,8 @@ class VocabularyStoreTest : public ::testing::Test {
 };
 
 TEST_F(VocabularyStoreTest, WritesTheDocumentForm) {
-  const QList<VocabularyTerm> terms = {VocabularyTerm(QStringLiteral("Kubernetes"), kJune10, kTermId)};
+  const QList<VocabularyTerm> terms = {
+      VocabularyTerm(QStringLiteral("Kubernetes"), kJune10, kTermId)};
   EXPECT_EQ(VocabularyStore::encode(terms),
             QByteArray("[\n"
                        "  {\n"
@@ -102,10 +103,11 @@ TEST_F(VocabularyStoreTest, LoadsAnUnreadableFileAsEmptyAndCopiesItAsideBeforeTh
   test::writeFile(path(), damaged);
   test::CapturedLog log;
   EXPECT_TRUE(runTask(store_.load()).isEmpty());
-  EXPECT_EQ(log.lines(),
-            QStringList{QStringLiteral("[WARNING] orvane.history: vocabulary load failed, "
-                                       "degrading to empty list: missing or non-string key "
-                                       "\"createdAt\"")});
+  EXPECT_EQ(log.lines(), QStringList{QStringLiteral(
+                             "[WARNING] orvane.history: vocabulary load failed, "
+                             "degrading to empty list: HistoryDecodeException: missing or "
+                             "non-string key "
+                             "\"createdAt\"")});
   EXPECT_EQ(test::readFile(path()), damaged);
 
   {
