@@ -6,9 +6,11 @@
 #include <QTemporaryDir>
 
 #include "core/src/history/history_store.h"
+#include "core/src/history/vocabulary_store.h"
 #include "tests/core/history/history_files.h"
 #include "tests/core/history/history_test_records.h"
 #include "tests/support/captured_log.h"
+#include "tests/support/fake_app_paths.h"
 #include "tests/support/fake_clock.h"
 #include "tests/support/qt_printers.h"
 #include "tests/support/run_task.h"
@@ -195,6 +197,16 @@ TEST_F(HistoryStoreTest, DeletesOnlyRecordingsInsideTheRecordingsFolder) {
   EXPECT_TRUE(QFileInfo(recordings + QStringLiteral("/leads-out.wav")).isSymLink());
   EXPECT_FALSE(QFileInfo(recordings + QStringLiteral("/dangling.wav")).isSymLink());
   EXPECT_TRUE(QFileInfo(recordings + QStringLiteral("/sub")).isDir());
+}
+
+TEST(HistoryStores, LiveInTheApplicationDataFolder) {
+  const test::FakeAppPaths paths;
+  const test::FakeClock clock;
+  const auto history = HistoryStore::fromPaths(paths, clock);
+  EXPECT_EQ(history->historyPath(), paths.appDataDir() + QStringLiteral("/history.json"));
+  EXPECT_EQ(history->recordingsDir(), paths.recordingsDir());
+  EXPECT_EQ(VocabularyStore::fromPaths(paths, clock)->path(),
+            paths.appDataDir() + QStringLiteral("/vocabulary.json"));
 }
 
 TEST(ManagedAudio, CanonicalisesThroughTheLongestExistingPart) {
