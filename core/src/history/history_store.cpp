@@ -6,6 +6,7 @@
 #include <QtConcurrent/QtConcurrentRun>
 #include <cmath>
 
+#include "core/src/audio/audio_file_duration.h"
 #include "core/src/history/file_snapshot.h"
 #include "core/src/history/history_decode_exception.h"
 #include "core/src/history/history_rewrite_guard.h"
@@ -198,7 +199,7 @@ QCoro::Task<void> HistoryStore::rewrite(std::shared_ptr<State> state, QList<Hist
 std::unique_ptr<HistoryStore> HistoryStore::fromPaths(const AppPaths& paths, const Clock& clock) {
   return std::make_unique<HistoryStore>(
       QDir(paths.appDataDir()).filePath(QStringLiteral("history.json")), paths.recordingsDir(),
-      clock, DurationProbe());
+      clock, &audioFileDurationSeconds);
 }
 
 }  // namespace orvane

@@ -7,6 +7,7 @@
 
 #include "core/src/history/history_store.h"
 #include "core/src/history/vocabulary_store.h"
+#include "core/src/util/wav_format.h"
 #include "tests/core/history/history_files.h"
 #include "tests/core/history/history_test_records.h"
 #include "tests/support/captured_log.h"
@@ -207,6 +208,16 @@ TEST(HistoryStores, LiveInTheApplicationDataFolder) {
   EXPECT_EQ(history->recordingsDir(), paths.recordingsDir());
   EXPECT_EQ(VocabularyStore::fromPaths(paths, clock)->path(),
             paths.appDataDir() + QStringLiteral("/vocabulary.json"));
+
+  // Recordings are measured from their headers: 32,000 bytes of 16 kHz mono 16-bit PCM.
+  const QString wav = paths.recordingsDir() + QStringLiteral("/take.wav");
+  test::writeFile(wav, buildWavHeader(kRecordingWavFormat, 32000) + QByteArray(32000, '\0'));
+  HistoryRecord record = test::dictation();
+  record.audioFilePath = wav;
+  test::writeFile(history->historyPath(), HistoryStore::encode({record}));
+  const QList<HistoryRecord> loaded = runTask(history->load());
+  ASSERT_EQ(loaded.size(), 1);
+  EXPECT_EQ(loaded[0].audioDurationSeconds, 1.0);
 }
 
 TEST(ManagedAudio, CanonicalisesThroughTheLongestExistingPart) {
