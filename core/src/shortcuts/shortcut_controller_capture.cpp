@@ -212,6 +212,7 @@ QCoro::Task<std::optional<NativeShortcutError>> ShortcutController::setChordRef(
   nativeState_ = result.state;
   refreshNativeRegistration();
   if (!result.applied) {
+    // A refusal without a reason is still a refusal, never reported as success.
     const NativeShortcutError error = result.error.value_or(NativeShortcutError::unsupportedKey);
     if (error == NativeShortcutError::staleRef) {
       logger_.warning(QStringLiteral("setChordRef: native rejected a stale ref for ") +
