@@ -1,33 +1,34 @@
 #pragma once
 
 #include <QDateTime>
-#include <QTimeZone>
+#include <QtGlobal>
 #include <chrono>
-#include <cstdint>
 
 namespace orvane {
 
-// A point in time, in microseconds since the Unix epoch (UTC). The one time type of the
-// application logic: wire and file times keep microseconds, which QDateTime cannot.
-using Instant = std::chrono::sys_time<std::chrono::microseconds>;
+// The application's one representation of time.
+//
+// An Instant is a point on the UTC time line with microsecond resolution, counted from the
+// Unix epoch (std::chrono::sys_time, so leap seconds are not counted). It carries no time zone:
+// "converted to UTC" is a no-op, and local wall time is only a presentation, made at the edge
+// with QDateTime/QTimeZone. Stored and wire times are read and written through the RFC 3339
+// helpers (core/src/api/rfc3339.h); records hold Instants, never QDateTime, because QDateTime
+// keeps only milliseconds.
+//
+// A Duration (an elapsed time, a latency, a timeout) is std::chrono::microseconds.
+using Duration = std::chrono::microseconds;
+using Instant = std::chrono::sys_time<Duration>;
 
-inline Instant instantFromMicros(std::int64_t micros) {
-  return Instant(std::chrono::microseconds(micros));
+constexpr Instant instantFromMicros(qint64 microsSinceEpoch) {
+  return Instant{Duration{microsSinceEpoch}};
 }
-
-inline std::int64_t instantMicros(Instant instant) {
+constexpr qint64 microsSinceEpoch(Instant instant) {
   return instant.time_since_epoch().count();
 }
 
-// Milliseconds precision: QDateTime cannot hold more.
-inline QDateTime toQDateTimeUtc(Instant instant) {
-  return QDateTime::fromMSecsSinceEpoch(
-      std::chrono::floor<std::chrono::milliseconds>(instant).time_since_epoch().count(),
-      QTimeZone::utc());
-}
-
-inline Instant instantFromQDateTime(const QDateTime& time) {
-  return Instant(std::chrono::milliseconds(time.toMSecsSinceEpoch()));
-}
+// Exact: a QDateTime holds whole milliseconds. An invalid QDateTime gives the epoch.
+Instant instantFromDateTime(const QDateTime& dateTime);
+// A UTC QDateTime; the microseconds below the millisecond are dropped (toward the past).
+QDateTime toDateTime(Instant instant);
 
 }  // namespace orvane
