@@ -9,10 +9,12 @@ void CancellationToken::cancel() const {
   if (state->cancelled)
     return;
   state->cancelled = true;
-  auto callbacks = std::move(state->callbacks);
-  state->callbacks.clear();
-  for (auto& [id, callback] : callbacks)
-    callback();
+  // One at a time, in registration order: a callback may drop another's subscription (for
+  // instance by disposing its owner), and that callback must then not run.
+  while (!state->callbacks.empty()) {
+    auto node = state->callbacks.extract(state->callbacks.begin());
+    node.mapped()();
+  }
   state->latch.set();
 }
 

@@ -1,6 +1,7 @@
 #include "core/src/util/scheduler.h"
 
 #include <QTimer>
+#include <algorithm>
 
 #include "core/src/util/async_latch.h"
 
@@ -16,7 +17,9 @@ class TimerTask final : public ScheduledTask, public std::enable_shared_from_thi
       : timer_(new QTimer), periodic_(periodic), callback_(std::move(callback)) {
     timer_->setSingleShot(!periodic);
     timer_->setTimerType(Qt::PreciseTimer);
-    timer_->setInterval(interval);
+    // QTimer refuses a negative interval and would never fire: a deadline already passed
+    // fires at once.
+    timer_->setInterval(std::max(interval, Millis(0)));
   }
   ~TimerTask() override { timer_->deleteLater(); }
 

@@ -25,7 +25,7 @@ class ScheduledTask {
 class Scheduler {
  public:
   virtual ~Scheduler() = default;
-  // Calls `callback` once after `delay`.
+  // Calls `callback` once after `delay` (a negative delay counts as zero).
   virtual std::shared_ptr<ScheduledTask> after(Millis delay, std::function<void()> callback) = 0;
   // Calls `callback` every `period` until cancelled.
   virtual std::shared_ptr<ScheduledTask> periodic(Millis period,
@@ -51,9 +51,9 @@ class TaskSlot {
     task_ = std::move(task);
   }
   void cancel() {
-    if (task_)
-      task_->cancel();
-    task_.reset();
+    // Empty before the task lets go of its callback, whose captures may reach this slot.
+    if (auto task = std::move(task_))
+      task->cancel();
   }
   bool isArmed() const { return task_ && !task_->isCancelled(); }
 

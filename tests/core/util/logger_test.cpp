@@ -4,23 +4,12 @@
 
 #include <vector>
 
+#include "tests/support/captured_log.h"
+
 namespace orvane {
 namespace {
 
-class CapturedLog {
- public:
-  CapturedLog() {
-    id_ = log_root::addHandler([this](const LogRecord& r) { records.push_back(r); });
-  }
-  ~CapturedLog() {
-    log_root::removeHandler(id_);
-    log_root::setLevel(LogLevel::warning);
-  }
-  std::vector<LogRecord> records;
-
- private:
-  int id_ = 0;
-};
+using test::CapturedLog;
 
 TEST(LogRecordFormat, PrintsOneLineWithoutErrorOrStack) {
   EXPECT_EQ(formatLogRecord({LogLevel::warning, "orvane.settings", "settings save failed", {}, {}}),

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QStringList>
+#include <vector>
+
+#include "core/src/util/logger.h"
+
+namespace orvane::test {
+
+// Collects every log record published while it lives, at `level` and above, and puts the
+// root level back to WARNING afterwards.
+class CapturedLog {
+ public:
+  explicit CapturedLog(LogLevel level = LogLevel::warning) {
+    log_root::setLevel(level);
+    id_ = log_root::addHandler([this](const LogRecord& record) { records.push_back(record); });
+  }
+  ~CapturedLog() {
+    log_root::removeHandler(id_);
+    log_root::setLevel(LogLevel::warning);
+  }
+  CapturedLog(const CapturedLog&) = delete;
+  CapturedLog& operator=(const CapturedLog&) = delete;
+
+  // The records in the printed format.
+  QStringList lines() const {
+    QStringList out;
+    for (const LogRecord& record : records)
+      out << formatLogRecord(record);
+    return out;
+  }
+
+  std::vector<LogRecord> records;
+
+ private:
+  int id_ = 0;
+};
+
+}  // namespace orvane::test
