@@ -7,6 +7,7 @@
 
 #include "core/src/util/async_latch.h"
 #include "core/src/util/logger.h"
+#include "core/src/util/with_timeout.h"
 #include "speech/src/worker/worker_protocol_error.h"
 #include "speech/src/worker/zeph_worker_dead_exception.h"
 #include "speech/src/worker/zeph_worker_protocol.h"
@@ -153,14 +154,13 @@ QCoro::Task<void> SpawnedZephWorker::abort() {
 QCoro::Task<void> SpawnedZephWorker::shutdown() {
   auto keepAlive = shared_from_this();
   if (!dead_) {
-    std::shared_ptr<ReplySlot> slot = post(zeph_op::shutdown, {}, ReplyKind::none);
-    std::shared_ptr<ScheduledTask> timeout =
-        options_.scheduler->after(kShutdownAnswerTimeout, [slot] {
-          slot->fail(std::make_exception_ptr(
-              ZephWorkerDeadException(QStringLiteral("the ASR worker did not answer shutdown"))));
-        });
-    co_await slot->done.wait();
-    timeout->cancel();
+    std::shared_ptr<ReplySlot> slot = post(zeph_op::shutdown, WorkerList(), ReplyKind::none);
+    try {
+      co_await withTimeout(*options_.scheduler, awaitReply(std::move(slot)),
+                           kShutdownAnswerTimeout);
+    } catch (...) {
+      // No answer, a late one or a failure: the worker is killed all the same.
+    }
   }
   dead_ = true;
   failAllPending(QStringLiteral("the ASR worker was shut down"));
@@ -184,7 +184,10 @@ std::shared_ptr<SpawnedZephWorker::ReplySlot> SpawnedZephWorker::post(const QStr
 }
 
 QCoro::Task<WorkerValue> SpawnedZephWorker::send(QString op, WorkerList arguments, ReplyKind kind) {
-  std::shared_ptr<ReplySlot> slot = post(op, std::move(arguments), kind);
+  co_return co_await awaitReply(post(op, std::move(arguments), kind));
+}
+
+QCoro::Task<WorkerValue> SpawnedZephWorker::awaitReply(std::shared_ptr<ReplySlot> slot) {
   co_await slot->done.wait();
   if (slot->error)
     std::rethrow_exception(slot->error);

@@ -60,6 +60,7 @@ class SpawnedZephWorker final : public ZephEngineWorker,
 
   std::shared_ptr<ReplySlot> post(const QString& op, WorkerList arguments, ReplyKind kind);
   QCoro::Task<WorkerValue> send(QString op, WorkerList arguments, ReplyKind kind);
+  static QCoro::Task<WorkerValue> awaitReply(std::shared_ptr<ReplySlot> slot);
   void onReadable();
   void onFinished(int exitCode, QProcess::ExitStatus status);
   void onStartFailed();

@@ -7,6 +7,7 @@
 
 #include "core/src/ports/speech_recognition_exception.h"
 #include "core/src/util/logger.h"
+#include "speech/src/state_error.h"
 #include "speech/src/worker/sherpa_library_binding.h"
 #include "speech/src/worker/worker_frame_codec.h"
 #include "speech/src/worker/worker_protocol_error.h"
@@ -26,12 +27,6 @@ const WorkerValue& argument(const WorkerList& request, std::size_t index) {
     throw WorkerProtocolError(QStringLiteral("missing argument %1").arg(index - 1));
   return request[index];
 }
-
-class StateError : public OrvaneException {
- public:
-  using OrvaneException::OrvaneException;
-  QString toString() const override { return QStringLiteral("Bad state: ") + message(); }
-};
 
 WorkerList failureOf(std::int64_t id, std::exception_ptr error) {
   try {
