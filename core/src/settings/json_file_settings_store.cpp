@@ -1,0 +1,203 @@
+#include "core/src/settings/json_file_settings_store.h"
+
+#include <QCoroFuture>
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+#include <QtConcurrent/QtConcurrentRun>
+#include <cmath>
+
+#include "core/src/settings/settings_json_codec.h"
+#include "core/src/settings/settings_value_access.h"
+#include "core/src/util/atomic_file.h"
+#include "core/src/util/logger.h"
+
+namespace orvane {
+
+struct JsonFileSettingsStore::FileState {
+  QString path;
+  Logger logger{QStringLiteral("orvane.settings")};
+  // The file on disk could not be read at load: it may hold the user's preferences in a form
+  // we do not understand, so it is copied aside before it is first overwritten.
+  bool unreadableCopyPending = false;
+};
+
+namespace {
+
+struct FileContents {
+  bool exists = false;
+  QByteArray bytes;
+  QString error;  // empty when read
+};
+
+FileContents readFile(const QString& path) {
+  QFile file(path);
+  if (!file.exists())
+    return {};
+  if (!file.open(QIODevice::ReadOnly))
+    return {true, {}, file.errorString()};
+  FileContents contents{true, file.readAll(), {}};
+  if (file.error() != QFileDevice::NoError)
+    contents.error = file.errorString();
+  return contents;
+}
+
+QCoro::Task<FileContents> readFileOffThread(QString path) {
+  co_return co_await QtConcurrent::run(readFile, path);
+}
+
+QString unreadableCopyPath(const QString& path) {
+  const QString base =
+      path + QStringLiteral(".unreadable-") +
+      QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd'T'HHmmss'Z'"));
+  QString candidate = base;
+  for (int n = 1; QFileInfo::exists(candidate); ++n)
+    candidate = base + QLatin1Char('-') + QString::number(n);
+  return candidate;
+}
+
+}  // namespace
+
+QString settingsFilePathIn(const QString& appDataDir) {
+  return appDataDir.endsWith(QLatin1Char('/')) ? appDataDir + QStringLiteral("settings.json")
+                                               : appDataDir + QStringLiteral("/settings.json");
+}
+
+JsonFileSettingsStore::JsonFileSettingsStore(QString path)
+    : file_(std::make_shared<FileState>(FileState{std::move(path)})),
+      writes_(Logger(QStringLiteral("orvane.settings")), QStringLiteral("settings save failed")) {}
+
+QCoro::Task<std::unique_ptr<JsonFileSettingsStore>> JsonFileSettingsStore::open(QString path) {
+  std::unique_ptr<JsonFileSettingsStore> store(new JsonFileSettingsStore(std::move(path)));
+  co_await store->load();
+  co_return store;
+}
+
+const QString& JsonFileSettingsStore::path() const {
+  return file_->path;
+}
+
+QCoro::Task<void> JsonFileSettingsStore::load() {
+  const FileContents contents = co_await readFileOffThread(file_->path);
+  if (!contents.exists)
+    co_return;
+  const Logger& logger = file_->logger;
+  if (!contents.error.isEmpty()) {
+    logger.warning(QStringLiteral("settings load failed, starting empty: ") + contents.error);
+    file_->unreadableCopyPending = true;
+    co_return;
+  }
+  try {
+    std::optional<SettingsMap> decoded = decodeSettingsJson(contents.bytes);
+    if (decoded) {
+      values_ = std::move(*decoded);
+    } else {
+      logger.warning(QStringLiteral("settings file is not a JSON object, ignoring it"));
+      file_->unreadableCopyPending = true;
+    }
+  } catch (const std::exception& error) {
+    logger.warning(QStringLiteral("settings load failed, starting empty: ") +
+                   QString::fromUtf8(error.what()));
+    file_->unreadableCopyPending = true;
+  }
+}
+
+bool JsonFileSettingsStore::contains(const QString& key) const {
+  return values_.contains(key);
+}
+
+std::optional<bool> JsonFileSettingsStore::getBool(const QString& key) const {
+  return settingsBoolAt(values_, key);
+}
+
+std::optional<QString> JsonFileSettingsStore::getString(const QString& key) const {
+  return settingsStringAt(values_, key);
+}
+
+std::optional<double> JsonFileSettingsStore::getDouble(const QString& key) const {
+  return settingsDoubleAt(values_, key);
+}
+
+void JsonFileSettingsStore::setBool(const QString& key, std::optional<bool> value) {
+  set(key, value ? std::optional<SettingsValue>(*value) : std::nullopt);
+}
+
+void JsonFileSettingsStore::setString(const QString& key, std::optional<QString> value) {
+  set(key, value ? std::optional<SettingsValue>(std::move(*value)) : std::nullopt);
+}
+
+void JsonFileSettingsStore::setDouble(const QString& key, std::optional<double> value) {
+  // JSON has no form for these; storing one would make every later rewrite fail.
+  if (value && !std::isfinite(*value)) {
+    file_->logger.warning(QStringLiteral("settings value is not a finite number, ignoring it: ") +
+                          key);
+    return;
+  }
+  set(key, value ? std::optional<SettingsValue>(*value) : std::nullopt);
+}
+
+void JsonFileSettingsStore::set(const QString& key, std::optional<SettingsValue> value) {
+  const auto found = values_.find(key);
+  if (!value) {
+    if (found == values_.end())
+      return;
+    values_.erase(found);
+  } else {
+    if (found != values_.end() && found->second == *value)
+      return;
+    values_[key] = std::move(*value);
+  }
+  enqueueRewrite();
+  emit changed(key);
+}
+
+QCoro::Task<void> JsonFileSettingsStore::flush() {
+  enqueueRewrite();
+  co_await writes_.drained();
+}
+
+void JsonFileSettingsStore::enqueueRewrite() {
+  writes_.enqueue([file = file_, snapshot = values_]() { return rewrite(file, snapshot); });
+}
+
+QCoro::Task<void> JsonFileSettingsStore::rewrite(std::shared_ptr<FileState> file,
+                                                 SettingsMap snapshot) {
+  try {
+    if (file->unreadableCopyPending && !co_await preserveUnreadableFile(file))
+      co_return;
+    co_await atomicWriteString(file->path, encodeSettingsJson(snapshot));
+  } catch (const std::exception& error) {
+    file->logger.severe(QStringLiteral("settings save failed: ") + QString::fromUtf8(error.what()));
+  }
+}
+
+// Copies the unreadable file aside; false (and the file left alone) when that fails, so that
+// the next write tries again.
+QCoro::Task<bool> JsonFileSettingsStore::preserveUnreadableFile(std::shared_ptr<FileState> file) {
+  const FileContents contents = co_await readFileOffThread(file->path);
+  if (!contents.exists) {
+    file->unreadableCopyPending = false;  // gone meanwhile: nothing left to lose
+    co_return true;
+  }
+  QString error = contents.error;
+  QString copyPath;
+  if (error.isEmpty()) {
+    copyPath = unreadableCopyPath(file->path);
+    try {
+      co_await atomicWriteBytes(copyPath, contents.bytes);
+    } catch (const std::exception& failure) {
+      error = QString::fromUtf8(failure.what());
+    }
+  }
+  if (!error.isEmpty()) {
+    file->logger.severe(
+        QStringLiteral("unreadable settings file could not be copied aside, not overwriting it: ") +
+        error);
+    co_return false;
+  }
+  file->unreadableCopyPending = false;
+  file->logger.severe(QStringLiteral("unreadable settings file copied aside to ") + copyPath);
+  co_return true;
+}
+
+}  // namespace orvane

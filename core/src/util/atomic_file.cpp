@@ -1,0 +1,150 @@
+#include "core/src/util/atomic_file.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <QCoroFuture>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <QtConcurrent/QtConcurrentRun>
+#include <atomic>
+#include <cerrno>
+#include <optional>
+
+#include "core/src/util/file_io_exception.h"
+#include "core/src/util/private_directories.h"
+
+namespace orvane {
+
+namespace {
+
+// How often a new temporary name is tried when one is taken; a clash needs the same pid,
+// counter and random number, so more than one retry means something is planting files.
+constexpr int kTempNameAttempts = 16;
+
+// The outcome of the worker's part: the written temporary file, or why it failed. Kept as a
+// value so that no exception has to cross the thread boundary.
+struct StagedFile {
+  QString tempPath;
+  std::optional<FileIoException> error;
+};
+
+int retryOnInterrupt(const std::function<int()>& call) {
+  int result;
+  do {
+    result = call();
+  } while (result < 0 && errno == EINTR);
+  return result;
+}
+
+std::optional<FileIoException> writeAllAndSync(int fd, const QString& tempPath,
+                                               const QByteArray& bytes) {
+  const char* data = bytes.constData();
+  qsizetype remaining = bytes.size();
+  while (remaining > 0) {
+    const ssize_t written = ::write(fd, data, static_cast<size_t>(remaining));
+    if (written < 0) {
+      if (errno == EINTR)
+        continue;
+      return FileIoException::fromErrno(QStringLiteral("write"), tempPath, errno);
+    }
+    data += written;
+    remaining -= written;
+  }
+  if (retryOnInterrupt([fd] { return ::fsync(fd); }) != 0)
+    return FileIoException::fromErrno(QStringLiteral("flush"), tempPath, errno);
+  return std::nullopt;
+}
+
+// Steps 1 and 2; blocking, runs on a worker thread.
+StagedFile stage(const QString& target, const QByteArray& bytes) {
+  try {
+    createPrivateDirectories(QFileInfo(target).absolutePath());
+  } catch (const FileIoException& error) {
+    return {{}, error};
+  }
+  for (int attempt = 0; attempt < kTempNameAttempts; ++attempt) {
+    const QString tempPath = atomicTempPathFor(target);
+    const QByteArray native = QFile::encodeName(tempPath);
+    const int fd = retryOnInterrupt([&native] {
+      return ::open(native.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    });
+    if (fd < 0) {
+      if (errno == EEXIST)
+        continue;
+      return {{}, FileIoException::fromErrno(QStringLiteral("create"), tempPath, errno)};
+    }
+    std::optional<FileIoException> error = writeAllAndSync(fd, tempPath, bytes);
+    // close() can report a deferred write error (network file systems); EINTR still closes.
+    if (::close(fd) != 0 && !error && errno != EINTR)
+      error = FileIoException::fromErrno(QStringLiteral("close"), tempPath, errno);
+    if (error) {
+      ::unlink(native.constData());
+      return {{}, error};
+    }
+    return {tempPath, std::nullopt};
+  }
+  return {{},
+          FileIoException::fromErrno(QStringLiteral("create temporary file for"), target, EEXIST)};
+}
+
+// Step 4; blocking, runs on a worker thread. A file system that cannot flush folders (EINVAL)
+// has nothing to flush.
+std::optional<FileIoException> syncFolder(const QString& folder) {
+  const QByteArray native = QFile::encodeName(folder);
+  const int fd = retryOnInterrupt(
+      [&native] { return ::open(native.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); });
+  if (fd < 0)
+    return FileIoException::fromErrno(QStringLiteral("open folder"), folder, errno);
+  std::optional<FileIoException> error;
+  if (retryOnInterrupt([fd] { return ::fsync(fd); }) != 0 && errno != EINVAL)
+    error = FileIoException::fromErrno(QStringLiteral("flush folder"), folder, errno);
+  ::close(fd);
+  return error;
+}
+
+void removeQuietly(const QString& path) {
+  ::unlink(QFile::encodeName(path).constData());
+}
+
+}  // namespace
+
+QString atomicTempPathFor(const QString& path) {
+  static std::atomic<quint64> counter{0};
+  const quint64 sequence = counter.fetch_add(1);
+  const quint32 random = QRandomGenerator::system()->generate();
+  return path + QStringLiteral(".tmp-") + QString::number(::getpid()) + QLatin1Char('-') +
+         QString::number(sequence) + QLatin1Char('-') + QString::number(random);
+}
+
+QCoro::Task<void> atomicWriteBytes(QString path, QByteArray bytes, BeforeCommit beforeCommit) {
+  StagedFile staged = co_await QtConcurrent::run(stage, path, bytes);
+  if (staged.error)
+    throw *staged.error;
+
+  // Resumed on the calling thread: the callback and the rename follow each other directly.
+  try {
+    if (beforeCommit)
+      beforeCommit();
+    const QByteArray from = QFile::encodeName(staged.tempPath);
+    const QByteArray to = QFile::encodeName(path);
+    if (::rename(from.constData(), to.constData()) != 0)
+      throw FileIoException::fromErrno(QStringLiteral("rename ") + staged.tempPath + " to", path,
+                                       errno);
+  } catch (...) {
+    removeQuietly(staged.tempPath);
+    throw;
+  }
+
+  std::optional<FileIoException> syncError =
+      co_await QtConcurrent::run(syncFolder, QFileInfo(path).absolutePath());
+  if (syncError)
+    throw *syncError;
+}
+
+QCoro::Task<void> atomicWriteString(QString path, QString text, BeforeCommit beforeCommit) {
+  co_await atomicWriteBytes(std::move(path), text.toUtf8(), std::move(beforeCommit));
+}
+
+}  // namespace orvane

@@ -1,0 +1,63 @@
+#include "core/src/util/wav_file_writer.h"
+
+#include <QFileInfo>
+
+#include "core/src/util/file_io_exception.h"
+#include "core/src/util/private_directories.h"
+
+namespace orvane {
+
+namespace {
+
+[[noreturn]] void failWith(const QString& operation, const QFile& file) {
+  throw FileIoException(operation + QLatin1Char(' ') + file.fileName() + QStringLiteral(": ") +
+                        file.errorString());
+}
+
+void writeAll(QFile& file, const QByteArray& bytes) {
+  if (file.write(bytes) != bytes.size())
+    failWith(QStringLiteral("write"), file);
+}
+
+}  // namespace
+
+WavFileWriter::WavFileWriter(std::unique_ptr<QFile> file) : file_(std::move(file)) {}
+
+WavFileWriter::~WavFileWriter() {
+  // An unclosed writer leaves its file with the placeholder header; closing here could throw.
+  if (file_)
+    file_->close();
+}
+
+WavFileWriter WavFileWriter::create(const QString& path) {
+  createPrivateDirectories(QFileInfo(path).absolutePath());
+  auto file = std::make_unique<QFile>(path);
+  if (!file->open(QIODevice::WriteOnly | QIODevice::Truncate,
+                  QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+    failWith(QStringLiteral("create"), *file);
+  writeAll(*file, buildWavHeader(kRecordingWavFormat, 0));
+  return WavFileWriter(std::move(file));
+}
+
+void WavFileWriter::write(const QByteArray& bytes) {
+  if (closed_)
+    throw FileIoException(QStringLiteral("WavFileWriter is closed"));
+  if (bytes.isEmpty())
+    return;
+  writeAll(*file_, bytes);
+  bytesWritten_ += std::uint64_t(bytes.size());
+}
+
+void WavFileWriter::close() {
+  if (closed_)
+    return;
+  closed_ = true;
+  if (!file_->seek(0))
+    failWith(QStringLiteral("seek"), *file_);
+  writeAll(*file_, buildWavHeader(format_, bytesWritten_));
+  if (!file_->flush())
+    failWith(QStringLiteral("flush"), *file_);
+  file_->close();
+}
+
+}  // namespace orvane
