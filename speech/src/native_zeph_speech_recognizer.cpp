@@ -96,11 +96,12 @@ QCoro::Task<void> NativeZephSpeechRecognizer::prepare() {
                        "starting a new one"));
     preparation_.reset();
   }
-  if (!preparation_) {
-    preparation_ = std::make_shared<Preparation>();
-    runPreparation(preparation_);  // finishes on its own; never fails
-  }
   std::shared_ptr<Preparation> preparation = preparation_;
+  if (!preparation) {
+    preparation = std::make_shared<Preparation>();
+    preparation_ = preparation;
+    runPreparation(preparation);  // finishes on its own (maybe at once); never fails
+  }
   co_await preparation->done.wait();
   if (preparation->error)
     std::rethrow_exception(preparation->error);
@@ -171,9 +172,13 @@ QCoro::Task<SpeechRecognitionResult> NativeZephSpeechRecognizer::transcribeStrea
     PartialTextCallback onPartial) {
   // Read from now on, so that audio arriving while an earlier run decodes is kept.
   std::shared_ptr<PcmChunkQueue> queue = PcmChunkQueue::reading(std::move(pcm));
-  co_return co_await serialized([this, queue, token, hotWords, onPartial] {
+  // Arguments of an awaited call are named values, never temporaries made in the co_await
+  // expression: GCC 12 leaks some of those and destroys a converted lambda twice.
+  std::function<QCoro::Task<SpeechRecognitionResult>()> run = [this, queue, token, hotWords,
+                                                               onPartial] {
     return streamRun(queue, token, hotWords, onPartial);
-  });
+  };
+  co_return co_await serialized(std::move(run));
 }
 
 QCoro::Task<SpeechRecognitionResult> NativeZephSpeechRecognizer::streamRun(
@@ -195,8 +200,10 @@ QCoro::Task<SpeechRecognitionResult> NativeZephSpeechRecognizer::streamRun(
 
 QCoro::Task<SpeechRecognitionResult> NativeZephSpeechRecognizer::transcribeFile(
     QString path, CancellationToken token, QStringList hotWords) {
-  co_return co_await serialized(
-      [this, path, token, hotWords] { return fileRun(path, token, hotWords); });
+  std::function<QCoro::Task<SpeechRecognitionResult>()> run = [this, path, token, hotWords] {
+    return fileRun(path, token, hotWords);
+  };
+  co_return co_await serialized(std::move(run));
 }
 
 QCoro::Task<SpeechRecognitionResult> NativeZephSpeechRecognizer::fileRun(QString path,
@@ -220,8 +227,10 @@ QCoro::Task<SpeechRecognitionResult> NativeZephSpeechRecognizer::fileRun(QString
         QStringLiteral("unable to read %1: %2").arg(path, errorText(std::current_exception())));
   }
   const microseconds conversion = now() - prepared;
-  co_return co_await decode(PcmChunkQueue::of(chunkBytes(pcm, kFrameBytes)), conversion,
-                            std::move(hotWords), {}, start, std::move(token));
+  std::shared_ptr<PcmChunkQueue> queue = PcmChunkQueue::of(chunkBytes(pcm, kFrameBytes));
+  PartialTextCallback noPartials;
+  co_return co_await decode(std::move(queue), conversion, std::move(hotWords),
+                            std::move(noPartials), start, std::move(token));
 }
 
 QCoro::Task<SpeechRecognitionResult> NativeZephSpeechRecognizer::decode(
@@ -280,7 +289,8 @@ QCoro::Task<SpeechRecognitionResult> NativeZephSpeechRecognizer::decode(
     }
     if (framer.pendingBytes() > 0) {
       throwIfCancelled(token);
-      co_await feed(framer.takeRest());
+      QByteArray rest = framer.takeRest();
+      co_await feed(std::move(rest));
     }
 
     const microseconds inputEnd = now();

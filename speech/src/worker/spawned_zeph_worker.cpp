@@ -116,7 +116,8 @@ qint64 SpawnedZephWorker::processId() const {
   return process_->state() == QProcess::NotRunning ? 0 : process_->processId();
 }
 
-// Arguments are built before the co_await: GCC 12 miscompiles braced lists inside it.
+// Arguments of an awaited call are named values, never temporaries made in the co_await
+// expression: GCC 12 rejects braced lists there and leaks some other temporaries.
 QCoro::Task<void> SpawnedZephWorker::prepare(QString modelKey) {
   WorkerList arguments{std::move(modelKey)};
   co_await send(zeph_op::prepare, std::move(arguments), ReplyKind::none);
@@ -137,7 +138,8 @@ QCoro::Task<QString> SpawnedZephWorker::acceptChunk(QByteArray pcm) {
 }
 
 QCoro::Task<QString> SpawnedZephWorker::finish() {
-  const WorkerValue text = co_await send(zeph_op::finish, WorkerList(), ReplyKind::text);
+  WorkerList none;
+  const WorkerValue text = co_await send(zeph_op::finish, std::move(none), ReplyKind::text);
   co_return text.toString();
 }
 
@@ -145,7 +147,8 @@ QCoro::Task<void> SpawnedZephWorker::abort() {
   if (dead_)
     co_return;
   try {
-    co_await send(zeph_op::abort, WorkerList(), ReplyKind::none);
+    WorkerList none;
+    co_await send(zeph_op::abort, std::move(none), ReplyKind::none);
   } catch (...) {
     // Nothing to undo: a worker that cannot abort has no sentence worth keeping.
   }
@@ -156,8 +159,10 @@ QCoro::Task<void> SpawnedZephWorker::shutdown() {
   if (!dead_) {
     std::shared_ptr<ReplySlot> slot = post(zeph_op::shutdown, WorkerList(), ReplyKind::none);
     try {
-      co_await withTimeout(*options_.scheduler, awaitReply(std::move(slot)),
-                           kShutdownAnswerTimeout);
+      QCoro::Task<WorkerValue> answer = awaitReply(std::move(slot));
+      QCoro::Task<WorkerValue> bounded =
+          withTimeout(*options_.scheduler, std::move(answer), kShutdownAnswerTimeout);
+      co_await bounded;
     } catch (...) {
       // No answer, a late one or a failure: the worker is killed all the same.
     }
@@ -184,7 +189,8 @@ std::shared_ptr<SpawnedZephWorker::ReplySlot> SpawnedZephWorker::post(const QStr
 }
 
 QCoro::Task<WorkerValue> SpawnedZephWorker::send(QString op, WorkerList arguments, ReplyKind kind) {
-  co_return co_await awaitReply(post(op, std::move(arguments), kind));
+  std::shared_ptr<ReplySlot> slot = post(op, std::move(arguments), kind);
+  co_return co_await awaitReply(std::move(slot));
 }
 
 QCoro::Task<WorkerValue> SpawnedZephWorker::awaitReply(std::shared_ptr<ReplySlot> slot) {
