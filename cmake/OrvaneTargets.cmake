@@ -27,14 +27,35 @@ function(orvane_use_pch target)
   target_precompile_headers(${target} PRIVATE ${ORVANE_PCH_HEADERS})
 endfunction()
 
+# Globbed targets gain files without a CMakeLists change; make moc look again whenever the
+# file list changes (otherwise a new Q_OBJECT header of an already-built tree is never moc'ed).
+function(orvane_autogen_follows_sources target)
+  get_target_property(sources ${target} SOURCES)
+  set(list_file ${CMAKE_CURRENT_BINARY_DIR}/${target}_sources.txt)
+  string(JOIN "\n" content ${sources})
+  set(old "")
+  if(EXISTS ${list_file})
+    file(READ ${list_file} old)
+  endif()
+  if(NOT old STREQUAL content)
+    file(WRITE ${list_file} "${content}")
+    # CMake 3.25's autogen step depends on the headers it saw last time only.
+    file(REMOVE ${CMAKE_CURRENT_BINARY_DIR}/${target}_autogen/timestamp)
+  endif()
+endfunction()
+
 # A static layer of App: every .cpp below <dir>/src (and extra folders) compiled with
-# hidden symbols. New files are picked up on the next configure.
+# hidden symbols, except files whose path matches an EXCLUDE regular expression (folders that
+# form a library of their own). New files are picked up on the next configure.
 function(orvane_static_layer target)
-  cmake_parse_arguments(ARG "" "" "DIRS;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DIRS;LIBS;EXCLUDE" ${ARGN})
   set(sources)
   foreach(dir IN LISTS ARG_DIRS)
     file(GLOB_RECURSE found CONFIGURE_DEPENDS ${dir}/*.cpp ${dir}/*.h)
     list(APPEND sources ${found})
+  endforeach()
+  foreach(pattern IN LISTS ARG_EXCLUDE)
+    list(FILTER sources EXCLUDE REGEX "${pattern}")
   endforeach()
   # A layer that has no code yet still builds, so later work only adds files.
   set(anchor ${CMAKE_CURRENT_BINARY_DIR}/${target}_anchor.cpp)
@@ -47,4 +68,5 @@ function(orvane_static_layer target)
   orvane_warnings(${target})
   orvane_hidden(${target})
   orvane_use_pch(${target})
+  orvane_autogen_follows_sources(${target})
 endfunction()

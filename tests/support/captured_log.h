@@ -7,17 +7,17 @@
 
 namespace orvane::test {
 
-// Collects every log record published while it lives, at `level` and above, and puts the
-// root level back to WARNING afterwards.
+// Collects every log record published while it lives, at `level` and above, and restores the
+// root level on the way out.
 class CapturedLog {
  public:
-  explicit CapturedLog(LogLevel level = LogLevel::warning) {
+  explicit CapturedLog(LogLevel level = LogLevel::warning) : previous_(log_root::level()) {
     log_root::setLevel(level);
     id_ = log_root::addHandler([this](const LogRecord& record) { records.push_back(record); });
   }
   ~CapturedLog() {
     log_root::removeHandler(id_);
-    log_root::setLevel(LogLevel::warning);
+    log_root::setLevel(previous_);
   }
   CapturedLog(const CapturedLog&) = delete;
   CapturedLog& operator=(const CapturedLog&) = delete;
@@ -25,14 +25,14 @@ class CapturedLog {
   // The records in the printed format.
   QStringList lines() const {
     QStringList out;
-    for (const LogRecord& record : records)
-      out << formatLogRecord(record);
+    for (const LogRecord& record : records) out << formatLogRecord(record);
     return out;
   }
 
   std::vector<LogRecord> records;
 
  private:
+  LogLevel previous_;
   int id_ = 0;
 };
 

@@ -2,4 +2,11 @@
 
 #include "platform/src/plugin/platform_export.h"
 
-extern "C" ORVANE_PLATFORM_EXPORT int orvanePlatformContractVersion();
+namespace orvane::engine {
+class Engine;
+}
+
+// Registers the native side's plug-in "OrvanePlatformPlugin" with the engine: opens the
+// platform method and event channels on the engine's native messenger end. Called once by the
+// host, on the main thread, before the application library starts.
+extern "C" ORVANE_PLATFORM_EXPORT void orvanePlatformRegister(orvane::engine::Engine* engine);

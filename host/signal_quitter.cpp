@@ -1,0 +1,57 @@
+#include "host/signal_quitter.h"
+
+#include <sys/socket.h>
+#include <unistd.h>
+#include <QCoreApplication>
+#include <cerrno>
+#include <csignal>
+
+namespace orvane {
+
+namespace {
+
+// The write end for the signal handler, which can reach no object.
+volatile sig_atomic_t signalWriteFd = -1;
+
+void onSignal(int signalNumber) {
+  const int savedErrno = errno;
+  const char byte = static_cast<char>(signalNumber);
+  if (signalWriteFd >= 0) [[maybe_unused]]
+    ssize_t ignored = ::write(signalWriteFd, &byte, 1);
+  errno = savedErrno;
+}
+
+}  // namespace
+
+SignalQuitter::SignalQuitter(std::initializer_list<int> signalNumbers, QObject* parent)
+    : QObject(parent) {
+  if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, fds_) != 0)
+    return;
+  signalWriteFd = fds_[0];
+  struct sigaction action = {};
+  action.sa_handler = onSignal;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;
+  for (int signalNumber : signalNumbers)
+    ::sigaction(signalNumber, &action, nullptr);
+  notifier_ = std::make_unique<QSocketNotifier>(fds_[1], QSocketNotifier::Read);
+  connect(notifier_.get(), &QSocketNotifier::activated, this, &SignalQuitter::onSignalByte);
+}
+
+SignalQuitter::~SignalQuitter() {
+  signalWriteFd = -1;
+  notifier_.reset();
+  for (int fd : fds_) {
+    if (fd >= 0)
+      ::close(fd);
+  }
+}
+
+void SignalQuitter::onSignalByte() {
+  char bytes[16];
+  while (::read(fds_[1], bytes, sizeof bytes) > 0) {
+  }
+  QCoreApplication::exit(0);
+}
+
+}  // namespace orvane
