@@ -1,38 +1,20 @@
 #include "speech/src/worker/zeph_worker_protocol.h"
 
-#include <array>
 #include <utility>
+
+#include "core/src/util/wire_enum.h"
 
 namespace orvane {
 
-namespace {
-
-constexpr std::array<std::pair<SpeechRecognitionFailure, const char*>, 5> kFailureNames{{
-    {SpeechRecognitionFailure::modelMissing, "modelMissing"},
-    {SpeechRecognitionFailure::recognizerCreationFailed, "recognizerCreationFailed"},
-    {SpeechRecognitionFailure::audioConversionFailed, "audioConversionFailed"},
-    {SpeechRecognitionFailure::cancelled, "cancelled"},
-    {SpeechRecognitionFailure::unknown, "unknown"},
-}};
-
-}  // namespace
-
 QString speechRecognitionFailureName(SpeechRecognitionFailure kind) {
-  for (const auto& [value, name] : kFailureNames) {
-    if (value == kind)
-      return QString::fromLatin1(name);
-  }
-  return QStringLiteral("unknown");
+  return toWireName(kind);
 }
 
 SpeechRecognitionFailure speechRecognitionFailureFromName(const WorkerValue& name) {
   if (!name.isString())
     return SpeechRecognitionFailure::unknown;
-  for (const auto& [value, text] : kFailureNames) {
-    if (name.toString() == QLatin1String(text))
-      return value;
-  }
-  return SpeechRecognitionFailure::unknown;
+  return fromWireName<SpeechRecognitionFailure>(name.toString())
+      .value_or(SpeechRecognitionFailure::unknown);
 }
 
 WorkerList zephSuccessReply(std::int64_t id, WorkerValue value) {

@@ -34,11 +34,13 @@ class ZephTranscriptionTest : public ::testing::Test {
   NativeZephSpeechRecognizer& recognizer(const QString& modelDir = test::zephTestModelDir()) {
     QProcessEnvironment environment;
     environment.insert(QStringLiteral("LUMETH_ZEPH_MODEL_DIR"), modelDir);
-    recognizer_ = std::make_unique<NativeZephSpeechRecognizer>(NativeZephSpeechRecognizer::Dependencies{
-        ZephModelLocator(environment, QString(), {}),
-        NativeZephSpeechRecognizer::spawningWorkers(std::nullopt, scheduler_, test::zephWorkerProgram()),
-        &clock_,
-        {}});
+    recognizer_ =
+        std::make_unique<NativeZephSpeechRecognizer>(NativeZephSpeechRecognizer::Dependencies{
+            ZephModelLocator(environment, QString(), {}),
+            NativeZephSpeechRecognizer::spawningWorkers(std::nullopt, scheduler_,
+                                                        test::zephWorkerProgram()),
+            &clock_,
+            {}});
     return *recognizer_;
   }
 
@@ -98,19 +100,27 @@ TEST_F(ZephTranscriptionTest, TranscriptionTable) {
     QStringList hotWords;
     std::function<bool(const QString&)> expected;
   } rows[] = {
-      {"silence", writeWav(QStringLiteral("silence.wav"), QByteArray(64000, 0)), {},
+      {"silence",
+       writeWav(QStringLiteral("silence.wav"), QByteArray(64000, 0)),
+       {},
        [](const QString& text) { return text.isEmpty(); }},
-      {"speech", speech, {}, [](const QString& text) { return text == test::zephChain(kSpeechWords); }},
+      {"speech",
+       speech,
+       {},
+       [](const QString& text) { return text == test::zephChain(kSpeechWords); }},
       {"speech at 8 kHz", test::zephSpeechWav(8000), {}, test::isZephChainPrefix},
       {"speech at 22.05 kHz", test::zephSpeechWav(22050), {}, test::isZephChainPrefix},
       {"speech at 44.1 kHz", test::zephSpeechWav(44100), {}, test::isZephChainPrefix},
-      {"hot words", speech, {QStringLiteral("THIS IS A TEST")},
+      {"hot words",
+       speech,
+       {QStringLiteral("THIS IS A TEST")},
        [](const QString& text) {
          return text.startsWith(QStringLiteral("THIS IS A TEST THIS IS A TEST")) &&
                 !text.contains(QStringLiteral("HELLO"));
        }},
       // Terms the library would misread as scores or phrase breaks: the other hot words still work.
-      {"hot words beside hazardous terms", speech,
+      {"hot words beside hazardous terms",
+       speech,
        {QStringLiteral(":smile:"), QStringLiteral("C:/temp"), QStringLiteral("THIS IS A TEST"),
         QStringLiteral("A :B C"), QStringLiteral("x:/"), QStringLiteral(":1.5")},
        [hotWords](const QString& text) { return text == hotWords; }},
@@ -177,7 +187,8 @@ TEST_F(ZephTranscriptionTest, ABrokenModelIsRefusedAndTheRecogniserRecovers) {
   EXPECT_GT(pid, 0);  // the worker lived through it
 
   QFile::remove(encoder);
-  QFile::copy(QDir(test::zephTestModelDir()).filePath(QStringLiteral("encoder-480ms.onnx")), encoder);
+  QFile::copy(QDir(test::zephTestModelDir()).filePath(QStringLiteral("encoder-480ms.onnx")),
+              encoder);
   EXPECT_EQ(file(test::zephSpeechWav()), test::zephChain(kSpeechWords));
   EXPECT_EQ(workerPid(), pid);
 }
