@@ -7,9 +7,13 @@ every 40 ms output frame whose mean log-mel energy is speech-like emits the next
 chain HELLO WORLD THIS IS A TEST HELLO ..., every silent frame emits blank. Silence therefore
 gives "", speech gives a prefix of the chain, and hot words change which word comes next.
 
-Usage: /usr/bin/python3 zeph_test_model.py OUTPUT_DIR
+Usage: /usr/bin/python3 zeph_test_model.py OUTPUT_DIR [--cost LAYERS]
 Output: encoder-480ms.onnx, decoder-480ms.onnx, joiner-480ms.onnx, tokens.txt, bpe.vocab.
 Deterministic: two runs write identical bytes. Needs Debian's python3-onnx and python3-numpy.
+
+--cost LAYERS gives the encoder the computing cost of a real model (LAYERS dense 1024x1024
+layers per chunk, 4 MB of weights each) without changing what it recognises: the dense
+layers' output is multiplied by zero before it meets the gate. For benchmarks only.
 """
 
 import os
@@ -73,7 +77,29 @@ def save(graph, metadata, path):
         f.write(model.SerializeToString())
 
 
-def encoder(path):
+COST_WIDTH = 1024
+
+
+def cost_layers(layers):
+    """Nodes and weights of a dense chain over the chunk's frames whose result adds 0."""
+    rng = np.random.default_rng(1234)
+    width_in = FEATURE_DIM * DECODE_CHUNK_LEN // OUT_FRAMES
+    nodes, initializers, current = [], [], "frames"
+    for i in range(layers):
+        rows = width_in if i == 0 else COST_WIDTH
+        weight = (rng.standard_normal((rows, COST_WIDTH)) / np.sqrt(rows)).astype(np.float32)
+        initializers.append(const(f"cost_w{i}", weight))
+        nodes.append(helper.make_node("MatMul", [current, f"cost_w{i}"], [f"cost_m{i}"]))
+        nodes.append(helper.make_node("Tanh", [f"cost_m{i}"], [f"cost_t{i}"]))
+        current = f"cost_t{i}"
+    nodes.append(helper.make_node("ReduceMean", [current], ["cost_mean"], axes=[2], keepdims=1))
+    nodes.append(helper.make_node("Mul", ["cost_mean", "zero"], ["cost_zero"]))
+    nodes.append(helper.make_node("Add", ["energy_raw", "cost_zero"], ["energy"]))
+    initializers.append(const("zero", np.array(0.0, np.float32)))
+    return nodes, initializers
+
+
+def encoder(path, cost):
     key_dim = QUERY_HEAD_DIM * NUM_HEADS
     value_dim = VALUE_HEAD_DIM * NUM_HEADS
     states = [
@@ -93,7 +119,14 @@ def encoder(path):
     nodes = [
         helper.make_node("Slice", ["x", "starts", "ends", "axes"], ["chunk"]),
         helper.make_node("Reshape", ["chunk", "frames_shape"], ["frames"]),
-        helper.make_node("ReduceMean", ["frames"], ["energy"], axes=[2], keepdims=1),
+        helper.make_node("ReduceMean", ["frames"], ["energy_raw" if cost else "energy"], axes=[2],
+                         keepdims=1),
+    ]
+    extra_initializers = []
+    if cost:
+        extra_nodes, extra_initializers = cost_layers(cost)
+        nodes += extra_nodes
+    nodes += [
         helper.make_node("Add", ["energy", "threshold"], ["shifted"]),
         helper.make_node("Mul", ["shifted", "slope"], ["scaled"]),
         helper.make_node("Sigmoid", ["scaled"], ["speech"]),
@@ -112,6 +145,7 @@ def encoder(path):
         const("one", np.array(1.0, np.float32)),
         const("chunk_shift", np.array(OUT_FRAMES, np.int64)),
     ]
+    initializers += extra_initializers
     graph = helper.make_graph(nodes, "encoder", inputs, outputs, initializers)
     save(graph, {
         "model_type": "zipformer2",
@@ -193,11 +227,16 @@ def tables(folder):
 
 
 def main():
-    if len(sys.argv) != 2:
-        sys.exit("usage: zeph_test_model.py OUTPUT_DIR")
-    folder = sys.argv[1]
+    args = sys.argv[1:]
+    cost = 0
+    if len(args) == 3 and args[1] == "--cost":
+        cost = int(args[2])
+        args = args[:1]
+    if len(args) != 1:
+        sys.exit("usage: zeph_test_model.py OUTPUT_DIR [--cost LAYERS]")
+    folder = args[0]
     os.makedirs(folder, exist_ok=True)
-    encoder(os.path.join(folder, "encoder-480ms.onnx"))
+    encoder(os.path.join(folder, "encoder-480ms.onnx"), cost)
     decoder(os.path.join(folder, "decoder-480ms.onnx"))
     joiner(os.path.join(folder, "joiner-480ms.onnx"))
     tables(folder)
