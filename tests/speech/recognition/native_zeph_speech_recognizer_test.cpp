@@ -237,6 +237,18 @@ TEST_F(RecognizerLogicTest, AFileIsConvertedAndSentWithoutPartials) {
                                               dir.filePath("none.wav") + ": "));
 }
 
+TEST(SpeechRecognitionLatency, WholeMillisecondsAndNoNegativeDurations) {
+  using us = std::chrono::microseconds;
+  const auto file =
+      SpeechRecognitionLatency::build(us(2999), us(1000), us(121999), us(161000), us(0));
+  EXPECT_EQ(file, (SpeechRecognitionLatency{2, 120, 39, 161}));
+  EXPECT_EQ(toString(file),
+            QStringLiteral("asr_pcm=2ms, asr_send=120ms, asr_wait_final=39ms, asr_total=161ms"));
+  const auto stream =
+      SpeechRecognitionLatency::build(us(0), us(5000), us(4000), us(9000), std::nullopt);
+  EXPECT_EQ(stream, (SpeechRecognitionLatency{0, 0, 5, 5}));  // total counts from the input end
+}
+
 TEST_F(RecognizerLogicTest, EveryTermIsEncodableWithoutAModel) {
   QProcessEnvironment environment;
   NativeZephSpeechRecognizer asr({ZephModelLocator(environment, QString(), {}), {}, &clock_, {}});

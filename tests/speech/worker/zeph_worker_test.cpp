@@ -68,6 +68,25 @@ TEST_F(ZephWorkerTest, StartWhileActiveDiscardsTheOpenSentence) {
   EXPECT_EQ(send({zeph_op::finish}), ok(3, QString()));  // silence only: nothing was carried over
 }
 
+// The library throws from its hot-word parser on a piece like ":x" (an unparsable score);
+// the worker catches it, answers false and decodes the sentence without hot words.
+TEST_F(ZephWorkerTest, RefusedHotWordsFallBackToAPlainSentence) {
+  EXPECT_EQ(send({zeph_op::start, model_, QStringLiteral("THIS :x"), false}), ok(0, false));
+  send({zeph_op::chunk, test::zephSpeechPcm()});
+  const WorkerList final = send({zeph_op::finish});
+  EXPECT_TRUE(test::isZephChainPrefix(final[2].toString())) << final[2].toString().toStdString();
+}
+
+TEST(ZephWorkerProtocol, FailureNamesMapToKindsAndUnknownNamesToUnknown) {
+  EXPECT_EQ(speechRecognitionFailureFromName(QStringLiteral("modelMissing")),
+            SpeechRecognitionFailure::modelMissing);
+  EXPECT_EQ(speechRecognitionFailureFromName(QStringLiteral("ModelMissing")),
+            SpeechRecognitionFailure::unknown);
+  EXPECT_EQ(speechRecognitionFailureFromName(WorkerValue()), SpeechRecognitionFailure::unknown);
+  EXPECT_EQ(speechRecognitionFailureName(SpeechRecognitionFailure::audioConversionFailed),
+            QStringLiteral("audioConversionFailed"));
+}
+
 TEST_F(ZephWorkerTest, FailuresAreRepliedAndTheWorkerGoesOn) {
   EXPECT_EQ(send({QStringLiteral("bogus")}),
             (WorkerList{0, false, QStringLiteral("Bad state: unknown ASR worker op: bogus"),
