@@ -10,6 +10,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <cmath>
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -18,6 +19,7 @@
 #include "core/src/util/scheduler.h"
 #include "speech/src/native_zeph_speech_recognizer.h"
 #include "speech/src/worker/sherpa_library_binding.h"
+#include "speech/src/worker/spawned_zeph_worker.h"
 #include "speech/src/worker/worker_session.h"
 #include "tests/support/run_task.h"
 
@@ -89,6 +91,21 @@ void BM_Recognizer(benchmark::State& state, const char* model) {
   test::runTask(recognizer.dispose());
 }
 
+// One 100 ms frame to the worker and its answer back, with no sentence open: the price the
+// worker adds to every frame, whatever the model.
+void BM_WorkerRoundTrip(benchmark::State& state) {
+  SystemScheduler scheduler;
+  SpawnedZephWorker::Options options;
+  options.program = QStringLiteral(ORVANE_BENCH_BUILD_DIR "/libexec/orvane-asr-worker");
+  options.scheduler = &scheduler;
+  const auto worker = test::runTask(SpawnedZephWorker::spawn(std::move(options)));
+  const QByteArray frame(kFrameBytes, 0);
+  for (auto _ : state)
+    benchmark::DoNotOptimize(test::runTask(worker->acceptChunk(frame)));
+  test::runTask(worker->shutdown());
+}
+
+BENCHMARK(BM_WorkerRoundTrip)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK_CAPTURE(BM_DirectLibrary, toy, ORVANE_BENCH_TOY_MODEL)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
@@ -119,13 +136,20 @@ class OverheadReporter : public benchmark::ConsoleReporter {
     }
   }
 
-  void printOverhead() const {
+  // Measured: recogniser time against direct time. Estimated: the round trips of one run
+  // (a start, every frame, a finish) against direct time; it is steady under load, where the
+  // measured figure swings with the other processes of the machine.
+  void printOverhead(double frames) const {
+    const double roundTrip = mean("BM_WorkerRoundTrip/real_time");
     for (const char* model : {"toy", "costly"}) {
       const double direct = mean(std::string("BM_DirectLibrary/") + model + "/real_time");
       const double worker = mean(std::string("BM_Recognizer/") + model + "/real_time");
       if (direct > 0 && worker > 0)
-        std::printf("worker overhead (%s model): %+.1f %% (%.2f ms vs %.2f ms per run)\n", model,
-                    100.0 * (worker / direct - 1.0), worker * 1000, direct * 1000);
+        std::printf("worker overhead (%s model), measured: %+.1f %% (%.2f ms vs %.2f ms per run)\n",
+                    model, 100.0 * (worker / direct - 1.0), worker * 1000, direct * 1000);
+      if (direct > 0 && roundTrip > 0)
+        std::printf("worker overhead (%s model), from the round trip: %.1f %% (%.0f x %.1f us)\n",
+                    model, 100.0 * roundTrip * (frames + 2) / direct, frames + 2, roundTrip * 1e6);
     }
   }
 
@@ -148,7 +172,8 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   orvane::OverheadReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.printOverhead();
+  reporter.printOverhead(std::ceil(static_cast<double>(orvane::benchAudio().size()) /
+                                   static_cast<double>(orvane::kFrameBytes)));
   benchmark::Shutdown();
   return 0;
 }
