@@ -1,8 +1,12 @@
 # Fixtures of the on-device recognition tests, made at build time:
 # - the synthetic streaming transducer model (tests/support/zeph_test_model.py, Debian's
 #   python3-onnx and python3-numpy) in tests/fixtures/zeph-model;
-# - the committed speech sample (espeak-ng "hello world this is a test", 16 kHz mono, trimmed
-#   so that speech ends at the end of the file) resampled by sox to 8, 22.05 and 44.1 kHz.
+# - the committed speech sample resampled by sox to 8, 22.05 and 44.1 kHz. The sample was made
+#   once, and is kept so that tests do not depend on the espeak-ng version, with
+#     espeak-ng -v en-us -s 160 -w speech.wav "hello world this is a test"
+#     sox speech.wav -r 16000 -c 1 -b 16 -e signed-integer zeph-speech.wav \
+#         silence 1 0.01 0.5% reverse silence 1 0.01 0.5% reverse
+#   (16 kHz mono 16-bit, trimmed so that speech ends at the end of the file).
 set(ORVANE_ZEPH_FIXTURE_DIR ${CMAKE_BINARY_DIR}/tests/fixtures)
 set(ORVANE_ZEPH_MODEL_DIR ${ORVANE_ZEPH_FIXTURE_DIR}/zeph-model)
 set(ORVANE_ZEPH_SPEECH_WAV ${CMAKE_SOURCE_DIR}/tests/support/fixtures/zeph-speech.wav)

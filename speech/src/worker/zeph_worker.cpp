@@ -17,9 +17,8 @@ namespace orvane {
 
 namespace {
 
-const Logger& logger() {
-  static const Logger instance(QStringLiteral("orvane.asr"));
-  return instance;
+Logger logger() {
+  return Logger(QStringLiteral("orvane.asr"));
 }
 
 const WorkerValue& argument(const WorkerList& request, std::size_t index) {
