@@ -1,6 +1,25 @@
 #include "speech/src/pcm_chunk_queue.h"
 
+#include <QCoreApplication>
+#include <QMetaObject>
+
 namespace orvane {
+
+namespace {
+
+// Reading a generator that has its next chunk ready resumes it from within the reader, and
+// without tail calls (unoptimised builds) every chunk adds to the stack; returning to the
+// event loop now and then starts the stack afresh.
+constexpr int kChunksBetweenBreaks = 256;
+
+QCoro::Task<void> returnToEventLoop() {
+  AsyncLatch resumed;
+  QMetaObject::invokeMethod(
+      QCoreApplication::instance(), [resumed] { resumed.set(); }, Qt::QueuedConnection);
+  co_await resumed.wait();
+}
+
+}  // namespace
 
 std::shared_ptr<PcmChunkQueue> PcmChunkQueue::reading(QCoro::AsyncGenerator<QByteArray> source) {
   std::shared_ptr<PcmChunkQueue> queue(new PcmChunkQueue());
@@ -19,12 +38,15 @@ std::shared_ptr<PcmChunkQueue> PcmChunkQueue::of(QList<QByteArray> chunks) {
 QCoro::Task<void> PcmChunkQueue::pump(std::shared_ptr<PcmChunkQueue> queue,
                                       QCoro::AsyncGenerator<QByteArray> source) {
   try {
+    int chunks = 0;
     auto it = co_await source.begin();
     while (it != source.end()) {
       if (queue->cancelled_)
         co_return;
       queue->buffer_.push_back(*it);
       queue->wake();
+      if (++chunks % kChunksBetweenBreaks == 0)
+        co_await returnToEventLoop();
       co_await ++it;
     }
     queue->done_ = true;
