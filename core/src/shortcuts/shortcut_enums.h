@@ -17,6 +17,30 @@ enum class TriggerMode { toggle, hold };
 // Modifier of a chord; wherever a modifier list is written, it is written in this order.
 enum class HotkeyModifier { control, alt, shift, meta };
 
+// The shape of a stored chord. Only `keyed` chords can be registered or bound in the
+// application-owned table; the other shapes are kept when read.
+enum class ChordKind { keyed, modifierOnly, singleModifier, modifierCombo };
+
+// The state of the global hot-key service as a whole.
+enum class HotkeyRuntimeState {
+  running,
+  partial,
+  blocked,
+  notNeeded,
+  disabledKillSwitch,
+  disabledThisLaunch,
+};
+
+// Why a chord may not enter the application-owned binding table.
+enum class ShortcutValidationError {
+  reserved,
+  alreadyInUse,
+  needsModifier,
+  tooManyKeys,
+  unsupportedKey,
+  unsupportedShape,
+};
+
 // Where the current binding table came from; compared by position.
 enum class ShortcutBindingOrigin { seeded, stored, storedWithIssues, recoveredFromCorruption };
 
@@ -76,6 +100,43 @@ struct WireNames<HotkeyModifier> {
       {HotkeyModifier::alt, "alt"},
       {HotkeyModifier::shift, "shift"},
       {HotkeyModifier::meta, "meta"},
+  });
+};
+
+template <>
+struct WireNames<ChordKind> {
+  static constexpr std::string_view type = "ChordKind";
+  static constexpr auto table = std::to_array<WireName<ChordKind>>({
+      {ChordKind::keyed, "keyed"},
+      {ChordKind::modifierOnly, "modifierOnly"},
+      {ChordKind::singleModifier, "singleModifier"},
+      {ChordKind::modifierCombo, "modifierCombo"},
+  });
+};
+
+template <>
+struct WireNames<HotkeyRuntimeState> {
+  static constexpr std::string_view type = "HotkeyRuntimeState";
+  static constexpr auto table = std::to_array<WireName<HotkeyRuntimeState>>({
+      {HotkeyRuntimeState::running, "running"},
+      {HotkeyRuntimeState::partial, "partial"},
+      {HotkeyRuntimeState::blocked, "blocked"},
+      {HotkeyRuntimeState::notNeeded, "notNeeded"},
+      {HotkeyRuntimeState::disabledKillSwitch, "disabledKillSwitch"},
+      {HotkeyRuntimeState::disabledThisLaunch, "disabledThisLaunch"},
+  });
+};
+
+template <>
+struct WireNames<ShortcutValidationError> {
+  static constexpr std::string_view type = "ShortcutValidationError";
+  static constexpr auto table = std::to_array<WireName<ShortcutValidationError>>({
+      {ShortcutValidationError::reserved, "reserved"},
+      {ShortcutValidationError::alreadyInUse, "alreadyInUse"},
+      {ShortcutValidationError::needsModifier, "needsModifier"},
+      {ShortcutValidationError::tooManyKeys, "tooManyKeys"},
+      {ShortcutValidationError::unsupportedKey, "unsupportedKey"},
+      {ShortcutValidationError::unsupportedShape, "unsupportedShape"},
   });
 };
 
