@@ -13,6 +13,7 @@
 #include "speech/src/zeph_model_files.h"
 #include "tests/speech/recognition/fake_zeph_worker.h"
 #include "tests/support/captured_log.h"
+#include "tests/support/qt_printers.h"
 #include "tests/support/run_task.h"
 
 namespace orvane {

@@ -7,6 +7,7 @@
 #include "core/src/util/wav_format.h"
 #include "speech/src/pcm_framer.h"
 #include "speech/src/wav_pcm_conversion.h"
+#include "tests/support/qt_printers.h"
 
 namespace orvane {
 namespace {

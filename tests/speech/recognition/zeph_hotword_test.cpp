@@ -2,6 +2,7 @@
 
 #include "speech/src/zeph_hotword_encoder.h"
 #include "speech/src/zeph_hotword_vocabulary.h"
+#include "tests/support/qt_printers.h"
 
 namespace orvane {
 namespace {

@@ -7,6 +7,7 @@
 #include "core/src/ports/speech_recognition_exception.h"
 #include "speech/src/zeph_model_files.h"
 #include "speech/src/zeph_model_locator.h"
+#include "tests/support/qt_printers.h"
 
 namespace orvane {
 namespace {

@@ -15,6 +15,7 @@
 #include "speech/src/worker/spawned_zeph_worker.h"
 #include "speech/src/zeph_model_files.h"
 #include "tests/support/fake_scheduler.h"
+#include "tests/support/qt_printers.h"
 #include "tests/support/run_task.h"
 #include "tests/support/zeph_fixtures.h"
 

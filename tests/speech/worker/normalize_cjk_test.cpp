@@ -2,6 +2,7 @@
 
 #include "speech/src/worker/normalize_cjk.h"
 #include "speech/src/worker/pcm_samples.h"
+#include "tests/support/qt_printers.h"
 
 namespace orvane {
 namespace {

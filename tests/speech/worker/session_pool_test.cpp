@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "speech/src/worker/session_pool.h"
+#include "tests/support/qt_printers.h"
 
 namespace orvane {
 namespace {

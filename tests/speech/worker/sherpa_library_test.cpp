@@ -9,6 +9,7 @@
 #include "speech/src/worker/sherpa_library_location.h"
 #include "speech/src/worker/sherpa_onnx_library.h"
 #include "tests/support/captured_log.h"
+#include "tests/support/qt_printers.h"
 #include "tests/support/zeph_fixtures.h"
 
 namespace orvane {

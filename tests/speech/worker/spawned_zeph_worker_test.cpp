@@ -8,6 +8,7 @@
 #include "speech/src/worker/spawned_zeph_worker.h"
 #include "speech/src/worker/zeph_worker_dead_exception.h"
 #include "tests/support/fake_scheduler.h"
+#include "tests/support/qt_printers.h"
 #include "tests/support/run_task.h"
 #include "tests/support/zeph_fixtures.h"
 

@@ -5,6 +5,7 @@
 #include "speech/src/worker/worker_frame_codec.h"
 #include "speech/src/worker/worker_protocol_error.h"
 #include "tests/speech/worker/worker_value_printer.h"
+#include "tests/support/qt_printers.h"
 
 namespace orvane {
 namespace {

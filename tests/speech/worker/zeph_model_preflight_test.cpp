@@ -8,6 +8,7 @@
 #include "core/src/ports/speech_recognition_exception.h"
 #include "speech/src/worker/zeph_model_preflight.h"
 #include "speech/src/zeph_model_files.h"
+#include "tests/support/qt_printers.h"
 #include "tests/support/zeph_fixtures.h"
 
 namespace orvane {

@@ -5,6 +5,7 @@
 #include "speech/src/worker/zeph_worker.h"
 #include "speech/src/worker/zeph_worker_protocol.h"
 #include "tests/speech/worker/worker_value_printer.h"
+#include "tests/support/qt_printers.h"
 #include "tests/support/zeph_fixtures.h"
 
 namespace orvane {
