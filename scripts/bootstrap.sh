@@ -16,6 +16,7 @@ PACKAGES=(
   libx11-dev libxi-dev libxtst-dev libxkbcommon-dev libxkbcommon-x11-dev
   xvfb xauth pulseaudio pulseaudio-utils dbus dbus-x11 gnome-keyring libsecret-tools
   ca-certificates curl
+  python3-onnx python3-numpy espeak-ng sox
 )
 
 missing=()
