@@ -42,6 +42,9 @@ template <typename T>
 class SharedList {
  public:
   SharedList() = default;
+  // A list kept by its owner, with its length.
+  SharedList(std::shared_ptr<const QList<T>> items, qsizetype size)
+      : items_(std::move(items)), size_(size) {}
   static SharedList of(QList<T> items) {
     SharedList list;
     list.size_ = items.size();
