@@ -19,8 +19,10 @@ namespace orvane::test {
 
 // A coordinator over in-memory ports and fake collaborators, on virtual time. Every published
 // state is kept in `published`.
-class CoordinatorFixture : public ::testing::Test {
- protected:
+class CoordinatorRig {
+ public:
+  virtual ~CoordinatorRig() = default;
+
   void build(HostPlatform platform = HostPlatform::linux) {
     auto ownedSession = std::make_unique<FakeCoordinatorSession>(fakes.log);
     session = ownedSession.get();
@@ -57,6 +59,8 @@ class CoordinatorFixture : public ::testing::Test {
   std::unique_ptr<OrvaneCoordinator> coordinator;
   std::vector<CoordinatorStatePtr> published;
 };
+
+class CoordinatorFixture : public ::testing::Test, public CoordinatorRig {};
 
 // Whether a task has completed; the task keeps running while the test advances time.
 template <typename T>
