@@ -12,7 +12,7 @@ PACKAGES=(
   qt6-base-dev qt6-base-dev-tools qt6-websockets-dev qt6-httpserver-dev qt6-tools-dev
   qcoro-qt6-dev qtkeychain-qt6-dev nlohmann-json3-dev libssl-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
-  libpulse-dev libsndfile1-dev libsoxr-dev
+  libpulse-dev libsndfile1-dev libsoxr-dev flac libflac-dev sox espeak-ng
   libx11-dev libxi-dev libxtst-dev libxkbcommon-dev libxkbcommon-x11-dev
   xvfb xauth pulseaudio pulseaudio-utils dbus dbus-x11 gnome-keyring libsecret-tools
   ca-certificates curl

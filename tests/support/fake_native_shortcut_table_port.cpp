@@ -11,12 +11,15 @@ QCoro::Task<NativeShortcutState> FakeNativeShortcutTablePort::read() {
 QCoro::Task<NativeSetChordResult> FakeNativeShortcutTablePort::setChordRef(
     ShortcutIntent intent, std::optional<QString> ref) {
   setChordRefCalls.append({intent, ref});
-  co_return co_await setChordRefAnswers.next([this, intent, ref] {
+  // A named function object: GCC 12 destroys a temporary argument of a coroutine called in a
+  // co_await expression twice, which would release the captured text once too often.
+  auto apply = [this, intent, ref] {
     auto binding = state[intent];
     binding.ref = ref;
     state.bindings[intent] = binding;
     return NativeSetChordResult{true, state, std::nullopt, {}};
-  });
+  };
+  co_return co_await setChordRefAnswers.next(std::move(apply));
 }
 
 QCoro::Task<NativeShortcutState> FakeNativeShortcutTablePort::resetToDefaults() {

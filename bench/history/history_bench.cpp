@@ -1,0 +1,194 @@
+// Loading and saving "history.json" at 1,000 and 10,000 records, beside nlohmann-json's own
+// parse and dump(2) of the same file. Every change of the history rewrites the whole file, so
+// how these grow with the number of records is the figure to watch.
+//
+//   HistoryDecode / HistoryEncode: bytes <-> records, in memory; HistoryToJson is the part of
+//                                  HistoryEncode before the deterministic writer.
+//   HistoryLoad / HistorySave:     the store on a real file (read + decode; encode + atomic
+//                                  write with fsync of the file and its folder).
+//   NlohmannParse / NlohmannDump2: the same bytes through nlohmann-json alone.
+
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QRandomGenerator>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <map>
+
+#include "core/src/history/history_store.h"
+#include "tests/support/run_task.h"
+
+namespace orvane {
+namespace {
+
+using namespace std::chrono_literals;
+
+QString sampleText(QRandomGenerator& random, int length) {
+  static const QStringList words = {
+      QStringLiteral("meeting"),    QStringLiteral("budget"),      QStringLiteral("review"),
+      QStringLiteral("next"),       QStringLiteral("week"),        QStringLiteral("会议"),
+      QStringLiteral("预算"),       QStringLiteral("讨论一下"),    QStringLiteral("项目进展"),
+      QStringLiteral("\"quoted\""), QStringLiteral("line\nbreak"), QStringLiteral("好的。"),
+  };
+  QString text;
+  while (text.size() < length) {
+    if (!text.isEmpty())
+      text += u' ';
+    text += words[random.bounded(int(words.size()))];
+  }
+  return text.left(length);
+}
+
+// Three dictations to one meeting; every fifth record edited once.
+HistoryRecord record(QRandomGenerator& random, int index) {
+  const bool meeting = index % 4 == 0;
+  HistoryRecord r{
+      .createdAt = instantFromMicros(1'700'000'000'000'000LL + qint64(index) * 61'000'000),
+      .mode = meeting ? RecordingMode::multiSpeaker : RecordingMode::singleSpeaker};
+  r.rawTranscript = sampleText(random, 200);
+  r.optimizedText = meeting ? QString() : sampleText(random, 200);
+  if (meeting) {
+    r.cleanedTranscript = sampleText(random, 400);
+    for (int i = 0; i < 6; ++i) {
+      const double start = i * 7.25 + random.bounded(3.0);
+      r.segments.append(SpeakerSegment{.speakerId = QStringLiteral("Speaker %1").arg(i % 3 + 1),
+                                       .startTime = start,
+                                       .endTime = start + 1.0 + random.bounded(6.0),
+                                       .text = sampleText(random, 60)});
+    }
+    r.meetingTitle = QStringLiteral("Weekly sync 周会");
+    r.meetingMinutesStatus = MeetingMinutesStatus::completed;
+    r.meetingMinutesTemplate = QStringLiteral("actions");
+    r.summary = sampleText(random, 150);
+    r.todos = {QStringLiteral("Send the budget"), QStringLiteral("整理会议纪要")};
+  }
+  r.audioFilePath =
+      QStringLiteral("/home/ana/.local/share/Orvane/Recordings/rec-%1.wav").arg(index);
+  r.audioDurationSeconds = 1.5 + random.bounded(300.0);
+  r.upload.state = ContentUploadState::uploaded;
+  r.upload.markUploaded(ContentTextKind::asrRaw, 0);
+  r.upload.markUploaded(ContentTextKind::polished, 0);
+  r.upload.attempts = 1;
+  if (index % 5 == 0) {
+    if (auto edited = r.withUserEdit(r.createdAt + 3min, 4200ms, sampleText(random, 120)))
+      r = *std::move(edited);
+  }
+  return r;
+}
+
+struct Fixture {
+  QList<HistoryRecord> records;
+  QByteArray bytes;
+};
+
+const Fixture& fixture(int count) {
+  static std::map<int, Fixture> fixtures;
+  auto it = fixtures.find(count);
+  if (it == fixtures.end()) {
+    QRandomGenerator random(42);
+    Fixture f;
+    for (int i = 0; i < count; ++i)
+      f.records.append(record(random, i));
+    f.bytes = HistoryStore::encode(f.records);
+    it = fixtures.emplace(count, std::move(f)).first;
+  }
+  return it->second;
+}
+
+void report(benchmark::State& state, const Fixture& f) {
+  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(f.bytes.size()));
+  state.counters["records"] = double(f.records.size());
+  state.counters["fileMB"] = double(f.bytes.size()) / 1e6;
+}
+
+void BM_HistoryDecode(benchmark::State& state) {
+  const Fixture& f = fixture(int(state.range(0)));
+  for (auto _ : state)
+    benchmark::DoNotOptimize(HistoryStore::decode(f.bytes));
+  report(state, f);
+}
+
+void BM_HistoryEncode(benchmark::State& state) {
+  const Fixture& f = fixture(int(state.range(0)));
+  for (auto _ : state)
+    benchmark::DoNotOptimize(HistoryStore::encode(f.records));
+  report(state, f);
+}
+
+// The first half of HistoryEncode: the records as a JSON value, before it is written out.
+void BM_HistoryToJson(benchmark::State& state) {
+  const Fixture& f = fixture(int(state.range(0)));
+  for (auto _ : state) {
+    nlohmann::json list = nlohmann::json::array();
+    for (const HistoryRecord& record : f.records)
+      list.push_back(record.toJson());
+    benchmark::DoNotOptimize(list);
+  }
+  report(state, f);
+}
+
+void BM_NlohmannParse(benchmark::State& state) {
+  const Fixture& f = fixture(int(state.range(0)));
+  for (auto _ : state)
+    benchmark::DoNotOptimize(nlohmann::json::parse(f.bytes.cbegin(), f.bytes.cend()));
+  report(state, f);
+}
+
+void BM_NlohmannDump2(benchmark::State& state) {
+  const Fixture& f = fixture(int(state.range(0)));
+  const nlohmann::json document = nlohmann::json::parse(f.bytes.cbegin(), f.bytes.cend());
+  for (auto _ : state)
+    benchmark::DoNotOptimize(document.dump(2));
+  report(state, f);
+}
+
+class StoreOnDisk {
+ public:
+  explicit StoreOnDisk(const Fixture& f)
+      : store_(dir_.filePath(QStringLiteral("Lumeth/history.json")),
+               dir_.filePath(QStringLiteral("Recordings")), clock_, {}) {
+    test::runTask(store_.flush(f.records));
+  }
+  HistoryStore& store() { return store_; }
+
+ private:
+  QTemporaryDir dir_;
+  SystemClock clock_;
+  HistoryStore store_;
+};
+
+void BM_HistoryLoad(benchmark::State& state) {
+  const Fixture& f = fixture(int(state.range(0)));
+  StoreOnDisk disk(f);
+  for (auto _ : state)
+    benchmark::DoNotOptimize(test::runTask(disk.store().load()));
+  report(state, f);
+}
+
+void BM_HistorySave(benchmark::State& state) {
+  const Fixture& f = fixture(int(state.range(0)));
+  StoreOnDisk disk(f);
+  for (auto _ : state)
+    benchmark::DoNotOptimize(test::runTask(disk.store().save(f.records)));
+  report(state, f);
+}
+
+BENCHMARK(BM_HistoryDecode)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NlohmannParse)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HistoryLoad)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_HistoryEncode)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HistoryToJson)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NlohmannDump2)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HistorySave)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+}  // namespace orvane
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);  // the store's tasks run on an event loop
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

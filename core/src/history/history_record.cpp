@@ -1,0 +1,273 @@
+#include "core/src/history/history_record.h"
+
+#include <QRegularExpression>
+#include <cmath>
+
+#include "core/src/api/rfc3339.h"
+#include "core/src/history/history_decode_exception.h"
+#include "core/src/history/history_field_readers.h"
+#include "core/src/history/history_time.h"
+#include "core/src/history/summary_lines.h"
+#include "core/src/util/json_qt.h"
+
+namespace orvane {
+
+namespace {
+
+// The highest revision among `edits` that pass `applies`; the earlier edit on ties.
+template <typename Predicate>
+std::optional<ContentEditRevision> highestRevision(const QList<ContentEditRevision>& edits,
+                                                   Predicate applies) {
+  const ContentEditRevision* best = nullptr;
+  for (const ContentEditRevision& edit : edits) {
+    if (applies(edit) && (!best || edit.revision > best->revision))
+      best = &edit;
+  }
+  return best ? std::optional(*best) : std::nullopt;
+}
+
+// Every element of the list must be an object.
+const nlohmann::json& requireObjectElement(const nlohmann::json& element, const char* list) {
+  if (!element.is_object()) {
+    throw HistoryDecodeException(u'"' + QString::fromLatin1(list) +
+                                 QStringLiteral("\" holds an element that is not an object"));
+  }
+  return element;
+}
+
+QString titleFromSummary(const QString& summary) {
+  for (const QString& rawLine : splitSummaryLines(summary)) {
+    const QString line = stripListDecoration(rawLine);
+    if (line.isEmpty() || !isUsableMeetingTitle(line) || isMinutesSectionHeading(line) ||
+        endsWithColon(line)) {
+      continue;
+    }
+    return line;
+  }
+  return {};
+}
+
+// The status of a record stored before the statuses were: a meeting with no transcript at all
+// had not been transcribed; everything else had.
+MeetingTranscriptionStatus impliedTranscriptionStatus(RecordingMode mode,
+                                                      const QList<SpeakerSegment>& segments,
+                                                      const QString& cleaned, const QString& raw) {
+  const bool nothingTranscribed =
+      segments.isEmpty() && cleaned.trimmed().isEmpty() && raw.trimmed().isEmpty();
+  return mode == RecordingMode::multiSpeaker && nothingTranscribed
+             ? MeetingTranscriptionStatus::notStarted
+             : MeetingTranscriptionStatus::completed;
+}
+
+MeetingMinutesStatus impliedMinutesStatus(RecordingMode mode, const QString& summary) {
+  return mode == RecordingMode::multiSpeaker && !summary.trimmed().isEmpty()
+             ? MeetingMinutesStatus::completed
+             : MeetingMinutesStatus::notStarted;
+}
+
+// A newer template id is kept under its own key, beside its legacy fallback.
+QString storedTemplate(const nlohmann::json& map) {
+  if (auto id = optionalString(map, "meetingMinutesTemplateV2"))
+    return *std::move(id);
+  return optionalString(map, "meetingMinutesTemplate").value_or(MeetingMinutesTemplateIds::general);
+}
+
+template <typename E>
+std::optional<E> optionalWireEnum(const nlohmann::json& map, std::string_view key) {
+  const std::optional<QString> name = optionalString(map, key);
+  return name ? fromWireName<E>(*name) : std::nullopt;
+}
+
+}  // namespace
+
+QString HistoryRecord::baseText() const {
+  const QString& preferred = isMeeting() ? cleanedTranscript : optimizedText;
+  return preferred.isEmpty() ? rawTranscript : preferred;
+}
+
+std::optional<ContentEditRevision> HistoryRecord::latestEdit() const {
+  return highestRevision(edits, [](const ContentEditRevision&) { return true; });
+}
+
+std::optional<ContentEditRevision> HistoryRecord::currentEdit() const {
+  if (edits.isEmpty())
+    return std::nullopt;
+  const QString fingerprint = ContentEditRevision::fingerprintOf(baseText());
+  return highestRevision(edits, [&fingerprint](const ContentEditRevision& edit) {
+    return edit.baseTextHash.isEmpty() || edit.baseTextHash == fingerprint;
+  });
+}
+
+QString HistoryRecord::displayText() const {
+  if (const auto edit = currentEdit())
+    return edit->text;
+  return baseText();
+}
+
+QString HistoryRecord::displayTitle() const {
+  if (!isMeeting())
+    return QStringLiteral("Voice Input");
+  const QString title = meetingTitle.trimmed();
+  if (isUsableMeetingTitle(title))
+    return title;
+  if (meetingTranscriptionStatus == MeetingTranscriptionStatus::transcribing)
+    return QStringLiteral("Meeting transcription");
+  const QString fromSummary = titleFromSummary(summary);
+  return fromSummary.isEmpty() ? QStringLiteral("Meeting") : fromSummary;
+}
+
+std::optional<ContentEditRevision> HistoryRecord::makeEdit(Instant now,
+                                                           std::optional<Duration> latency,
+                                                           const QString& text) const {
+  QString trimmed = text.trimmed();
+  if (trimmed.isEmpty() || trimmed == displayText().trimmed())
+    return std::nullopt;
+  const std::optional<ContentEditRevision> latest = latestEdit();
+  return ContentEditRevision{
+      .revision = (latest ? latest->revision : 0) + 1,
+      .text = std::move(trimmed),
+      .editedAt = truncateToSeconds(now),
+      .editLatencyMS = ContentEditRevision::latencyMS(latency),
+      .source = ContentEditSource::historyDetail,
+      .baseTextHash = ContentEditRevision::fingerprintOf(baseText()),
+  };
+}
+
+std::optional<HistoryRecord> HistoryRecord::withUserEdit(Instant now,
+                                                         std::optional<Duration> latency,
+                                                         const QString& text) const {
+  std::optional<ContentEditRevision> edit = makeEdit(now, latency, text);
+  if (!edit)
+    return std::nullopt;
+  HistoryRecord edited = *this;
+  edited.edits.append(*std::move(edit));
+  edited.upload.reenqueueForNewEdit();
+  return edited;
+}
+
+nlohmann::json HistoryRecord::toJson() const {
+  nlohmann::json segmentList = nlohmann::json::array();
+  for (const SpeakerSegment& segment : segments)
+    segmentList.push_back(segment.toJson());
+  nlohmann::json todoList = nlohmann::json::array();
+  for (const QString& todo : todos)
+    todoList.push_back(todo);
+  nlohmann::json editList = nlohmann::json::array();
+  for (const ContentEditRevision& edit : edits)
+    editList.push_back(edit.toJson());
+
+  nlohmann::json json = {
+      {"id", id},
+      {"createdAt", formatRfc3339(createdAt)},
+      {"mode", toWireName(mode)},
+      {"rawTranscript", rawTranscript},
+      {"optimizedText", optimizedText},
+      {"cleanedTranscript", cleanedTranscript},
+      {"segments", std::move(segmentList)},
+      {"meetingTitle", meetingTitle},
+      {"meetingTranscriptionStatus", toWireName(meetingTranscriptionStatus)},
+      {"meetingTranscriptionError", meetingTranscriptionError},
+      {"meetingMinutesStatus", toWireName(meetingMinutesStatus)},
+      {"meetingMinutesTemplate", MeetingMinutesTemplateIds::legacyFallback(meetingMinutesTemplate)},
+      {"meetingMinutesCustomPrompt", meetingMinutesCustomPrompt},
+      {"meetingMinutesCustomTemplate", meetingMinutesCustomTemplate},
+      {"meetingMinutesError", meetingMinutesError},
+      {"summary", summary},
+      {"todos", std::move(todoList)},
+      {"audioFilePath", audioFilePath},
+      {"upload", upload.toJson()},
+      {"edits", std::move(editList)},
+  };
+  if (MeetingMinutesTemplateIds::needsV2(meetingMinutesTemplate))
+    json["meetingMinutesTemplateV2"] = meetingMinutesTemplate;
+  if (std::isfinite(audioDurationSeconds) && audioDurationSeconds > 0)
+    json["audioDurationSeconds"] = audioDurationSeconds;
+  return json;
+}
+
+HistoryRecord HistoryRecord::fromJson(const nlohmann::json& map) {
+  // Required keys, in the order that decides which failure is reported.
+  const QString modeName = requireString(map, "mode");
+  const std::optional<RecordingMode> mode = fromWireName<RecordingMode>(modeName);
+  if (!mode)
+    throw HistoryDecodeException(QStringLiteral("unknown mode \"") + modeName + u'"');
+  const Instant createdAt = requireDate(map, "createdAt");
+  QString rawTranscript = requireString(map, "rawTranscript");
+  QString optimizedText = requireString(map, "optimizedText");
+  QString cleanedTranscript = requireString(map, "cleanedTranscript");
+  QList<SpeakerSegment> segments;
+  for (const nlohmann::json& element : requireList(map, "segments"))
+    segments.append(SpeakerSegment::fromJson(requireObjectElement(element, "segments")));
+  QString summary = requireString(map, "summary");
+  QStringList todos;
+  for (const nlohmann::json& element : requireList(map, "todos")) {
+    if (auto todo = jsonText(element))
+      todos << *std::move(todo);
+  }
+  QString audioFilePath = requireString(map, "audioFilePath");
+
+  // Optional keys.
+  const std::optional<QString> storedId = optionalString(map, "id");
+  const auto transcriptionStatus =
+      optionalWireEnum<MeetingTranscriptionStatus>(map, "meetingTranscriptionStatus");
+  const auto minutesStatus = optionalWireEnum<MeetingMinutesStatus>(map, "meetingMinutesStatus");
+  const std::optional<double> duration = optionalDouble(map, "audioDurationSeconds");
+  ContentUploadProgress upload;
+  if (const nlohmann::json* stored = optionalObject(map, "upload")) {
+    upload = ContentUploadProgress::fromJson(*stored);
+    if (upload.state == ContentUploadState::uploading)
+      upload.state = ContentUploadState::pending;  // interrupted: try again
+  }
+  QList<ContentEditRevision> edits;
+  if (const nlohmann::json* stored = optionalList(map, "edits")) {
+    for (const nlohmann::json& element : *stored)
+      edits.append(ContentEditRevision::fromJson(requireObjectElement(element, "edits")));
+  }
+
+  return HistoryRecord{
+      .id = storedId ? normalizeUuid(*storedId) : newUuid(),
+      .createdAt = createdAt,
+      .mode = *mode,
+      .rawTranscript = rawTranscript,
+      .optimizedText = std::move(optimizedText),
+      .cleanedTranscript = cleanedTranscript,
+      .segments = segments,
+      .meetingTitle = optionalString(map, "meetingTitle").value_or(QString()),
+      .meetingTranscriptionStatus = transcriptionStatus.value_or(
+          impliedTranscriptionStatus(*mode, segments, cleanedTranscript, rawTranscript)),
+      .meetingTranscriptionError =
+          optionalString(map, "meetingTranscriptionError").value_or(QString()),
+      .meetingMinutesStatus = minutesStatus.value_or(impliedMinutesStatus(*mode, summary)),
+      .meetingMinutesTemplate = storedTemplate(map),
+      .meetingMinutesCustomPrompt =
+          optionalString(map, "meetingMinutesCustomPrompt").value_or(QString()),
+      .meetingMinutesCustomTemplate =
+          optionalString(map, "meetingMinutesCustomTemplate").value_or(QString()),
+      .meetingMinutesError = optionalString(map, "meetingMinutesError").value_or(QString()),
+      .summary = summary,
+      .todos = std::move(todos),
+      .audioFilePath = std::move(audioFilePath),
+      .audioDurationSeconds = duration && std::isfinite(*duration) && *duration > 0 ? *duration : 0,
+      .upload = std::move(upload),
+      .edits = std::move(edits),
+  };
+}
+
+QString HistoryRecord::toString() const {
+  return QStringLiteral("HistoryRecord(") + id + QStringLiteral(", ") + toWireName(mode) +
+         QStringLiteral(", ") + formatRfc3339(createdAt) + u')';
+}
+
+bool isUsableMeetingTitle(const QString& text) {
+  const QString title = text.trimmed();
+  if (title.isEmpty() || title.toLower().startsWith(QLatin1String("speaker ")))
+    return false;
+  static const QRegularExpression shortLabel(QStringLiteral("^S[0-9]+\\s*[:：]"),
+                                             QRegularExpression::UseUnicodePropertiesOption);
+  static const QRegularExpression speakerLabel(
+      QStringLiteral("^Speaker\\s+S?[0-9]+\\s*[:：]"),
+      QRegularExpression::UseUnicodePropertiesOption | QRegularExpression::CaseInsensitiveOption);
+  return !shortLabel.match(title).hasMatch() && !speakerLabel.match(title).hasMatch();
+}
+
+}  // namespace orvane

@@ -1,0 +1,24 @@
+#include "core/src/history/history_recovery.h"
+
+namespace orvane {
+
+HistoryRecoveryOutcome recoverInterruptedWork(const QList<HistoryRecord>& records) {
+  HistoryRecoveryOutcome outcome{records, false};
+  for (HistoryRecord& record : outcome.records) {
+    if (!record.isMeeting())
+      continue;
+    if (record.meetingTranscriptionStatus == MeetingTranscriptionStatus::transcribing) {
+      record.meetingTranscriptionStatus = MeetingTranscriptionStatus::failed;
+      record.meetingTranscriptionError = QStringLiteral("meetingTranscriptionInterruptedMessage");
+      outcome.changed = true;
+    }
+    if (record.meetingMinutesStatus == MeetingMinutesStatus::generating) {
+      record.meetingMinutesStatus = MeetingMinutesStatus::failed;
+      record.meetingMinutesError = QStringLiteral("meetingMinutesInterruptedMessage");
+      outcome.changed = true;
+    }
+  }
+  return outcome;
+}
+
+}  // namespace orvane

@@ -1,0 +1,87 @@
+#pragma once
+
+#include <QByteArray>
+#include <QCoroTask>
+#include <QList>
+#include <QString>
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "core/src/history/history_record.h"
+#include "core/src/history/history_recovery.h"
+#include "core/src/history/managed_audio.h"
+#include "core/src/util/clock.h"
+#include "core/src/util/serial_queue.h"
+
+namespace orvane {
+
+class AppPaths;
+class HistoryRewriteGuard;
+
+// Owns "history.json" in the application-data folder: the list of records, newest first, in
+// the deterministic JSON form. The history controller loads it once and keeps the list; every
+// write goes through the store's one queue, in order, and replaces the file atomically.
+//
+// What the file on disk holds is never lost to a rewrite: after a load that failed, the file
+// is copied aside ("history.json.unreadable-<stamp>") before it is first rewritten, and a
+// rewrite guard (the legacy backup) runs before every rewrite; until both are done, writes are
+// held (flush throws HistoryWriteHeldException, save reports false) and tried again with the
+// next write.
+class HistoryStore {
+ public:
+  // The length in seconds of a recording, from its headers; none when unknown. Runs on a
+  // worker thread.
+  using DurationProbe = std::function<std::optional<double>(const QString& path)>;
+
+  HistoryStore(QString historyPath, QString recordingsDir, const Clock& clock,
+               DurationProbe probeDuration);
+  // "history.json" in the application-data folder, the recordings folder, and recordings
+  // measured with audioFileDurationSeconds.
+  static std::unique_ptr<HistoryStore> fromPaths(const AppPaths& paths, const Clock& clock);
+  HistoryStore(const HistoryStore&) = delete;
+  HistoryStore& operator=(const HistoryStore&) = delete;
+  ~HistoryStore();
+
+  const QString& historyPath() const;
+  const QString& recordingsDir() const;
+
+  // The stored records, with the durations of records stored without one measured from their
+  // recordings inside the recordings folder (held in memory until the next write). A missing
+  // file gives none; a file that cannot be read or decoded gives none, logged at WARNING, and
+  // is left as it is until it has been copied aside. Never fails.
+  QCoro::Task<QList<HistoryRecord>> load();
+
+  // Throws HistoryDecodeException: "history.json is not a JSON array", a record's decoding
+  // failure, or the JSON parser's.
+  static QList<HistoryRecord> decode(const QByteArray& utf8);
+  static QByteArray encode(const QList<HistoryRecord>& records);
+
+  // Queues a rewrite of the file with `records` and completes when it is done. flush passes a
+  // failure on; save logs it at SEVERE ("history save failed: ...") and answers whether the
+  // file was written.
+  QCoro::Task<void> flush(QList<HistoryRecord> records);
+  QCoro::Task<bool> save(QList<HistoryRecord> records);
+  // Completes when every write queued so far has finished.
+  QCoro::Task<void> drained();
+  // Whether the latest write finished with the file replaced.
+  bool lastWriteSucceeded() const;
+
+  // Deletes a record's recording when it lies inside the recordings folder.
+  QCoro::Task<HistoryAudioDeletionResult> deleteManagedAudio(QString path) const;
+
+  // Installs the guard that runs before every rewrite (none: no guard). It must outlive the
+  // store's queued writes or be removed first.
+  void setRewriteGuard(HistoryRewriteGuard* guard);
+
+ private:
+  struct State;
+  static QCoro::Task<void> rewrite(std::shared_ptr<State> state, QList<HistoryRecord> records,
+                                   std::shared_ptr<std::exception_ptr> failure);
+  QCoro::Task<void> write(QList<HistoryRecord> records);
+
+  std::shared_ptr<State> state_;
+  SerialQueue writes_;
+};
+
+}  // namespace orvane

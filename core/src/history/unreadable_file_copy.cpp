@@ -1,0 +1,46 @@
+#include "core/src/history/unreadable_file_copy.h"
+
+#include <QCoroFuture>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include "core/src/history/backup_paths.h"
+#include "core/src/history/file_snapshot.h"
+#include "core/src/util/atomic_file.h"
+
+namespace orvane {
+
+UnreadableFileCopy::UnreadableFileCopy(QString path, const Clock& clock, Logger logger,
+                                       QString what)
+    : path_(std::move(path)), clock_(&clock), logger_(std::move(logger)), what_(std::move(what)) {}
+
+QCoro::Task<bool> UnreadableFileCopy::ensure() {
+  if (!required_)
+    co_return true;
+  const FileSnapshot file = co_await QtConcurrent::run(readFileSnapshot, path_);
+  if (!file.exists) {
+    required_ = false;  // gone meanwhile: nothing left to lose
+    co_return true;
+  }
+  QString error = file.error;
+  QString copyPath;
+  if (error.isEmpty()) {
+    const Instant now = clock_->now();
+    copyPath = freeBackupPath(path_ + QStringLiteral(".unreadable-") + backupStamp(now), now);
+    try {
+      co_await atomicWriteBytes(copyPath, file.bytes);
+    } catch (const std::exception& failure) {
+      error = QString::fromUtf8(failure.what());
+    }
+  }
+  if (!error.isEmpty()) {
+    logger_.severe(QStringLiteral("unreadable ") + what_ +
+                   QStringLiteral(" could not be copied aside, not overwriting it: ") + error);
+    co_return false;
+  }
+  required_ = false;
+  logger_.warning(QStringLiteral("unreadable ") + what_ + QStringLiteral(" copied aside to ") +
+                  copyPath);
+  co_return true;
+}
+
+}  // namespace orvane

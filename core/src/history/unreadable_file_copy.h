@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QCoroTask>
+#include <QString>
+
+#include "core/src/util/clock.h"
+#include "core/src/util/logger.h"
+
+namespace orvane {
+
+// A store's file that failed to load may still hold the user's data in a form this version
+// cannot read. Once `require`d, the file is copied aside, next to it as
+// "<name>.unreadable-<UTC stamp>", before it is first overwritten, and the store's writes wait
+// until that copy exists: a copy that fails is tried again before the next write.
+class UnreadableFileCopy {
+ public:
+  // `what` names the file in log lines ("history.json").
+  UnreadableFileCopy(QString path, const Clock& clock, Logger logger, QString what);
+
+  void require() { required_ = true; }
+  bool isRequired() const { return required_; }
+
+  // Makes the copy when one is required. True when the file may be overwritten now (copied, or
+  // nothing left to copy); false when the copy failed (logged at SEVERE, still required).
+  QCoro::Task<bool> ensure();
+
+ private:
+  QString path_;
+  const Clock* clock_;
+  Logger logger_;
+  QString what_;
+  bool required_ = false;
+};
+
+}  // namespace orvane

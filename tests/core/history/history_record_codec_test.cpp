@@ -1,0 +1,351 @@
+// The record in "history.json": the deterministic form byte for byte, and reading older,
+// damaged and hand-edited documents.
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+
+#include "core/src/history/history_decode_exception.h"
+#include "core/src/history/history_store.h"
+#include "tests/core/history/history_test_records.h"
+#include "tests/support/qt_printers.h"
+
+namespace orvane {
+namespace {
+
+using nlohmann::json;
+using test::kJune10;
+
+QByteArray goldenFile() {
+  QFile file(QDir(qEnvironmentVariable("ORVANE_SOURCE_DIR"))
+                 .filePath(QStringLiteral("tests/core/history/data/history_golden.json")));
+  EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << file.fileName().toStdString();
+  return file.readAll();
+}
+
+// Every field set, texts that need escaping, a newer minutes template, both kinds of edit.
+HistoryRecord meetingWithEveryField() {
+  HistoryRecord record = test::meeting();
+  record.optimizedText = QStringLiteral("Polished \"text\"\twith\\escapes\u0007 and é");
+  record.segments = {
+      SpeakerSegment{.id = QStringLiteral("A1B2C3D4-0000-4000-8000-000000000001"),
+                     .speakerId = QStringLiteral("Speaker 1"),
+                     .startTime = 0,
+                     .endTime = 2.5,
+                     .text = QStringLiteral("大家好")},
+      SpeakerSegment{.id = QStringLiteral("A1B2C3D4-0000-4000-8000-000000000002"),
+                     .speakerId = QStringLiteral("Speaker 2"),
+                     .startTime = 2.5,
+                     .endTime = 7,
+                     .text = QStringLiteral("hello\nthere")},
+  };
+  record.meetingTitle = QStringLiteral("Weekly sync 周会");
+  record.meetingTranscriptionStatus = MeetingTranscriptionStatus::failed;
+  record.meetingTranscriptionError = QStringLiteral("meetingTranscriptionInterruptedMessage");
+  record.meetingMinutesStatus = MeetingMinutesStatus::generating;
+  record.meetingMinutesTemplate = QStringLiteral("actions");
+  record.meetingMinutesCustomPrompt = QStringLiteral("Focus on the budget");
+  record.meetingMinutesCustomTemplate = QStringLiteral("## Decisions\n## Risks");
+  record.meetingMinutesError = QStringLiteral("quota exceeded");
+  record.summary = QStringLiteral("1. 会议背景\n- Budget review");
+  record.todos = {QStringLiteral("Send the budget"), QStringLiteral("整理会议纪要")};
+  record.audioFilePath = QStringLiteral("/home/ana/.local/share/Orvane/Recordings/meeting.wav");
+  record.audioDurationSeconds = 1234.5;
+  record.upload = ContentUploadProgress{
+      .state = ContentUploadState::failed,
+      .serverItemID = QStringLiteral("item-1"),
+      .serverAudioFileID = QStringLiteral("file-9"),
+      .uploadedTextKinds = {QStringLiteral("user_edited"), QStringLiteral("asr_raw"),
+                            QStringLiteral("polished")},
+      .uploadedEditRevision = 2,
+      .attempts = 3,
+      .audioTranscodeFailures = 1,
+      .lastError = QStringLiteral("http_503"),
+  };
+  record.edits = {
+      ContentEditRevision{.id = QStringLiteral("E0000000-0000-4000-8000-000000000001"),
+                          .revision = 1,
+                          .text = QStringLiteral("First fix"),
+                          .editedAt = kJune10 + std::chrono::minutes(5),
+                          .editLatencyMS = 4200,
+                          .source = ContentEditSource::overlayDraft,
+                          .baseTextHash = {}},
+      ContentEditRevision{
+          .id = QStringLiteral("E0000000-0000-4000-8000-000000000002"),
+          .revision = 2,
+          .text = QStringLiteral("Second fix"),
+          .editedAt = kJune10 + std::chrono::hours(25),
+          .editLatencyMS = std::nullopt,
+          .source = ContentEditSource::historyDetail,
+          .baseTextHash = ContentEditRevision::fingerprintOf(record.cleanedTranscript)},
+  };
+  return record;
+}
+
+QList<HistoryRecord> goldenRecords() {
+  return {meetingWithEveryField(), test::dictation()};
+}
+
+TEST(HistoryRecordCodec, WritesTheGoldenFileByteForByte) {
+  EXPECT_EQ(HistoryStore::encode(goldenRecords()).toStdString(), goldenFile().toStdString());
+}
+
+TEST(HistoryRecordCodec, ReadsTheGoldenFileBackToEqualRecords) {
+  const QList<HistoryRecord> decoded = HistoryStore::decode(goldenFile());
+  ASSERT_EQ(decoded.size(), 2);
+  EXPECT_EQ(decoded[0], meetingWithEveryField());
+  EXPECT_EQ(decoded[1], test::dictation());
+  EXPECT_EQ(HistoryStore::encode(decoded), goldenFile());
+}
+
+TEST(HistoryRecordCodec, WritesANewerTemplateBesideItsLegacyFallback) {
+  HistoryRecord record = test::meeting();
+  for (const char* id : {"general", "project_sync", "user_interview", "custom"}) {
+    record.meetingMinutesTemplate = QString::fromLatin1(id);
+    const json written = record.toJson();
+    EXPECT_EQ(written["meetingMinutesTemplate"], id);
+    EXPECT_FALSE(written.contains("meetingMinutesTemplateV2")) << id;
+  }
+  for (const char* id : {"brief", "actions", "topics"}) {
+    record.meetingMinutesTemplate = QString::fromLatin1(id);
+    const json written = record.toJson();
+    EXPECT_EQ(written["meetingMinutesTemplate"], "general");
+    EXPECT_EQ(written["meetingMinutesTemplateV2"], id);
+    EXPECT_EQ(HistoryRecord::fromJson(written).meetingMinutesTemplate, QString::fromLatin1(id));
+  }
+}
+
+TEST(HistoryRecordCodec, WritesOnlyARealDurationAndKnownLatency) {
+  HistoryRecord record = test::dictation();
+  for (double seconds : {0.0, -1.0, std::numeric_limits<double>::infinity(),
+                         std::numeric_limits<double>::quiet_NaN()}) {
+    record.audioDurationSeconds = seconds;
+    EXPECT_FALSE(record.toJson().contains("audioDurationSeconds")) << seconds;
+  }
+  const ContentEditRevision edit{.revision = 1, .editedAt = kJune10};
+  EXPECT_FALSE(edit.toJson().contains("editLatencyMS"));
+  const ContentUploadProgress progress;
+  EXPECT_FALSE(progress.toJson().contains("serverItemID"));
+  EXPECT_FALSE(progress.toJson().contains("serverAudioFileID"));
+}
+
+// A minimal valid stored record, to damage one key at a time.
+json storedDictation() {
+  return {{"mode", "singleSpeaker"}, {"createdAt", "2024-06-10T06:13:20Z"},
+          {"rawTranscript", "hi"},   {"optimizedText", "Hi."},
+          {"cleanedTranscript", ""}, {"segments", json::array()},
+          {"summary", ""},           {"todos", json::array()},
+          {"audioFilePath", ""}};
+}
+
+json storedSegment() {
+  return {{"speakerId", "Speaker 1"}, {"startTime", 0}, {"endTime", 1.5}, {"text", "hi"}};
+}
+
+json storedEdit() {
+  return {{"revision", 1}, {"editedAt", "2024-06-10T06:13:20Z"}, {"text", "Hi!"}};
+}
+
+TEST(HistoryRecordCodec, ReportsTheFirstBadKeyInReadingOrder) {
+  const auto without = [](std::initializer_list<const char*> keys) {
+    json record = storedDictation();
+    for (const char* key : keys)
+      record.erase(key);
+    return record;
+  };
+  const auto with = [](const char* key, json value) {
+    json record = storedDictation();
+    record[key] = std::move(value);
+    return record;
+  };
+  const auto withSegment = [&with](const char* key, json value) {
+    json segment = storedSegment();
+    if (value.is_null())
+      segment.erase(key);
+    else
+      segment[key] = std::move(value);
+    return with("segments", json::array({segment}));
+  };
+  const auto withEdit = [&with](const char* key, json value) {
+    json edit = storedEdit();
+    if (value.is_null())
+      edit.erase(key);
+    else
+      edit[key] = std::move(value);
+    return with("edits", json::array({edit}));
+  };
+
+  const struct {
+    json record;
+    const char* message;
+  } cases[] = {
+      {json::object(), "missing or non-string key \"mode\""},
+      {with("mode", 1), "missing or non-string key \"mode\""},
+      {with("mode", "paused"), "unknown mode \"paused\""},
+      // "mode" is read before everything else, "createdAt" next.
+      {without({"rawTranscript", "createdAt"}), "missing or non-string key \"createdAt\""},
+      {with("createdAt", "2024-06-10T06:13:20.5Z"),
+       "key \"createdAt\" is not an ISO-8601 second-precision date: 2024-06-10T06:13:20.5Z"},
+      {without({"rawTranscript", "summary"}), "missing or non-string key \"rawTranscript\""},
+      {without({"optimizedText", "segments"}), "missing or non-string key \"optimizedText\""},
+      {without({"cleanedTranscript", "todos"}), "missing or non-string key \"cleanedTranscript\""},
+      {with("segments", json::object()), "missing or non-array key \"segments\""},
+      {with("segments", json::array({"text"})),
+       "\"segments\" holds an element that is not an object"},
+      {withSegment("speakerId", nullptr), "missing or non-string key \"speakerId\""},
+      {withSegment("startTime", "0"), "missing or non-numeric key \"startTime\""},
+      {withSegment("endTime", nullptr), "missing or non-numeric key \"endTime\""},
+      {withSegment("text", 5), "missing or non-string key \"text\""},
+      {without({"summary", "audioFilePath"}), "missing or non-string key \"summary\""},
+      {with("todos", "buy milk"), "missing or non-array key \"todos\""},
+      {without({"audioFilePath"}), "missing or non-string key \"audioFilePath\""},
+      {with("edits", json::array({1})), "\"edits\" holds an element that is not an object"},
+      {withEdit("revision", nullptr), "edit is missing \"revision\""},
+      {withEdit("revision", 1.5), "edit is missing \"revision\""},
+      {withEdit("editedAt", "yesterday"), "edit is missing a valid \"editedAt\""},
+      {withEdit("text", nullptr), "missing or non-string key \"text\""},
+  };
+  for (const auto& c : cases) {
+    try {
+      HistoryRecord::fromJson(c.record);
+      ADD_FAILURE() << "accepted " << c.record.dump();
+    } catch (const HistoryDecodeException& error) {
+      EXPECT_EQ(error.message(), QString::fromUtf8(c.message)) << c.record.dump();
+    }
+  }
+}
+
+TEST(HistoryRecordCodec, RefusesADocumentThatIsNotAListOfRecords) {
+  const struct {
+    const char* text;
+    const char* message;
+  } cases[] = {
+      {"{}", "history.json is not a JSON array"},
+      {"\"[]\"", "history.json is not a JSON array"},
+      {"[1]", "history.json holds a record that is not an object"},
+  };
+  for (const auto& c : cases) {
+    try {
+      HistoryStore::decode(QByteArray(c.text));
+      ADD_FAILURE() << "accepted " << c.text;
+    } catch (const HistoryDecodeException& error) {
+      EXPECT_EQ(error.message(), QString::fromUtf8(c.message));
+    }
+  }
+  EXPECT_THROW(HistoryStore::decode("[{\"mode\": "), HistoryDecodeException);
+  EXPECT_THROW(HistoryStore::decode("[\"\xff\"]"), HistoryDecodeException);  // not UTF-8
+  EXPECT_TRUE(HistoryStore::decode("[]").isEmpty());
+}
+
+TEST(HistoryRecordCodec, ReadsOlderDocumentsStatusesFromWhatTheyHold) {
+  json emptyMeeting = storedDictation();
+  emptyMeeting["mode"] = "multiSpeaker";
+  emptyMeeting["rawTranscript"] = "  ";
+  json transcribedMeeting = emptyMeeting;
+  transcribedMeeting["segments"] = json::array({storedSegment()});
+  json summarised = emptyMeeting;
+  summarised["summary"] = " 要点 ";
+  json emptyDictation = storedDictation();
+  emptyDictation["rawTranscript"] = "";
+  json unknownNames = summarised;
+  unknownNames["meetingTranscriptionStatus"] = "paused";
+  unknownNames["meetingMinutesStatus"] = 3;
+
+  const struct {
+    json record;
+    MeetingTranscriptionStatus transcription;
+    MeetingMinutesStatus minutes;
+  } cases[] = {
+      {emptyMeeting, MeetingTranscriptionStatus::notStarted, MeetingMinutesStatus::notStarted},
+      {transcribedMeeting, MeetingTranscriptionStatus::completed, MeetingMinutesStatus::notStarted},
+      {summarised, MeetingTranscriptionStatus::notStarted, MeetingMinutesStatus::completed},
+      {emptyDictation, MeetingTranscriptionStatus::completed, MeetingMinutesStatus::notStarted},
+      {unknownNames, MeetingTranscriptionStatus::notStarted, MeetingMinutesStatus::completed},
+  };
+  for (const auto& c : cases) {
+    const HistoryRecord record = HistoryRecord::fromJson(c.record);
+    EXPECT_EQ(record.meetingTranscriptionStatus, c.transcription) << c.record.dump();
+    EXPECT_EQ(record.meetingMinutesStatus, c.minutes) << c.record.dump();
+  }
+}
+
+TEST(HistoryRecordCodec, ReadsOptionalKeysTolerantly) {
+  json stored = storedDictation();
+  stored["id"] = "6f1c9a52-3b7e-4d2a-9c1e-2a4b5c6d7e8f";
+  stored["todos"] = json::array({1, "Send the budget", nullptr});
+  stored["audioDurationSeconds"] = "12";
+  stored["meetingTitle"] = 5;
+  stored["meetingMinutesTemplate"] = "project_sync";
+  stored["upload"] = {{"state", "uploading"},
+                      {"uploadedTextKinds", json::array({"polished", 7})},
+                      {"attempts", 2.0},
+                      {"serverItemID", 12}};
+  stored["edits"] = json::array({{{"revision", 3.0},
+                                  {"editedAt", "2024-06-10 14:13:20+08:00"},
+                                  {"id", "legacy-42"},
+                                  {"text", "Hi!"},
+                                  {"editLatencyMS", 1.5},
+                                  {"source", "keyboard"}}});
+  const HistoryRecord record = HistoryRecord::fromJson(stored);
+  EXPECT_EQ(record.id, QStringLiteral("6F1C9A52-3B7E-4D2A-9C1E-2A4B5C6D7E8F"));
+  EXPECT_EQ(record.todos, QStringList{QStringLiteral("Send the budget")});
+  EXPECT_EQ(record.audioDurationSeconds, 0);
+  EXPECT_EQ(record.meetingTitle, QString());
+  EXPECT_EQ(record.meetingMinutesTemplate, QStringLiteral("project_sync"));
+  EXPECT_EQ(record.upload.state, ContentUploadState::pending);  // an interrupted upload
+  EXPECT_EQ(record.upload.uploadedTextKinds, std::set<QString>{QStringLiteral("polished")});
+  EXPECT_EQ(record.upload.attempts, 2);
+  EXPECT_EQ(record.upload.serverItemID, std::nullopt);
+  ASSERT_EQ(record.edits.size(), 1);
+  const ContentEditRevision& edit = record.edits[0];
+  EXPECT_EQ(edit.revision, 3);
+  EXPECT_EQ(edit.editedAt, kJune10);
+  EXPECT_EQ(edit.id, QStringLiteral("legacy-42"));
+  EXPECT_EQ(edit.editLatencyMS, std::nullopt);
+  EXPECT_EQ(edit.source, ContentEditSource::historyDetail);
+  EXPECT_EQ(edit.baseTextHash, QString());
+
+  // Absent id: a new upper-case one. An upload that is not an object: the default progress.
+  stored.erase("id");
+  stored["upload"] = json::array();
+  const HistoryRecord fresh = HistoryRecord::fromJson(stored);
+  EXPECT_EQ(fresh.id.size(), 36);
+  EXPECT_EQ(fresh.id, fresh.id.toUpper());
+  EXPECT_EQ(fresh.upload, ContentUploadProgress());
+
+  for (const json& duration : {json(0), json(-1), json(90), json(2.25)}) {
+    stored["audioDurationSeconds"] = duration;
+    EXPECT_EQ(HistoryRecord::fromJson(stored).audioDurationSeconds,
+              std::max(0.0, duration.get<double>()));
+  }
+}
+
+TEST(HistoryRecordCodec, ReadsTheNewerTemplateKeyFirst) {
+  json stored = storedDictation();
+  stored["meetingMinutesTemplate"] = "general";
+  stored["meetingMinutesTemplateV2"] = "topics";
+  const HistoryRecord record = HistoryRecord::fromJson(stored);
+  EXPECT_EQ(record.meetingMinutesTemplate, QStringLiteral("topics"));
+  EXPECT_EQ(record.toJson()["meetingMinutesTemplate"], "general");
+  EXPECT_EQ(record.toJson()["meetingMinutesTemplateV2"], "topics");
+
+  stored["meetingMinutesTemplateV2"] = 2;
+  EXPECT_EQ(HistoryRecord::fromJson(stored).meetingMinutesTemplate, QStringLiteral("general"));
+  stored.erase("meetingMinutesTemplate");
+  EXPECT_EQ(HistoryRecord::fromJson(stored).meetingMinutesTemplate, QStringLiteral("general"));
+}
+
+TEST(HistoryRecordCodec, GivesDebugTextsWithoutTheTranscripts) {
+  const HistoryRecord record = meetingWithEveryField();
+  EXPECT_EQ(record.toString(), QStringLiteral("HistoryRecord(6F1C9A52-3B7E-4D2A-9C1E-2A4B5C6D7E8F, "
+                                              "multiSpeaker, 2024-06-10T06:13:20Z)"));
+  EXPECT_EQ(record.segments[1].toString(),
+            QStringLiteral("SpeakerSegment(Speaker 2, 00:02-00:07, 11 chars)"));
+  EXPECT_EQ(record.edits[0].toString(),
+            QStringLiteral("ContentEditRevision(rev 1, overlay_draft)"));
+  EXPECT_EQ(record.upload.toString(), QStringLiteral("ContentUploadProgress(failed, attempts 3)"));
+}
+
+}  // namespace
+}  // namespace orvane

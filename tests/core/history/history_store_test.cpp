@@ -1,0 +1,240 @@
+// The history file on a real file system: saving and loading, measured durations, the repair
+// of interrupted meetings and the deletion of recordings.
+
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+
+#include "core/src/history/history_store.h"
+#include "core/src/history/vocabulary_store.h"
+#include "core/src/util/wav_format.h"
+#include "tests/core/history/history_files.h"
+#include "tests/core/history/history_test_records.h"
+#include "tests/support/captured_log.h"
+#include "tests/support/fake_app_paths.h"
+#include "tests/support/fake_clock.h"
+#include "tests/support/qt_printers.h"
+#include "tests/support/run_task.h"
+
+namespace orvane {
+namespace {
+
+using test::runTask;
+
+class HistoryStoreTest : public ::testing::Test {
+ protected:
+  QString dataDir() const { return root_.filePath(QStringLiteral("OrvaneLab")); }
+  QString recordingsDir() const { return root_.filePath(QStringLiteral("Orvane/Recordings")); }
+  QString historyPath() const { return dataDir() + QStringLiteral("/history.json"); }
+
+  HistoryStore makeStore(HistoryStore::DurationProbe probe = {}) {
+    return HistoryStore(historyPath(), recordingsDir(), clock_, std::move(probe));
+  }
+
+  QTemporaryDir root_;
+  test::FakeClock clock_;
+};
+
+TEST_F(HistoryStoreTest, LoadsNothingWhenThereIsNoFile) {
+  HistoryStore store = makeStore();
+  EXPECT_TRUE(runTask(store.load()).isEmpty());
+  EXPECT_FALSE(QFileInfo::exists(dataDir()));
+}
+
+TEST_F(HistoryStoreTest, SavesPrivatelyAndLoadsTheSameRecords) {
+  const QList<HistoryRecord> records = {test::meeting(), test::dictation()};
+  HistoryStore store = makeStore();
+  EXPECT_TRUE(runTask(store.save(records)));
+  EXPECT_TRUE(store.lastWriteSucceeded());
+
+  EXPECT_EQ(test::readFile(historyPath()), HistoryStore::encode(records));
+  EXPECT_FALSE(test::readFile(historyPath()).endsWith('\n'));
+  EXPECT_EQ(test::modeOf(historyPath()), 0600);
+  EXPECT_EQ(test::modeOf(dataDir()), 0700);
+  EXPECT_EQ(test::namesIn(dataDir()), QStringList{QStringLiteral("history.json")});
+
+  HistoryStore reopened = makeStore();
+  EXPECT_EQ(runTask(reopened.load()), records);
+}
+
+TEST_F(HistoryStoreTest, WritesInTheOrderTheChangesWereMade) {
+  HistoryStore store = makeStore();
+  const QList<HistoryRecord> first = {test::dictation()};
+  const QList<HistoryRecord> second = {test::meeting(), test::dictation()};
+  auto firstSave = store.save(first);
+  auto flush = store.flush(second);
+  auto emptied = store.save({});
+  runTask(store.drained());
+  EXPECT_TRUE(runTask(std::move(firstSave)));
+  runTask(std::move(flush));
+  EXPECT_TRUE(runTask(std::move(emptied)));
+  EXPECT_EQ(test::readFile(historyPath()), QByteArray("[]"));
+}
+
+TEST_F(HistoryStoreTest, ReportsAFailedWrite) {
+  test::writeFile(dataDir() + QStringLiteral("/history.json/occupied"),
+                  "x");  // a folder in the way
+  HistoryStore store = makeStore();
+  test::CapturedLog log;
+  EXPECT_FALSE(runTask(store.save({test::dictation()})));
+  EXPECT_FALSE(store.lastWriteSucceeded());
+  ASSERT_EQ(log.records.size(), 1u);
+  EXPECT_EQ(log.records[0].level, LogLevel::severe);
+  EXPECT_TRUE(log.records[0].message.startsWith(QStringLiteral("history save failed: ")));
+  EXPECT_ANY_THROW(runTask(store.flush({})));
+}
+
+TEST_F(HistoryStoreTest, MeasuresRecordingsStoredWithoutADuration) {
+  const QString inside = recordingsDir() + QStringLiteral("/a.wav");
+  const QString outside = root_.filePath(QStringLiteral("elsewhere.wav"));
+  test::writeFile(inside, "RIFF");
+  test::writeFile(outside, "RIFF");
+  QFile::link(outside, recordingsDir() + QStringLiteral("/leads-out.wav"));
+  QFile::link(inside, root_.filePath(QStringLiteral("leads-in.wav")));
+
+  const auto recording = [](QString id, QString path, double seconds = 0) {
+    HistoryRecord record = test::dictation(std::move(id));
+    record.audioFilePath = std::move(path);
+    record.audioDurationSeconds = seconds;
+    return record;
+  };
+  const QList<HistoryRecord> stored = {
+      recording(QStringLiteral("inside"), inside),
+      recording(QStringLiteral("outside"), outside),
+      recording(QStringLiteral("gone"), recordingsDir() + QStringLiteral("/gone.wav")),
+      recording(QStringLiteral("known"), inside, 3),
+      recording(QStringLiteral("leads-out"), recordingsDir() + QStringLiteral("/leads-out.wav")),
+      recording(QStringLiteral("leads-in"), root_.filePath(QStringLiteral("leads-in.wav"))),
+      recording(QStringLiteral("folder"), recordingsDir()),
+      recording(QStringLiteral("none"), QString()),
+  };
+  test::writeFile(historyPath(), HistoryStore::encode(stored));
+
+  QStringList probed;
+  HistoryStore store = makeStore([&probed](const QString& path) -> std::optional<double> {
+    probed << QFileInfo(path).fileName();
+    return 12.5;
+  });
+  const QList<HistoryRecord> loaded = runTask(store.load());
+  ASSERT_EQ(loaded.size(), stored.size());
+  QList<double> durations;
+  for (const HistoryRecord& record : loaded)
+    durations << record.audioDurationSeconds;
+  EXPECT_EQ(durations, (QList<double>{12.5, 0, 0, 3, 0, 12.5, 0, 0}));
+  EXPECT_EQ(probed, (QStringList{QStringLiteral("a.wav"), QStringLiteral("a.wav")}));
+  // Held in memory only, until the next write.
+  EXPECT_EQ(test::readFile(historyPath()), HistoryStore::encode(stored));
+}
+
+TEST_F(HistoryStoreTest, KeepsTheDurationUnknownWhenTheProbeKnowsNone) {
+  const QString inside = recordingsDir() + QStringLiteral("/a.wav");
+  test::writeFile(inside, "not audio");
+  HistoryRecord record = test::dictation();
+  record.audioFilePath = inside;
+  test::writeFile(historyPath(), HistoryStore::encode({record}));
+  HistoryStore store = makeStore([](const QString&) { return std::optional<double>(); });
+  EXPECT_EQ(runTask(store.load()), QList<HistoryRecord>{record});
+}
+
+TEST_F(HistoryStoreTest, RepairsMeetingsThatAnEndedProcessLeftRunning) {
+  HistoryRecord both = test::meeting(QStringLiteral("both"));
+  both.meetingTranscriptionStatus = MeetingTranscriptionStatus::transcribing;
+  both.meetingMinutesStatus = MeetingMinutesStatus::generating;
+  HistoryRecord minutesOnly = test::meeting(QStringLiteral("minutes"));
+  minutesOnly.meetingMinutesStatus = MeetingMinutesStatus::generating;
+  HistoryRecord dictation = test::dictation();
+  dictation.meetingTranscriptionStatus = MeetingTranscriptionStatus::transcribing;  // not a meeting
+  HistoryRecord done = test::meeting(QStringLiteral("done"));
+
+  const HistoryRecoveryOutcome outcome =
+      recoverInterruptedWork({both, dictation, minutesOnly, done});
+  EXPECT_TRUE(outcome.changed);
+  HistoryRecord bothRepaired = both;
+  bothRepaired.meetingTranscriptionStatus = MeetingTranscriptionStatus::failed;
+  bothRepaired.meetingTranscriptionError = QStringLiteral("meetingTranscriptionInterruptedMessage");
+  bothRepaired.meetingMinutesStatus = MeetingMinutesStatus::failed;
+  bothRepaired.meetingMinutesError = QStringLiteral("meetingMinutesInterruptedMessage");
+  HistoryRecord minutesRepaired = minutesOnly;
+  minutesRepaired.meetingMinutesStatus = MeetingMinutesStatus::failed;
+  minutesRepaired.meetingMinutesError = QStringLiteral("meetingMinutesInterruptedMessage");
+  EXPECT_EQ(outcome.records,
+            (QList<HistoryRecord>{bothRepaired, dictation, minutesRepaired, done}));
+
+  EXPECT_EQ(recoverInterruptedWork({dictation, done}),
+            (HistoryRecoveryOutcome{{dictation, done}, false}));
+}
+
+TEST_F(HistoryStoreTest, DeletesOnlyRecordingsInsideTheRecordingsFolder) {
+  const QString recordings = recordingsDir();
+  const QString outside = root_.filePath(QStringLiteral("x.wav"));
+  test::writeFile(recordings + QStringLiteral("/take.wav"), "RIFF");
+  test::writeFile(outside, "RIFF");
+  QDir().mkpath(recordings + QStringLiteral("/sub"));
+  QFile::link(outside, recordings + QStringLiteral("/leads-out.wav"));
+  QFile::link(recordings + QStringLiteral("/nowhere.wav"),
+              recordings + QStringLiteral("/dangling.wav"));
+  QFile::link(recordings, root_.filePath(QStringLiteral("alias")));
+
+  HistoryStore store = makeStore();
+  const struct {
+    QString path;
+    HistoryAudioDeletionResult result;
+  } cases[] = {
+      {QString(), HistoryAudioDeletionResult::missing},
+      {recordings + QStringLiteral("/../x.wav"), HistoryAudioDeletionResult::skippedUnmanaged},
+      {recordings + QStringLiteral("/leads-out.wav"), HistoryAudioDeletionResult::skippedUnmanaged},
+      {recordings, HistoryAudioDeletionResult::skippedUnmanaged},
+      {recordings + QStringLiteral("/"), HistoryAudioDeletionResult::skippedUnmanaged},
+      {recordings + QStringLiteral("/sub"), HistoryAudioDeletionResult::skippedUnmanaged},
+      {outside, HistoryAudioDeletionResult::skippedUnmanaged},
+      {root_.filePath(QStringLiteral("alias/take.wav")), HistoryAudioDeletionResult::deleted},
+      {recordings + QStringLiteral("/take.wav"), HistoryAudioDeletionResult::missing},
+      {recordings + QStringLiteral("/dangling.wav"), HistoryAudioDeletionResult::deleted},
+      {recordings + QStringLiteral("/never/was.wav"), HistoryAudioDeletionResult::missing},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(runTask(store.deleteManagedAudio(c.path)), c.result) << c.path.toStdString();
+  EXPECT_TRUE(QFileInfo::exists(outside));
+  EXPECT_TRUE(QFileInfo(recordings + QStringLiteral("/leads-out.wav")).isSymLink());
+  EXPECT_FALSE(QFileInfo(recordings + QStringLiteral("/dangling.wav")).isSymLink());
+  EXPECT_TRUE(QFileInfo(recordings + QStringLiteral("/sub")).isDir());
+}
+
+TEST(HistoryStores, LiveInTheApplicationDataFolder) {
+  const test::FakeAppPaths paths;
+  const test::FakeClock clock;
+  const auto history = HistoryStore::fromPaths(paths, clock);
+  EXPECT_EQ(history->historyPath(), paths.appDataDir() + QStringLiteral("/history.json"));
+  EXPECT_EQ(history->recordingsDir(), paths.recordingsDir());
+  EXPECT_EQ(VocabularyStore::fromPaths(paths, clock)->path(),
+            paths.appDataDir() + QStringLiteral("/vocabulary.json"));
+
+  // Recordings are measured from their headers: 32,000 bytes of 16 kHz mono 16-bit PCM.
+  const QString wav = paths.recordingsDir() + QStringLiteral("/take.wav");
+  test::writeFile(wav, buildWavHeader(kRecordingWavFormat, 32000) + QByteArray(32000, '\0'));
+  HistoryRecord record = test::dictation();
+  record.audioFilePath = wav;
+  test::writeFile(history->historyPath(), HistoryStore::encode({record}));
+  const QList<HistoryRecord> loaded = runTask(history->load());
+  ASSERT_EQ(loaded.size(), 1);
+  EXPECT_EQ(loaded[0].audioDurationSeconds, 1.0);
+}
+
+TEST(ManagedAudio, CanonicalisesThroughTheLongestExistingPart) {
+  QTemporaryDir root;
+  const QString real = QFileInfo(root.path()).canonicalFilePath();
+  QDir().mkpath(real + QStringLiteral("/a/b"));
+  QFile::link(real + QStringLiteral("/a"), real + QStringLiteral("/link"));
+  EXPECT_EQ(canonicalizePath(real + QStringLiteral("/link/b/new/file.wav")),
+            real + QStringLiteral("/a/b/new/file.wav"));
+  EXPECT_EQ(canonicalizePath(real + QStringLiteral("/link/b/../../x")),
+            real + QStringLiteral("/x"));
+  EXPECT_EQ(canonicalizePath(QStringLiteral("/no/such/place/")), QStringLiteral("/no/such/place"));
+  EXPECT_TRUE(isStrictlyInside(QStringLiteral("/r"), QStringLiteral("/r/x")));
+  EXPECT_TRUE(isStrictlyInside(QStringLiteral("/r/"), QStringLiteral("/r/x")));
+  EXPECT_FALSE(isStrictlyInside(QStringLiteral("/r"), QStringLiteral("/r/")));
+  EXPECT_FALSE(isStrictlyInside(QStringLiteral("/r"), QStringLiteral("/rx")));
+}
+
+}  // namespace
+}  // namespace orvane

@@ -1,0 +1,47 @@
+// Feeds arbitrary bytes to the WAV reading of the own encoder's converter: parsing, decoding
+// to mono and conversion to 16 kHz PCM must either fail with their documented exceptions or
+// answer ranges inside the buffer and outputs of the announced length.
+#include <QByteArrayView>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+
+#include "core/src/audio/audio_conversion_exception.h"
+#include "core/src/audio/audio_pcm_converter.h"
+#include "core/src/util/invalid_argument_exception.h"
+
+using namespace orvane;
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const QByteArrayView bytes(data, qsizetype(size));
+  WavSourceInfo info;
+  try {
+    info = AudioPcmConverter::parseWavSource(bytes);
+  } catch (const AudioConversionException&) {
+    return 0;
+  }
+  if (info.dataOffset < 12 || info.dataLength < 0 || info.dataOffset > bytes.size() ||
+      info.dataLength > bytes.size() - info.dataOffset)
+    std::abort();
+  try {
+    const DecodedAudio decoded = AudioPcmConverter::decodeWavToMono(bytes);
+    if (static_cast<int64_t>(decoded.samples.size()) != info.frameCount())
+      std::abort();
+  } catch (const AudioConversionException&) {
+  }
+  // Resampling from a very low declared rate multiplies the output (16,000 / rate per input
+  // sample); such inputs are decoded above but not converted, to keep each run short.
+  if (info.sampleRate > 0 && info.sampleRate < 4000)
+    return 0;
+  try {
+    const ConvertedPcm converted = AudioPcmConverter::convertWavTo16kMonoPcmWithFormat(bytes);
+    if (converted.source != info || converted.pcm.size() % 2 != 0)
+      std::abort();
+  } catch (const AudioConversionException&) {
+  } catch (const InvalidArgumentException&) {
+    if (info.sampleRate != 0)
+      std::abort();
+  }
+  return 0;
+}
