@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/src/history/vocabulary_term.h"
 #include "core/src/orchestration/coordinator_collaborators.h"
 #include "tests/support/call_log.h"
 #include "tests/support/fake_answer_controller.h"
@@ -108,7 +109,12 @@ class FakeCoordinatorCollaborators final : public CoordinatorCollaborators {
   FakeRecordingRetention* retention = nullptr;
   FakeFinalTextOptimizer* optimizer = nullptr;
 
-  SharedList<VocabularyTerm> vocabulary = opaqueSharedList<VocabularyTerm>(3);
+  // Three terms, the newest first.
+  SharedList<VocabularyTerm> vocabulary = SharedList<VocabularyTerm>::of({
+      VocabularyTerm(QStringLiteral("Orvane"), Instant(std::chrono::seconds(1704067300))),
+      VocabularyTerm(QStringLiteral("Kubernetes"), Instant(std::chrono::seconds(1704067200))),
+      VocabularyTerm(QStringLiteral("Zhang Wei"), Instant(std::chrono::seconds(1704067100))),
+  });
   FakeOutcome vocabularyOutcome;
   Shared<MeetingMinutesGenerationOptions> minutesDefaults =
       opaqueShared<MeetingMinutesGenerationOptions>();

@@ -17,15 +17,15 @@ class FakeFinalTextOptimizer final : public FinalTextOptimizer {
     levels << level;
   }
   void applyContext(Shared<SceneSelection> scenes, VoiceInputPolishLevel level,
-                    SharedList<VocabularyTerm> vocabulary) override {
+                    QStringList protectedTerms) override {
     log_.add(QStringLiteral("optimizer.applyContext"));
-    contexts << Context{scenes, level, vocabulary};
+    contexts << Context{scenes, level, protectedTerms};
   }
 
   struct Context {
     Shared<SceneSelection> scenes;
     VoiceInputPolishLevel level;
-    SharedList<VocabularyTerm> vocabulary;
+    QStringList protectedTerms;
   };
   QList<VoiceInputPolishLevel> levels;
   QList<Context> contexts;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QStringList>
+
 #include "core/src/orchestration/collaborator_values.h"
 #include "core/src/orchestration/shared.h"
 #include "core/src/voice/voice_input_polish_level.h"
@@ -13,10 +15,10 @@ class FinalTextOptimizer {
   virtual ~FinalTextOptimizer() = default;
 
   virtual void applyPolishLevel(VoiceInputPolishLevel level) = 0;
-  // Sets the resolved voice-input scene of `scenes`, the level and the vocabulary's terms as
-  // protected terms (also for a rule-based fallback).
+  // Sets the resolved voice-input scene of `scenes`, the level and the terms polishing must
+  // keep (also for a rule-based fallback).
   virtual void applyContext(Shared<SceneSelection> scenes, VoiceInputPolishLevel level,
-                            SharedList<VocabularyTerm> vocabulary) = 0;
+                            QStringList protectedTerms) = 0;
 };
 
 }  // namespace orvane

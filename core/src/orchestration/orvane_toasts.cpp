@@ -65,6 +65,15 @@ ToastItem OrvaneToasts::shortcutsPartiallyUnavailable() {
   return ToastItem(key("shortcutInvalidSettingsMessage"), key("uiShortcutPartiallyUnavailable"));
 }
 
+ToastItem OrvaneToasts::historyDeleted(HistoryAudioDeletionResult outcome) {
+  const char* message = "uiTheTranscriptAndLocalRecordingWereRemoved";
+  if (outcome == HistoryAudioDeletionResult::skippedUnmanaged)
+    message = "historyExternalAudioPreservedMessage";
+  else if (outcome == HistoryAudioDeletionResult::failed)
+    message = "historyAudioDeletionFailedMessage";
+  return ToastItem(key(message), key("uiHistoryDeleted"));
+}
+
 ToastItem OrvaneToasts::diagnosticsExported(const QString& bundlePath) {
   static const QRegularExpression separators(QStringLiteral("[/\\\\]"));
   const QString name = bundlePath.split(separators).constLast();

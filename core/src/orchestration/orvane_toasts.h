@@ -3,6 +3,7 @@
 #include <QString>
 #include <functional>
 
+#include "core/src/history/managed_audio.h"
 #include "core/src/orchestration/toast_item.h"
 #include "core/src/ports/port_enums.h"
 #include "core/src/util/scheduler.h"
@@ -35,6 +36,8 @@ struct OrvaneToasts {
   static ToastItem captureBlockedByEscapeHatch(bool killSwitchEngaged, HostPlatform platform);
   static ToastItem shortcutsRecoveredFromCorruption();
   static ToastItem shortcutsPartiallyUnavailable();
+  // A record was deleted; the message tells what became of its recording.
+  static ToastItem historyDeleted(HistoryAudioDeletionResult outcome);
   // Names the exported bundle by the last component of its path.
   static ToastItem diagnosticsExported(const QString& bundlePath);
   static ToastItem sessionExpired();

@@ -92,6 +92,7 @@ QCoro::Task<void> RecordingControl::toggleQuickCapture() {
     RecordingStartFacts facts;
     facts.polishLevel = state->voiceInputPolishLevel;
     facts.vocabulary = state->vocabulary;
+    facts.protectedTerms = host_.protectedTermSnapshot();
     facts.scenes = c_.scenes->selection();
     co_await capture.start(std::move(facts));
   }
@@ -113,6 +114,7 @@ QCoro::Task<bool> RecordingControl::startSingleSpeakerRecording() {
   facts.scenes = c_.scenes->selection();
   facts.polishLevel = c_.state()->voiceInputPolishLevel;
   facts.vocabulary = c_.state()->vocabulary;
+  facts.protectedTerms = host_.protectedTermSnapshot();
   const bool started = co_await c_.voiceInput->start(std::move(facts));
   if (!alive.expired())
     c_.publish();

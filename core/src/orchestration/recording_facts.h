@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QStringList>
+
 #include "core/src/orchestration/collaborator_values.h"
 #include "core/src/orchestration/shared.h"
 #include "core/src/voice/voice_input_polish_level.h"
@@ -13,7 +15,10 @@ struct RecordingStartFacts {
   // The scene selection after the foreground application was read again (dictation only).
   Shared<SceneSelection> scenes;
   VoiceInputPolishLevel polishLevel = VoiceInputPolishLevel::high;
+  // The vocabulary, for the key terms of recognition.
   SharedList<VocabularyTerm> vocabulary;
+  // The terms polishing must keep.
+  QStringList protectedTerms;
 };
 
 // What a recorded meeting is queued with.

@@ -1,5 +1,6 @@
 #include "core/src/orchestration/recording_host_services.h"
 
+#include "core/src/history/vocabulary_term.h"
 #include "core/src/orchestration/orvane_toasts.h"
 #include "core/src/util/with_timeout.h"
 
@@ -98,10 +99,16 @@ QCoro::Task<void> RecordingHostServices::stopMultiSpeakerRecording() {
     co_await stopMeeting();
 }
 
+QStringList RecordingHostServices::protectedTermSnapshot() const {
+  QStringList terms;
+  for (const VocabularyTerm& term : c_.state()->vocabulary.get())
+    terms << term.term;
+  return terms;
+}
+
 void RecordingHostServices::pushOptimizerContext() {
-  const CoordinatorStatePtr state = c_.state();
-  c_.optimizer->applyContext(c_.scenes->selection(), state->voiceInputPolishLevel,
-                             state->vocabulary);
+  c_.optimizer->applyContext(c_.scenes->selection(), c_.state()->voiceInputPolishLevel,
+                             protectedTermSnapshot());
 }
 
 void RecordingHostServices::setCloudVoiceAvailability(CloudVoiceAvailability availability) {

@@ -45,7 +45,9 @@ class RecordingHostServices final : public RecordingHost {
 
   void dismissToast(const QString& id);
   void presentMeetingStreamFallbackToast();
-  // Hands the resolved scene, the polish level and the vocabulary to the final optimiser.
+  // The texts of all vocabulary terms, in vocabulary order.
+  QStringList protectedTermSnapshot() const;
+  // Hands the resolved scene, the polish level and the protected terms to the final optimiser.
   void pushOptimizerContext();
   // Asks the cloud what it offers for dictation (at most 10 s) and applies the answer unless
   // a newer check, an applied value or dispose came in between. Never fails.

@@ -79,6 +79,13 @@ TEST_F(CoordinatorStartTest, StartRunsItsStepsInOrderAndPublishesOnce) {
   EXPECT_EQ(last.scenes, fakes.scenes->current);
   EXPECT_FALSE(last.isShuttingDown);
   EXPECT_EQ(fakes.optimizer->levels, QList<VoiceInputPolishLevel>{VoiceInputPolishLevel::medium});
+  ASSERT_EQ(fakes.optimizer->contexts.size(), 1);
+  const FakeFinalTextOptimizer::Context& context = fakes.optimizer->contexts[0];
+  EXPECT_EQ(context.scenes, fakes.scenes->current);
+  EXPECT_EQ(context.level, VoiceInputPolishLevel::medium);
+  EXPECT_EQ(context.protectedTerms,
+            (QStringList{QStringLiteral("Orvane"), QStringLiteral("Kubernetes"),
+                         QStringLiteral("Zhang Wei")}));
 }
 
 TEST_F(CoordinatorStartTest, WithoutAutomaticMinutesTitlesAreNotFilledIn) {

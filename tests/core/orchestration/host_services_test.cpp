@@ -2,6 +2,7 @@
 
 #include <limits>
 
+#include "core/src/history/history_record.h"
 #include "core/src/util/orvane_exception.h"
 #include "tests/core/orchestration/coordinator_fixture.h"
 #include "tests/support/captured_log.h"
@@ -238,7 +239,7 @@ TEST_F(HostServicesTest, AFailedReminderReconciliationIsOnlyLogged) {
 }
 
 TEST_F(HostServicesTest, CollaboratorChangesArePublishedWithTheirValues) {
-  fakes.history->recordsValue = opaqueSharedList<HistoryRecord>(42);
+  fakes.history->recordsValue = SharedList<HistoryRecord>::of(QList<HistoryRecord>(42));
   fakes.history->selected = QStringLiteral("R9");
   fakes.history->emitChanged();
   EXPECT_EQ(state().history.size(), 42);

@@ -248,6 +248,9 @@ TEST_F(RecordingControlTest, DictationStartHandsTheFreshSceneAndTheStatesChoices
   EXPECT_EQ(facts.scenes, fakes.scenes->current);
   EXPECT_EQ(facts.polishLevel, VoiceInputPolishLevel::medium);
   EXPECT_EQ(facts.vocabulary, fakes.vocabulary);
+  EXPECT_EQ(facts.protectedTerms,
+            (QStringList{QStringLiteral("Orvane"), QStringLiteral("Kubernetes"),
+                         QStringLiteral("Zhang Wei")}));
   const qsizetype start = fakes.log.indexOf(QStringLiteral("voiceInput.start"));
   EXPECT_LT(fakes.log.indexOf(QStringLiteral("quickCapture.dismissPresentation")), start);
   EXPECT_LT(fakes.log.indexOf(QStringLiteral("answers.hidePresentedAnswer")), start);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "core/src/history/history_record.h"
 #include "core/src/orchestration/orvane_coordinator_state.h"
 #include "tests/support/opaque_values.h"
 #include "tests/support/qt_printers.h"
@@ -124,7 +125,7 @@ TEST(CoordinatorStateTest, InitialStateAndTextForm) {
 
   OrvaneCoordinatorState recording = state;
   recording.recorderState = RecorderRecording{RecordingMode::multiSpeaker};
-  recording.history = test::opaqueSharedList<HistoryRecord>(12);
+  recording.history = SharedList<HistoryRecord>::of(QList<HistoryRecord>(12));
   EXPECT_EQ(recording.toString(),
             QStringLiteral("OrvaneCoordinatorState(RecorderState.recording("
                            "multiSpeaker), OverlayState.hidden, 12 records)"));
@@ -148,11 +149,12 @@ TEST(CoordinatorStateTest, ClearingTheCaptureFailureClearsTheNativeErrorToo) {
 
 TEST(CoordinatorStateTest, CopiesShareCollaboratorValues) {
   OrvaneCoordinatorState state;
-  state.history = test::opaqueSharedList<HistoryRecord>(10000);
+  state.history = SharedList<HistoryRecord>::of(QList<HistoryRecord>(10000));
   const OrvaneCoordinatorState copy = state;
   EXPECT_EQ(copy.history, state.history);
+  EXPECT_EQ(&copy.history.get(), &state.history.get());  // one list, not a copy
   EXPECT_EQ(copy.history.size(), 10000);
-  EXPECT_NE(test::opaqueSharedList<HistoryRecord>(10000), state.history);
+  EXPECT_NE(SharedList<HistoryRecord>::of(state.history.get()), state.history);
 }
 
 }  // namespace

@@ -150,6 +150,22 @@ TEST(OrvaneToastsTest, CatalogTitlesMessagesAndArguments) {
             LocalizedArg(qint64(5)));
 }
 
+TEST(OrvaneToastsTest, HistoryDeletedTellsWhatBecameOfTheRecording) {
+  const std::pair<HistoryAudioDeletionResult, const char*> cases[] = {
+      {HistoryAudioDeletionResult::deleted, "uiTheTranscriptAndLocalRecordingWereRemoved"},
+      {HistoryAudioDeletionResult::missing, "uiTheTranscriptAndLocalRecordingWereRemoved"},
+      {HistoryAudioDeletionResult::skippedUnmanaged, "historyExternalAudioPreservedMessage"},
+      {HistoryAudioDeletionResult::failed, "historyAudioDeletionFailedMessage"},
+  };
+  const AppL10n english = AppL10n::forLanguage(LumethUILanguage::en);
+  for (const auto& [outcome, message] : cases) {
+    const ToastItem toast = OrvaneToasts::historyDeleted(outcome);
+    EXPECT_EQ(toast.title.messageKey, QStringLiteral("uiHistoryDeleted"));
+    EXPECT_EQ(toast.message.messageKey, QString::fromLatin1(message));
+    EXPECT_NE(english.string(QString::fromLatin1(message)), QString::fromLatin1(message));
+  }
+}
+
 TEST(OrvaneToastsTest, DiagnosticsExportedNamesTheBundleAsLiteralText) {
   for (const char* path : {"/home/u/OrvaneDiagnostics-2025", "C:\\x\\OrvaneDiagnostics-2025",
                            "OrvaneDiagnostics-2025"}) {
