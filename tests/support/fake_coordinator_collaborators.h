@@ -56,8 +56,9 @@ class FakeCoordinatorCollaborators final : public CoordinatorCollaborators {
     return keep(quickCapture,
                 std::make_unique<FakeQuickCaptureSession>(log, host, std::move(hooks)));
   }
-  std::unique_ptr<VoiceInputSession> makeVoiceInputSession(RecordingHost& host) override {
-    return keep(voiceInput, std::make_unique<FakeVoiceInputSession>(log, host));
+  std::unique_ptr<VoiceInputSession> makeVoiceInputSession(RecordingHost& host,
+                                                           VoiceInputHooks hooks) override {
+    return keep(voiceInput, std::make_unique<FakeVoiceInputSession>(log, host, std::move(hooks)));
   }
   std::unique_ptr<MeetingSession> makeMeetingSession(RecordingHost& host,
                                                      MeetingHooks hooks) override {

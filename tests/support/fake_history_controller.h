@@ -36,6 +36,11 @@ class FakeHistoryController final : public HistoryController {
     log_.add(QStringLiteral("history.select"));
     selected = std::move(id);
   }
+  QCoro::Task<HistoryAudioDeletionResult> deleteManagedAudio(QString path) override {
+    log_.add(QStringLiteral("history.deleteManagedAudio"));
+    deletedAudio << path;
+    co_return HistoryAudioDeletionResult::deleted;
+  }
   QCoro::Task<Shared<HistoryRecord>> insertVoiceInputResult(Shared<SpeechTextEnvelope> envelope,
                                                             QString audioPath,
                                                             double durationSeconds,
@@ -82,6 +87,7 @@ class FakeHistoryController final : public HistoryController {
   FakeOutcome flushOutcome;
   FakeOutcome insertOutcome;
 
+  QStringList deletedAudio;
   Shared<HistoryRecord> insertedRecord = opaqueShared<HistoryRecord>();
   Shared<SpeechTextEnvelope> insertedEnvelope;
   QString insertedAudioPath;

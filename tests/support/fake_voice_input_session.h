@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "core/src/orchestration/collaborator_hooks.h"
 #include "core/src/orchestration/recording_host.h"
 #include "core/src/orchestration/voice_input_session.h"
 #include "core/src/util/async_latch.h"
@@ -15,7 +16,8 @@ namespace orvane::test {
 // processing with finishProcessing(). A run that is never finished never has an outcome.
 class FakeVoiceInputSession final : public VoiceInputSession {
  public:
-  FakeVoiceInputSession(CallLog& log, RecordingHost& host) : host_(host), log_(log) {}
+  FakeVoiceInputSession(CallLog& log, RecordingHost& host, VoiceInputHooks hooks)
+      : hooks(std::move(hooks)), host_(host), log_(log) {}
 
   bool isRunInProgress() const override { return run_.has_value(); }
   bool holdsCapture() const override { return recording_; }
@@ -65,6 +67,7 @@ class FakeVoiceInputSession final : public VoiceInputSession {
     endRun();
   }
 
+  VoiceInputHooks hooks;
   QList<RecordingStartFacts> startedWith;
   bool refuseStart = false;
   FakeOutcome startOutcome;

@@ -5,6 +5,7 @@
 #include <functional>
 #include <optional>
 
+#include "core/src/history/managed_audio.h"
 #include "core/src/orchestration/toast_item.h"
 #include "core/src/shortcuts/shortcut_enums.h"
 #include "core/src/util/instant.h"
@@ -49,9 +50,16 @@ struct QuickCaptureHooks {
   std::function<void()> showTasks;
 };
 
+struct VoiceInputHooks {
+  // Deletes a recording that led to no record, unless a record refers to its path.
+  std::function<QCoro::Task<void>(QString path)> discardRecording;
+};
+
 struct MeetingHooks {
   // "lumeth.meeting.allow-empty-upload".
   std::function<bool()> allowEmptyUpload;
+  // Deletes a recording inside the recordings folder.
+  std::function<QCoro::Task<HistoryAudioDeletionResult>(QString path)> deleteRecording;
   // Run when the maximum duration is reached.
   std::function<QCoro::Task<void>()> stopAtMaximumDuration;
 };

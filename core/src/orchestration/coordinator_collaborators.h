@@ -43,7 +43,8 @@ class CoordinatorCollaborators {
   virtual std::unique_ptr<AnswerController> makeAnswerController() = 0;
   virtual std::unique_ptr<QuickCaptureSession> makeQuickCaptureSession(RecordingHost& host,
                                                                        QuickCaptureHooks hooks) = 0;
-  virtual std::unique_ptr<VoiceInputSession> makeVoiceInputSession(RecordingHost& host) = 0;
+  virtual std::unique_ptr<VoiceInputSession> makeVoiceInputSession(RecordingHost& host,
+                                                                   VoiceInputHooks hooks) = 0;
   virtual std::unique_ptr<MeetingSession> makeMeetingSession(RecordingHost& host,
                                                              MeetingHooks hooks) = 0;
   virtual std::unique_ptr<MeetingWorkflow> makeMeetingWorkflow(RecordingHost& host,

@@ -6,6 +6,7 @@
 #include <QString>
 #include <optional>
 
+#include "core/src/history/managed_audio.h"
 #include "core/src/orchestration/collaborator_values.h"
 #include "core/src/orchestration/shared.h"
 #include "core/src/util/instant.h"
@@ -35,6 +36,8 @@ class HistoryController : public QObject {
   // Completes when the current list is written; a failed write reaches the caller.
   virtual QCoro::Task<void> flush() = 0;
   virtual void select(std::optional<QString> id) = 0;
+  // Deletes a recording, but only one inside the recordings folder.
+  virtual QCoro::Task<HistoryAudioDeletionResult> deleteManagedAudio(QString path) = 0;
 
   // Stores a dictation: a new single-speaker record created at `createdAt` with the
   // recording, its duration and the envelope's raw and optimised texts, first in the list;

@@ -108,12 +108,19 @@ void OrvaneCoordinator::build() {
   };
   c.quickCapture = make.makeQuickCaptureSession(host_, std::move(captureHooks));
 
-  c.voiceInput = make.makeVoiceInputSession(host_);
+  VoiceInputHooks voiceInputHooks;
+  voiceInputHooks.discardRecording = [this](QString path) {
+    return discardRecording(std::move(path));
+  };
+  c.voiceInput = make.makeVoiceInputSession(host_, std::move(voiceInputHooks));
 
   MeetingHooks meetingHooks;
   meetingHooks.allowEmptyUpload = [&c] {
     return c.ports.settings.getBool(settings_registry::meetingAllowEmptyUpload.name)
         .value_or(false);
+  };
+  meetingHooks.deleteRecording = [&c](QString path) {
+    return c.history->deleteManagedAudio(std::move(path));
   };
   meetingHooks.stopAtMaximumDuration = [this] { return control_.stopMultiSpeakerRecording(); };
   c.meeting = make.makeMeetingSession(host_, std::move(meetingHooks));
@@ -177,6 +184,12 @@ QCoro::Task<void> OrvaneCoordinator::reconcileAfterPermissionChange() {
     context_->log.warning(QStringLiteral("Could not reconcile reminders after permission change"),
                           QString::fromUtf8(error.what()));
   }
+}
+
+QCoro::Task<void> OrvaneCoordinator::discardRecording(QString path) {
+  if (path.isEmpty() || context_->history->referencedAudioPaths().contains(path))
+    co_return;
+  co_await context_->history->deleteManagedAudio(std::move(path));
 }
 
 void OrvaneCoordinator::selectSection(NavSection section) {

@@ -59,6 +59,7 @@ class OrvaneCoordinator : public QObject {
   void onSessionChanged();
   void openMainWindow(NavSection section);
   QCoro::Task<void> reconcileAfterPermissionChange();
+  QCoro::Task<void> discardRecording(QString path);
 
   std::unique_ptr<CoordinatorContext> context_;
   RecordingHostServices host_;

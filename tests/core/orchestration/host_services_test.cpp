@@ -228,6 +228,16 @@ TEST_F(HostServicesTest, HooksOpenTheMainWindowWhereTheSessionsAsk) {
   EXPECT_EQ(fakes.quickCapture->hooks.uiLanguage(), QStringLiteral("en"));
 }
 
+TEST_F(HostServicesTest, RecordingsAreDiscardedOnlyWhenNoRecordRefersToThem) {
+  fakes.history->referenced = {QStringLiteral("/rec/kept.wav")};
+  run(fakes.voiceInput->hooks.discardRecording(QStringLiteral("/rec/kept.wav")));
+  run(fakes.voiceInput->hooks.discardRecording(QString()));
+  run(fakes.voiceInput->hooks.discardRecording(QStringLiteral("/rec/dropped.wav")));
+  EXPECT_EQ(fakes.history->deletedAudio, QStringList{QStringLiteral("/rec/dropped.wav")});
+  EXPECT_EQ(run(fakes.meeting->hooks.deleteRecording(QStringLiteral("/rec/m.flac"))),
+            HistoryAudioDeletionResult::deleted);
+}
+
 TEST_F(HostServicesTest, AFailedReminderReconciliationIsOnlyLogged) {
   CapturedLog log;
   fakes.entries->reconcileOutcome.failNext(OrvaneException(QStringLiteral("denied")));
