@@ -25,8 +25,7 @@ class CapturedLog {
   // The records in the printed format.
   QStringList lines() const {
     QStringList out;
-    for (const LogRecord& record : records)
-      out << formatLogRecord(record);
+    for (const LogRecord& record : records) out << formatLogRecord(record);
     return out;
   }
 
