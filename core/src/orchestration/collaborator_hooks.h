@@ -1,0 +1,72 @@
+#pragma once
+
+#include <QCoroTask>
+#include <QString>
+#include <functional>
+#include <optional>
+
+#include "core/src/history/managed_audio.h"
+#include "core/src/orchestration/toast_item.h"
+#include "core/src/shortcuts/shortcut_enums.h"
+#include "core/src/util/instant.h"
+#include "core/src/util/scheduler.h"
+
+namespace orvane {
+
+// What the coordinator hands each collaborator it builds: the calls back into it.
+
+struct PermissionsHooks {
+  // The current shortcuts need input monitoring (asks the shortcut controller).
+  std::function<bool()> inputMonitoringRequired;
+  // The notification status changed: reconcile the scheduled reminders (never fails).
+  std::function<QCoro::Task<void>()> notificationStatusChanged;
+};
+
+struct FirstRunHooks {
+  std::function<void()> startLivePermissionPolling;
+  std::function<void()> stopLivePermissionPolling;
+};
+
+struct ShortcutHooks {
+  std::function<bool()> isShuttingDown;
+  // A shortcut was triggered.
+  std::function<void(ShortcutIntent)> dispatchIntent;
+  std::function<void(ToastItem, std::optional<Millis>)> presentToast;
+};
+
+struct UploadHooks {
+  // The instant from which uploaded character counts count grapheme clusters; none when it
+  // could not be established.
+  std::optional<Instant> charCountWatermark;
+  std::function<bool()> isSignedIn;
+};
+
+struct QuickCaptureHooks {
+  // The user-interface language ("zh-Hans" when none was chosen).
+  std::function<QString()> uiLanguage;
+  std::function<QCoro::Task<void>()> cancelAgentAnswer;
+  std::function<void()> startPendingAnswer;
+  // Brings the main window forward at the tasks.
+  std::function<void()> showTasks;
+};
+
+struct VoiceInputHooks {
+  // Deletes a recording that led to no record, unless a record refers to its path.
+  std::function<QCoro::Task<void>(QString path)> discardRecording;
+};
+
+struct MeetingHooks {
+  // "lumeth.meeting.allow-empty-upload".
+  std::function<bool()> allowEmptyUpload;
+  // Deletes a recording inside the recordings folder.
+  std::function<QCoro::Task<HistoryAudioDeletionResult>(QString path)> deleteRecording;
+  // Run when the maximum duration is reached.
+  std::function<QCoro::Task<void>()> stopAtMaximumDuration;
+};
+
+struct MeetingWorkflowHooks {
+  // Selects the record and brings the main window forward at the history.
+  std::function<void(const QString& recordId)> openRecord;
+};
+
+}  // namespace orvane

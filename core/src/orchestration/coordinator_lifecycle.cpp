@@ -1,0 +1,199 @@
+#include "core/src/orchestration/coordinator_lifecycle.h"
+
+#include <exception>
+
+#include "core/src/settings/settings_key_registry.h"
+#include "core/src/settings/settings_keys.h"
+#include "core/src/util/detach.h"
+#include "core/src/util/with_timeout.h"
+
+namespace orvane {
+
+namespace {
+
+QString errorText(const std::exception& error) {
+  return QString::fromUtf8(error.what());
+}
+
+// Awaits a task whose answer nobody needs.
+QCoro::Task<void> ignoreAnswer(QCoro::Task<int> task) {
+  co_await task;
+}
+
+}  // namespace
+
+QCoro::Task<void> CoordinatorLifecycle::startStep(QString name, QCoro::Task<void> step) {
+  try {
+    co_await step;
+  } catch (const std::exception& error) {
+    c_.log.warning(QStringLiteral("start step \"") + name + QStringLiteral("\" failed; going on"),
+                   errorText(error));
+  }
+}
+
+void CoordinatorLifecycle::startStep(const QString& name, const std::function<void()>& step) {
+  try {
+    step();
+  } catch (const std::exception& error) {
+    c_.log.warning(QStringLiteral("start step \"") + name + QStringLiteral("\" failed; going on"),
+                   errorText(error));
+  }
+}
+
+QCoro::Task<void> CoordinatorLifecycle::refreshPermissionsStep() {
+  co_await c_.permissions->refresh();
+}
+
+QCoro::Task<void> CoordinatorLifecycle::loadVocabularyStep() {
+  const SharedList<VocabularyTerm> vocabulary = co_await c_.collaborators.loadVocabulary();
+  c_.amend([&](OrvaneCoordinatorState& s) { s.vocabulary = vocabulary; });
+}
+
+QCoro::Task<void> CoordinatorLifecycle::start() {
+  SettingsStore& settings = c_.ports.settings;
+  const Instant startedAt = c_.ports.clock.now();
+
+  // Preferences.
+  const bool speakerLabels =
+      settings.getBool(settings_registry::meetingSpeakerLabelsEnabled.name).value_or(true);
+  const bool autoSummary =
+      settings.getBool(settings_registry::meetingAutoSummaryEnabled.name).value_or(true);
+  const bool onboardingCompleted = storedBool(settings, settings_keys::onboardingCompleted);
+  Shared<MeetingMinutesGenerationOptions> minutesOptions;
+  bool streaming = false;
+  VoiceInputPolishLevel polishLevel = VoiceInputPolishLevel::high;
+  startStep(QStringLiteral("preferences"), [&] {
+    minutesOptions = c_.collaborators.loadMinutesDefaults();
+    streaming = c_.collaborators.meetingStreamingEnabled();
+    polishLevel = c_.collaborators.resolvePolishLevel(onboardingCompleted);
+    c_.optimizer->applyPolishLevel(polishLevel);
+  });
+
+  // Stored data, permissions, scenes and the overlay's place.
+  co_await startStep(QStringLiteral("history load"), c_.history->load());
+  co_await startStep(QStringLiteral("entries load"), c_.entries->load());
+  co_await startStep(QStringLiteral("answers load"), c_.answers->load());
+  co_await startStep(QStringLiteral("shortcut bindings load"), c_.shortcuts->load());
+  co_await startStep(QStringLiteral("permissions refresh"), refreshPermissionsStep());
+  co_await startStep(QStringLiteral("vocabulary load"), loadVocabularyStep());
+  co_await startStep(QStringLiteral("scene detection"), c_.scenes->start());
+  co_await startStep(QStringLiteral("overlay origin"), c_.overlay->restoreOrigin());
+
+  c_.amend([&](OrvaneCoordinatorState& s) {
+    s.meetingSpeakerLabelsEnabled = speakerLabels;
+    s.meetingAutoSummaryEnabled = autoSummary;
+    s.meetingMinutesOptions = minutesOptions;
+    s.meetingStreamingTranscriptionEnabled = streaming;
+    s.voiceInputPolishLevel = polishLevel;
+  });
+  startStep(QStringLiteral("optimizer context"), [&] { host_.pushOptimizerContext(); });
+
+  // Shortcuts and the account session.
+  co_await startStep(QStringLiteral("shortcut registration"), c_.shortcuts->applyRegistration());
+  co_await startStep(QStringLiteral("session restore"), c_.session->restoreIfPossible());
+  const bool signedIn = c_.session->isSignedIn();
+  c_.lastSignedIn = signedIn;
+  detach(host_.refreshCloudVoiceAvailability(), c_.log,
+         QStringLiteral("cloud availability check failed"));
+
+  startStep(QStringLiteral("first run"), [&] {
+    c_.firstRun->resolve(onboardingCompleted, c_.permissions->state().requiredPermissionsGranted(),
+                         signedIn);
+  });
+  startStep(QStringLiteral("upload queue"), [&] { c_.uploads->start(); });
+  if (autoSummary) {
+    startStep(QStringLiteral("meeting titles"), [&] {
+      detach(ignoreAnswer(c_.meetingWorkflow->backfillMissingMeetingTitles()), c_.log,
+             QStringLiteral("meeting title back-fill failed"));
+    });
+  }
+  startStep(QStringLiteral("recording sweep"), [&] {
+    const bool recordingActive = c_.voiceInput->holdsCapture() || c_.meeting->holdsCapture() ||
+                                 c_.quickCapture->isRecording();
+    detach(c_.retention->sweepRecordings(startedAt, recordingActive,
+                                         c_.history->referencedAudioPaths()),
+           c_.log, QStringLiteral("recording sweep failed"));
+    detach(c_.retention->sweepDerivedTemporaryFolders(), c_.log,
+           QStringLiteral("temporary folder sweep failed"));
+  });
+
+  c_.publish();
+}
+
+QCoro::Task<void> CoordinatorLifecycle::boundedWait(QString name, QCoro::Task<void> step,
+                                                    Millis limit) {
+  try {
+    co_await withTimeout(c_.ports.scheduler, std::move(step), limit);
+  } catch (const TimeoutException&) {
+    c_.log.warning(QStringLiteral("shutdown step \"") + name + QStringLiteral("\" exceeded ") +
+                   QString::number(limit.count()) + QStringLiteral("ms; abandoning it"));
+  }
+}
+
+QCoro::Task<void> CoordinatorLifecycle::saveInterruptedMeeting() {
+  const Shared<MeetingRecording> recording = co_await c_.meeting->finalizeForShutdown();
+  if (!recording.isSet())
+    co_return;
+  co_await c_.history->insertInterruptedMeeting(recording, c_.ports.clock.now(),
+                                                c_.state()->meetingMinutesOptions);
+}
+
+QCoro::Task<void> CoordinatorLifecycle::flushHistory() {
+  try {
+    co_await boundedWait(QStringLiteral("history flush"), c_.history->flush(), kHistoryFlushLimit);
+  } catch (const std::exception& error) {
+    c_.log.severe(QStringLiteral("history flush failed during shutdown: ") + errorText(error));
+  }
+}
+
+QCoro::Task<void> CoordinatorLifecycle::shutdown() {
+  if (shutdownStarted_)
+    co_return;
+  shutdownStarted_ = true;
+  c_.isShuttingDown = true;
+  c_.publish();
+
+  co_await c_.shortcuts->clearRegistrations();
+  co_await c_.quickCapture->cancel();
+  co_await c_.answers->cancelActiveAnswer();
+  // Bounded so that a port that never answers cannot hang quit.
+  co_await boundedWait(QStringLiteral("entry operations"), c_.entries->pendingWork(),
+                       kEntryOperationsLimit);
+  co_await saveInterruptedMeeting();
+  if (c_.voiceInput->isRunInProgress()) {
+    co_await boundedWait(QStringLiteral("voice-input run"), c_.voiceInput->runFinished(),
+                         kDictationLimit);
+  }
+  co_await c_.voiceInput->cancel();
+  co_await c_.meeting->cancel();
+  co_await boundedWait(QStringLiteral("upload queue"), c_.uploads->stop(), kUploadQueueLimit);
+  co_await flushHistory();
+  co_await c_.ports.settings.flush();
+  c_.toasts->clear();
+  c_.overlay->hide();
+}
+
+QCoro::Task<void> CoordinatorLifecycle::dispose() {
+  if (disposed_)
+    co_return;
+  disposed_ = true;
+  ++c_.availabilityGeneration;
+  for (const QMetaObject::Connection& subscription : std::as_const(c_.subscriptions))
+    QObject::disconnect(subscription);
+  c_.subscriptions.clear();
+
+  co_await c_.shortcuts->dispose();
+  co_await c_.permissions->dispose();
+  co_await c_.firstRun->dispose();
+  co_await c_.scenes->dispose();
+  co_await c_.uploads->dispose();
+  co_await c_.quickCapture->cancel();
+  co_await c_.overlay->dispose();
+  c_.toasts->dispose();
+  co_await c_.history->dispose();
+  co_await c_.entries->dispose();
+  co_await c_.answers->dispose();
+  c_.states.close();
+}
+
+}  // namespace orvane

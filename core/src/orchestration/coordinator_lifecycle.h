@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QCoroTask>
+#include <QString>
+
+#include "core/src/orchestration/coordinator_context.h"
+#include "core/src/orchestration/recording_host_services.h"
+
+namespace orvane {
+
+// Start, shutdown and dispose of the coordinator. The owner awaits each of them and keeps the
+// coordinator alive until they complete.
+class CoordinatorLifecycle {
+ public:
+  static constexpr Millis kEntryOperationsLimit{5000};
+  static constexpr Millis kDictationLimit{2000};
+  static constexpr Millis kUploadQueueLimit{2000};
+  static constexpr Millis kHistoryFlushLimit{1000};
+
+  CoordinatorLifecycle(CoordinatorContext& context, RecordingHostServices& host)
+      : c_(context), host_(host) {}
+
+  // Loads and starts everything, then publishes. A failing step is logged and start goes on
+  // with the next one: start-up never stops on a platform failure.
+  QCoro::Task<void> start();
+  // Runs once; a later call returns at once. Waits for a running dictation (2 s), the upload
+  // queue (2 s) and the history flush (1 s) at most; a time-out is logged and the step left
+  // running. A failure of the history flush is logged; any other failing step ends shutdown
+  // with its failure.
+  QCoro::Task<void> shutdown();
+  // Runs once: drops pending availability answers, ends the subscriptions, disposes the
+  // controllers and closes the state stream.
+  QCoro::Task<void> dispose();
+
+ private:
+  QCoro::Task<void> startStep(QString name, QCoro::Task<void> step);
+  // Runs a synchronous start step, logging its failure.
+  void startStep(const QString& name, const std::function<void()>& step);
+  QCoro::Task<void> refreshPermissionsStep();
+  QCoro::Task<void> loadVocabularyStep();
+  QCoro::Task<void> boundedWait(QString name, QCoro::Task<void> step, Millis limit);
+  QCoro::Task<void> saveInterruptedMeeting();
+  QCoro::Task<void> flushHistory();
+
+  CoordinatorContext& c_;
+  RecordingHostServices& host_;
+  bool shutdownStarted_ = false;
+  bool disposed_ = false;
+};
+
+}  // namespace orvane

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QCoroTask>
+#include <QObject>
+#include <QSet>
+#include <QString>
+#include <optional>
+
+#include "core/src/history/managed_audio.h"
+#include "core/src/orchestration/collaborator_values.h"
+#include "core/src/orchestration/shared.h"
+#include "core/src/util/instant.h"
+
+namespace orvane {
+
+// The application's in-memory history as the coordinator uses it: the records newest first,
+// their dashboard totals, running meeting transcriptions, the selected record and the latest
+// dictation result. Every change is written back to the history file in order.
+class HistoryController : public QObject {
+  Q_OBJECT
+
+ public:
+  using QObject::QObject;
+  ~HistoryController() override = default;
+
+  virtual SharedList<HistoryRecord> records() const = 0;
+  virtual Shared<DashboardMetrics> dashboardMetrics() const = 0;
+  virtual Shared<MeetingTranscriptionProgressMap> progress() const = 0;
+  virtual std::optional<QString> selectedId() const = 0;
+  virtual Shared<SpeechTextEnvelope> latestResult() const = 0;
+  // The records' audio paths, empty ones left out.
+  virtual QSet<QString> referencedAudioPaths() const = 0;
+
+  // Replaces the list with the stored history (repairing work a crash interrupted).
+  virtual QCoro::Task<void> load() = 0;
+  // Completes when the current list is written; a failed write reaches the caller.
+  virtual QCoro::Task<void> flush() = 0;
+  virtual void select(std::optional<QString> id) = 0;
+  // Deletes a recording, but only one inside the recordings folder.
+  virtual QCoro::Task<HistoryAudioDeletionResult> deleteManagedAudio(QString path) = 0;
+
+  // Stores a dictation: a new single-speaker record created at `createdAt` with the
+  // recording, its duration and the envelope's raw and optimised texts, first in the list;
+  // completes when written and answers the record.
+  virtual QCoro::Task<Shared<HistoryRecord>> insertVoiceInputResult(
+      Shared<SpeechTextEnvelope> envelope, QString audioPath, double durationSeconds,
+      Instant createdAt) = 0;
+  // Remembers the latest dictation result and the record it belongs to.
+  virtual void setLatestResult(Shared<SpeechTextEnvelope> envelope,
+                               Shared<HistoryRecord> record) = 0;
+  // Stores a meeting that shutdown interrupted: a multi-speaker record of the recording,
+  // created at `createdAt`, transcription failed with "meetingTranscriptionInterruptedMessage",
+  // minutes not started, with the default minutes options.
+  virtual QCoro::Task<void> insertInterruptedMeeting(
+      Shared<MeetingRecording> recording, Instant createdAt,
+      Shared<MeetingMinutesGenerationOptions> minutesDefaults) = 0;
+
+  virtual QCoro::Task<void> dispose() = 0;
+
+ signals:
+  void changed();
+};
+
+}  // namespace orvane

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QCoroTask>
+
+#include "core/src/orchestration/recording_facts.h"
+
+namespace orvane {
+
+// What happens to a recorded meeting: its record, transcription and minutes.
+class MeetingWorkflow {
+ public:
+  virtual ~MeetingWorkflow() = default;
+
+  // Inserts the meeting's record and starts its transcription; completes once queued.
+  virtual QCoro::Task<void> enqueue(Shared<MeetingRecording> recording,
+                                    MeetingEnqueueFacts facts) = 0;
+  // Generates titles for meetings without a usable one; answers how many were filled.
+  virtual QCoro::Task<int> backfillMissingMeetingTitles() = 0;
+};
+
+}  // namespace orvane

@@ -1,0 +1,220 @@
+#include "core/src/orchestration/orvane_coordinator.h"
+
+#include "core/src/orchestration/char_count_watermark.h"
+#include "core/src/orchestration/orvane_toasts.h"
+#include "core/src/settings/settings_key_registry.h"
+#include "core/src/util/detach.h"
+
+namespace orvane {
+
+OrvaneCoordinator::OrvaneCoordinator(CoordinatorPorts ports,
+                                     CoordinatorCollaborators& collaborators,
+                                     std::unique_ptr<CoordinatorSession> session, QObject* parent)
+    : QObject(parent),
+      context_(std::make_unique<CoordinatorContext>(std::move(ports), collaborators)),
+      host_(*context_),
+      control_(*context_, host_),
+      lifecycle_(*context_, host_) {
+  context_->session = session ? std::move(session) : std::make_unique<NullCoordinatorSession>();
+  build();
+  subscribe();
+}
+
+OrvaneCoordinator::~OrvaneCoordinator() {
+  // Collaborators are destroyed after this body: none of their last signals may reach us.
+  for (const QMetaObject::Connection& subscription : std::as_const(context_->subscriptions))
+    disconnect(subscription);
+}
+
+void OrvaneCoordinator::build() {
+  CoordinatorContext& c = *context_;
+  CoordinatorCollaborators& make = c.collaborators;
+  const Logger log = c.log;
+  host_.stopMeeting = [this] { return control_.stopMultiSpeakerRecording(); };
+
+  c.toasts = std::make_unique<ToastCenter>(c.ports.scheduler);
+
+  OverlayController::Handlers overlayHandlers;
+  overlayHandlers.answerAction = [](const OverlayAnswerAction&) {};
+  overlayHandlers.autoHide = [this, log] {
+    detach(control_.hideOverlayAfterTerminalState(), log,
+           QStringLiteral("overlay auto-hide failed"));
+  };
+  overlayHandlers.cancelRequested = [this, log] {
+    detach(control_.cancelVoiceOrAsk(), log, QStringLiteral("overlay cancel failed"));
+  };
+  overlayHandlers.dismissRequested = [this, log] {
+    detach(control_.dismissOverlayAndReset(), log, QStringLiteral("overlay dismiss failed"));
+  };
+  overlayHandlers.finishRequested = [this, log] {
+    detach(control_.finishRecordingFromOverlay(), log, QStringLiteral("overlay finish failed"));
+  };
+  overlayHandlers.togglePauseRequested = [this] { control_.toggleMeetingPause(); };
+  // On macOS the native side keeps the overlay's position.
+  SettingsStore* overlaySettings =
+      c.ports.platform == HostPlatform::macos ? nullptr : &c.ports.settings;
+  c.overlay =
+      std::make_unique<OverlayController>(c.ports.overlay, c.ports.scheduler, c.ports.lookup,
+                                          std::move(overlayHandlers), overlaySettings);
+
+  c.history = make.makeHistoryController();
+
+  PermissionsHooks permissionsHooks;
+  permissionsHooks.inputMonitoringRequired = [&c] {
+    return c.shortcuts && c.shortcuts->inputMonitoringRequired();
+  };
+  permissionsHooks.notificationStatusChanged = [this] { return reconcileAfterPermissionChange(); };
+  c.permissions = make.makePermissionsController(std::move(permissionsHooks));
+
+  FirstRunHooks firstRunHooks;
+  firstRunHooks.startLivePermissionPolling = [&c] { c.permissions->startPolling(); };
+  firstRunHooks.stopLivePermissionPolling = [&c] { c.permissions->stopPolling(); };
+  c.firstRun = make.makeFirstRunController(std::move(firstRunHooks));
+
+  ShortcutHooks shortcutHooks;
+  shortcutHooks.isShuttingDown = [&c] { return c.isShuttingDown; };
+  shortcutHooks.dispatchIntent = [this](ShortcutIntent intent) {
+    control_.dispatchShortcutIntent(intent);
+  };
+  shortcutHooks.presentToast = [this](ToastItem toast, std::optional<Millis> displayTime) {
+    host_.presentToast(std::move(toast), displayTime);
+  };
+  c.shortcuts = make.makeShortcutController(std::move(shortcutHooks));
+
+  c.scenes = make.makeSceneDetector();
+
+  UploadHooks uploadHooks;
+  uploadHooks.charCountWatermark =
+      establishCharCountWatermark(c.ports.settings, c.ports.clock, c.log);
+  uploadHooks.isSignedIn = [&c] { return c.session->isSignedIn(); };
+  c.uploads = make.makeUploadController(std::move(uploadHooks));
+
+  c.entries = make.makeEntryController();
+  c.answers = make.makeAnswerController();
+
+  QuickCaptureHooks captureHooks;
+  captureHooks.uiLanguage = [&c] {
+    return c.ports.settings.getString(settings_registry::uiLanguage.name)
+        .value_or(QStringLiteral("zh-Hans"));
+  };
+  captureHooks.cancelAgentAnswer = [&c] { return c.answers->cancelActiveAnswer(); };
+  captureHooks.startPendingAnswer = [this, &c] {
+    c.answers->startPendingAnswer();
+    control_.syncAnswerOverlay();
+  };
+  captureHooks.showTasks = [this] {
+    selectSection(NavSection::tasks);
+    openMainWindow(NavSection::tasks);
+  };
+  c.quickCapture = make.makeQuickCaptureSession(host_, std::move(captureHooks));
+
+  VoiceInputHooks voiceInputHooks;
+  voiceInputHooks.discardRecording = [this](QString path) {
+    return discardRecording(std::move(path));
+  };
+  c.voiceInput = make.makeVoiceInputSession(host_, std::move(voiceInputHooks));
+
+  MeetingHooks meetingHooks;
+  meetingHooks.allowEmptyUpload = [&c] {
+    return c.ports.settings.getBool(settings_registry::meetingAllowEmptyUpload.name)
+        .value_or(false);
+  };
+  meetingHooks.deleteRecording = [&c](QString path) {
+    return c.history->deleteManagedAudio(std::move(path));
+  };
+  meetingHooks.stopAtMaximumDuration = [this] { return control_.stopMultiSpeakerRecording(); };
+  c.meeting = make.makeMeetingSession(host_, std::move(meetingHooks));
+
+  MeetingWorkflowHooks workflowHooks;
+  workflowHooks.openRecord = [this, &c](const QString& recordId) {
+    c.history->select(recordId);
+    selectSection(NavSection::history);
+    openMainWindow(NavSection::history);
+  };
+  c.meetingWorkflow = make.makeMeetingWorkflow(host_, std::move(workflowHooks));
+  c.retention = make.makeRecordingRetention();
+  c.optimizer = make.makeFinalTextOptimizer();
+}
+
+void OrvaneCoordinator::subscribe() {
+  CoordinatorContext& c = *context_;
+  const auto publish = [&c] { c.publish(); };
+  auto& subs = c.subscriptions;
+  subs << connect(c.history.get(), &HistoryController::changed, this, publish);
+  subs << connect(c.entries.get(), &EntryController::changed, this, publish);
+  subs << connect(c.answers.get(), &AnswerController::changed, this, [this, &c] {
+    control_.syncAnswerOverlay();
+    c.publish();
+  });
+  subs << connect(c.toasts.get(), &ToastCenter::toastsChanged, this, publish);
+  subs << connect(c.overlay.get(), &OverlayController::stateChanged, this, publish);
+  subs << connect(c.permissions.get(), &PermissionsController::changed, this, publish);
+  subs << connect(c.firstRun.get(), &FirstRunController::changed, this, publish);
+  subs << connect(c.shortcuts.get(), &CoordinatorShortcutController::changed, this, publish);
+  subs << connect(c.scenes.get(), &SceneDetector::changed, this, [this, &c] {
+    host_.pushOptimizerContext();
+    c.publish();
+  });
+  subs << connect(c.uploads.get(), &UploadController::changed, this, publish);
+  subs << connect(c.session.get(), &CoordinatorSession::changed, this,
+                  [this] { onSessionChanged(); });
+}
+
+void OrvaneCoordinator::onSessionChanged() {
+  CoordinatorContext& c = *context_;
+  const bool signedIn = c.session->isSignedIn();
+  if (signedIn != c.lastSignedIn) {
+    c.lastSignedIn = signedIn;
+    detach(host_.refreshCloudVoiceAvailability(), c.log,
+           QStringLiteral("cloud availability check failed"));
+  }
+  const bool expired = c.session->sessionExpired();
+  if (expired && !c.lastSessionExpired)
+    host_.presentToast(OrvaneToasts::sessionExpired(), std::nullopt);
+  c.lastSessionExpired = expired;
+  if (signedIn && !c.uploads->isRunning())
+    c.uploads->start();
+  c.publish();
+}
+
+QCoro::Task<void> OrvaneCoordinator::reconcileAfterPermissionChange() {
+  try {
+    co_await context_->entries->reconcile();
+  } catch (const std::exception& error) {
+    context_->log.warning(QStringLiteral("Could not reconcile reminders after permission change"),
+                          QString::fromUtf8(error.what()));
+  }
+}
+
+QCoro::Task<void> OrvaneCoordinator::discardRecording(QString path) {
+  if (path.isEmpty() || context_->history->referencedAudioPaths().contains(path))
+    co_return;
+  co_await context_->history->deleteManagedAudio(std::move(path));
+}
+
+void OrvaneCoordinator::selectSection(NavSection section) {
+  CoordinatorContext& c = *context_;
+  if (c.state()->activeSection == section)
+    return;
+  c.amend([section](OrvaneCoordinatorState& s) { s.activeSection = section; });
+  if (section == NavSection::voiceInput) {
+    detach(host_.refreshCloudVoiceAvailability(), c.log,
+           QStringLiteral("cloud availability check failed"));
+  }
+  c.publish();
+}
+
+void OrvaneCoordinator::openMainWindow(NavSection section) {
+  if (context_->onOpenMainWindow)
+    context_->onOpenMainWindow(section);
+}
+
+void OrvaneCoordinator::setOnOpenMainWindow(std::function<void(NavSection)> hook) {
+  context_->onOpenMainWindow = std::move(hook);
+}
+
+void OrvaneCoordinator::setOnRevealFile(std::function<QCoro::Task<void>(QString)> hook) {
+  context_->onRevealFile = std::move(hook);
+}
+
+}  // namespace orvane

@@ -1,0 +1,94 @@
+#include "core/src/orchestration/orvane_toasts.h"
+
+#include <QRegularExpression>
+#include <algorithm>
+#include <cmath>
+
+namespace orvane {
+
+namespace {
+
+LocalizedMessage key(const char* name, LocalizedArgs args = {}) {
+  return LocalizedMessage::keyed(QString::fromLatin1(name), std::move(args));
+}
+
+// The message of a shortcuts-off notice. Only Windows keeps the kill switch in a file.
+LocalizedMessage shortcutsOffMessage(bool killSwitchEngaged, HostPlatform platform) {
+  if (!killSwitchEngaged)
+    return key("shortcutDisabledForLaunchMessage");
+  return platform == HostPlatform::windows ? key("shortcutDisabledByFileMessage")
+                                           : key("shortcutDisabledBySettingMessage");
+}
+
+}  // namespace
+
+ToastItem OrvaneToasts::meetingBlockedByDictation() {
+  return ToastItem(key("meetingBlockedByDictationMessage"), key("uiVoiceInputIsActive"));
+}
+
+ToastItem OrvaneToasts::meetingNoSpeech() {
+  return ToastItem(key("uiNoSpeechWasRecognizedInThatMeetingSoItWasn"), key("uiRecordingIgnored"));
+}
+
+ToastItem OrvaneToasts::meetingSaved(double durationSeconds, std::function<void()> open) {
+  return ToastItem(key("uiDMinSavedToHistory",
+                       {{QStringLiteral("durationMinutes"), meetingSavedMinutes(durationSeconds)}}),
+                   key("uiMeetingTranscribed"), key("uiOpen"), std::move(open));
+}
+
+ToastItem OrvaneToasts::meetingTooShort() {
+  return ToastItem(key("uiMeetingsShorterThanDSecondsArenTTranscribed",
+                       {{QStringLiteral("minimumSeconds"), qint64(5)}}),
+                   key("uiRecordingIgnored"));
+}
+
+ToastItem OrvaneToasts::meetingStreamFallback() {
+  return ToastItem(key("meetingHistoryAvailabilityHint"), key("uiLiveTranscriptUnavailable"));
+}
+
+ToastItem OrvaneToasts::shortcutsOffForThisLaunch(bool killSwitchEngaged, HostPlatform platform) {
+  return ToastItem(shortcutsOffMessage(killSwitchEngaged, platform),
+                   key("uiShortcutsOffForThisLaunch"));
+}
+
+ToastItem OrvaneToasts::captureBlockedByEscapeHatch(bool killSwitchEngaged, HostPlatform platform) {
+  return ToastItem(shortcutsOffMessage(killSwitchEngaged, platform),
+                   key("uiCannotRecordAShortcut"));
+}
+
+ToastItem OrvaneToasts::shortcutsRecoveredFromCorruption() {
+  return ToastItem(key("uiShortcutSettingsCouldNotBeReadAndWereResetTo"),
+                   key("uiShortcutSettingsReset"));
+}
+
+ToastItem OrvaneToasts::shortcutsPartiallyUnavailable() {
+  return ToastItem(key("shortcutInvalidSettingsMessage"), key("uiShortcutPartiallyUnavailable"));
+}
+
+ToastItem OrvaneToasts::historyDeleted(HistoryAudioDeletionResult outcome) {
+  const char* message = "uiTheTranscriptAndLocalRecordingWereRemoved";
+  if (outcome == HistoryAudioDeletionResult::skippedUnmanaged)
+    message = "historyExternalAudioPreservedMessage";
+  else if (outcome == HistoryAudioDeletionResult::failed)
+    message = "historyAudioDeletionFailedMessage";
+  return ToastItem(key(message), key("uiHistoryDeleted"));
+}
+
+ToastItem OrvaneToasts::diagnosticsExported(const QString& bundlePath) {
+  static const QRegularExpression separators(QStringLiteral("[/\\\\]"));
+  const QString name = bundlePath.split(separators).constLast();
+  return ToastItem(LocalizedMessage::literal(name), key("uiDiagnosticsExported"));
+}
+
+ToastItem OrvaneToasts::sessionExpired() {
+  return ToastItem(key("sessionExpiredToastMessage"), key("sessionExpiredToastTitle"));
+}
+
+qint64 OrvaneToasts::meetingSavedMinutes(double durationSeconds) {
+  if (!std::isfinite(durationSeconds))
+    return 1;
+  const auto seconds = static_cast<qint64>(std::round(durationSeconds));
+  return std::max<qint64>(1, seconds / 60);
+}
+
+}  // namespace orvane

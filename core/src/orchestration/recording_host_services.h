@@ -1,0 +1,60 @@
+#pragma once
+
+#include "core/src/orchestration/coordinator_context.h"
+#include "core/src/orchestration/recording_host.h"
+
+namespace orvane {
+
+// The coordinator's side of the RecordingHost role, and the small services around it: toasts,
+// the optimiser context and the cloud voice availability check.
+class RecordingHostServices final : public RecordingHost {
+ public:
+  static constexpr Millis kAvailabilityTimeout{10000};
+
+  explicit RecordingHostServices(CoordinatorContext& context) : c_(context) {}
+
+  CoordinatorStatePtr state() const override { return c_.state(); }
+  std::optional<RecordingMode> activeRecordingMode() const override {
+    return c_.activeRecordingMode;
+  }
+  void setActiveRecordingMode(std::optional<RecordingMode> mode) override {
+    c_.activeRecordingMode = mode;
+  }
+  bool isShuttingDown() const override { return c_.isShuttingDown; }
+  PermissionState permissionState() const override;
+  QCoro::Task<void> refreshPermissions() override;
+
+  void setRecorderState(RecorderState state) override;
+  void showOverlay(OverlayState state) override;
+  void hideOverlay() override;
+  void setLivePreviewText(const QString& text) override;
+  void setInputLevel(double level) override;
+  void setElapsed(Duration elapsed) override;
+  void setErrorMessage(std::optional<LocalizedMessage> message) override;
+
+  QCoro::Task<Shared<HistoryRecord>> persistVoiceInputResult(Shared<SpeechTextEnvelope> envelope,
+                                                             QString audioPath,
+                                                             double durationSeconds) override;
+  void recordVoiceInputLatencyReport(const QString& line) override;
+  void presentToast(ToastItem toast, std::optional<Millis> autoDismissAfter) override;
+  void setCloudVoiceAvailability(CloudVoiceAvailability availability) override;
+  QCoro::Task<void> stopMultiSpeakerRecording() override;
+
+  // Bound by the coordinator to recording control's stop (it is built after this object).
+  std::function<QCoro::Task<void>()> stopMeeting;
+
+  void dismissToast(const QString& id);
+  void presentMeetingStreamFallbackToast();
+  // The texts of all vocabulary terms, in vocabulary order.
+  QStringList protectedTermSnapshot() const;
+  // Hands the resolved scene, the polish level and the protected terms to the final optimiser.
+  void pushOptimizerContext();
+  // Asks the cloud what it offers for dictation (at most 10 s) and applies the answer unless
+  // a newer check, an applied value or dispose came in between. Never fails.
+  QCoro::Task<void> refreshCloudVoiceAvailability();
+
+ private:
+  CoordinatorContext& c_;
+};
+
+}  // namespace orvane

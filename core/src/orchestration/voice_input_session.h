@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QCoroTask>
+
+#include "core/src/orchestration/recording_facts.h"
+
+namespace orvane {
+
+// A dictation, from the first press to delivered text. It reports through the RecordingHost.
+class VoiceInputSession {
+ public:
+  virtual ~VoiceInputSession() = default;
+
+  // A recognition run (recording or processing) is under way.
+  virtual bool isRunInProgress() const = 0;
+  // The microphone capture is open.
+  virtual bool holdsCapture() const = 0;
+
+  // Answers whether the dictation started.
+  virtual QCoro::Task<bool> start(RecordingStartFacts facts) = 0;
+  // Ends the recording after its tail and goes on to process it; returns at once.
+  virtual void stop() = 0;
+  // Abandons the run, if any.
+  virtual QCoro::Task<void> cancel() = 0;
+  // Completes when the run in progress has its outcome (at once when none runs).
+  virtual QCoro::Task<void> runFinished() = 0;
+};
+
+}  // namespace orvane

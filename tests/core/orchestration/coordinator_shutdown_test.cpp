@@ -1,0 +1,177 @@
+#include <gtest/gtest.h>
+
+#include "core/src/util/orvane_exception.h"
+#include "tests/core/orchestration/coordinator_fixture.h"
+#include "tests/support/captured_log.h"
+#include "tests/support/qt_printers.h"
+
+namespace orvane::test {
+namespace {
+
+using std::chrono::milliseconds;
+
+class CoordinatorShutdownTest : public CoordinatorFixture {
+ protected:
+  void SetUp() override { buildAndStart(); }
+
+  QStringList timeoutWarnings(const CapturedLog& log) const {
+    return log.lines().filter(QStringLiteral("exceeded"));
+  }
+};
+
+TEST_F(CoordinatorShutdownTest, RunsItsStepsInOrder) {
+  ASSERT_TRUE(run(control().startSingleSpeakerRecording()));  // a dictation still recording
+  host().presentToast(ToastItem(LocalizedMessage::keyed(QStringLiteral("m")),
+                                LocalizedMessage::keyed(QStringLiteral("t"))),
+                      std::nullopt);
+  const qsizetype before = fakes.log.calls.size();
+  fakes.voiceInput->finishProcessing();  // the run has its outcome before shutdown waits
+
+  runTask(coordinator->shutdown());
+
+  EXPECT_EQ(
+      fakes.log.calls.mid(before),
+      (QStringList{
+          QStringLiteral("shortcuts.clearRegistrations"), QStringLiteral("quickCapture.cancel"),
+          QStringLiteral("answers.cancelActiveAnswer"), QStringLiteral("entries.pendingWork"),
+          QStringLiteral("meeting.finalizeForShutdown"), QStringLiteral("voiceInput.cancel"),
+          QStringLiteral("meeting.cancel"), QStringLiteral("uploads.stop"),
+          QStringLiteral("history.flush")}));
+  EXPECT_TRUE(state().isShuttingDown);
+  EXPECT_TRUE(published.front()->isShuttingDown == false);
+  EXPECT_TRUE(state().toasts.isEmpty());
+  EXPECT_EQ(state().overlayState, OverlayState(OverlayHidden{}));
+}
+
+TEST_F(CoordinatorShutdownTest, ASecondShutdownReturnsAtOnce) {
+  fakes.entries->pendingWorkOutcome.hold();
+  Pending first(coordinator->shutdown());
+  EXPECT_FALSE(first.done());
+  Pending second(coordinator->shutdown());
+  EXPECT_TRUE(second.done());
+  fakes.entries->pendingWorkOutcome.release();
+  EXPECT_TRUE(first.done());
+  EXPECT_EQ(fakes.log.count(QStringLiteral("shortcuts.clearRegistrations")), 1);
+}
+
+// The bounded waits of shutdown, each against a step that never finishes.
+struct BoundCase {
+  const char* step;
+  milliseconds limit;
+  std::function<void(CoordinatorRig&)> hang;
+};
+
+TEST(CoordinatorShutdownBoundsTest, EachWaitEndsAtItsLimitWithAWarning) {
+  const BoundCase cases[] = {
+      {"entry operations", milliseconds(5000),
+       [](CoordinatorRig& r) { r.fakes.entries->pendingWorkOutcome.hold(); }},
+      {"voice-input run", milliseconds(2000),
+       [](CoordinatorRig& r) {
+         // A dictation whose processing never ends.
+         ASSERT_TRUE(runTask(r.coordinator->recording().startSingleSpeakerRecording()));
+         r.coordinator->recording().stopSingleSpeakerRecording();
+       }},
+      {"upload queue", milliseconds(2000),
+       [](CoordinatorRig& r) { r.fakes.uploads->stopOutcome.hold(); }},
+      {"history flush", milliseconds(1000),
+       [](CoordinatorRig& r) { r.fakes.history->flushOutcome.hold(); }},
+  };
+  for (const BoundCase& c : cases) {
+    SCOPED_TRACE(c.step);
+    CoordinatorRig rig;
+    rig.buildAndStart();
+    c.hang(rig);
+    CapturedLog log;
+    Pending shutdown(rig.coordinator->shutdown());
+    rig.scheduler.advance(c.limit - milliseconds(1));
+    EXPECT_FALSE(shutdown.done());
+    rig.scheduler.advance(milliseconds(1));
+    EXPECT_TRUE(shutdown.done());
+    shutdown.check();
+    EXPECT_EQ(log.lines().filter(QStringLiteral("exceeded")),
+              QStringList{QStringLiteral("[WARNING] orvane.orchestration: shutdown step \"") +
+                          QString::fromLatin1(c.step) + QStringLiteral("\" exceeded ") +
+                          QString::number(c.limit.count()) + QStringLiteral("ms; abandoning it")});
+    // Shutdown went on to its last steps.
+    EXPECT_EQ(rig.state().overlayState, OverlayState(OverlayHidden{}));
+  }
+}
+
+TEST_F(CoordinatorShutdownTest, EveryBoundExpiringStillEndsWithinTheirSum) {
+  fakes.entries->pendingWorkOutcome.hold();
+  ASSERT_TRUE(run(control().startSingleSpeakerRecording()));
+  control().stopSingleSpeakerRecording();
+  fakes.uploads->stopOutcome.hold();
+  fakes.history->flushOutcome.hold();
+  Pending shutdown(coordinator->shutdown());
+  scheduler.advance(milliseconds(5000 + 2000 + 2000 + 999));
+  EXPECT_FALSE(shutdown.done());
+  scheduler.advance(milliseconds(1));
+  EXPECT_TRUE(shutdown.done());
+}
+
+TEST_F(CoordinatorShutdownTest, AFailedHistoryFlushIsLoggedAndShutdownGoesOn) {
+  CapturedLog log;
+  fakes.history->flushOutcome.failNext(OrvaneException(QStringLiteral("read-only disk")));
+  runTask(coordinator->shutdown());
+  EXPECT_EQ(log.lines()
+                .filter(QStringLiteral("history flush failed during shutdown: "
+                                       "read-only disk"))
+                .size(),
+            1);
+  EXPECT_EQ(state().overlayState, OverlayState(OverlayHidden{}));
+}
+
+TEST_F(CoordinatorShutdownTest, AnotherFailingStepEndsShutdownWithItsFailure) {
+  fakes.uploads->stopOutcome.failNext(OrvaneException(QStringLiteral("boom")));
+  EXPECT_THROW(runTask(coordinator->shutdown()), OrvaneException);
+}
+
+TEST_F(CoordinatorShutdownTest, AMeetingRecordingIsSavedAsInterrupted) {
+  ASSERT_TRUE(run(control().startMultiSpeakerRecording()));
+  clock.advance(milliseconds(60000));
+  runTask(coordinator->shutdown());
+  ASSERT_EQ(fakes.history->interruptedMeetings.size(), 1);
+  EXPECT_EQ(fakes.history->interruptedMeetings[0], fakes.meeting->recording);
+  EXPECT_EQ(fakes.history->interruptedAt, FakeClock::kDefaultStart + milliseconds(60000));
+  EXPECT_EQ(fakes.history->interruptedMinutesDefaults, fakes.minutesDefaults);
+  EXPECT_EQ(state().recorderState, RecorderState(RecorderIdle{}));
+}
+
+TEST_F(CoordinatorShutdownTest, AMeetingTooShortToKeepSavesNothing) {
+  ASSERT_TRUE(run(control().startMultiSpeakerRecording()));
+  fakes.meeting->discardRecording = true;
+  runTask(coordinator->shutdown());
+  EXPECT_TRUE(fakes.history->interruptedMeetings.isEmpty());
+}
+
+TEST_F(CoordinatorShutdownTest, StartsAreRefusedOnceShutdownBegan) {
+  runTask(coordinator->shutdown());
+  EXPECT_FALSE(run(control().startSingleSpeakerRecording()));
+  EXPECT_FALSE(run(control().startMultiSpeakerRecording()));
+  EXPECT_EQ(fakes.log.count(QStringLiteral("voiceInput.start")), 0);
+}
+
+TEST_F(CoordinatorShutdownTest, DisposeEndsSubscriptionsAndPublishing) {
+  runTask(coordinator->shutdown());
+  const qsizetype before = fakes.log.calls.size();
+  runTask(coordinator->dispose());
+  EXPECT_EQ(fakes.log.calls.mid(before),
+            (QStringList{QStringLiteral("shortcuts.dispose"), QStringLiteral("permissions.dispose"),
+                         QStringLiteral("firstRun.dispose"), QStringLiteral("scenes.dispose"),
+                         QStringLiteral("uploads.dispose"), QStringLiteral("quickCapture.cancel"),
+                         QStringLiteral("history.dispose"), QStringLiteral("entries.dispose"),
+                         QStringLiteral("answers.dispose")}));
+  const size_t count = published.size();
+  fakes.history->emitChanged();
+  host().setRecorderState(RecorderProcessing{});
+  overlayPort.emitEvent(OverlayCancelRequested{});
+  EXPECT_EQ(published.size(), count);
+  EXPECT_EQ(state().recorderState, RecorderState(RecorderProcessing{}));  // still computed
+
+  runTask(coordinator->dispose());  // once only
+  EXPECT_EQ(fakes.log.count(QStringLiteral("history.dispose")), 1);
+}
+
+}  // namespace
+}  // namespace orvane::test

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "core/src/orchestration/collaborator_hooks.h"
+#include "core/src/orchestration/first_run_controller.h"
+#include "tests/support/call_log.h"
+
+namespace orvane::test {
+
+// Records the facts it is resolved with; shows the sign-in sheet when not signed in.
+class FakeFirstRunController final : public FirstRunController {
+  Q_OBJECT
+
+ public:
+  FakeFirstRunController(CallLog& log, FirstRunHooks hooks) : hooks(std::move(hooks)), log_(log) {}
+
+  FirstRunState state() const override { return current; }
+  void resolve(bool onboardingCompleted, bool requiredPermissionsGranted, bool signedIn) override {
+    log_.add(QStringLiteral("firstRun.resolve"));
+    resolvedWith = {onboardingCompleted, requiredPermissionsGranted, signedIn};
+    current.showLogin = !signedIn;
+    emit changed();
+  }
+  QCoro::Task<void> dispose() override {
+    log_.add(QStringLiteral("firstRun.dispose"));
+    co_return;
+  }
+
+  struct Facts {
+    bool onboardingCompleted;
+    bool requiredPermissionsGranted;
+    bool signedIn;
+    bool operator==(const Facts&) const = default;
+  };
+
+  FirstRunHooks hooks;
+  FirstRunState current;
+  std::optional<Facts> resolvedWith;
+
+ private:
+  CallLog& log_;
+};
+
+}  // namespace orvane::test

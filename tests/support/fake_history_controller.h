@@ -1,0 +1,104 @@
+#pragma once
+
+#include <QList>
+
+#include "core/src/orchestration/history_controller.h"
+#include "tests/support/call_log.h"
+#include "tests/support/fake_answers.h"
+#include "tests/support/opaque_values.h"
+
+namespace orvane::test {
+
+// A history controller whose values the test sets; it emits `changed` only when told to
+// (emitChanged) or when the latest result is set.
+class FakeHistoryController final : public HistoryController {
+  Q_OBJECT
+
+ public:
+  explicit FakeHistoryController(CallLog& log) : log_(log) {}
+
+  SharedList<HistoryRecord> records() const override { return recordsValue; }
+  Shared<DashboardMetrics> dashboardMetrics() const override { return metricsValue; }
+  Shared<MeetingTranscriptionProgressMap> progress() const override { return progressValue; }
+  std::optional<QString> selectedId() const override { return selected; }
+  Shared<SpeechTextEnvelope> latestResult() const override { return latest; }
+  QSet<QString> referencedAudioPaths() const override { return referenced; }
+
+  QCoro::Task<void> load() override {
+    log_.add(QStringLiteral("history.load"));
+    co_await loadOutcome.pass();
+  }
+  QCoro::Task<void> flush() override {
+    log_.add(QStringLiteral("history.flush"));
+    co_await flushOutcome.pass();
+  }
+  void select(std::optional<QString> id) override {
+    log_.add(QStringLiteral("history.select"));
+    selected = std::move(id);
+  }
+  QCoro::Task<HistoryAudioDeletionResult> deleteManagedAudio(QString path) override {
+    log_.add(QStringLiteral("history.deleteManagedAudio"));
+    deletedAudio << path;
+    co_return HistoryAudioDeletionResult::deleted;
+  }
+  QCoro::Task<Shared<HistoryRecord>> insertVoiceInputResult(Shared<SpeechTextEnvelope> envelope,
+                                                            QString audioPath,
+                                                            double durationSeconds,
+                                                            Instant createdAt) override {
+    log_.add(QStringLiteral("history.insertVoiceInputResult"));
+    insertedEnvelope = envelope;
+    insertedAudioPath = audioPath;
+    insertedDuration = durationSeconds;
+    insertedAt = createdAt;
+    co_await insertOutcome.pass();
+    co_return Shared<HistoryRecord>(insertedRecord);
+  }
+  void setLatestResult(Shared<SpeechTextEnvelope> envelope, Shared<HistoryRecord> record) override {
+    log_.add(QStringLiteral("history.setLatestResult"));
+    latest = envelope;
+    latestRecord = record;
+    emit changed();
+  }
+  QCoro::Task<void> insertInterruptedMeeting(
+      Shared<MeetingRecording> recording, Instant createdAt,
+      Shared<MeetingMinutesGenerationOptions> minutesDefaults) override {
+    log_.add(QStringLiteral("history.insertInterruptedMeeting"));
+    interruptedMeetings << recording;
+    interruptedAt = createdAt;
+    interruptedMinutesDefaults = minutesDefaults;
+    co_return;
+  }
+  QCoro::Task<void> dispose() override {
+    log_.add(QStringLiteral("history.dispose"));
+    co_return;
+  }
+
+  void emitChanged() { emit changed(); }
+
+  SharedList<HistoryRecord> recordsValue;
+  Shared<DashboardMetrics> metricsValue;
+  Shared<MeetingTranscriptionProgressMap> progressValue;
+  std::optional<QString> selected;
+  Shared<SpeechTextEnvelope> latest;
+  Shared<HistoryRecord> latestRecord;
+  QSet<QString> referenced;
+
+  FakeOutcome loadOutcome;
+  FakeOutcome flushOutcome;
+  FakeOutcome insertOutcome;
+
+  QStringList deletedAudio;
+  Shared<HistoryRecord> insertedRecord = opaqueShared<HistoryRecord>();
+  Shared<SpeechTextEnvelope> insertedEnvelope;
+  QString insertedAudioPath;
+  double insertedDuration = 0;
+  Instant insertedAt{};
+  QList<Shared<MeetingRecording>> interruptedMeetings;
+  Instant interruptedAt{};
+  Shared<MeetingMinutesGenerationOptions> interruptedMinutesDefaults;
+
+ private:
+  CallLog& log_;
+};
+
+}  // namespace orvane::test

@@ -1,0 +1,91 @@
+#pragma once
+
+#include "core/src/orchestration/collaborator_hooks.h"
+#include "core/src/orchestration/meeting_session.h"
+#include "core/src/orchestration/recording_host.h"
+#include "tests/support/call_log.h"
+#include "tests/support/fake_answers.h"
+#include "tests/support/opaque_values.h"
+
+namespace orvane::test {
+
+// A meeting that reports through its host as the real one does, without audio. A stopped
+// recording is kept unless `discardRecording` is set (too short, no speech).
+class FakeMeetingSession final : public MeetingSession {
+ public:
+  FakeMeetingSession(CallLog& log, RecordingHost& host, MeetingHooks hooks)
+      : hooks(std::move(hooks)), host_(host), log_(log) {}
+
+  bool holdsCapture() const override { return capturing_; }
+
+  QCoro::Task<bool> start() override {
+    log_.add(QStringLiteral("meeting.start"));
+    co_await startOutcome.pass();
+    if (refuseStart)
+      co_return false;
+    capturing_ = true;
+    host_.setActiveRecordingMode(RecordingMode::multiSpeaker);
+    host_.setRecorderState(RecorderRecording{RecordingMode::multiSpeaker});
+    host_.showOverlay(OverlayListening{RecordingMode::multiSpeaker});
+    co_return true;
+  }
+  QCoro::Task<Shared<MeetingRecording>> stop() override {
+    log_.add(QStringLiteral("meeting.stop"));
+    if (!capturing_)
+      co_return Shared<MeetingRecording>();
+    end();
+    if (discardRecording) {
+      host_.setRecorderState(RecorderIdle{});
+      host_.hideOverlay();
+      co_return Shared<MeetingRecording>();
+    }
+    co_return Shared<MeetingRecording>(recording);
+  }
+  void togglePause() override {
+    log_.add(QStringLiteral("meeting.togglePause"));
+    if (!capturing_)
+      return;
+    if (std::holds_alternative<RecorderPaused>(host_.state()->recorderState)) {
+      host_.setRecorderState(RecorderRecording{RecordingMode::multiSpeaker});
+      host_.showOverlay(OverlayListening{RecordingMode::multiSpeaker});
+    } else {
+      host_.setRecorderState(RecorderPaused{});
+      host_.showOverlay(OverlayPaused{});
+    }
+  }
+  QCoro::Task<void> cancel() override {
+    log_.add(QStringLiteral("meeting.cancel"));
+    if (capturing_) {
+      end();
+      host_.setRecorderState(RecorderIdle{});
+    }
+    co_return;
+  }
+  QCoro::Task<Shared<MeetingRecording>> finalizeForShutdown() override {
+    log_.add(QStringLiteral("meeting.finalizeForShutdown"));
+    if (!capturing_)
+      co_return Shared<MeetingRecording>();
+    end();
+    host_.setRecorderState(RecorderIdle{});
+    co_return discardRecording ? Shared<MeetingRecording>() : Shared<MeetingRecording>(recording);
+  }
+
+  MeetingHooks hooks;
+  Shared<MeetingRecording> recording = opaqueShared<MeetingRecording>();
+  bool discardRecording = false;
+  bool refuseStart = false;
+  FakeOutcome startOutcome;
+
+ private:
+  void end() {
+    capturing_ = false;
+    host_.setActiveRecordingMode(std::nullopt);
+    host_.setInputLevel(0);
+  }
+
+  RecordingHost& host_;
+  CallLog& log_;
+  bool capturing_ = false;
+};
+
+}  // namespace orvane::test

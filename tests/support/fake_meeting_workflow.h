@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QList>
+
+#include "core/src/orchestration/collaborator_hooks.h"
+#include "core/src/orchestration/meeting_workflow.h"
+#include "core/src/orchestration/recording_host.h"
+#include "tests/support/call_log.h"
+
+namespace orvane::test {
+
+// Records what was queued; like the real workflow it shows the meeting as saved.
+class FakeMeetingWorkflow final : public MeetingWorkflow {
+ public:
+  FakeMeetingWorkflow(CallLog& log, RecordingHost& host, MeetingWorkflowHooks hooks)
+      : hooks(std::move(hooks)), host_(host), log_(log) {}
+
+  QCoro::Task<void> enqueue(Shared<MeetingRecording> recording,
+                            MeetingEnqueueFacts facts) override {
+    log_.add(QStringLiteral("meetingWorkflow.enqueue"));
+    queued << recording;
+    queuedWith << facts;
+    host_.setRecorderState(RecorderIdle{});
+    host_.showOverlay(OverlayInserted{});
+    co_return;
+  }
+  QCoro::Task<int> backfillMissingMeetingTitles() override {
+    log_.add(QStringLiteral("meetingWorkflow.backfillMissingMeetingTitles"));
+    co_return 0;
+  }
+
+  MeetingWorkflowHooks hooks;
+  QList<Shared<MeetingRecording>> queued;
+  QList<MeetingEnqueueFacts> queuedWith;
+
+ private:
+  RecordingHost& host_;
+  CallLog& log_;
+};
+
+}  // namespace orvane::test
