@@ -11,6 +11,7 @@
 #include "core/src/history/history_decode_exception.h"
 #include "core/src/history/history_rewrite_guard.h"
 #include "core/src/history/history_write_held_exception.h"
+#include "core/src/history/json_array_document.h"
 #include "core/src/history/pretty_sorted_json.h"
 #include "core/src/history/unreadable_file_copy.h"
 #include "core/src/ports/app_paths.h"
@@ -110,14 +111,7 @@ QCoro::Task<QList<HistoryRecord>> HistoryStore::load() {
 }
 
 QList<HistoryRecord> HistoryStore::decode(const QByteArray& utf8) {
-  nlohmann::json document;
-  try {
-    document = nlohmann::json::parse(utf8.cbegin(), utf8.cend());
-  } catch (const nlohmann::json::exception& error) {
-    throw HistoryDecodeException(QString::fromUtf8(error.what()));
-  }
-  if (!document.is_array())
-    throw HistoryDecodeException(QStringLiteral("history.json is not a JSON array"));
+  const nlohmann::json document = parseJsonArrayDocument(utf8, QStringLiteral("history.json"));
   QList<HistoryRecord> records;
   records.reserve(qsizetype(document.size()));
   for (const nlohmann::json& element : document) {

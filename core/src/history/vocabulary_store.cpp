@@ -6,6 +6,7 @@
 
 #include "core/src/history/file_snapshot.h"
 #include "core/src/history/history_decode_exception.h"
+#include "core/src/history/json_array_document.h"
 #include "core/src/history/pretty_sorted_json.h"
 #include "core/src/history/unreadable_file_copy.h"
 #include "core/src/ports/app_paths.h"
@@ -71,14 +72,7 @@ QCoro::Task<QList<VocabularyTerm>> VocabularyStore::load() {
 }
 
 QList<VocabularyTerm> VocabularyStore::decode(const QByteArray& utf8) {
-  nlohmann::json document;
-  try {
-    document = nlohmann::json::parse(utf8.cbegin(), utf8.cend());
-  } catch (const nlohmann::json::exception& error) {
-    throw HistoryDecodeException(QString::fromUtf8(error.what()));
-  }
-  if (!document.is_array())
-    throw HistoryDecodeException(QStringLiteral("vocabulary.json is not a JSON array"));
+  const nlohmann::json document = parseJsonArrayDocument(utf8, QStringLiteral("vocabulary.json"));
   QList<VocabularyTerm> terms;
   terms.reserve(qsizetype(document.size()));
   for (const nlohmann::json& entry : document)
