@@ -113,8 +113,9 @@ TEST_F(ContentCollectionTest, FetchTheContentKey) {
     const auto error = failureOf<ApiException>(api.fetchEncryptionKey(QStringLiteral("dev")));
     ASSERT_TRUE(error) << c.answer.toStdString();
     EXPECT_EQ(error->kind(), ApiErrorKind::decoding);
-    if (!c.failure->isEmpty())
+    if (!c.failure->isEmpty()) {
       EXPECT_EQ(error->messageText(), *c.failure);
+    }
   }
   EXPECT_EQ(ContentEncryptionKeyResponse::fromJson(
                 nlohmann::json::parse(keyAnswer("a", "k").toStdString()))

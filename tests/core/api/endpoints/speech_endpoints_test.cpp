@@ -205,8 +205,9 @@ TEST_F(SpeechEndpointsTest, PolishAnswersAreReadStrictly) {
     service.respondJson("POST", kPolish, 200, c.answer);
     const auto error = failureOf<ApiException>(polish.polish({kRequestId, QStringLiteral("a")}));
     EXPECT_EQ(!error, c.readable) << c.answer;
-    if (error)
+    if (error) {
       EXPECT_EQ(error->kind(), ApiErrorKind::decoding) << c.answer;
+    }
   }
   const PolishResult empty = PolishResult::fromJson(nlohmann::json::object());
   EXPECT_EQ(empty.toJson().dump(),
