@@ -10,7 +10,7 @@ if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
 PACKAGES=(
   build-essential cmake ninja-build ccache pkg-config python3 clang clang-format libclang-rt-14-dev
   qt6-base-dev qt6-base-dev-tools qt6-websockets-dev qt6-httpserver-dev qt6-tools-dev
-  qcoro-qt6-dev qtkeychain-qt6-dev nlohmann-json3-dev libssl-dev
+  qcoro-qt6-dev qtkeychain-qt6-dev nlohmann-json3-dev libssl-dev libicu-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   libpulse-dev libsndfile1-dev libsoxr-dev flac libflac-dev sox espeak-ng
   libx11-dev libxi-dev libxtst-dev libxkbcommon-dev libxkbcommon-x11-dev

@@ -8,7 +8,8 @@
 
 namespace orvane {
 
-// The content encryption key: its version and 32 key bytes.
+// The content encryption key of the user's account: its version and 32 key bytes. The key is a
+// secret: never log it, and store it only in the keychain.
 struct ContentDek {
   static constexpr qsizetype kKeyBytes = 32;
 

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <exception>
+
+#include "core/src/api/api_error_message.h"
+
+namespace orvane {
+
+// The message the sign-in screen shows for a failed sign-in step: a localized failure's own
+// message, the keychain message for a keychain failure, the request layer's message for an
+// ApiException (its subclasses give their own), and "errorNetwork" for anything else.
+ApiErrorMessage sessionErrorMessage(const std::exception_ptr& error);
+
+}  // namespace orvane

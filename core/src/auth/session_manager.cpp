@@ -1,0 +1,614 @@
+#include "core/src/auth/session_manager.h"
+
+#include "core/src/api/api_client.h"
+#include "core/src/api/api_exception.h"
+#include "core/src/api/json_map_reader.h"
+#include "core/src/api/transport_error.h"
+#include "core/src/auth/keychain_items.h"
+#include "core/src/auth/session_error_message.h"
+#include "core/src/ports/secure_store.h"
+#include "core/src/ports/secure_store_exception.h"
+#include "core/src/ports/settings_store.h"
+#include "core/src/settings/settings_key_registry.h"
+#include "core/src/util/clock.h"
+#include "core/src/util/detach.h"
+
+namespace orvane {
+
+namespace {
+
+constexpr std::chrono::microseconds kUnauthorizedCheckInterval{30'000'000};
+
+ApiException notSignedIn() {
+  return ApiException::notSignedIn(QStringLiteral("not signed in"));
+}
+
+ApiException googleCancelled() {
+  return ApiException::transport(QStringLiteral("Google sign-in cancelled"), true);
+}
+
+// The text of a failure for a log line. Never a token: failures carry messages, not secrets.
+QString describe(const std::exception_ptr& error) {
+  try {
+    std::rethrow_exception(error);
+  } catch (const OrvaneException& failure) {
+    return failure.toString();
+  } catch (const std::exception& failure) {
+    return failureText(failure);
+  } catch (...) {
+    return QStringLiteral("unknown failure");
+  }
+}
+
+// Reads an object that the service already answered (decodeJsonBody's rule for a read body).
+template <typename FromJson>
+auto readAnswer(const nlohmann::json& object, FromJson fromJson) {
+  try {
+    return fromJson(object);
+  } catch (const ApiException&) {
+    throw;
+  } catch (const std::exception& error) {
+    throw ApiException::decoding(failureText(error));
+  }
+}
+
+bool isSessionRefused(const ApiException& error) {
+  return error.statusCode() == 401 ||
+         (error.statusCode() == 403 && error.code() == QLatin1String("user_suspended"));
+}
+
+}  // namespace
+
+SessionManager::SessionManager(ApiClient& client, const Clock& clock, SecureStore& secureStore,
+                               SettingsStore& settings, const SystemInfo& systemInfo,
+                               ContentKeyFetch fetchContentKey, ClientIdentity::IdSource newId)
+    : client_(client),
+      clock_(clock),
+      secureStore_(secureStore),
+      settings_(settings),
+      systemInfo_(systemInfo),
+      fetchContentKey_(std::move(fetchContentKey)),
+      identity_(settings, std::move(newId)),
+      authApi_(client),
+      accountApi_(client),
+      inviteApi_(client),
+      deviceApi_(client),
+      consentApi_(client),
+      diagnosticEventApi_(client),
+      googleAuthApi_(client),
+      pendingRefresh_(std::make_unique<SharedTask<void>>()),
+      pendingDeviceRegistration_(std::make_unique<SharedTask<void>>()),
+      pendingContentKey_(std::make_unique<SharedTask<ContentDek>>()) {
+  state_.contentCollectionConsentGranted =
+      settings_.getBool(settings_registry::clientContentCollectionConsent.name).value_or(true);
+  const QString version =
+      settings_.getString(settings_registry::clientContentPolicyVersion.name).value_or(QString());
+  state_.contentPolicyVersion = version.isEmpty() ? QStringLiteral("1") : version;
+}
+
+SessionManager::~SessionManager() = default;
+
+void SessionManager::notify() {
+  if (!disposed_)
+    emit stateChanged(state_);
+}
+
+void SessionManager::failStep(const std::exception_ptr& error) {
+  state_.errorMessage = sessionErrorMessage(error);
+  notify();
+}
+
+void SessionManager::cancelGoogleBrowser() {
+  if (activeGoogleBrowser_)
+    activeGoogleBrowser_->cancel();
+}
+
+// ---- Phone sign-in -----------------------------------------------------------------------------
+
+QCoro::Task<void> SessionManager::startLogin(QString phone, QString inviteCode) {
+  if (activeGoogleBrowser_)
+    throw ApiException::transport(QStringLiteral("Google sign-in still running"));
+  state_.errorMessage.reset();
+  notify();
+  std::exception_ptr failure;
+  try {
+    const LoginChallengeIssued challenge =
+        co_await authApi_.createChallenge(identity_.instanceId(), phone);
+    state_.auth = AuthStatePendingChallenge{challenge, phone, inviteCode};
+    state_.resendAllowedAt =
+        challenge.resendAfterMs >= 1
+            ? std::optional(clock_.now() + std::chrono::milliseconds(challenge.resendAfterMs))
+            : std::nullopt;
+    notify();
+  } catch (...) {
+    failure = std::current_exception();
+  }
+  if (failure) {
+    failStep(failure);
+    std::rethrow_exception(failure);
+  }
+}
+
+QCoro::Task<void> SessionManager::resendLoginCode() {
+  if (const auto pending = state_.pendingChallenge())
+    co_await startLogin(pending->phone, pending->inviteCode);
+}
+
+QCoro::Task<void> SessionManager::verifyLogin(QString code) {
+  const auto pending = state_.pendingChallenge();
+  if (!pending)
+    throw notSignedIn();
+  const quint64 generation = sessionGeneration_;
+  std::optional<UserSessionIssued> issued;
+  std::exception_ptr failure;
+  try {
+    issued = co_await authApi_.verifyChallenge(pending->challenge.challengeId,
+                                               identity_.instanceId(), pending->inviteCode, code);
+    co_await adoptSession(*issued, generation);
+  } catch (...) {
+    failure = std::current_exception();
+  }
+  if (failure) {
+    failStep(failure);
+    std::rethrow_exception(failure);
+  }
+  co_await finishLogin(*issued, generation);
+}
+
+void SessionManager::cancelLogin() {
+  ++loginGeneration_;
+  cancelGoogleBrowser();
+  if (state_.pendingChallenge())
+    state_.auth = AuthStateSignedOut{};
+  state_.errorMessage.reset();
+  notify();
+}
+
+QCoro::Task<void> SessionManager::adoptSession(UserSessionIssued issued, quint64 generation,
+                                               std::function<bool()> isCurrent) {
+  if (generation != sessionGeneration_)
+    throw notSignedIn();
+  const auto adoptionCancelled = [] {
+    return ApiException::transport(QStringLiteral("Session adoption cancelled"), true);
+  };
+  if (isCurrent && !isCurrent())
+    throw adoptionCancelled();
+  co_await secureStore_.write(keychain_items::kRefreshToken, issued.session.refreshToken);
+  if (isCurrent && (generation != sessionGeneration_ || !isCurrent())) {
+    co_await removeSecret(keychain_items::kRefreshToken);
+    throw adoptionCancelled();
+  }
+  accessToken_ = issued.session.accessToken;
+  accessExpiresAt_ = issued.session.accessExpiresAt;
+  state_.logoutUnconfirmed = false;
+  state_.sessionExpired = false;
+  notify();
+}
+
+QCoro::Task<void> SessionManager::finishLogin(UserSessionIssued issued, quint64 generation) {
+  if (generation != sessionGeneration_)
+    co_return;
+  state_.user = issued.user;
+  notify();
+  state_.inviteOutcome = issued.invite;
+  notify();
+  state_.myInviteCode.reset();
+  notify();
+  state_.auth = AuthStateSignedIn{};
+  notify();
+  state_.resendAllowedAt.reset();
+  notify();
+  try {
+    co_await registerDeviceIfNeeded();
+  } catch (...) {
+    log_.info(QStringLiteral("device registration after login failed: ") +
+              describe(std::current_exception()));
+  }
+  try {
+    co_await refreshConsent();
+  } catch (...) {
+    log_.info(QStringLiteral("consent refresh after login failed: ") +
+              describe(std::current_exception()));
+  }
+}
+
+// ---- Google ------------------------------------------------------------------------------------
+
+QCoro::Task<AuthProviders> SessionManager::authProviders() {
+  return googleAuthApi_.providers();
+}
+
+QCoro::Task<void> SessionManager::authenticateGoogle(GoogleAuthBrowser& browser, QString inviteCode,
+                                                     QString purpose) {
+  const bool login = purpose == QLatin1String("login");
+  if (activeGoogleBrowser_ || (login && isSignedIn()))
+    throw ApiException::transport(
+        QStringLiteral("Google sign-in already running or already signed in"));
+  const quint64 generation = sessionGeneration_;
+  const quint64 ticket = ++loginGeneration_;
+  activeGoogleBrowser_ = &browser;
+  state_.errorMessage.reset();
+  const auto isCurrentRun = [this, ticket, generation] {
+    return loginGeneration_ == ticket && sessionGeneration_ == generation;
+  };
+
+  std::optional<UserSessionIssued> issued;
+  bool logOutIssued = false;  // adopted, or overtaken right after its adoption
+  std::exception_ptr failure;
+  try {
+    std::optional<QString> accessToken;
+    if (!login)
+      accessToken = co_await validAccessToken();
+    if (!isCurrentRun())
+      throw googleCancelled();
+    const nlohmann::json answer = co_await googleAuthApi_.authenticate(
+        accessToken, browser, identity_.instanceId(), inviteCode, purpose);
+    if (!isCurrentRun()) {
+      if (login) {
+        try {
+          issued = readAnswer(answer, &UserSessionIssued::fromJson);
+        } catch (const ApiException&) {
+          // Nothing to log out.
+        }
+        logOutIssued = issued.has_value();
+      }
+      throw googleCancelled();
+    }
+    if (login) {
+      issued = readAnswer(answer, &UserSessionIssued::fromJson);
+      logOutIssued = true;
+      co_await adoptSession(*issued, generation,
+                            [this, ticket] { return loginGeneration_ == ticket; });
+      if (!isCurrentRun()) {
+        co_await clearLocalSession();
+        throw googleCancelled();
+      }
+      logOutIssued = false;
+      co_await finishLogin(*issued, generation);
+    } else {
+      state_.user = readAnswer(answer, [](const nlohmann::json& object) {
+        return UserProfile::fromJson(JsonMapReader(object).requireObject("user"));
+      });
+      notify();
+    }
+  } catch (...) {
+    failure = std::current_exception();
+  }
+  if (failure) {
+    if (logOutIssued && issued)
+      co_await logoutQuietly(issued->session.refreshToken);
+    if (isCurrentRun())
+      failStep(failure);
+  }
+  if (activeGoogleBrowser_ == &browser)
+    activeGoogleBrowser_ = nullptr;
+  if (failure)
+    std::rethrow_exception(failure);
+}
+
+QCoro::Task<void> SessionManager::logoutQuietly(QString refreshToken) {
+  try {
+    co_await authApi_.logout(std::move(refreshToken));
+  } catch (...) {
+    // The session was never used here; the service lets it expire.
+  }
+}
+
+// ---- Re-authentication and phone binding --------------------------------------------------------
+
+QCoro::Task<LoginChallengeIssued> SessionManager::startReauth() {
+  const QString accessToken = co_await validAccessToken();
+  const LoginChallengeIssued challenge =
+      co_await authApi_.createReauthChallenge(accessToken, identity_.instanceId());
+  reauthChallengeId_ = challenge.challengeId;
+  co_return challenge;
+}
+
+QCoro::Task<void> SessionManager::verifyReauth(QString code) {
+  if (!reauthChallengeId_)
+    throw notSignedIn();
+  const QString challengeId = *reauthChallengeId_;
+  const QString accessToken = co_await validAccessToken();
+  co_await authApi_.verifyReauthChallenge(accessToken, challengeId, code);
+  reauthChallengeId_.reset();
+}
+
+QCoro::Task<LoginChallengeIssued> SessionManager::startPhoneBinding(QString phone) {
+  const quint64 generation = sessionGeneration_;
+  const quint64 binding = ++phoneBindingGeneration_;
+  const QString accessToken = co_await validAccessToken();
+  const LoginChallengeIssued challenge =
+      co_await authApi_.createPhoneBinding(accessToken, identity_.instanceId(), phone);
+  if (generation != sessionGeneration_ || binding != phoneBindingGeneration_)
+    throw ApiException::transport(QStringLiteral("Binding cancelled"), true);
+  phoneBindingChallengeId_ = challenge.challengeId;
+  co_return challenge;
+}
+
+QCoro::Task<UserProfile> SessionManager::verifyPhoneBinding(QString code) {
+  if (!phoneBindingChallengeId_)
+    throw notSignedIn();
+  const QString challengeId = *phoneBindingChallengeId_;
+  const quint64 generation = sessionGeneration_;
+  const QString accessToken = co_await validAccessToken();
+  const UserProfile user =
+      co_await authApi_.verifyPhoneBinding(accessToken, challengeId, identity_.instanceId(), code);
+  if (generation != sessionGeneration_)
+    throw notSignedIn();
+  state_.user = user;
+  notify();
+  if (phoneBindingChallengeId_ == challengeId)
+    phoneBindingChallengeId_.reset();
+  co_return UserProfile(user);
+}
+
+void SessionManager::cancelPhoneBinding() {
+  ++phoneBindingGeneration_;
+  phoneBindingChallengeId_.reset();
+}
+
+// ---- Restore, refresh, unauthorised answers -----------------------------------------------------
+
+QCoro::Task<void> SessionManager::restoreIfPossible() {
+  std::optional<QString> token;
+  try {
+    token = co_await secureStore_.read(keychain_items::kRefreshToken);
+  } catch (const SecureStoreException& error) {
+    log_.warning(QStringLiteral("refresh token unreadable at launch, staying signed out: ") +
+                 error.toString());
+    co_return;
+  }
+  if (!token || token->isEmpty())
+    co_return;
+  try {
+    co_await refreshSession();
+  } catch (...) {
+    log_.info(QStringLiteral("session restore failed, staying signed out: ") +
+              describe(std::current_exception()));
+    co_return;
+  }
+  state_.auth = AuthStateSignedIn{};
+  notify();
+  try {
+    co_await refreshConsent();
+  } catch (...) {
+    log_.fine(QStringLiteral("consent refresh after restore failed: ") +
+              describe(std::current_exception()));
+  }
+}
+
+QCoro::Task<void> SessionManager::refreshSession() {
+  return pendingRefresh_->run([this] { return doRefresh(); });
+}
+
+QCoro::Task<void> SessionManager::doRefresh() {
+  const quint64 generation = sessionGeneration_;
+  const std::optional<QString> token = co_await secureStore_.read(keychain_items::kRefreshToken);
+  if (!token || token->isEmpty())
+    throw notSignedIn();
+  std::optional<UserSessionIssued> issued;
+  std::exception_ptr failure;
+  bool refused = false;
+  try {
+    issued = co_await authApi_.refreshSession(*token);
+  } catch (const ApiException& error) {
+    failure = std::current_exception();
+    refused = generation == sessionGeneration_ && isSessionRefused(error);
+  }
+  if (failure) {
+    if (refused)
+      co_await expireSession();
+    std::rethrow_exception(failure);
+  }
+  co_await adoptSession(*issued, generation);
+  state_.user = issued->user;
+  notify();
+}
+
+QCoro::Task<QString> SessionManager::validAccessToken() {
+  if (accessToken_ && accessExpiresAt_ > clock_.now())
+    co_return QString(*accessToken_);
+  co_await refreshSession();
+  if (!accessToken_)
+    throw notSignedIn();
+  co_return QString(*accessToken_);
+}
+
+void SessionManager::handleUnauthorized(const ApiAuth& refused) {
+  if (!refused.hasToken() || !isSignedIn() || pendingUnauthorizedCheck_)
+    return;
+  if (refused.kind == ApiAuthKind::access && refused.token != accessToken_)
+    return;  // a stale token needs no check
+  const Instant now = clock_.now();
+  if (lastUnauthorizedCheckAt_ && now - *lastUnauthorizedCheckAt_ < kUnauthorizedCheckInterval)
+    return;
+  lastUnauthorizedCheckAt_ = now;
+  const quint64 checkId = ++nextCheckId_;
+  pendingUnauthorizedCheck_ = checkId;
+  detach(runUnauthorizedCheck(refused, checkId), log_, QStringLiteral("session check failed"));
+}
+
+QCoro::Task<void> SessionManager::runUnauthorizedCheck(ApiAuth refused, quint64 checkId) {
+  const quint64 generation = sessionGeneration_;
+  bool refreshed = true;
+  try {
+    co_await refreshSession();
+  } catch (...) {
+    refreshed = false;
+    log_.info(QStringLiteral("session check after a 401 ended in: ") +
+              describe(std::current_exception()));
+  }
+  if (refreshed && refused.kind == ApiAuthKind::device && generation == sessionGeneration_) {
+    std::optional<QString> stored;
+    bool readable = true;
+    try {
+      stored = co_await secureStore_.read(keychain_items::kDeviceCredential);
+    } catch (const SecureStoreException& error) {
+      readable = false;
+      log_.info(QStringLiteral("could not read the device credential after a 401: ") +
+                error.toString());
+    }
+    if (readable && stored == refused.token && generation == sessionGeneration_)
+      co_await expireSession();
+  }
+  if (pendingUnauthorizedCheck_ == checkId)
+    pendingUnauthorizedCheck_.reset();
+}
+
+// ---- Ending the session -------------------------------------------------------------------------
+
+QCoro::Task<void> SessionManager::expireSession() {
+  state_.logoutUnconfirmed = false;
+  state_.sessionExpired = true;
+  co_await clearLocalSession();
+}
+
+QCoro::Task<void> SessionManager::clearLocalSession() {
+  cancelPhoneBinding();
+  ++sessionGeneration_;
+  ++loginGeneration_;
+  cancelGoogleBrowser();
+  ++contentKeyGeneration_;
+  cachedContentKey_.reset();
+  pendingContentKey_ = std::make_unique<SharedTask<ContentDek>>();
+  pendingRefresh_ = std::make_unique<SharedTask<void>>();
+  pendingDeviceRegistration_ = std::make_unique<SharedTask<void>>();
+  co_await removeSecret(keychain_items::kContentDek);
+
+  accessToken_.reset();
+  accessExpiresAt_ = {};
+  state_.user.reset();
+  state_.device.reset();
+  state_.auth = AuthStateSignedOut{};
+  state_.consentLoaded = false;
+  state_.diagnosticsConsentGranted = false;
+  state_.contentCollectionConsentGranted = true;
+  state_.contentPolicyVersion = QStringLiteral("1");
+  settings_.setBool(settings_registry::clientContentCollectionConsent.name, std::nullopt);
+  settings_.setString(settings_registry::clientContentPolicyVersion.name, std::nullopt);
+  state_.myInviteCode.reset();
+  state_.inviteOutcome.reset();
+  state_.errorMessage.reset();
+  reauthChallengeId_.reset();
+
+  co_await removeSecret(keychain_items::kRefreshToken);
+  co_await removeSecret(keychain_items::kDeviceCredential);
+  notify();
+}
+
+QCoro::Task<void> SessionManager::removeSecret(QString key) {
+  try {
+    co_await secureStore_.remove(key);
+  } catch (const SecureStoreException& error) {
+    log_.warning(QStringLiteral("secure store delete failed for ") + key + QStringLiteral(": ") +
+                 error.toString());
+  }
+}
+
+QCoro::Task<void> SessionManager::signOut() {
+  ++loginGeneration_;
+  cancelGoogleBrowser();
+  state_.sessionExpired = false;
+  std::optional<QString> token;
+  bool readFailed = false;
+  try {
+    token = co_await secureStore_.read(keychain_items::kRefreshToken);
+  } catch (const SecureStoreException& error) {
+    readFailed = true;
+    log_.warning(QStringLiteral("refresh token read failed during sign-out: ") + error.toString());
+  }
+  if (token && !token->isEmpty()) {
+    try {
+      co_await authApi_.logout(*token);
+      state_.logoutUnconfirmed = false;
+    } catch (...) {
+      log_.warning(QStringLiteral("logout request failed, remote state unknown: ") +
+                   describe(std::current_exception()));
+      state_.logoutUnconfirmed = true;
+    }
+  } else {
+    state_.logoutUnconfirmed = readFailed;
+  }
+  co_await clearLocalSession();
+}
+
+void SessionManager::dispose() {
+  ++loginGeneration_;
+  cancelGoogleBrowser();
+  disposed_ = true;
+}
+
+// ---- Account and invites ------------------------------------------------------------------------
+
+QCoro::Task<UserProfile> SessionManager::updateDisplayName(QString displayName) {
+  const quint64 generation = sessionGeneration_;
+  const QString accessToken = co_await validAccessToken();
+  const UserProfile user = co_await accountApi_.updateDisplayName(accessToken, displayName);
+  if (generation == sessionGeneration_) {
+    state_.user = user;
+    notify();
+  }
+  co_return UserProfile(user);
+}
+
+QCoro::Task<UserProfile> SessionManager::uploadAvatar(QByteArray png) {
+  const quint64 generation = sessionGeneration_;
+  const QString accessToken = co_await validAccessToken();
+  const UserProfile user = co_await accountApi_.uploadAvatar(accessToken, png);
+  if (generation == sessionGeneration_) {
+    state_.user = user;
+    notify();
+  }
+  co_return UserProfile(user);
+}
+
+QCoro::Task<UserProfile> SessionManager::deleteAvatar() {
+  const quint64 generation = sessionGeneration_;
+  const QString accessToken = co_await validAccessToken();
+  const UserProfile user = co_await accountApi_.deleteAvatar(accessToken);
+  if (generation == sessionGeneration_) {
+    state_.user = user;
+    notify();
+  }
+  co_return UserProfile(user);
+}
+
+QCoro::Task<std::optional<AvatarImage>> SessionManager::fetchAvatar() {
+  const QString accessToken = co_await validAccessToken();
+  co_return co_await accountApi_.fetchAvatar(accessToken);
+}
+
+QCoro::Task<DeletionRequest> SessionManager::createDeletionRequest() {
+  const quint64 generation = sessionGeneration_;
+  const QString accessToken = co_await validAccessToken();
+  const DeletionRequest request = co_await accountApi_.createDeletionRequest(accessToken);
+  if (generation == sessionGeneration_) {
+    identity_.resetDeviceId();
+    state_.logoutUnconfirmed = false;
+    co_await clearLocalSession();
+  }
+  co_return DeletionRequest(request);
+}
+
+QCoro::Task<void> SessionManager::loadMyInviteCode() {
+  if (!isSignedIn())
+    co_return;
+  const quint64 generation = sessionGeneration_;
+  std::optional<QString> code;
+  try {
+    const QString accessToken = co_await validAccessToken();
+    code = (co_await inviteApi_.myCode(accessToken)).code;
+  } catch (...) {
+    log_.fine(QStringLiteral("invite code fetch failed: ") + describe(std::current_exception()));
+  }
+  if (generation == sessionGeneration_) {
+    state_.myInviteCode = code;
+    notify();
+  }
+}
+
+QCoro::Task<InviteValidateResult> SessionManager::validateInviteCode(QString code) {
+  return inviteApi_.validate(identity_.instanceId(), std::move(code));
+}
+
+}  // namespace orvane

@@ -1,0 +1,177 @@
+#pragma once
+
+#include <QByteArray>
+#include <QCoroTask>
+#include <QMap>
+#include <QObject>
+#include <QString>
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "core/src/api/account_api.h"
+#include "core/src/api/api_auth.h"
+#include "core/src/api/auth_api.h"
+#include "core/src/api/consent_api.h"
+#include "core/src/api/content_dek.h"
+#include "core/src/api/device_api.h"
+#include "core/src/api/device_registration.h"
+#include "core/src/api/diagnostic_event.h"
+#include "core/src/api/diagnostic_event_api.h"
+#include "core/src/api/invite_api.h"
+#include "core/src/auth/client_identity.h"
+#include "core/src/auth/google_auth_api.h"
+#include "core/src/auth/session_state.h"
+#include "core/src/auth/upload_prerequisites.h"
+#include "core/src/util/logger.h"
+#include "core/src/util/shared_task.h"
+
+namespace orvane {
+
+class ApiClient;
+class Clock;
+class SecureStore;
+class SettingsStore;
+class SystemInfo;
+
+// The one holder of the user's account session. Runs the sign-in flows, keeps the access token
+// in memory and the long-lived secrets (refresh token, device credential, content key) in the
+// keychain, refreshes the session, reacts to unauthorised answers, signs out, and publishes a
+// SessionState snapshot on `stateChanged` after every change.
+//
+// Everything runs on the event loop, without locks. Stale results are voided by generation
+// counters read before each request and compared before its result is applied; a refresh, a
+// device registration and a content-key fetch are each shared by concurrent callers.
+class SessionManager : public QObject {
+  Q_OBJECT
+
+ public:
+  // Fetches the content key from the service with the device credential.
+  using ContentKeyFetch = std::function<QCoro::Task<ContentDek>(QString deviceCredential)>;
+
+  SessionManager(ApiClient& client, const Clock& clock, SecureStore& secureStore,
+                 SettingsStore& settings, const SystemInfo& systemInfo,
+                 ContentKeyFetch fetchContentKey, ClientIdentity::IdSource newId = {});
+  ~SessionManager() override;
+
+  SessionState state() const { return state_; }
+  bool isSignedIn() const { return state_.isSignedIn(); }
+  ClientIdentity& identity() { return identity_; }
+
+  // Phone sign-in by one-time code.
+  QCoro::Task<void> startLogin(QString phone, QString inviteCode);
+  QCoro::Task<void> resendLoginCode();
+  QCoro::Task<void> verifyLogin(QString code);
+  void cancelLogin();
+
+  // Google in the default browser; `purpose` is "login", "link" or "reauthenticate".
+  QCoro::Task<void> authenticateGoogle(GoogleAuthBrowser& browser, QString inviteCode = {},
+                                       QString purpose = QStringLiteral("login"));
+  QCoro::Task<AuthProviders> authProviders();
+
+  QCoro::Task<LoginChallengeIssued> startReauth();
+  QCoro::Task<void> verifyReauth(QString code);
+  QCoro::Task<LoginChallengeIssued> startPhoneBinding(QString phone);
+  QCoro::Task<UserProfile> verifyPhoneBinding(QString code);
+  void cancelPhoneBinding();
+
+  // Once at start: signs in again from the stored refresh token when there is one.
+  QCoro::Task<void> restoreIfPossible();
+  QCoro::Task<void> refreshSession();
+  // The request layer's listener for 401 answers to requests that carried a token.
+  void handleUnauthorized(const ApiAuth& refused);
+  QCoro::Task<void> signOut();
+  QCoro::Task<QString> validAccessToken();
+
+  QCoro::Task<UserProfile> updateDisplayName(QString displayName);
+  QCoro::Task<UserProfile> uploadAvatar(QByteArray png);
+  QCoro::Task<UserProfile> deleteAvatar();
+  QCoro::Task<std::optional<AvatarImage>> fetchAvatar();
+  QCoro::Task<DeletionRequest> createDeletionRequest();
+  QCoro::Task<void> loadMyInviteCode();
+  QCoro::Task<InviteValidateResult> validateInviteCode(QString code);
+
+  // The device, consents, content key and diagnostic events.
+  QCoro::Task<QString> validDeviceCredential();
+  QCoro::Task<void> registerDeviceIfNeeded();
+  DeviceRegistration deviceRegistration();
+  QCoro::Task<void> refreshConsent();
+  QCoro::Task<void> setContentCollectionConsent(bool granted);
+  QCoro::Task<void> setDiagnosticsConsent(bool granted);
+  QCoro::Task<ContentDek> contentEncryptionKey();
+  QCoro::Task<UploadPrerequisites> uploadPrerequisites();
+  // Never fail.
+  QCoro::Task<void> submitDiagnostic(QString eventType, std::optional<qint64> durationMs,
+                                     QMap<QString, double> numericMetadata,
+                                     std::optional<QString> safeErrorCode);
+  QCoro::Task<void> submitDiagnosticEvent(DiagnosticEvent event);
+
+  // Voids running sign-ins and stops publishing.
+  void dispose();
+
+ signals:
+  void stateChanged(const orvane::SessionState& state);
+
+ private:
+  QCoro::Task<void> doRefresh();
+  QCoro::Task<void> adoptSession(UserSessionIssued issued, quint64 generation,
+                                 std::function<bool()> isCurrent = {});
+  QCoro::Task<void> finishLogin(UserSessionIssued issued, quint64 generation);
+  QCoro::Task<void> runUnauthorizedCheck(ApiAuth refused, quint64 checkId);
+  QCoro::Task<void> expireSession();
+  QCoro::Task<void> clearLocalSession();
+  QCoro::Task<void> logoutQuietly(QString refreshToken);
+  QCoro::Task<void> removeSecret(QString key);
+  QCoro::Task<std::optional<QString>> readSecret(QString key);
+  void cancelGoogleBrowser();
+  void failStep(const std::exception_ptr& error);
+  void notify();
+
+  QCoro::Task<void> doRegisterDevice();
+  QCoro::Task<DeviceRegistered> postRegistration(QString accessToken);
+  QCoro::Task<ContentDek> fetchContentKey();
+  void storeConsent();
+  QString appVersion() const;
+
+  ApiClient& client_;
+  const Clock& clock_;
+  SecureStore& secureStore_;
+  SettingsStore& settings_;
+  const SystemInfo& systemInfo_;
+  ContentKeyFetch fetchContentKey_;
+  ClientIdentity identity_;
+  AuthApi authApi_;
+  AccountApi accountApi_;
+  InviteApi inviteApi_;
+  DeviceApi deviceApi_;
+  ConsentApi consentApi_;
+  DiagnosticEventApi diagnosticEventApi_;
+  GoogleAuthApi googleAuthApi_;
+
+  SessionState state_;
+  std::optional<QString> accessToken_;  // memory only
+  Instant accessExpiresAt_;
+  std::optional<ContentDek> cachedContentKey_;
+  GoogleAuthBrowser* activeGoogleBrowser_ = nullptr;
+  std::optional<QString> reauthChallengeId_;
+  std::optional<QString> phoneBindingChallengeId_;
+
+  quint64 sessionGeneration_ = 0;
+  quint64 loginGeneration_ = 0;
+  quint64 phoneBindingGeneration_ = 0;
+  quint64 contentKeyGeneration_ = 0;
+
+  // Single flight; replaced (not awaited) when the local session is cleared, so that later
+  // callers start afresh while earlier callers still get their own result.
+  std::unique_ptr<SharedTask<void>> pendingRefresh_;
+  std::unique_ptr<SharedTask<void>> pendingDeviceRegistration_;
+  std::unique_ptr<SharedTask<ContentDek>> pendingContentKey_;
+  std::optional<quint64> pendingUnauthorizedCheck_;
+  quint64 nextCheckId_ = 0;
+  std::optional<Instant> lastUnauthorizedCheckAt_;
+
+  bool disposed_ = false;
+  Logger log_{QStringLiteral("orvane.auth")};
+};
+
+}  // namespace orvane

@@ -1,0 +1,248 @@
+// The device, rather than the user, towards the service: registration and device credential,
+// consents, the content key and diagnostic events.
+#include "core/src/api/api_client.h"
+#include "core/src/api/api_exception.h"
+#include "core/src/api/transport_error.h"
+#include "core/src/auth/keychain_items.h"
+#include "core/src/auth/session_manager.h"
+#include "core/src/ports/secure_store.h"
+#include "core/src/ports/secure_store_exception.h"
+#include "core/src/ports/settings_store.h"
+#include "core/src/ports/system_info.h"
+#include "core/src/settings/settings_key_registry.h"
+#include "core/src/util/clock.h"
+
+namespace orvane {
+
+namespace {
+
+bool isRegistrationRefusedForThisId(const ApiException& error) {
+  return error.statusCode() == 409 &&
+         (error.code() == QLatin1String("device_owned_by_other_user") ||
+          error.code() == QLatin1String("device_inactive"));
+}
+
+QString fallbackDisplayName(HostPlatform platform) {
+  switch (platform) {
+    case HostPlatform::windows:
+      return QStringLiteral("Windows PC");
+    case HostPlatform::ios:
+      return QStringLiteral("iPhone");
+    case HostPlatform::android:
+      return QStringLiteral("Android");
+    default:
+      return QStringLiteral("Mac");
+  }
+}
+
+QString orUnknown(const QString& text) {
+  const QString trimmed = text.trimmed();
+  return trimmed.isEmpty() ? QStringLiteral("unknown") : trimmed;
+}
+
+}  // namespace
+
+QString SessionManager::appVersion() const {
+  return orUnknown(systemInfo_.build().appVersion);
+}
+
+DeviceRegistration SessionManager::deviceRegistration() {
+  DeviceRegistration registration;
+  registration.clientDeviceId = identity_.deviceId();
+  const QString name = systemInfo_.displayName().trimmed();
+  registration.displayName = name.isEmpty() ? fallbackDisplayName(systemInfo_.platform()) : name;
+  registration.appVersion = appVersion();
+  registration.appBuild = orUnknown(systemInfo_.build().buildNumber);
+  registration.osVersion = systemInfo_.osVersion();
+  registration.hardwareModel = systemInfo_.hardwareModel();
+  registration.platform = toWireName(systemInfo_.platform());
+  return registration;
+}
+
+QCoro::Task<QString> SessionManager::validDeviceCredential() {
+  std::optional<QString> stored = co_await secureStore_.read(keychain_items::kDeviceCredential);
+  if (stored && !stored->isEmpty())
+    co_return QString(*stored);
+  co_await registerDeviceIfNeeded();
+  stored = co_await secureStore_.read(keychain_items::kDeviceCredential);
+  if (stored && !stored->isEmpty())
+    co_return QString(*stored);
+  throw ApiException::notSignedIn(QStringLiteral("not signed in"));
+}
+
+QCoro::Task<void> SessionManager::registerDeviceIfNeeded() {
+  return pendingDeviceRegistration_->run([this] { return doRegisterDevice(); });
+}
+
+QCoro::Task<DeviceRegistered> SessionManager::postRegistration(QString accessToken) {
+  co_return co_await deviceApi_.registerDevice(std::move(accessToken), deviceRegistration());
+}
+
+QCoro::Task<void> SessionManager::doRegisterDevice() {
+  const quint64 generation = sessionGeneration_;
+  const QString accessToken = co_await validAccessToken();
+  std::optional<DeviceRegistered> registered;
+  bool retry = false;
+  try {
+    registered = co_await postRegistration(accessToken);
+  } catch (const ApiException& error) {
+    if (!isRegistrationRefusedForThisId(error) || generation != sessionGeneration_)
+      throw;
+    retry = true;
+  }
+  if (retry) {
+    identity_.resetDeviceId();
+    registered = co_await postRegistration(accessToken);
+  }
+  if (generation != sessionGeneration_) {
+    log_.info(QStringLiteral("device registration discarded: signed out while in flight"));
+    co_return;
+  }
+  state_.device = registered->device;
+  co_await secureStore_.write(keychain_items::kDeviceCredential, registered->credential.token);
+  notify();
+}
+
+// ---- Consents -----------------------------------------------------------------------------------
+
+void SessionManager::storeConsent() {
+  settings_.setBool(settings_registry::clientContentCollectionConsent.name,
+                    state_.contentCollectionConsentGranted);
+  settings_.setString(settings_registry::clientContentPolicyVersion.name,
+                      state_.contentPolicyVersion);
+}
+
+QCoro::Task<void> SessionManager::refreshConsent() {
+  const quint64 generation = sessionGeneration_;
+  QString credential;
+  try {
+    credential = co_await validDeviceCredential();
+  } catch (const std::exception& error) {
+    log_.fine(QStringLiteral("consent refresh skipped, no device credential: ") +
+              failureText(error));
+    co_return;
+  }
+  const ConsentStatusList list = co_await consentApi_.list(credential);
+  if (generation != sessionGeneration_) {
+    log_.info(QStringLiteral("consent refresh discarded: signed out while in flight"));
+    co_return;
+  }
+  const auto diagnostics = list.forScope(QStringLiteral("diagnostics_metrics"));
+  state_.diagnosticsConsentGranted = diagnostics && diagnostics->granted;
+  if (const auto content = list.forScope(QStringLiteral("content_collection"))) {
+    state_.contentCollectionConsentGranted = content->granted;
+    if (content->policyVersion && !content->policyVersion->isEmpty())
+      state_.contentPolicyVersion = *content->policyVersion;
+    storeConsent();
+  }
+  state_.consentLoaded = true;
+  notify();
+}
+
+QCoro::Task<void> SessionManager::setContentCollectionConsent(bool granted) {
+  const quint64 generation = sessionGeneration_;
+  const QString credential = co_await validDeviceCredential();
+  const ConsentStatus status = co_await consentApi_.setContentCollectionConsent(
+      credential, granted, state_.contentPolicyVersion);
+  if (generation != sessionGeneration_)
+    co_return;
+  state_.contentCollectionConsentGranted = status.granted;
+  if (status.policyVersion && !status.policyVersion->isEmpty())
+    state_.contentPolicyVersion = *status.policyVersion;
+  storeConsent();
+  notify();
+}
+
+QCoro::Task<void> SessionManager::setDiagnosticsConsent(bool granted) {
+  const quint64 generation = sessionGeneration_;
+  const QString credential = co_await validDeviceCredential();
+  const ConsentStatus status = co_await consentApi_.setDiagnosticsConsent(credential, granted);
+  if (generation != sessionGeneration_)
+    co_return;
+  state_.diagnosticsConsentGranted = status.granted;
+  state_.consentLoaded = true;
+  notify();
+}
+
+// ---- Content key --------------------------------------------------------------------------------
+
+QCoro::Task<ContentDek> SessionManager::contentEncryptionKey() {
+  if (cachedContentKey_)
+    return [](ContentDek key) -> QCoro::Task<ContentDek> { co_return key; }(*cachedContentKey_);
+  return pendingContentKey_->run([this] { return fetchContentKey(); });
+}
+
+QCoro::Task<ContentDek> SessionManager::fetchContentKey() {
+  const quint64 generation = contentKeyGeneration_;
+  if (cachedContentKey_)
+    co_return ContentDek(*cachedContentKey_);
+  const std::optional<QString> stored = co_await secureStore_.read(keychain_items::kContentDek);
+  if (const auto key = stored ? ContentDek::decode(*stored) : std::nullopt) {
+    if (generation == contentKeyGeneration_)
+      cachedContentKey_ = key;
+    else
+      log_.info(QStringLiteral("DEK discarded: superseded while the store read was in flight"));
+    co_return ContentDek(*key);
+  }
+  const QString credential = co_await validDeviceCredential();
+  const ContentDek key = co_await fetchContentKey_(credential);
+  if (generation != contentKeyGeneration_) {
+    log_.info(QStringLiteral("DEK discarded: superseded while in flight"));
+    co_return ContentDek(key);
+  }
+  try {
+    co_await secureStore_.write(keychain_items::kContentDek, key.encode());
+  } catch (const SecureStoreException& error) {
+    log_.warning(QStringLiteral("DEK persistence failed, continuing in memory: ") +
+                 error.toString());
+  }
+  if (generation == contentKeyGeneration_) {
+    cachedContentKey_ = key;
+  } else {
+    // The session was cleared while the key was being written: it must not outlive it.
+    co_await removeSecret(keychain_items::kContentDek);
+  }
+  co_return ContentDek(key);
+}
+
+QCoro::Task<UploadPrerequisites> SessionManager::uploadPrerequisites() {
+  const QString credential = co_await validDeviceCredential();
+  const ContentDek key = co_await contentEncryptionKey();
+  co_return UploadPrerequisites{credential, key};
+}
+
+// ---- Diagnostic events --------------------------------------------------------------------------
+
+QCoro::Task<void> SessionManager::submitDiagnostic(QString eventType,
+                                                   std::optional<qint64> durationMs,
+                                                   QMap<QString, double> numericMetadata,
+                                                   std::optional<QString> safeErrorCode) {
+  DiagnosticEvent event;
+  event.eventType = std::move(eventType);
+  event.appVersion = appVersion();
+  event.durationMs = durationMs;
+  event.safeErrorCode = std::move(safeErrorCode);
+  for (auto it = numericMetadata.cbegin(); it != numericMetadata.cend(); ++it)
+    event.numericMetadata.insert(it.key(), DiagnosticNumber(it.value()));
+  event.occurredAt = clock_.now();
+  co_await submitDiagnosticEvent(std::move(event));
+}
+
+QCoro::Task<void> SessionManager::submitDiagnosticEvent(DiagnosticEvent event) {
+  if (!state_.consentLoaded || !state_.diagnosticsConsentGranted)
+    co_return;
+  try {
+    const QString credential = co_await validDeviceCredential();
+    co_await diagnosticEventApi_.submit(credential, std::move(event));
+  } catch (...) {
+    try {
+      throw;
+    } catch (const std::exception& error) {
+      log_.fine(QStringLiteral("diagnostic event dropped: ") + failureText(error));
+    } catch (...) {
+      log_.fine(QStringLiteral("diagnostic event dropped: unknown failure"));
+    }
+  }
+}
+
+}  // namespace orvane

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QMetaType>
+#include <QString>
+#include <optional>
+
+#include "core/src/api/api_error_message.h"
+#include "core/src/api/device.h"
+#include "core/src/api/invite_outcome.h"
+#include "core/src/api/user_profile.h"
+#include "core/src/auth/auth_state.h"
+#include "core/src/util/instant.h"
+
+namespace orvane {
+
+// The account session as the screens and the coordinator see it: one immutable snapshot.
+struct SessionState {
+  AuthState auth = AuthStateSignedOut{};
+  std::optional<Instant> resendAllowedAt;
+  std::optional<UserProfile> user;
+  std::optional<InviteOutcome> inviteOutcome;
+  std::optional<QString> myInviteCode;
+  std::optional<Device> device;
+  std::optional<ApiErrorMessage> errorMessage;  // of the last failed sign-in step
+  bool logoutUnconfirmed = false;
+  bool sessionExpired = false;
+  bool diagnosticsConsentGranted = false;
+  bool consentLoaded = false;
+  bool contentCollectionConsentGranted = true;
+  QString contentPolicyVersion = QStringLiteral("1");
+
+  bool isSignedIn() const { return std::holds_alternative<AuthStateSignedIn>(auth); }
+  std::optional<AuthStatePendingChallenge> pendingChallenge() const;
+
+  // "SessionState(<auth>, user: <id>, consentLoaded: <b>, diagnostics: <b>,
+  // collection: <b>@<version>)".
+  QString toString() const;
+
+  bool operator==(const SessionState&) const = default;
+};
+
+}  // namespace orvane
+
+Q_DECLARE_METATYPE(orvane::SessionState)
