@@ -2,7 +2,7 @@
 
 #include <QHashFunctions>
 
-#include "core/src/text/pending_unicode_helpers.h"
+#include "core/src/text/text_trimming.h"
 
 namespace orvane {
 

@@ -1,6 +1,7 @@
 #include "core/src/scenes/scene_prompt_limits.h"
 
-#include "core/src/text/pending_unicode_helpers.h"
+#include "core/src/text/graphemes.h"
+#include "core/src/text/text_trimming.h"
 
 namespace orvane {
 

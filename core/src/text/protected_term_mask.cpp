@@ -5,7 +5,8 @@
 #include <optional>
 #include <vector>
 
-#include "core/src/text/pending_unicode_helpers.h"
+#include "core/src/text/graphemes.h"
+#include "core/src/text/text_trimming.h"
 
 namespace orvane {
 

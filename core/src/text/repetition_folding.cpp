@@ -4,7 +4,8 @@
 #include <algorithm>
 #include <vector>
 
-#include "core/src/text/pending_unicode_helpers.h"
+#include "core/src/text/character_classes.h"
+#include "core/src/text/graphemes.h"
 #include "core/src/text/speech_text_optimizer.h"
 #include "core/src/text/speech_text_patterns.h"
 #include "core/src/text/speech_text_rules.h"

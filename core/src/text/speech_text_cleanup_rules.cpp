@@ -2,9 +2,9 @@
 #include <QRegularExpression>
 #include <QStringList>
 
-#include "core/src/text/pending_unicode_helpers.h"
 #include "core/src/text/speech_text_patterns.h"
 #include "core/src/text/speech_text_rules.h"
+#include "core/src/text/text_trimming.h"
 
 namespace orvane::speech_text_rules {
 

@@ -9,6 +9,16 @@ namespace orvane {
 
 namespace rules = speech_text_rules;
 
+SpeechTextEnvelope SpeechTextOptimizer::optimize(const SpeechTextEnvelope& envelope,
+                                                 const QStringList& protectedTerms) {
+  if (envelope.mode == RecordingMode::multiSpeaker)
+    return envelope.withTexts(
+        std::nullopt, optimizeMultiSpeakerTranscript(envelope.cleanedTranscript, protectedTerms));
+  const QString& text =
+      envelope.optimizedText.isEmpty() ? envelope.rawTranscript : envelope.optimizedText;
+  return envelope.withTexts(optimizeSingleSpeakerText(text, protectedTerms));
+}
+
 QString SpeechTextOptimizer::optimizeSingleSpeakerText(const QString& text,
                                                        const QStringList& protectedTerms) {
   const ProtectedTermMask mask(text, protectedTerms);

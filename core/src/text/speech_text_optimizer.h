@@ -5,6 +5,8 @@
 #include <QStringView>
 #include <QtGlobal>
 
+#include "core/src/voice/speech_text_envelope.h"
+
 namespace orvane {
 
 // Local, rule-based clean-up of recognised speech (Mandarin with mixed Latin words): drops
@@ -13,6 +15,10 @@ namespace orvane {
 // untouched. Pure functions.
 class SpeechTextOptimizer {
  public:
+  // A meeting gets its cleaned transcript cleaned; a dictation its optimized text (or, when
+  // that is empty, its raw transcript) as the new optimized text.
+  static SpeechTextEnvelope optimize(const SpeechTextEnvelope& envelope,
+                                     const QStringList& protectedTerms);
   static QString optimizeSingleSpeakerText(const QString& text, const QStringList& protectedTerms);
   // Each line "label: text" keeps its label and has its text cleaned; other lines are cleaned
   // whole.

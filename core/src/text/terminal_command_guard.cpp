@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <array>
 
-#include "core/src/text/pending_unicode_helpers.h"
 #include "core/src/text/shell_line_scan.h"
+#include "core/src/text/text_trimming.h"
 #include "core/src/util/logger.h"
 
 namespace orvane {
