@@ -29,6 +29,7 @@ class FakeAnswerController final : public AnswerController {
     log_.add(QStringLiteral("answers.hidePresentedAnswer"));
     presented.reset();
   }
+  void clearSelection() override { log_.add(QStringLiteral("answers.clearSelection")); }
   void startPendingAnswer() override { log_.add(QStringLiteral("answers.startPendingAnswer")); }
   QCoro::Task<void> cancelActiveAnswer() override {
     log_.add(QStringLiteral("answers.cancelActiveAnswer"));

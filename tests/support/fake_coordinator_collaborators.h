@@ -82,6 +82,11 @@ class FakeCoordinatorCollaborators final : public CoordinatorCollaborators {
     co_await vocabularyOutcome.pass();
     co_return SharedList<VocabularyTerm>(vocabulary);
   }
+  QCoro::Task<void> saveVocabulary(SharedList<VocabularyTerm> terms) override {
+    log.add(QStringLiteral("rules.saveVocabulary"));
+    savedVocabulary = terms;
+    co_return;
+  }
   Shared<MeetingMinutesGenerationOptions> loadMinutesDefaults() override { return minutesDefaults; }
   bool meetingStreamingEnabled() override { return streaming; }
   VoiceInputPolishLevel resolvePolishLevel(bool onboardingCompleted) override {
@@ -118,6 +123,7 @@ class FakeCoordinatorCollaborators final : public CoordinatorCollaborators {
       VocabularyTerm(QStringLiteral("Zhang Wei"), Instant(std::chrono::seconds(1704067100))),
   });
   FakeOutcome vocabularyOutcome;
+  std::optional<SharedList<VocabularyTerm>> savedVocabulary;
   Shared<MeetingMinutesGenerationOptions> minutesDefaults =
       opaqueShared<MeetingMinutesGenerationOptions>();
   bool streaming = false;

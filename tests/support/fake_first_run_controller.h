@@ -20,6 +20,21 @@ class FakeFirstRunController final : public FirstRunController {
     current.showLogin = !signedIn;
     emit changed();
   }
+  void setShowLogin(bool show) override {
+    log_.add(QStringLiteral("firstRun.setShowLogin.") +
+             (show ? QStringLiteral("true") : QStringLiteral("false")));
+    current.showLogin = show;
+    emit changed();
+  }
+  void setShowOnboarding(bool show) override {
+    log_.add(QStringLiteral("firstRun.setShowOnboarding.") +
+             (show ? QStringLiteral("true") : QStringLiteral("false")));
+  }
+  void completeOnboarding() override { log_.add(QStringLiteral("firstRun.completeOnboarding")); }
+  void restartOnboarding() override { log_.add(QStringLiteral("firstRun.restartOnboarding")); }
+  void openPermissionsGuide() override {
+    log_.add(QStringLiteral("firstRun.openPermissionsGuide"));
+  }
   QCoro::Task<void> dispose() override {
     log_.add(QStringLiteral("firstRun.dispose"));
     co_return;

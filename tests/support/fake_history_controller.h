@@ -23,6 +23,7 @@ class FakeHistoryController final : public HistoryController {
   std::optional<QString> selectedId() const override { return selected; }
   Shared<SpeechTextEnvelope> latestResult() const override { return latest; }
   QSet<QString> referencedAudioPaths() const override { return referenced; }
+  bool loadFailed() const override { return loadFailedValue; }
 
   QCoro::Task<void> load() override {
     log_.add(QStringLiteral("history.load"));
@@ -39,7 +40,22 @@ class FakeHistoryController final : public HistoryController {
   QCoro::Task<HistoryAudioDeletionResult> deleteManagedAudio(QString path) override {
     log_.add(QStringLiteral("history.deleteManagedAudio"));
     deletedAudio << path;
-    co_return HistoryAudioDeletionResult::deleted;
+    co_return deletionResult;
+  }
+  QCoro::Task<bool> remove(QString id) override {
+    log_.add(QStringLiteral("history.remove"));
+    removed << id;
+    co_return removeAnswer;
+  }
+  QCoro::Task<bool> recordUserEdit(std::optional<Duration> editDuration, QString id,
+                                   QString text) override {
+    log_.add(QStringLiteral("history.recordUserEdit"));
+    editedWith = {editDuration, id, text};
+    co_return editAnswer;
+  }
+  QCoro::Task<void> clear() override {
+    log_.add(QStringLiteral("history.clear"));
+    co_return;
   }
   QCoro::Task<Shared<HistoryRecord>> insertVoiceInputResult(Shared<SpeechTextEnvelope> envelope,
                                                             QString audioPath,
@@ -82,6 +98,17 @@ class FakeHistoryController final : public HistoryController {
   Shared<SpeechTextEnvelope> latest;
   Shared<HistoryRecord> latestRecord;
   QSet<QString> referenced;
+  bool loadFailedValue = false;
+  HistoryAudioDeletionResult deletionResult = HistoryAudioDeletionResult::deleted;
+  bool removeAnswer = true;
+  bool editAnswer = true;
+  QStringList removed;
+  struct Edit {
+    std::optional<Duration> duration;
+    QString id;
+    QString text;
+  };
+  std::optional<Edit> editedWith;
 
   FakeOutcome loadOutcome;
   FakeOutcome flushOutcome;

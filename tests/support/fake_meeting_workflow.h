@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <optional>
 
 #include "core/src/orchestration/collaborator_hooks.h"
 #include "core/src/orchestration/meeting_workflow.h"
@@ -28,6 +29,21 @@ class FakeMeetingWorkflow final : public MeetingWorkflow {
     log_.add(QStringLiteral("meetingWorkflow.backfillMissingMeetingTitles"));
     co_return 0;
   }
+  QCoro::Task<bool> retryTranscription(QString recordId, QStringList keyTerms, bool speakerLabels,
+                                       bool streaming) override {
+    log_.add(QStringLiteral("meetingWorkflow.retryTranscription"));
+    retried = Retry{recordId, keyTerms, speakerLabels, streaming};
+    co_return retryAnswer;
+  }
+
+  struct Retry {
+    QString recordId;
+    QStringList keyTerms;
+    bool speakerLabels = false;
+    bool streaming = false;
+  };
+  std::optional<Retry> retried;
+  bool retryAnswer = true;
 
   MeetingWorkflowHooks hooks;
   QList<Shared<MeetingRecording>> queued;

@@ -33,6 +33,19 @@ class FakePermissionsController final : public PermissionsController {
     log_.add(QStringLiteral("permissions.stopPolling"));
     polling = false;
   }
+  QCoro::Task<PermissionStatus> request() override {
+    log_.add(QStringLiteral("permissions.request"));
+    co_await actionOutcome.pass();
+    co_return requestAnswer;
+  }
+  QCoro::Task<void> openSettings(PermissionKind kind) override {
+    log_.add(QStringLiteral("permissions.openSettings.") + toWireName(kind));
+    co_await actionOutcome.pass();
+  }
+  QCoro::Task<void> manageNotifications() override {
+    log_.add(QStringLiteral("permissions.manageNotifications"));
+    co_await actionOutcome.pass();
+  }
   QCoro::Task<void> dispose() override {
     log_.add(QStringLiteral("permissions.dispose"));
     co_return;
@@ -43,6 +56,9 @@ class FakePermissionsController final : public PermissionsController {
   PermissionState next;
   bool polling = false;
   FakeOutcome refreshOutcome;
+  // request, openSettings and manageNotifications.
+  FakeOutcome actionOutcome;
+  PermissionStatus requestAnswer = PermissionStatus::authorized;
 
  private:
   CallLog& log_;

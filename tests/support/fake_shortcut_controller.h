@@ -2,6 +2,7 @@
 
 #include "core/src/orchestration/collaborator_hooks.h"
 #include "core/src/orchestration/shortcut_controller.h"
+#include "core/src/shortcuts/binding_table.h"
 #include "tests/support/call_log.h"
 #include "tests/support/fake_answers.h"
 #include "tests/support/opaque_values.h"
@@ -50,7 +51,8 @@ class FakeShortcutController final : public CoordinatorShortcutController {
   void emitChanged() { emit changed(); }
 
   ShortcutHooks hooks;
-  Shared<BindingTable> bindingsValue = opaqueShared<BindingTable>();
+  // A real (empty) table: the coordinator asks it whether anything is bound.
+  Shared<BindingTable> bindingsValue = Shared<BindingTable>::of(BindingTable{});
   bool nativeTable = false;
   NativeShortcutState nativeStateValue;
   std::optional<NativeShortcutError> nativeErrorValue;

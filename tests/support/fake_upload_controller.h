@@ -28,6 +28,14 @@ class FakeUploadController final : public UploadController {
     running = false;
   }
   void recount() override { log_.add(QStringLiteral("uploads.recount")); }
+  QCoro::Task<void> sweepNow() override {
+    log_.add(QStringLiteral("uploads.sweepNow"));
+    co_return;
+  }
+  void forgetRecord(const QString& id) override {
+    log_.add(QStringLiteral("uploads.forgetRecord"));
+    forgotten << id;
+  }
   QCoro::Task<void> dispose() override {
     log_.add(QStringLiteral("uploads.dispose"));
     co_return;
@@ -37,6 +45,7 @@ class FakeUploadController final : public UploadController {
   Shared<ContentUploadRunSummary> summaryValue = opaqueShared<ContentUploadRunSummary>();
   bool running = false;
   FakeOutcome stopOutcome;
+  QStringList forgotten;
 
  private:
   CallLog& log_;

@@ -77,6 +77,7 @@ struct HistoryStore::State {
   UnreadableFileCopy unreadable;
   HistoryRewriteGuard* guard = nullptr;
   bool lastWriteSucceeded = false;
+  bool lastLoadFailed = false;
 };
 
 HistoryStore::HistoryStore(QString historyPath, QString recordingsDir, const Clock& clock,
@@ -100,6 +101,7 @@ QCoro::Task<QList<HistoryRecord>> HistoryStore::load() {
   const std::shared_ptr<State> state = state_;
   LoadOutcome outcome = co_await QtConcurrent::run(loadFile, state->historyPath,
                                                    state->recordingsDir, state->probeDuration);
+  state->lastLoadFailed = !outcome.error.isEmpty();
   if (!outcome.error.isEmpty()) {
     kLogger.warning(QStringLiteral("history load failed, degrading to empty history: ") +
                     outcome.error);
@@ -146,6 +148,10 @@ QCoro::Task<bool> HistoryStore::save(QList<HistoryRecord> records) {
 
 QCoro::Task<void> HistoryStore::drained() {
   co_await writes_.drained();
+}
+
+bool HistoryStore::lastLoadFailed() const {
+  return state_->lastLoadFailed;
 }
 
 bool HistoryStore::lastWriteSucceeded() const {

@@ -51,6 +51,9 @@ class HistoryStore {
   // file gives none; a file that cannot be read or decoded gives none, logged at WARNING, and
   // is left as it is until it has been copied aside. Never fails.
   QCoro::Task<QList<HistoryRecord>> load();
+  // Whether the latest load found a file it could not read or decode (the records it gave are
+  // then not what the file holds).
+  bool lastLoadFailed() const;
 
   // Throws HistoryDecodeException: "history.json is not a JSON array", a record's decoding
   // failure, or the JSON parser's.

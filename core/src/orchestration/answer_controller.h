@@ -25,6 +25,8 @@ class AnswerController : public QObject {
   // Presents the active answer again.
   virtual void presentActiveAnswer() = 0;
   virtual void hidePresentedAnswer() = 0;
+  // Forgets which answer the history screen has open.
+  virtual void clearSelection() = 0;
   // Starts the request quick capture left pending.
   virtual void startPendingAnswer() = 0;
   virtual QCoro::Task<void> cancelActiveAnswer() = 0;

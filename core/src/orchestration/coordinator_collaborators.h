@@ -55,6 +55,8 @@ class CoordinatorCollaborators {
 
   // The user's vocabulary as stored (empty when unreadable).
   virtual QCoro::Task<SharedList<VocabularyTerm>> loadVocabulary() = 0;
+  // Replaces the stored vocabulary; completes when written (a failed write is logged).
+  virtual QCoro::Task<void> saveVocabulary(SharedList<VocabularyTerm> terms) = 0;
   // The stored default meeting-minutes options.
   virtual Shared<MeetingMinutesGenerationOptions> loadMinutesDefaults() = 0;
   // Meetings are transcribed by the streaming path (settings and environment).

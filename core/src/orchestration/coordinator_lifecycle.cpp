@@ -110,9 +110,16 @@ QCoro::Task<void> CoordinatorLifecycle::start() {
   startStep(QStringLiteral("recording sweep"), [&] {
     const bool recordingActive = c_.voiceInput->holdsCapture() || c_.meeting->holdsCapture() ||
                                  c_.quickCapture->isRecording();
-    detach(c_.retention->sweepRecordings(startedAt, recordingActive,
-                                         c_.history->referencedAudioPaths()),
-           c_.log, QStringLiteral("recording sweep failed"));
+    // A history file that could not be read may still refer to any recording: without its
+    // references nothing may be taken as unreferenced.
+    if (c_.history->loadFailed()) {
+      c_.log.info(QStringLiteral(
+          "Lumeth RecordingSweep skipped: the history could not be read at this start"));
+    } else {
+      detach(c_.retention->sweepRecordings(startedAt, recordingActive,
+                                           c_.history->referencedAudioPaths()),
+             c_.log, QStringLiteral("recording sweep failed"));
+    }
     detach(c_.retention->sweepDerivedTemporaryFolders(), c_.log,
            QStringLiteral("temporary folder sweep failed"));
   });

@@ -30,12 +30,23 @@ class HistoryController : public QObject {
   virtual Shared<SpeechTextEnvelope> latestResult() const = 0;
   // The records' audio paths, empty ones left out.
   virtual QSet<QString> referencedAudioPaths() const = 0;
+  // The last load met a history file it could not read: the records do not show what the file
+  // holds, so nothing may be deleted for want of a reference.
+  virtual bool loadFailed() const = 0;
 
   // Replaces the list with the stored history (repairing work a crash interrupted).
   virtual QCoro::Task<void> load() = 0;
   // Completes when the current list is written; a failed write reaches the caller.
   virtual QCoro::Task<void> flush() = 0;
   virtual void select(std::optional<QString> id) = 0;
+  // Removes the record (and its progress, selection and latest result); false when absent.
+  virtual QCoro::Task<bool> remove(QString id) = 0;
+  // Appends the user's edit of a record's text; false when there is no such record or the
+  // edit changes nothing.
+  virtual QCoro::Task<bool> recordUserEdit(std::optional<Duration> editDuration, QString id,
+                                           QString text) = 0;
+  // Empties the history.
+  virtual QCoro::Task<void> clear() = 0;
   // Deletes a recording, but only one inside the recordings folder.
   virtual QCoro::Task<HistoryAudioDeletionResult> deleteManagedAudio(QString path) = 0;
 

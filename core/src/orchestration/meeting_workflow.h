@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QCoroTask>
+#include <QStringList>
 
 #include "core/src/orchestration/recording_facts.h"
 
@@ -16,6 +17,9 @@ class MeetingWorkflow {
                                     MeetingEnqueueFacts facts) = 0;
   // Generates titles for meetings without a usable one; answers how many were filled.
   virtual QCoro::Task<int> backfillMissingMeetingTitles() = 0;
+  // Transcribes a meeting record again; answers whether it was retried.
+  virtual QCoro::Task<bool> retryTranscription(QString recordId, QStringList keyTerms,
+                                               bool speakerLabels, bool streaming) = 0;
 };
 
 }  // namespace orvane

@@ -14,7 +14,9 @@ OrvaneCoordinator::OrvaneCoordinator(CoordinatorPorts ports,
       context_(std::make_unique<CoordinatorContext>(std::move(ports), collaborators)),
       host_(*context_),
       control_(*context_, host_),
-      lifecycle_(*context_, host_) {
+      lifecycle_(*context_, host_),
+      records_(*context_, host_),
+      preferences_(*context_, host_) {
   context_->session = session ? std::move(session) : std::make_unique<NullCoordinatorSession>();
   build();
   subscribe();
@@ -31,6 +33,7 @@ void OrvaneCoordinator::build() {
   CoordinatorCollaborators& make = c.collaborators;
   const Logger log = c.log;
   host_.stopMeeting = [this] { return control_.stopMultiSpeakerRecording(); };
+  host_.refreshPermissionsOperation = [this] { return preferences_.refreshPermissions(); };
 
   c.toasts = std::make_unique<ToastCenter>(c.ports.scheduler);
 
@@ -174,6 +177,9 @@ void OrvaneCoordinator::onSessionChanged() {
   c.lastSessionExpired = expired;
   if (signedIn && !c.uploads->isRunning())
     c.uploads->start();
+  // Records must never be uploaded under an account that did not make them.
+  if (!signedIn && c.uploads->isRunning())
+    detach(c.uploads->stop(), c.log, QStringLiteral("upload queue stop after sign-out failed"));
   c.publish();
 }
 
@@ -193,15 +199,7 @@ QCoro::Task<void> OrvaneCoordinator::discardRecording(QString path) {
 }
 
 void OrvaneCoordinator::selectSection(NavSection section) {
-  CoordinatorContext& c = *context_;
-  if (c.state()->activeSection == section)
-    return;
-  c.amend([section](OrvaneCoordinatorState& s) { s.activeSection = section; });
-  if (section == NavSection::voiceInput) {
-    detach(host_.refreshCloudVoiceAvailability(), c.log,
-           QStringLiteral("cloud availability check failed"));
-  }
-  c.publish();
+  preferences_.selectSection(section);
 }
 
 void OrvaneCoordinator::openMainWindow(NavSection section) {

@@ -11,8 +11,10 @@
 #include "core/src/orchestration/coordinator_ports.h"
 #include "core/src/orchestration/coordinator_session.h"
 #include "core/src/orchestration/coordinator_state_stream.h"
+#include "core/src/orchestration/record_operations.h"
 #include "core/src/orchestration/recording_control.h"
 #include "core/src/orchestration/recording_host_services.h"
+#include "core/src/orchestration/settings_operations.h"
 
 namespace orvane {
 
@@ -44,6 +46,10 @@ class OrvaneCoordinator : public QObject {
 
   RecordingControl& recording() { return control_; }
   RecordingHostServices& host() { return host_; }
+  // The history, meeting-preference, vocabulary and copy operations of the screens.
+  RecordOperations& records() { return records_; }
+  // The settings, permission, onboarding, navigation and sign-out operations.
+  SettingsOperations& preferences() { return preferences_; }
   bool isShuttingDown() const { return context_->isShuttingDown; }
 
   // Shows the main window's section; entering the dictation section checks the cloud again.
@@ -65,6 +71,8 @@ class OrvaneCoordinator : public QObject {
   RecordingHostServices host_;
   RecordingControl control_;
   CoordinatorLifecycle lifecycle_;
+  RecordOperations records_;
+  SettingsOperations preferences_;
 };
 
 }  // namespace orvane

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <QString>
+
 #include "core/src/ports/permission_snapshot.h"
 #include "core/src/ports/port_enums.h"
+#include "core/src/util/wire_enum.h"
 
 namespace orvane {
 
@@ -20,6 +23,35 @@ struct PermissionState {
 
   // What recording and the first-run decision need: microphone and accessibility authorised,
   // and input monitoring too when the shortcuts need it.
+  // Built from a snapshot of the four system permissions.
+  static PermissionState of(const PermissionSnapshot& snapshot, bool inputMonitoringRequired,
+                            NotificationPermissionStatus notifications) {
+    return PermissionState{snapshot.microphone,           snapshot.inputInjection,
+                           snapshot.globalKeyObservation, inputMonitoringRequired,
+                           snapshot.systemAudioCapture,   notifications};
+  }
+  // The four statuses as a snapshot (accessibility is the input-injection right, input
+  // monitoring the global key observation).
+  PermissionSnapshot snapshot() const {
+    return PermissionSnapshot{microphone, accessibility, inputMonitoring, systemAudio};
+  }
+  // Everything the application asks for is granted; system audio does not count.
+  bool allPermissionsAuthorized() const {
+    return requiredPermissionsGranted() &&
+           (notifications == NotificationPermissionStatus::authorized ||
+            notifications == NotificationPermissionStatus::unsupported);
+  }
+  // "PermissionState(mic: authorized, accessibility: ..., required: true)".
+  QString toString() const {
+    return QStringLiteral("PermissionState(mic: ") + toWireName(microphone) +
+           QStringLiteral(", accessibility: ") + toWireName(accessibility) +
+           QStringLiteral(", inputMonitoring: ") + toWireName(inputMonitoring) +
+           QStringLiteral(", systemAudio: ") + toWireName(systemAudio) +
+           QStringLiteral(", notifications: ") + toWireName(notifications) +
+           QStringLiteral(", required: ") +
+           (inputMonitoringRequired ? QStringLiteral("true") : QStringLiteral("false")) + u')';
+  }
+
   bool requiredPermissionsGranted() const {
     return microphone == PermissionStatus::authorized &&
            accessibility == PermissionStatus::authorized &&

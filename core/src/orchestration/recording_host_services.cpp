@@ -11,6 +11,10 @@ PermissionState RecordingHostServices::permissionState() const {
 }
 
 QCoro::Task<void> RecordingHostServices::refreshPermissions() {
+  if (refreshPermissionsOperation) {
+    co_await refreshPermissionsOperation();
+    co_return;
+  }
   const std::weak_ptr<const bool> alive = c_.alive;
   const PermissionState refreshed = co_await c_.permissions->refresh();
   if (alive.expired())

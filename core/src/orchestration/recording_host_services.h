@@ -42,6 +42,9 @@ class RecordingHostServices final : public RecordingHost {
 
   // Bound by the coordinator to recording control's stop (it is built after this object).
   std::function<QCoro::Task<void>()> stopMeeting;
+  // Bound by the coordinator to its refreshPermissions operation (which also re-applies the
+  // shortcut registration); without it the permissions are only re-read.
+  std::function<QCoro::Task<void>()> refreshPermissionsOperation;
 
   void dismissToast(const QString& id);
   void presentMeetingStreamFallbackToast();

@@ -24,6 +24,10 @@ class UploadController : public QObject {
   virtual QCoro::Task<void> stop() = 0;
   // Counts the pending records again.
   virtual void recount() = 0;
+  // One sweep at once when a queue exists (after a user edit), then a recount.
+  virtual QCoro::Task<void> sweepNow() = 0;
+  // Drops what the queue remembers of a deleted record.
+  virtual void forgetRecord(const QString& id) = 0;
   virtual QCoro::Task<void> dispose() = 0;
 
  signals:

@@ -8,11 +8,14 @@
 
 #include "core/src/orchestration/orvane_coordinator.h"
 #include "core/src/settings/memory_settings_store.h"
+#include "tests/support/fake_app_paths.h"
 #include "tests/support/fake_clock.h"
 #include "tests/support/fake_coordinator_collaborators.h"
 #include "tests/support/fake_coordinator_session.h"
 #include "tests/support/fake_overlay_port.h"
 #include "tests/support/fake_scheduler.h"
+#include "tests/support/fake_system_audio_recorder.h"
+#include "tests/support/fake_text_delivery.h"
 #include "tests/support/run_task.h"
 
 namespace orvane::test {
@@ -26,9 +29,10 @@ class CoordinatorRig {
   void build(HostPlatform platform = HostPlatform::linux) {
     auto ownedSession = std::make_unique<FakeCoordinatorSession>(fakes.log);
     session = ownedSession.get();
-    CoordinatorPorts ports{clock,    scheduler,
-                           settings, overlayPort,
-                           platform, [](const QString& key, const LocalizedArgs&) { return key; }};
+    CoordinatorPorts ports{
+        clock,         scheduler, settings,
+        overlayPort,   platform,  [](const QString& key, const LocalizedArgs&) { return key; },
+        &textDelivery, &paths,    &systemAudio};
     coordinator =
         std::make_unique<OrvaneCoordinator>(std::move(ports), fakes, std::move(ownedSession));
     QObject::connect(&coordinator->states(), &CoordinatorStateStream::published,
@@ -54,6 +58,9 @@ class CoordinatorRig {
   FakeClock clock{scheduler};
   MemorySettingsStore settings;
   FakeOverlayPort overlayPort;
+  FakeTextDelivery textDelivery;
+  FakeAppPaths paths;
+  FakeSystemAudioRecorder systemAudio;
   FakeCoordinatorCollaborators fakes;
   FakeCoordinatorSession* session = nullptr;
   std::unique_ptr<OrvaneCoordinator> coordinator;

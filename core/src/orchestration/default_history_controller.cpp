@@ -1,0 +1,223 @@
+#include "core/src/orchestration/default_history_controller.h"
+
+#include "core/src/history/lumeth_stats.h"
+#include "core/src/util/logger.h"
+#include "core/src/util/unsupported_operation_exception.h"
+
+namespace orvane {
+
+namespace {
+
+const Logger kLog(QStringLiteral("orvane.orchestration"));
+
+// The text a meeting title is generated from.
+QString titleSourceText(const HistoryRecord& record) {
+  if (!record.segments.isEmpty()) {
+    QStringList texts;
+    for (const SpeakerSegment& segment : record.segments)
+      texts << segment.text;
+    return texts.join(u'\n');
+  }
+  return record.cleanedTranscript.isEmpty() ? record.rawTranscript : record.cleanedTranscript;
+}
+
+}  // namespace
+
+DefaultHistoryController::DefaultHistoryController(HistoryStore& store, const Clock& clock,
+                                                   std::unique_ptr<HistoryLegacyBackup> backup,
+                                                   HistoryRecordFactories factories)
+    : store_(store), clock_(clock), backup_(std::move(backup)), factories_(std::move(factories)) {}
+
+DefaultHistoryController::~DefaultHistoryController() = default;
+
+SharedList<HistoryRecord> DefaultHistoryController::records() const {
+  return SharedList<HistoryRecord>::of(records_);
+}
+
+Shared<MeetingTranscriptionProgressMap> DefaultHistoryController::progress() const {
+  return Shared<MeetingTranscriptionProgressMap>::of(progress_);
+}
+
+QSet<QString> DefaultHistoryController::referencedAudioPaths() const {
+  QSet<QString> paths;
+  for (const HistoryRecord& record : records_)
+    if (!record.audioFilePath.isEmpty())
+      paths.insert(record.audioFilePath);
+  return paths;
+}
+
+std::optional<HistoryRecord> DefaultHistoryController::record(const QString& id) const {
+  const qsizetype index = indexOf(id);
+  if (index < 0)
+    return std::nullopt;
+  return records_[index];
+}
+
+qsizetype DefaultHistoryController::indexOf(const QString& id) const {
+  for (qsizetype i = 0; i < records_.size(); ++i)
+    if (records_[i].id == id)
+      return i;
+  return -1;
+}
+
+QList<HistoryRecord> DefaultHistoryController::titleBackfillCandidates() const {
+  QList<HistoryRecord> candidates;
+  for (const HistoryRecord& record : records_) {
+    if (record.mode == RecordingMode::multiSpeaker && !isUsableMeetingTitle(record.meetingTitle) &&
+        !titleSourceText(record).trimmed().isEmpty())
+      candidates << record;
+  }
+  return candidates;
+}
+
+void DefaultHistoryController::notify() {
+  if (!closed_)
+    emit changed();
+}
+
+QCoro::Task<void> DefaultHistoryController::persist() {
+  const std::weak_ptr<const bool> alive = alive_;
+  metrics_ = Shared<DashboardMetrics>::of(LumethStats::dashboardMetrics(records_, clock_.now()));
+  co_await store_.save(records_);  // logs and swallows a failure
+  if (!alive.expired())
+    notify();
+}
+
+QCoro::Task<void> DefaultHistoryController::load() {
+  const std::weak_ptr<const bool> alive = alive_;
+  QList<HistoryRecord> loaded = co_await store_.load();
+  if (alive.expired())
+    co_return;
+  loadFailed_ = store_.lastLoadFailed();
+  records_ = std::move(loaded);
+  if (backup_)
+    co_await backup_->runIfNeeded(records_.size());
+  const HistoryRecoveryOutcome recovered = recoverInterruptedWork(records_);
+  if (recovered.changed) {
+    records_ = recovered.records;
+    co_await store_.save(records_);
+    if (alive.expired())
+      co_return;
+  }
+  metrics_ = Shared<DashboardMetrics>::of(LumethStats::dashboardMetrics(records_, clock_.now()));
+  notify();
+}
+
+QCoro::Task<void> DefaultHistoryController::flush() {
+  co_await store_.flush(records_);
+}
+
+void DefaultHistoryController::select(std::optional<QString> id) {
+  if (selected_ == id)
+    return;
+  selected_ = std::move(id);
+  notify();
+}
+
+QCoro::Task<HistoryAudioDeletionResult> DefaultHistoryController::deleteManagedAudio(QString path) {
+  co_return co_await store_.deleteManagedAudio(std::move(path));
+}
+
+QCoro::Task<HistoryRecord> DefaultHistoryController::insert(HistoryRecord record) {
+  records_.prepend(record);
+  co_await persist();
+  co_return record;
+}
+
+QCoro::Task<std::optional<HistoryRecord>> DefaultHistoryController::update(
+    QString id, std::function<HistoryRecord(const HistoryRecord&)> change) {
+  const qsizetype index = indexOf(id);
+  if (index < 0)
+    co_return std::nullopt;
+  HistoryRecord updated = change(records_[index]);
+  records_[index] = updated;
+  co_await persist();
+  co_return updated;
+}
+
+QCoro::Task<bool> DefaultHistoryController::remove(QString id) {
+  const qsizetype index = indexOf(id);
+  if (index < 0)
+    co_return false;
+  records_.removeAt(index);
+  progress_.remove(id);
+  if (selected_ == id)
+    selected_.reset();
+  if (latestRecordId_ == id) {
+    latestRecordId_.reset();
+    latest_ = Shared<SpeechTextEnvelope>();
+  }
+  co_await persist();
+  co_return true;
+}
+
+QCoro::Task<bool> DefaultHistoryController::recordUserEdit(std::optional<Duration> editDuration,
+                                                           QString id, QString text) {
+  const qsizetype index = indexOf(id);
+  if (index < 0)
+    co_return false;
+  std::optional<HistoryRecord> edited =
+      records_[index].withUserEdit(clock_.now(), editDuration, text);
+  if (!edited)
+    co_return false;
+  records_[index] = std::move(*edited);
+  co_await persist();
+  co_return true;
+}
+
+QCoro::Task<void> DefaultHistoryController::clear() {
+  records_.clear();
+  progress_.clear();
+  selected_.reset();
+  latestRecordId_.reset();
+  latest_ = Shared<SpeechTextEnvelope>();
+  co_await persist();
+}
+
+void DefaultHistoryController::setProgress(const QString& id,
+                                           std::optional<MeetingTranscriptionProgress> progress) {
+  if (!progress) {
+    if (progress_.remove(id) > 0)
+      notify();
+    return;
+  }
+  progress_.insert(id, std::move(*progress));
+  notify();
+}
+
+void DefaultHistoryController::logMeetingDiscarded(const QString& recordId) const {
+  kLog.info(QStringLiteral("Lumeth MeetingDiscarded reason=no_speech, record=") + recordId);
+}
+
+QCoro::Task<Shared<HistoryRecord>> DefaultHistoryController::insertVoiceInputResult(
+    Shared<SpeechTextEnvelope> envelope, QString audioPath, double durationSeconds,
+    Instant createdAt) {
+  if (!factories_.voiceInputRecord)
+    throw UnsupportedOperationException(QStringLiteral("no dictation record factory"));
+  HistoryRecord record =
+      factories_.voiceInputRecord(envelope, audioPath, durationSeconds, createdAt);
+  const HistoryRecord inserted = co_await insert(std::move(record));
+  co_return Shared<HistoryRecord>::of(inserted);
+}
+
+void DefaultHistoryController::setLatestResult(Shared<SpeechTextEnvelope> envelope,
+                                               Shared<HistoryRecord> record) {
+  latest_ = std::move(envelope);
+  latestRecordId_ = record.isSet() ? std::optional<QString>(record->id) : std::nullopt;
+  notify();
+}
+
+QCoro::Task<void> DefaultHistoryController::insertInterruptedMeeting(
+    Shared<MeetingRecording> recording, Instant createdAt,
+    Shared<MeetingMinutesGenerationOptions> minutesDefaults) {
+  if (!factories_.interruptedMeetingRecord)
+    throw UnsupportedOperationException(QStringLiteral("no meeting record factory"));
+  co_await insert(factories_.interruptedMeetingRecord(recording, createdAt, minutesDefaults));
+}
+
+QCoro::Task<void> DefaultHistoryController::dispose() {
+  closed_ = true;
+  co_return;
+}
+
+}  // namespace orvane

@@ -1,0 +1,104 @@
+#pragma once
+
+#include <QList>
+#include <functional>
+#include <memory>
+
+#include "core/src/history/dashboard_metrics.h"
+#include "core/src/history/history_legacy_backup.h"
+#include "core/src/history/history_record.h"
+#include "core/src/history/history_store.h"
+#include "core/src/history/meeting_transcription_progress.h"
+#include "core/src/orchestration/history_controller.h"
+#include "core/src/util/clock.h"
+
+namespace orvane {
+
+// How dictation and interrupted-meeting results become records. They come from the voice and
+// meeting areas; the composition root supplies them.
+struct HistoryRecordFactories {
+  std::function<HistoryRecord(const Shared<SpeechTextEnvelope>& envelope, const QString& audioPath,
+                              double durationSeconds, Instant createdAt)>
+      voiceInputRecord;
+  std::function<HistoryRecord(const Shared<MeetingRecording>& recording, Instant createdAt,
+                              const Shared<MeetingMinutesGenerationOptions>& minutesDefaults)>
+      interruptedMeetingRecord;
+};
+
+// The application's in-memory history over "history.json". The list changes at once; each
+// change queues a write of the whole list as it was then, and the change signal follows the
+// write. Writes complete in order; a failed save is logged by the store and the list stays
+// the truth, carried to the file by the next write.
+class DefaultHistoryController final : public HistoryController {
+  Q_OBJECT
+
+ public:
+  // `backup` (optional) guards the shipping folder's file before its first rewrite.
+  DefaultHistoryController(HistoryStore& store, const Clock& clock,
+                           std::unique_ptr<HistoryLegacyBackup> backup = nullptr,
+                           HistoryRecordFactories factories = {});
+  ~DefaultHistoryController() override;
+
+  SharedList<HistoryRecord> records() const override;
+  Shared<DashboardMetrics> dashboardMetrics() const override { return metrics_; }
+  Shared<MeetingTranscriptionProgressMap> progress() const override;
+  std::optional<QString> selectedId() const override { return selected_; }
+  Shared<SpeechTextEnvelope> latestResult() const override { return latest_; }
+  QSet<QString> referencedAudioPaths() const override;
+  bool loadFailed() const override { return loadFailed_; }
+
+  std::optional<HistoryRecord> record(const QString& id) const;
+  std::optional<QString> latestResultRecordId() const { return latestRecordId_; }
+  // Meetings whose title still has to be generated, newest first.
+  QList<HistoryRecord> titleBackfillCandidates() const;
+
+  QCoro::Task<void> load() override;
+  QCoro::Task<void> flush() override;
+  void select(std::optional<QString> id) override;
+  QCoro::Task<HistoryAudioDeletionResult> deleteManagedAudio(QString path) override;
+  QCoro::Task<bool> remove(QString id) override;
+  QCoro::Task<bool> recordUserEdit(std::optional<Duration> editDuration, QString id,
+                                   QString text) override;
+  QCoro::Task<void> clear() override;
+
+  QCoro::Task<HistoryRecord> insert(HistoryRecord record);
+  // Replaces the record with `change(record)`; none when there is no such record.
+  QCoro::Task<std::optional<HistoryRecord>> update(
+      QString id, std::function<HistoryRecord(const HistoryRecord&)> change);
+  // Stores or (with none) removes a running meeting's progress; nothing is written.
+  void setProgress(const QString& id, std::optional<MeetingTranscriptionProgress> progress);
+  void clearProgress(const QString& id) { setProgress(id, std::nullopt); }
+  void logMeetingDiscarded(const QString& recordId) const;
+
+  QCoro::Task<Shared<HistoryRecord>> insertVoiceInputResult(Shared<SpeechTextEnvelope> envelope,
+                                                            QString audioPath,
+                                                            double durationSeconds,
+                                                            Instant createdAt) override;
+  void setLatestResult(Shared<SpeechTextEnvelope> envelope, Shared<HistoryRecord> record) override;
+  QCoro::Task<void> insertInterruptedMeeting(
+      Shared<MeetingRecording> recording, Instant createdAt,
+      Shared<MeetingMinutesGenerationOptions> minutesDefaults) override;
+  QCoro::Task<void> dispose() override;
+
+ private:
+  // Recomputes the metrics, queues a save of the list as it is now, and signals once written.
+  QCoro::Task<void> persist();
+  void notify();
+  qsizetype indexOf(const QString& id) const;
+
+  HistoryStore& store_;
+  const Clock& clock_;
+  std::unique_ptr<HistoryLegacyBackup> backup_;
+  HistoryRecordFactories factories_;
+  QList<HistoryRecord> records_;
+  MeetingTranscriptionProgressMap progress_;
+  Shared<DashboardMetrics> metrics_;
+  std::optional<QString> selected_;
+  Shared<SpeechTextEnvelope> latest_;
+  std::optional<QString> latestRecordId_;
+  bool loadFailed_ = false;
+  bool closed_ = false;
+  std::shared_ptr<const bool> alive_ = std::make_shared<const bool>(true);
+};
+
+}  // namespace orvane

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "core/src/orchestration/recording_retention.h"
+#include "core/src/orchestration/recording_sweep_report.h"
+#include "core/src/ports/app_paths.h"
+#include "core/src/util/clock.h"
+
+namespace orvane {
+
+// The start-up sweeps over the real folders. The recordings folder loses recordings that no
+// record refers to (dictation and quick-capture files of an earlier run, meetings after a
+// week); the two upload temporary folders lose files older than an hour. Only plain files
+// directly in those folders are looked at: symbolic links and folders are never followed or
+// deleted. The folder work runs on a worker thread.
+class FileRecordingRetention final : public RecordingRetention {
+ public:
+  static constexpr std::chrono::seconds kTempFileAge{3600};
+
+  FileRecordingRetention(const Clock& clock, const AppPaths& paths)
+      : clock_(clock), paths_(paths) {}
+
+  QCoro::Task<void> sweepRecordings(Instant startedAt, bool recordingActive,
+                                    QSet<QString> referencedPaths) override;
+  QCoro::Task<void> sweepDerivedTemporaryFolders() override;
+
+  // The sweeps with their reports.
+  QCoro::Task<RecordingSweepReport> sweepUnreferencedRecordings(Instant startedAt,
+                                                                bool recordingActive,
+                                                                QSet<QString> referencedPaths);
+  QCoro::Task<RecordingSweepReport> sweepDerivedTempDirectories();
+
+ private:
+  const Clock& clock_;
+  const AppPaths& paths_;
+};
+
+}  // namespace orvane

@@ -1,0 +1,148 @@
+#include "core/src/orchestration/record_operations.h"
+
+#include "core/src/history/history_record.h"
+#include "core/src/history/vocabulary_store.h"
+#include "core/src/orchestration/orvane_toasts.h"
+#include "core/src/settings/settings_key_registry.h"
+#include "core/src/util/state_exception.h"
+
+namespace orvane {
+
+namespace {
+
+const HistoryRecord* findRecord(const SharedList<HistoryRecord>& records, const QString& id) {
+  for (const HistoryRecord& record : records.get())
+    if (record.id == id)
+      return &record;
+  return nullptr;
+}
+
+}  // namespace
+
+void RecordOperations::selectHistory(std::optional<QString> id) {
+  // Opening a record leaves the answer that was open.
+  if (id)
+    c_.answers->clearSelection();
+  c_.history->select(std::move(id));
+  c_.publish();
+}
+
+QCoro::Task<bool> RecordOperations::deleteHistoryRecord(QString id) {
+  const std::weak_ptr<const bool> alive = c_.alive;
+  const SharedList<HistoryRecord> records = c_.history->records();
+  const HistoryRecord* record = findRecord(records, id);
+  if (!record)
+    co_return false;
+  const QString audioPath = record->audioFilePath;
+  co_await c_.history->remove(id);
+  if (alive.expired())
+    co_return true;
+  c_.uploads->forgetRecord(id);
+  const HistoryAudioDeletionResult outcome = co_await c_.history->deleteManagedAudio(audioPath);
+  if (alive.expired())
+    co_return true;
+  host_.presentToast(OrvaneToasts::historyDeleted(outcome), OrvaneToasts::kHistoryDeletedTime);
+  c_.uploads->recount();
+  c_.publish();
+  co_return true;
+}
+
+QCoro::Task<void> RecordOperations::clearHistory() {
+  const std::weak_ptr<const bool> alive = c_.alive;
+  const SharedList<HistoryRecord> records = c_.history->records();
+  for (const HistoryRecord& record : records.get()) {
+    c_.uploads->forgetRecord(record.id);
+    if (!record.audioFilePath.isEmpty())
+      co_await c_.history->deleteManagedAudio(record.audioFilePath);
+    if (alive.expired())
+      co_return;
+  }
+  co_await c_.history->clear();
+  if (alive.expired())
+    co_return;
+  c_.uploads->recount();
+  c_.publish();
+}
+
+QCoro::Task<bool> RecordOperations::recordUserEdit(std::optional<Duration> editDuration, QString id,
+                                                   QString text) {
+  const std::weak_ptr<const bool> alive = c_.alive;
+  if (!co_await c_.history->recordUserEdit(editDuration, std::move(id), std::move(text)))
+    co_return false;
+  if (alive.expired())
+    co_return true;
+  co_await c_.uploads->sweepNow();
+  if (!alive.expired())
+    c_.publish();
+  co_return true;
+}
+
+QCoro::Task<bool> RecordOperations::retryMeetingTranscription(QString id) {
+  const CoordinatorStatePtr state = c_.state();
+  co_return co_await c_.meetingWorkflow->retryTranscription(
+      std::move(id), host_.protectedTermSnapshot(), state->meetingSpeakerLabelsEnabled,
+      state->meetingStreamingTranscriptionEnabled);
+}
+
+void RecordOperations::refreshContentUploadSummary() {
+  c_.uploads->recount();
+  c_.publish();
+}
+
+void RecordOperations::setMeetingAutoSummaryEnabled(bool value) {
+  c_.ports.settings.setBool(settings_registry::meetingAutoSummaryEnabled.name, value);
+  c_.publish([value](OrvaneCoordinatorState& s) { s.meetingAutoSummaryEnabled = value; });
+}
+
+void RecordOperations::setMeetingStreamingTranscriptionEnabled(bool value) {
+  c_.ports.settings.setBool(settings_registry::meetingStreamingTranscriptionEnabled.name, value);
+  c_.publish(
+      [value](OrvaneCoordinatorState& s) { s.meetingStreamingTranscriptionEnabled = value; });
+}
+
+void RecordOperations::setMeetingSpeakerLabelsEnabled(bool value) {
+  c_.ports.settings.setBool(settings_registry::meetingSpeakerLabelsEnabled.name, value);
+  c_.publish([value](OrvaneCoordinatorState& s) { s.meetingSpeakerLabelsEnabled = value; });
+}
+
+QCoro::Task<void> RecordOperations::replaceVocabulary(QList<VocabularyTerm> terms) {
+  const std::weak_ptr<const bool> alive = c_.alive;
+  const SharedList<VocabularyTerm> list = SharedList<VocabularyTerm>::of(std::move(terms));
+  c_.amend([&](OrvaneCoordinatorState& s) { s.vocabulary = list; });
+  co_await c_.collaborators.saveVocabulary(list);
+  if (alive.expired())
+    co_return;
+  host_.pushOptimizerContext();
+  c_.publish();
+}
+
+QCoro::Task<void> RecordOperations::addVocabulary(QString term) {
+  std::optional<QList<VocabularyTerm>> added =
+      VocabularyStore::adding(c_.state()->vocabulary.get(), term, c_.ports.clock.now());
+  if (!added)
+    co_return;
+  co_await replaceVocabulary(std::move(*added));
+}
+
+QCoro::Task<void> RecordOperations::removeVocabulary(QString id) {
+  co_await replaceVocabulary(VocabularyStore::removing(c_.state()->vocabulary.get(), id));
+}
+
+QCoro::Task<void> RecordOperations::clearVocabulary() {
+  co_await replaceVocabulary({});
+}
+
+void RecordOperations::setShowVocabularyManager(bool value) {
+  if (c_.state()->showVocabularyManager == value)
+    return;
+  c_.publish([value](OrvaneCoordinatorState& s) { s.showVocabularyManager = value; });
+}
+
+QCoro::Task<bool> RecordOperations::copy(QString text) {
+  if (!c_.ports.textDelivery)
+    throw StateException(QStringLiteral("no text delivery to copy with"));
+  co_await c_.ports.textDelivery->copyToClipboard(std::move(text));
+  co_return true;
+}
+
+}  // namespace orvane

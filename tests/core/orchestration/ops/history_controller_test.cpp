@@ -1,0 +1,153 @@
+#include <gtest/gtest.h>
+
+#include <QFile>
+
+#include "core/src/orchestration/default_history_controller.h"
+#include "tests/support/fake_app_paths.h"
+#include "tests/support/fake_clock.h"
+#include "tests/support/qt_printers.h"
+#include "tests/support/run_task.h"
+
+namespace orvane {
+namespace {
+
+using namespace test;
+
+HistoryRecord dictation(const QString& text, const QString& audio = {}) {
+  HistoryRecord record;
+  record.createdAt = FakeClock::kDefaultStart;
+  record.rawTranscript = text;
+  record.optimizedText = text;
+  record.audioFilePath = audio;
+  return record;
+}
+
+HistoryRecord meeting(const QString& title, const QString& transcript) {
+  HistoryRecord record;
+  record.createdAt = FakeClock::kDefaultStart;
+  record.mode = RecordingMode::multiSpeaker;
+  record.meetingTitle = title;
+  record.rawTranscript = transcript;
+  return record;
+}
+
+// A controller over a real history store in a temporary folder; `events` counts its change
+// signals.
+class HistoryControllerTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(paths.isValid()); }
+
+  void build() {
+    store = HistoryStore::fromPaths(paths, clock);
+    controller = std::make_unique<DefaultHistoryController>(*store, clock);
+    QObject::connect(controller.get(), &HistoryController::changed, [this] { ++events; });
+  }
+
+  QList<HistoryRecord> onDisk() const {
+    QFile file(paths.appDataDir() + QStringLiteral("/history.json"));
+    if (!file.open(QIODevice::ReadOnly))
+      return {};
+    return HistoryStore::decode(file.readAll());
+  }
+
+  void writeFile(const QByteArray& bytes) {
+    QFile file(paths.appDataDir() + QStringLiteral("/history.json"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+  }
+
+  FakeClock clock;
+  FakeAppPaths paths;
+  std::unique_ptr<HistoryStore> store;
+  std::unique_ptr<DefaultHistoryController> controller;
+  int events = 0;
+};
+
+TEST_F(HistoryControllerTest, InsertShowsAtOnceAndSignalsAfterTheWrite) {
+  build();
+  auto inserting = controller->insert(dictation(QStringLiteral("one")));
+  EXPECT_EQ(controller->records().get().front().rawTranscript, QStringLiteral("one"));
+  const HistoryRecord second = runTask(controller->insert(dictation(QStringLiteral("two"))));
+  runTask(std::move(inserting));
+  EXPECT_EQ(events, 2);
+  const QList<HistoryRecord> written = onDisk();
+  ASSERT_EQ(written.size(), 2);
+  EXPECT_EQ(written.front().id, second.id);
+  EXPECT_GT(controller->dashboardMetrics()->words, 0);
+}
+
+TEST_F(HistoryControllerTest, RemoveClearsSelectionAndLatestResultAndIgnoresUnknownIds) {
+  build();
+  const HistoryRecord kept = runTask(controller->insert(dictation(QStringLiteral("kept"))));
+  const HistoryRecord gone = runTask(controller->insert(dictation(QStringLiteral("gone"))));
+  controller->select(gone.id);
+  controller->setLatestResult(Shared<SpeechTextEnvelope>(), Shared<HistoryRecord>::of(gone));
+  const int before = events;
+  controller->select(gone.id);  // unchanged: no signal
+  EXPECT_EQ(events, before);
+
+  EXPECT_FALSE(runTask(controller->remove(QStringLiteral("nope"))));
+  EXPECT_EQ(events, before);
+
+  EXPECT_TRUE(runTask(controller->remove(gone.id)));
+  EXPECT_EQ(controller->selectedId(), std::nullopt);
+  EXPECT_EQ(controller->latestResultRecordId(), std::nullopt);
+  ASSERT_EQ(onDisk().size(), 1);
+  EXPECT_EQ(onDisk().front().id, kept.id);
+}
+
+TEST_F(HistoryControllerTest, UserEditsAndClear) {
+  build();
+  const HistoryRecord record = runTask(controller->insert(dictation(QStringLiteral("hello"))));
+  EXPECT_FALSE(
+      runTask(controller->recordUserEdit(std::nullopt, record.id, QStringLiteral("hello"))));
+  EXPECT_FALSE(
+      runTask(controller->recordUserEdit(std::nullopt, QStringLiteral("x"), QStringLiteral("y"))));
+  EXPECT_TRUE(
+      runTask(controller->recordUserEdit(std::nullopt, record.id, QStringLiteral("Hello!"))));
+  EXPECT_EQ(onDisk().front().displayText(), QStringLiteral("Hello!"));
+  runTask(controller->clear());
+  EXPECT_TRUE(controller->records().isEmpty());
+  EXPECT_TRUE(onDisk().isEmpty());
+}
+
+TEST_F(HistoryControllerTest, TitleBackfillCandidates) {
+  build();
+  HistoryRecord labelled = meeting(QStringLiteral("Speaker 1: hello"), QStringLiteral("we met"));
+  HistoryRecord titled = meeting(QStringLiteral("Budget review"), QStringLiteral("we met"));
+  HistoryRecord blank = meeting(QString(), QStringLiteral("   "));
+  HistoryRecord segmented = meeting(QString(), QString());
+  segmented.segments = {
+      SpeakerSegment{.speakerId = QStringLiteral("Speaker 1"), .text = QStringLiteral("agenda")}};
+  for (const HistoryRecord& r :
+       {labelled, titled, blank, segmented, dictation(QStringLiteral("d"))})
+    runTask(controller->insert(r));
+  QStringList ids;
+  for (const HistoryRecord& r : controller->titleBackfillCandidates())
+    ids << r.id;
+  EXPECT_EQ(ids, (QStringList{segmented.id, labelled.id}));
+}
+
+TEST_F(HistoryControllerTest, LoadRepairsInterruptedMeetingsAndReportsUnreadableFiles) {
+  HistoryRecord running = meeting(QStringLiteral("Standup"), QStringLiteral("text"));
+  running.meetingTranscriptionStatus = MeetingTranscriptionStatus::transcribing;
+  running.audioFilePath = paths.recordingsDir() + QStringLiteral("/multiSpeaker-1.wav");
+  writeFile(HistoryStore::encode({running}));
+  build();
+  runTask(controller->load());
+  EXPECT_FALSE(controller->loadFailed());
+  EXPECT_EQ(events, 1);
+  EXPECT_EQ(controller->records().get().front().meetingTranscriptionStatus,
+            MeetingTranscriptionStatus::failed);
+  EXPECT_EQ(onDisk().front().meetingTranscriptionStatus, MeetingTranscriptionStatus::failed);
+  EXPECT_EQ(controller->referencedAudioPaths(), QSet<QString>{running.audioFilePath});
+
+  writeFile("{not json");
+  build();
+  runTask(controller->load());
+  EXPECT_TRUE(controller->loadFailed());
+  EXPECT_TRUE(controller->records().isEmpty());
+}
+
+}  // namespace
+}  // namespace orvane

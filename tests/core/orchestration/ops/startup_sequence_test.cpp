@@ -1,0 +1,258 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+
+#include "core/src/history/history_store.h"
+#include "core/src/history/vocabulary_store.h"
+#include "core/src/orchestration/default_first_run_controller.h"
+#include "core/src/orchestration/default_history_controller.h"
+#include "core/src/orchestration/default_permissions_controller.h"
+#include "core/src/orchestration/file_recording_retention.h"
+#include "core/src/orchestration/orvane_coordinator.h"
+#include "core/src/settings/memory_settings_store.h"
+#include "tests/support/captured_log.h"
+#include "tests/support/fake_app_paths.h"
+#include "tests/support/fake_clock.h"
+#include "tests/support/fake_coordinator_collaborators.h"
+#include "tests/support/fake_coordinator_session.h"
+#include "tests/support/fake_overlay_port.h"
+#include "tests/support/fake_permissions.h"
+#include "tests/support/fake_reminder_port.h"
+#include "tests/support/fake_scheduler.h"
+#include "tests/support/fake_text_delivery.h"
+#include "tests/support/qt_printers.h"
+#include "tests/support/run_task.h"
+#include "tests/support/wait_until.h"
+
+namespace orvane::test {
+namespace {
+
+using namespace std::chrono_literals;
+
+// The coordinator's collaborators with the real history, vocabulary, permissions, first-run
+// and retention parts over the stores of a temporary folder; the rest are the shared fakes.
+class StoreBackedCollaborators final : public CoordinatorCollaborators {
+ public:
+  StoreBackedCollaborators(FakeScheduler& scheduler, FakeClock& clock, FakeAppPaths& paths)
+      : scheduler_(scheduler),
+        clock_(clock),
+        paths_(paths),
+        historyStore_(HistoryStore::fromPaths(paths, clock)),
+        vocabularyStore_(VocabularyStore::fromPaths(paths, clock)) {}
+
+  std::unique_ptr<HistoryController> makeHistoryController() override {
+    auto controller = std::make_unique<DefaultHistoryController>(*historyStore_, clock_);
+    history = controller.get();
+    return controller;
+  }
+  std::unique_ptr<PermissionsController> makePermissionsController(
+      PermissionsHooks hooks) override {
+    auto controller = std::make_unique<DefaultPermissionsController>(permissionsPort, reminders,
+                                                                     scheduler_, std::move(hooks));
+    permissions = controller.get();
+    return controller;
+  }
+  std::unique_ptr<FirstRunController> makeFirstRunController(FirstRunHooks hooks) override {
+    return std::make_unique<DefaultFirstRunController>(scheduler_, std::move(hooks));
+  }
+  std::unique_ptr<CoordinatorShortcutController> makeShortcutController(
+      ShortcutHooks hooks) override {
+    return fakes.makeShortcutController(std::move(hooks));
+  }
+  std::unique_ptr<SceneDetector> makeSceneDetector() override { return fakes.makeSceneDetector(); }
+  std::unique_ptr<UploadController> makeUploadController(UploadHooks hooks) override {
+    return fakes.makeUploadController(std::move(hooks));
+  }
+  std::unique_ptr<EntryController> makeEntryController() override {
+    return fakes.makeEntryController();
+  }
+  std::unique_ptr<AnswerController> makeAnswerController() override {
+    return fakes.makeAnswerController();
+  }
+  std::unique_ptr<QuickCaptureSession> makeQuickCaptureSession(RecordingHost& host,
+                                                               QuickCaptureHooks hooks) override {
+    return fakes.makeQuickCaptureSession(host, std::move(hooks));
+  }
+  std::unique_ptr<VoiceInputSession> makeVoiceInputSession(RecordingHost& host,
+                                                           VoiceInputHooks hooks) override {
+    return fakes.makeVoiceInputSession(host, std::move(hooks));
+  }
+  std::unique_ptr<MeetingSession> makeMeetingSession(RecordingHost& host,
+                                                     MeetingHooks hooks) override {
+    return fakes.makeMeetingSession(host, std::move(hooks));
+  }
+  std::unique_ptr<MeetingWorkflow> makeMeetingWorkflow(RecordingHost& host,
+                                                       MeetingWorkflowHooks hooks) override {
+    return fakes.makeMeetingWorkflow(host, std::move(hooks));
+  }
+  std::unique_ptr<RecordingRetention> makeRecordingRetention() override {
+    auto retention = std::make_unique<FileRecordingRetention>(clock_, paths_);
+    return retention;
+  }
+  std::unique_ptr<FinalTextOptimizer> makeFinalTextOptimizer() override {
+    return fakes.makeFinalTextOptimizer();
+  }
+
+  QCoro::Task<SharedList<VocabularyTerm>> loadVocabulary() override {
+    co_return SharedList<VocabularyTerm>::of(co_await vocabularyStore_->load());
+  }
+  QCoro::Task<void> saveVocabulary(SharedList<VocabularyTerm> terms) override {
+    co_await vocabularyStore_->save(terms.get());
+  }
+  Shared<MeetingMinutesGenerationOptions> loadMinutesDefaults() override {
+    return fakes.loadMinutesDefaults();
+  }
+  bool meetingStreamingEnabled() override { return false; }
+  VoiceInputPolishLevel resolvePolishLevel(bool) override { return VoiceInputPolishLevel::high; }
+  bool hasVoiceAvailabilityService() override { return false; }
+  QCoro::Task<CloudVoiceAvailability> fetchVoiceAvailability() override {
+    co_return CloudVoiceAvailability::unknown;
+  }
+
+  FakeCoordinatorCollaborators fakes;
+  FakePermissions permissionsPort;
+  FakeReminderPort reminders;
+  DefaultHistoryController* history = nullptr;
+  DefaultPermissionsController* permissions = nullptr;
+
+ private:
+  FakeScheduler& scheduler_;
+  FakeClock& clock_;
+  FakeAppPaths& paths_;
+  std::unique_ptr<HistoryStore> historyStore_;
+  std::unique_ptr<VocabularyStore> vocabularyStore_;
+};
+
+class StartupSequenceTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(paths.isValid());
+    runTask(paths.ensureDirectories());
+    // A meeting whose transcription a crash interrupted, with its recording.
+    meetingAudio =
+        write(paths.recordingsDir() + QStringLiteral("/multiSpeaker-1700000000000.wav"), 24h * 30);
+    HistoryRecord meeting;
+    meeting.createdAt = clock.now() - 24h * 30;
+    meeting.mode = RecordingMode::multiSpeaker;
+    meeting.rawTranscript = QStringLiteral("we talked");
+    meeting.meetingTranscriptionStatus = MeetingTranscriptionStatus::transcribing;
+    meeting.audioFilePath = meetingAudio;
+    historyBytes = HistoryStore::encode({meeting});
+    // A dictation an earlier run left behind, and a stale upload leftover.
+    strayDictation =
+        write(paths.recordingsDir() + QStringLiteral("/singleSpeaker-1700000000001.wav"), 2h);
+    staleUpload = write(paths.collectionTempDir() + QStringLiteral("/upload.flac"), 2h);
+    QFile vocabulary(paths.appDataDir() + QStringLiteral("/vocabulary.json"));
+    ASSERT_TRUE(vocabulary.open(QIODevice::WriteOnly));
+    vocabulary.write(
+        VocabularyStore::encode({VocabularyTerm(QStringLiteral("Orvane"), clock.now())}));
+  }
+
+  QString write(const QString& path, std::chrono::seconds age) {
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("RIFF");
+    file.close();
+    EXPECT_TRUE(file.setFileTime(toDateTime(clock.now() - age), QFileDevice::FileModificationTime));
+    return path;
+  }
+
+  void writeHistory(const QByteArray& bytes) {
+    QFile file(paths.appDataDir() + QStringLiteral("/history.json"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+  }
+
+  void build() {
+    collaborators = std::make_unique<StoreBackedCollaborators>(scheduler, clock, paths);
+    collaborators->permissionsPort.current.microphone = PermissionStatus::authorized;
+    collaborators->permissionsPort.current.inputInjection = PermissionStatus::authorized;
+    auto ownedSession = std::make_unique<FakeCoordinatorSession>(collaborators->fakes.log);
+    ownedSession->restoreSignsIn = true;
+    CoordinatorPorts ports{clock,
+                           scheduler,
+                           settings,
+                           overlayPort,
+                           HostPlatform::linux,
+                           [](const QString& key, const LocalizedArgs&) { return key; },
+                           &textDelivery,
+                           &paths,
+                           nullptr};
+    coordinator = std::make_unique<OrvaneCoordinator>(std::move(ports), *collaborators,
+                                                      std::move(ownedSession));
+  }
+
+  FakeScheduler scheduler;
+  FakeClock clock{scheduler};
+  FakeAppPaths paths;
+  MemorySettingsStore settings;
+  FakeOverlayPort overlayPort;
+  FakeTextDelivery textDelivery;
+  std::unique_ptr<StoreBackedCollaborators> collaborators;
+  std::unique_ptr<OrvaneCoordinator> coordinator;
+  QString meetingAudio;
+  QString strayDictation;
+  QString staleUpload;
+  QByteArray historyBytes;
+};
+
+TEST_F(StartupSequenceTest, StartLoadsRepairsDecidesAndSweeps) {
+  writeHistory(historyBytes);
+  build();
+  runTask(coordinator->start());
+  const OrvaneCoordinatorState& state = *coordinator->state();
+
+  // History loaded and the interrupted meeting repaired, in memory and on disk.
+  ASSERT_EQ(state.history.size(), 1);
+  EXPECT_EQ(state.history.get().front().meetingTranscriptionStatus,
+            MeetingTranscriptionStatus::failed);
+  QFile file(paths.appDataDir() + QStringLiteral("/history.json"));
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_EQ(HistoryStore::decode(file.readAll()).front().meetingTranscriptionStatus,
+            MeetingTranscriptionStatus::failed);
+  EXPECT_EQ(state.vocabulary.get().front().term, QStringLiteral("Orvane"));
+  EXPECT_EQ(state.permissions.microphone, PermissionStatus::authorized);
+  EXPECT_TRUE(state.signedIn);
+
+  // Signed in, onboarding never completed: onboarding from its start, permissions polled.
+  EXPECT_TRUE(state.firstRun.showOnboarding);
+  EXPECT_FALSE(state.firstRun.onboardingStartsAtPermissions);
+  EXPECT_FALSE(state.firstRun.showLogin);
+  const int reads = collaborators->permissionsPort.snapshotCalls;
+  scheduler.advance(Millis(600));
+  EXPECT_EQ(collaborators->permissionsPort.snapshotCalls, reads + 1);
+  coordinator->preferences().completeOnboarding();
+  scheduler.advance(Millis(1200));
+  EXPECT_EQ(collaborators->permissionsPort.snapshotCalls, reads + 1);
+
+  // The sweeps run in the background: the stray dictation and the stale upload go; the
+  // referenced meeting recording stays.
+  runTask(waitUntil([&] { return !QFile::exists(strayDictation) && !QFile::exists(staleUpload); }));
+  EXPECT_TRUE(QFile::exists(meetingAudio));
+
+  runTask(coordinator->shutdown());
+  runTask(coordinator->dispose());
+}
+
+TEST_F(StartupSequenceTest, AnUnreadableHistorySkipsTheRecordingSweep) {
+  writeHistory("{\"damaged\": ");
+  build();
+  CapturedLog log(LogLevel::info);
+  runTask(coordinator->start());
+  EXPECT_TRUE(coordinator->state()->history.isEmpty());
+  // The temporary folders are still swept; the recordings are not.
+  runTask(waitUntil([&] { return !QFile::exists(staleUpload); }));
+  EXPECT_TRUE(QFile::exists(strayDictation));
+  EXPECT_TRUE(QFile::exists(meetingAudio));
+  EXPECT_TRUE(log.lines().contains(QStringLiteral(
+      "[INFO] orvane.orchestration: Lumeth RecordingSweep skipped: the history could not be "
+      "read at this start")));
+
+  // Without onboarding and signed in, onboarding shows; a returning user lands on permissions.
+  runTask(coordinator->shutdown());
+  runTask(coordinator->dispose());
+}
+
+}  // namespace
+}  // namespace orvane::test
