@@ -4,21 +4,24 @@
 #include <QString>
 #include <optional>
 
+#include "core/src/api/content_encryption_key_response.h"
+
 namespace orvane {
 
-// The content encryption key of the user's account: its version and 32 key bytes. The key is a
-// secret: never log it, and store it only in the keychain.
+// The content encryption key: its version and 32 key bytes.
 struct ContentDek {
   static constexpr qsizetype kKeyBytes = 32;
 
   qint64 version = 0;
   QByteArray key;
 
-  // The stored form: the version in decimal, ":" and the key in standard Base64 with padding.
+  // The algorithm must be exactly "aes-256-gcm-chunked-v1" and the key Base64 of 32 bytes;
+  // otherwise an ApiException of kind decoding.
+  static ContentDek fromResponse(const ContentEncryptionKeyResponse& response);
+  // "<version>:<key in standard Base64>", the form kept in the keychain.
   QString encode() const;
-  // The stored form read back; nothing unless the first ":" has text on both sides, the version
-  // reads as an integer and the key decodes as Base64 to exactly 32 bytes.
-  static std::optional<ContentDek> decode(const QString& text);
+  // The key of an encoded text; nothing for absent or unreadable text. Never fails.
+  static std::optional<ContentDek> decode(const std::optional<QString>& text);
 
   bool operator==(const ContentDek&) const = default;
 };

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <chrono>
+
+#include "core/src/api/device_credential_source.h"
+#include "core/src/api/meeting_minutes_transport.h"
+
+namespace orvane {
+
+class ApiClient;
+
+// POST api/client/v1/meetings/minutes with the device credential, the request id as
+// idempotency key and a time-out of its own. A credential that cannot be obtained ends the
+// call before any request.
+class HttpMeetingMinutesTransport final : public MeetingMinutesTransport {
+ public:
+  static constexpr std::chrono::milliseconds kDefaultTimeout{180'000};
+
+  HttpMeetingMinutesTransport(ApiClient& client, DeviceCredentialSource credential,
+                              std::chrono::milliseconds timeout = kDefaultTimeout)
+      : client_(client), credential_(std::move(credential)), timeout_(timeout) {}
+
+  QCoro::Task<MeetingMinutesResult> generateMinutes(MeetingMinutesRequest request) override;
+
+ private:
+  ApiClient& client_;
+  DeviceCredentialSource credential_;
+  std::chrono::milliseconds timeout_;
+};
+
+}  // namespace orvane
