@@ -61,13 +61,12 @@ bool isSessionRefused(const ApiException& error) {
 
 SessionManager::SessionManager(ApiClient& client, const Clock& clock, SecureStore& secureStore,
                                SettingsStore& settings, const SystemInfo& systemInfo,
-                               ContentKeyFetch fetchContentKey, ClientIdentity::IdSource newId)
+                               ClientIdentity::IdSource newId)
     : client_(client),
       clock_(clock),
       secureStore_(secureStore),
       settings_(settings),
       systemInfo_(systemInfo),
-      fetchContentKey_(std::move(fetchContentKey)),
       identity_(settings, std::move(newId)),
       authApi_(client),
       accountApi_(client),
@@ -75,6 +74,7 @@ SessionManager::SessionManager(ApiClient& client, const Clock& clock, SecureStor
       deviceApi_(client),
       consentApi_(client),
       diagnosticEventApi_(client),
+      contentCollectionApi_(client),
       googleAuthApi_(client),
       pendingRefresh_(std::make_unique<SharedTask<void>>()),
       pendingDeviceRegistration_(std::make_unique<SharedTask<void>>()),

@@ -13,6 +13,7 @@
 #include "core/src/api/api_auth.h"
 #include "core/src/api/auth_api.h"
 #include "core/src/api/consent_api.h"
+#include "core/src/api/content_collection_api.h"
 #include "core/src/api/content_dek.h"
 #include "core/src/api/device_api.h"
 #include "core/src/api/device_registration.h"
@@ -46,12 +47,9 @@ class SessionManager : public QObject {
   Q_OBJECT
 
  public:
-  // Fetches the content key from the service with the device credential.
-  using ContentKeyFetch = std::function<QCoro::Task<ContentDek>(QString deviceCredential)>;
-
   SessionManager(ApiClient& client, const Clock& clock, SecureStore& secureStore,
                  SettingsStore& settings, const SystemInfo& systemInfo,
-                 ContentKeyFetch fetchContentKey, ClientIdentity::IdSource newId = {});
+                 ClientIdentity::IdSource newId = {});
   ~SessionManager() override;
 
   SessionState state() const { return state_; }
@@ -138,7 +136,6 @@ class SessionManager : public QObject {
   SecureStore& secureStore_;
   SettingsStore& settings_;
   const SystemInfo& systemInfo_;
-  ContentKeyFetch fetchContentKey_;
   ClientIdentity identity_;
   AuthApi authApi_;
   AccountApi accountApi_;
@@ -146,6 +143,7 @@ class SessionManager : public QObject {
   DeviceApi deviceApi_;
   ConsentApi consentApi_;
   DiagnosticEventApi diagnosticEventApi_;
+  ContentCollectionApi contentCollectionApi_;
   GoogleAuthApi googleAuthApi_;
 
   SessionState state_;

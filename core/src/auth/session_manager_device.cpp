@@ -177,7 +177,7 @@ QCoro::Task<ContentDek> SessionManager::fetchContentKey() {
   if (cachedContentKey_)
     co_return ContentDek(*cachedContentKey_);
   const std::optional<QString> stored = co_await secureStore_.read(keychain_items::kContentDek);
-  if (const auto key = stored ? ContentDek::decode(*stored) : std::nullopt) {
+  if (const auto key = ContentDek::decode(stored)) {
     if (generation == contentKeyGeneration_)
       cachedContentKey_ = key;
     else
@@ -185,7 +185,7 @@ QCoro::Task<ContentDek> SessionManager::fetchContentKey() {
     co_return ContentDek(*key);
   }
   const QString credential = co_await validDeviceCredential();
-  const ContentDek key = co_await fetchContentKey_(credential);
+  const ContentDek key = co_await contentCollectionApi_.fetchEncryptionKey(credential);
   if (generation != contentKeyGeneration_) {
     log_.info(QStringLiteral("DEK discarded: superseded while in flight"));
     co_return ContentDek(key);

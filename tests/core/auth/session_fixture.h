@@ -90,17 +90,6 @@ class SessionFixture : public ::testing::Test {
     return QStringLiteral("00000000-0000-4000-8000-%1").arg(++ids, 12, 10, QLatin1Char('0'));
   }
 
-  // What the content collection client does: fetch the key with the device credential.
-  QCoro::Task<ContentDek> fetchKey(QString credential) {
-    ++keyFetches;
-    const nlohmann::json answer = co_await client.request(
-        QStringLiteral("GET"), QStringLiteral("api/client/v1/content/encryption-key"),
-        ApiAuth::device(std::move(credential)), [](const nlohmann::json& o) { return o; });
-    co_return ContentDek{
-        answer.at("dek_version").get<qint64>(),
-        QByteArray::fromBase64(QByteArray::fromStdString(answer.at("key").get<std::string>()))};
-  }
-
   // Signs in by phone code (registration and consents included).
   void signIn() {
     runTask(manager->startLogin(QStringLiteral("+8613800000000"), QString()));
@@ -108,6 +97,8 @@ class SessionFixture : public ::testing::Test {
     ASSERT_TRUE(manager->isSignedIn());
   }
 
+  // Content keys fetched from the service.
+  int keyFetches() const { return requestCount("GET", kKeyPath); }
   int requestCount(const QByteArray& method, const QString& path) const {
     int count = 0;
     for (const RecordedRequest& request : service.requests())
@@ -134,12 +125,9 @@ class SessionFixture : public ::testing::Test {
   MemorySettingsStore settings;
   FakeSystemInfo system;
   int ids = 0;
-  int keyFetches = 0;
   QList<SessionState> published;
   std::unique_ptr<SessionManager> manager = std::make_unique<SessionManager>(
-      client, clock, store, settings, system,
-      [this](QString credential) { return fetchKey(std::move(credential)); },
-      [this] { return nextId(); });
+      client, clock, store, settings, system, [this] { return nextId(); });
 };
 
 }  // namespace orvane::test

@@ -112,7 +112,7 @@ TEST_F(SessionRecoveryTest, ConcurrentContentKeyRequestsShareOneReadAndOneFetch)
   EXPECT_EQ(a, (ContentDek{3, kKeyBytes}));
   EXPECT_EQ(b, a);
   EXPECT_EQ(store.reads.count(keychain_items::kContentDek), 1);
-  EXPECT_EQ(keyFetches, 1);
+  EXPECT_EQ(keyFetches(), 1);
   EXPECT_EQ(requestsTo(kKeyPath).last().header("authorization"), "Bearer dev-1");
   EXPECT_EQ(store.values.value(keychain_items::kContentDek),
             QStringLiteral("3:") + QString::fromLatin1(kKeyBytes.toBase64()));
@@ -121,7 +121,7 @@ TEST_F(SessionRecoveryTest, ConcurrentContentKeyRequestsShareOneReadAndOneFetch)
   const UploadPrerequisites prerequisites = runTask(manager->uploadPrerequisites());
   EXPECT_EQ(prerequisites, (UploadPrerequisites{QStringLiteral("dev-1"), a}));
   EXPECT_EQ(store.reads.count(keychain_items::kContentDek), 1);
-  EXPECT_EQ(keyFetches, 1);
+  EXPECT_EQ(keyFetches(), 1);
 }
 
 TEST_F(SessionRecoveryTest, AStoredKeyIsUsedAndABrokenOneReplaced) {
@@ -129,14 +129,14 @@ TEST_F(SessionRecoveryTest, AStoredKeyIsUsedAndABrokenOneReplaced) {
   const ContentDek stored{7, QByteArray(32, 'k')};
   store.values.insert(keychain_items::kContentDek, stored.encode());
   EXPECT_EQ(runTask(manager->contentEncryptionKey()), stored);
-  EXPECT_EQ(keyFetches, 0);
+  EXPECT_EQ(keyFetches(), 0);
 
   runTask(manager->signOut());
   signIn();
   store.values.insert(keychain_items::kContentDek,
                       QStringLiteral("7:") + QString::fromLatin1(QByteArray(31, 'k').toBase64()));
   EXPECT_EQ(runTask(manager->contentEncryptionKey()).version, 3);
-  EXPECT_EQ(keyFetches, 1);
+  EXPECT_EQ(keyFetches(), 1);
 }
 
 TEST_F(SessionRecoveryTest, AKeyFetchedAcrossASignOutIsUsedOnceAndNeverKept) {
@@ -161,7 +161,7 @@ TEST_F(SessionRecoveryTest, AKeyThatCannotBeStoredIsStillUsed) {
   CapturedLog log(LogLevel::warning);
   EXPECT_EQ(runTask(manager->contentEncryptionKey()).version, 3);
   EXPECT_EQ(runTask(manager->contentEncryptionKey()).version, 3);
-  EXPECT_EQ(keyFetches, 1);
+  EXPECT_EQ(keyFetches(), 1);
   ASSERT_EQ(log.records.size(), 1u);
   EXPECT_FALSE(log.lines().first().contains(QString::fromLatin1(kKeyBytes.toBase64())));
 }

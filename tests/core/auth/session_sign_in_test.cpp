@@ -222,7 +222,7 @@ TEST_F(SessionSignInTest, ConsentDefaultsAndUpdates) {
 
   settings.setBool(kConsentKey, false);
   settings.setString(kPolicyKey, QStringLiteral(""));
-  SessionManager stored(client, clock, store, settings, system, {});
+  SessionManager stored(client, clock, store, settings, system);
   EXPECT_FALSE(stored.state().contentCollectionConsentGranted);
   EXPECT_EQ(stored.state().contentPolicyVersion, QStringLiteral("1"));
   settings.setBool(kConsentKey, std::nullopt);
