@@ -18,7 +18,8 @@ OrvaneCoordinator::OrvaneCoordinator(CoordinatorPorts ports,
       records_(*context_, host_),
       preferences_(*context_, host_),
       answers_(*context_, host_, records_, preferences_),
-      minutes_(*context_) {
+      minutes_(*context_),
+      shortcuts_(*context_, host_) {
   context_->session = session ? std::move(session) : std::make_unique<NullCoordinatorSession>();
   build();
   subscribe();

@@ -17,6 +17,7 @@
 #include "core/src/orchestration/recording_control.h"
 #include "core/src/orchestration/recording_host_services.h"
 #include "core/src/orchestration/settings_operations.h"
+#include "core/src/orchestration/shortcut_operations.h"
 
 namespace orvane {
 
@@ -56,6 +57,8 @@ class OrvaneCoordinator : public QObject {
   AnswerOperations& answers() { return answers_; }
   // Retrying a meeting's minutes and the default minutes options.
   MeetingMinutesOperations& minutes() { return minutes_; }
+  // Editing the global shortcuts.
+  ShortcutOperations& shortcuts() { return shortcuts_; }
   bool isShuttingDown() const { return context_->isShuttingDown; }
 
   // Shows the main window's section; entering the dictation section checks the cloud again.
@@ -81,6 +84,7 @@ class OrvaneCoordinator : public QObject {
   SettingsOperations preferences_;
   AnswerOperations answers_;
   MeetingMinutesOperations minutes_;
+  ShortcutOperations shortcuts_;
 };
 
 }  // namespace orvane
