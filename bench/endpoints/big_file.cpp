@@ -3,8 +3,12 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <benchmark/benchmark.h>
+
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QFile>
+#include <QTemporaryDir>
 #include <stdexcept>
 
 namespace orvane::bench {
@@ -37,6 +41,17 @@ double currentRssMiB() {
     return 0;
   return static_cast<double>(fields[1].toLongLong()) * static_cast<double>(sysconf(_SC_PAGESIZE)) /
          (1024.0 * 1024.0);
+}
+
+int runBenchmarksOverBigFile(int argc, char** argv, QString& path, qint64 bytes) {
+  QCoreApplication app(argc, argv);
+  QTemporaryDir dir;
+  path = dir.filePath(QStringLiteral("big.bin"));
+  writeBigFile(path, bytes);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
 }
 
 }  // namespace orvane::bench

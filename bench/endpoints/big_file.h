@@ -12,4 +12,9 @@ double peakRssMiB();
 // The current resident set size of this process, in MiB (from /proc/self/statm).
 double currentRssMiB();
 
+// The main of a benchmark program over one big file: starts Qt, writes `bytes` to a file in a
+// temporary folder, stores its path in `path`, runs the registered benchmarks and removes the
+// folder again.
+int runBenchmarksOverBigFile(int argc, char** argv, QString& path, qint64 bytes);
+
 }  // namespace orvane::bench

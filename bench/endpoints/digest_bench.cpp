@@ -7,10 +7,8 @@
 
 #include <benchmark/benchmark.h>
 
-#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QProcess>
-#include <QTemporaryDir>
 
 #include "bench/endpoints/big_file.h"
 #include "core/src/content/file_sha256.h"
@@ -51,12 +49,5 @@ BENCHMARK(BM_Sha256sumCommand)->Unit(benchmark::kMillisecond)->Iterations(3)->Us
 }  // namespace orvane
 
 int main(int argc, char** argv) {
-  QCoreApplication app(argc, argv);
-  QTemporaryDir dir;
-  orvane::gPath = dir.filePath(QStringLiteral("big.bin"));
-  orvane::bench::writeBigFile(orvane::gPath, orvane::kFileBytes);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;  // the temporary folder and the file go with `dir`
+  return orvane::bench::runBenchmarksOverBigFile(argc, argv, orvane::gPath, orvane::kFileBytes);
 }

@@ -5,9 +5,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <QCoreApplication>
-#include <QTemporaryDir>
-
 #include "bench/endpoints/big_file.h"
 #include "core/src/api/api_client.h"
 #include "core/src/api/upload_api.h"
@@ -66,12 +63,5 @@ BENCHMARK(BM_UploadFile1GiB)->Unit(benchmark::kMillisecond)->Iterations(1)->UseR
 }  // namespace orvane
 
 int main(int argc, char** argv) {
-  QCoreApplication app(argc, argv);
-  QTemporaryDir dir;
-  orvane::gPath = dir.filePath(QStringLiteral("big.bin"));
-  orvane::bench::writeBigFile(orvane::gPath, orvane::kFileBytes);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;  // the temporary folder and the file go with `dir`
+  return orvane::bench::runBenchmarksOverBigFile(argc, argv, orvane::gPath, orvane::kFileBytes);
 }

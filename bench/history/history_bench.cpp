@@ -16,6 +16,7 @@
 #include <QTemporaryDir>
 #include <map>
 
+#include "bench/common/sample_text.h"
 #include "core/src/history/history_store.h"
 #include "tests/support/run_task.h"
 
@@ -23,22 +24,7 @@ namespace orvane {
 namespace {
 
 using namespace std::chrono_literals;
-
-QString sampleText(QRandomGenerator& random, int length) {
-  static const QStringList words = {
-      QStringLiteral("meeting"),    QStringLiteral("budget"),      QStringLiteral("review"),
-      QStringLiteral("next"),       QStringLiteral("week"),        QStringLiteral("会议"),
-      QStringLiteral("预算"),       QStringLiteral("讨论一下"),    QStringLiteral("项目进展"),
-      QStringLiteral("\"quoted\""), QStringLiteral("line\nbreak"), QStringLiteral("好的。"),
-  };
-  QString text;
-  while (text.size() < length) {
-    if (!text.isEmpty())
-      text += u' ';
-    text += words[random.bounded(int(words.size()))];
-  }
-  return text.left(length);
-}
+using bench::sampleText;
 
 // Three dictations to one meeting; every fifth record edited once.
 HistoryRecord record(QRandomGenerator& random, int index) {

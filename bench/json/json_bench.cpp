@@ -1,6 +1,7 @@
 // The deterministic JSON writer and the field readers over a history-sized document, beside
 // nlohmann-json's own dump(2) and parse of the same document as the baseline.
 
+#include "bench/common/sample_text.h"
 #include "core/src/api/rfc3339.h"
 #include "core/src/history/history_field_readers.h"
 #include "core/src/history/history_uuid.h"
@@ -19,21 +20,8 @@ using nlohmann::json;
 
 constexpr int kRecords = 10000;
 
-// About `length` characters of mixed English and Chinese.
-std::string sampleText(QRandomGenerator& random, int length) {
-  static const QStringList words = {
-      QStringLiteral("meeting"),    QStringLiteral("budget"),      QStringLiteral("review"),
-      QStringLiteral("next"),       QStringLiteral("week"),        QStringLiteral("会议"),
-      QStringLiteral("预算"),       QStringLiteral("讨论一下"),    QStringLiteral("项目进展"),
-      QStringLiteral("\"quoted\""), QStringLiteral("line\nbreak"), QStringLiteral("好的。"),
-  };
-  QString text;
-  while (text.size() < length) {
-    if (!text.isEmpty())
-      text += u' ';
-    text += words[random.bounded(int(words.size()))];
-  }
-  return text.left(length).toStdString();
+std::string sampleUtf8(QRandomGenerator& random, int length) {
+  return bench::sampleText(random, length).toStdString();
 }
 
 json speakerSegment(QRandomGenerator& random, int index) {
@@ -42,7 +30,7 @@ json speakerSegment(QRandomGenerator& random, int index) {
           {"speakerId", "Speaker " + std::to_string(index % 3 + 1)},
           {"startTime", start},
           {"endTime", start + 1.0 + random.bounded(6.0)},
-          {"text", sampleText(random, 60)}};
+          {"text", sampleUtf8(random, 60)}};
 }
 
 json historyRecord(QRandomGenerator& random, int index) {
@@ -57,7 +45,7 @@ json historyRecord(QRandomGenerator& random, int index) {
   if (index % 5 == 0) {
     edits.push_back({{"id", newUuid()},
                      {"revision", 1},
-                     {"text", sampleText(random, 120)},
+                     {"text", sampleUtf8(random, 120)},
                      {"editedAt", formatRfc3339(created + std::chrono::minutes(3))},
                      {"editLatencyMS", 4200 + index},
                      {"source", "history_detail"},
@@ -67,15 +55,15 @@ json historyRecord(QRandomGenerator& random, int index) {
       {"id", newUuid()},
       {"createdAt", formatRfc3339(created)},
       {"mode", meeting ? "multiSpeaker" : "singleSpeaker"},
-      {"rawTranscript", sampleText(random, 200)},
-      {"optimizedText", sampleText(random, 200)},
-      {"cleanedTranscript", meeting ? sampleText(random, 200) : ""},
+      {"rawTranscript", sampleUtf8(random, 200)},
+      {"optimizedText", sampleUtf8(random, 200)},
+      {"cleanedTranscript", meeting ? sampleUtf8(random, 200) : ""},
       {"segments", segments},
       {"meetingTitle", meeting ? "Weekly sync 周会" : ""},
       {"meetingTranscriptionStatus", "completed"},
       {"meetingMinutesStatus", meeting ? "completed" : "notStarted"},
       {"meetingMinutesTemplate", "general"},
-      {"summary", meeting ? sampleText(random, 150) : ""},
+      {"summary", meeting ? sampleUtf8(random, 150) : ""},
       {"todos", meeting ? json::array({"Send the budget", "整理会议纪要"}) : json::array()},
       {"audioFilePath",
        "/home/user/.local/share/Lumeth/Recordings/rec-" + std::to_string(index) + ".wav"},
