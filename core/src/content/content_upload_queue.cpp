@@ -153,16 +153,47 @@ QCoro::Task<void> ContentUploadQueue::loop(SweepCallback onSweep, AsyncLatch end
 }
 
 QCoro::Task<void> ContentUploadQueue::stop() {
-  if (!loopEnded_)
+  if (!loopEnded_ && activeSweeps_ == 0)
     co_return;
   stopping_ = true;
   for (const CancellationToken& token : std::as_const(inFlight_))
     token.cancel();
   sleepWaker_.cancel();
-  const AsyncLatch ended = *loopEnded_;
-  co_await ended.wait();
+  if (loopEnded_) {
+    const AsyncLatch ended = *loopEnded_;
+    co_await ended.wait();
+  }
+  while (activeSweeps_ > 0) {
+    if (!sweepsEnded_)
+      sweepsEnded_ = AsyncLatch();
+    const AsyncLatch ended = *sweepsEnded_;
+    co_await ended.wait();
+  }
   loopEnded_.reset();
   stopping_ = false;
+}
+
+void ContentUploadQueue::sweepEnded() {
+  if (--activeSweeps_ > 0 || !sweepsEnded_)
+    return;
+  const AsyncLatch ended = *sweepsEnded_;
+  sweepsEnded_.reset();
+  ended.set();
+}
+
+QCoro::Task<ContentUploadRunSummary> ContentUploadQueue::runOnce() {
+  ++activeSweeps_;
+  std::exception_ptr failure;
+  ContentUploadRunSummary summary;
+  try {
+    summary = co_await sweep();
+  } catch (...) {
+    failure = std::current_exception();
+  }
+  sweepEnded();
+  if (failure)
+    std::rethrow_exception(failure);
+  co_return summary;
 }
 
 void ContentUploadQueue::notePrerequisiteFailure(Instant now, const QString& error) {
@@ -173,7 +204,7 @@ void ContentUploadQueue::notePrerequisiteFailure(Instant now, const QString& err
       error);
 }
 
-QCoro::Task<ContentUploadRunSummary> ContentUploadQueue::runOnce() {
+QCoro::Task<ContentUploadRunSummary> ContentUploadQueue::sweep() {
   const QList<ContentUploadRecord> pending = pendingRecords();
   const auto pendingCount = static_cast<qint64>(pending.size());
   if (!transport_.isCollectionEnabled()) {
@@ -273,17 +304,19 @@ QCoro::Task<ContentUploadQueue::Outcome> ContentUploadQueue::upload(
     const std::optional<ContentUploadRecord> current = records_.record(record.id);
     if (current && !hasUploadedEveryText(*current)) {
       // An edit arrived during the upload: due again at the next sweep.
-      co_await records_.update(record.id, [](ContentUploadProgress& progress) {
+      const ContentUploadRecords::ProgressChange change = [](ContentUploadProgress& progress) {
         progress.state = ContentUploadState::pending;
         progress.lastError.clear();
-      });
+      };
+      co_await records_.update(record.id, change);
       co_return Outcome{OutcomeKind::retryLater, 0};
     }
-    co_await records_.update(record.id, [](ContentUploadProgress& progress) {
+    const ContentUploadRecords::ProgressChange change = [](ContentUploadProgress& progress) {
       progress.state = ContentUploadState::uploaded;
       progress.attempts = 0;
       progress.lastError.clear();
-    });
+    };
+    co_await records_.update(record.id, change);
     co_return Outcome{OutcomeKind::uploaded, 0};
   }
 
@@ -309,32 +342,40 @@ QCoro::Task<ContentUploadQueue::Outcome> ContentUploadQueue::upload(
   }
 
   switch (kind) {
-    case Kind::skip:
-      co_await records_.update(record.id, [errorText](ContentUploadProgress& progress) {
+    case Kind::skip: {
+      const ContentUploadRecords::ProgressChange change = [errorText](auto& progress) {
         progress.state = ContentUploadState::skipped;
         progress.lastError = errorText;
-      });
+      };
+      co_await records_.update(record.id, change);
       co_return Outcome{OutcomeKind::skipped, 0};
-    case Kind::cancel:
-      co_await records_.update(record.id, [](ContentUploadProgress& progress) {
+    }
+    case Kind::cancel: {
+      const ContentUploadRecords::ProgressChange change = [](auto& progress) {
         progress.state = ContentUploadState::pending;
-      });
+      };
+      co_await records_.update(record.id, change);
       co_return Outcome{OutcomeKind::retryLater, 0};
-    case Kind::refused:
+    }
+    case Kind::refused: {
       // Not the record's fault: it stays pending with its attempts as they were.
-      co_await records_.update(record.id, [errorText](ContentUploadProgress& progress) {
+      const ContentUploadRecords::ProgressChange change = [errorText](auto& progress) {
         progress.state = ContentUploadState::pending;
         progress.lastError = errorText;
-      });
+      };
+      co_await records_.update(record.id, change);
       co_return Outcome{OutcomeKind::prerequisitesRefused, attempts};
+    }
     case Kind::final:
     case Kind::transient: {
       const bool final = kind == Kind::final;
-      co_await records_.update(record.id, [errorText, final](ContentUploadProgress& progress) {
+      const ContentUploadRecords::ProgressChange change = [errorText,
+                                                           final](ContentUploadProgress& progress) {
         progress.attempts += 1;
         progress.lastError = errorText;
         progress.state = final ? ContentUploadState::failed : ContentUploadState::pending;
-      });
+      };
+      co_await records_.update(record.id, change);
       co_return Outcome{final ? OutcomeKind::failed : OutcomeKind::retryLater, attempts + 1};
     }
   }
@@ -361,8 +402,10 @@ QCoro::Task<void> ContentUploadQueue::uploadRecord(ContentUploadRecord record,
     const CreateContentItemRequest request = itemRequest(record, options_.appVersion);
     const ContentItemAccepted accepted = co_await transport_.createItem(credential, request);
     itemId = accepted.contentItemId;
-    co_await records_.update(
-        record.id, [itemId](ContentUploadProgress& progress) { progress.serverItemID = itemId; });
+    const ContentUploadRecords::ProgressChange change = [itemId](ContentUploadProgress& progress) {
+      progress.serverItemID = itemId;
+    };
+    co_await records_.update(record.id, change);
   }
 
   if (audioWanted && !record.upload.serverAudioFileID) {
@@ -394,9 +437,11 @@ QCoro::Task<void> ContentUploadQueue::uploadRecord(ContentUploadRecord record,
     co_await transport_.client().putText(credential, itemId, request);
     const ContentTextKind uploadedKind = text.kind;
     const qint64 revision = text.revision;
-    co_await records_.update(record.id, [uploadedKind, revision](ContentUploadProgress& progress) {
-      progress.markUploaded(uploadedKind, revision);
-    });
+    const ContentUploadRecords::ProgressChange change =
+        [uploadedKind, revision](ContentUploadProgress& progress) {
+          progress.markUploaded(uploadedKind, revision);
+        };
+    co_await records_.update(record.id, change);
   }
 }
 
@@ -421,9 +466,9 @@ QCoro::Task<void> ContentUploadQueue::uploadAudio(ContentUploadRecord record, QS
   if (transcodeFailure) {
     const qint64 failures =
         records_.record(record.id).value_or(record).upload.audioTranscodeFailures + 1;
-    co_await records_.update(record.id, [failures](ContentUploadProgress& progress) {
-      progress.audioTranscodeFailures = failures;
-    });
+    const ContentUploadRecords::ProgressChange change =
+        [failures](ContentUploadProgress& progress) { progress.audioTranscodeFailures = failures; };
+    co_await records_.update(record.id, change);
     if (failures < kAudioTranscodeLimit)
       std::rethrow_exception(transcodeFailure);
     const ContentAudioGivenUp givenUp{record.id, failures,
@@ -449,9 +494,10 @@ QCoro::Task<void> ContentUploadQueue::uploadAudio(ContentUploadRecord record, QS
     const QString& credential = prerequisites.deviceCredential;
     const QString fileId = co_await transport_.client().uploadAudio(
         credential, record.id, prepared.encryptedPath, prerequisites.contentKey.version, token);
-    co_await records_.update(record.id, [fileId](ContentUploadProgress& progress) {
+    const ContentUploadRecords::ProgressChange change = [fileId](ContentUploadProgress& progress) {
       progress.serverAudioFileID = fileId;
-    });
+    };
+    co_await records_.update(record.id, change);
     CreateContentItemRequest request = itemRequest(record, options_.appVersion);
     request.audioFileId = fileId;
     request.audio = ContentAudioMetadata{prepared.durationMs, prepared.codec, prepared.sampleRate,

@@ -51,7 +51,8 @@ class ContentUploadQueue {
 
   // Starts the sweep loop unless one runs; `onSweep` gets every sweep's summary.
   void start(SweepCallback onSweep);
-  // Ends the loop and cancels running uploads; completes when the loop has ended.
+  // Ends the loop and cancels running uploads; completes when the loop and every sweep on
+  // demand have ended (a sweep that outlived stop() would go on uploading).
   QCoro::Task<void> stop();
   // One sweep; may overlap the loop's sweep (records in flight are left to it).
   QCoro::Task<ContentUploadRunSummary> runOnce();
@@ -70,6 +71,8 @@ class ContentUploadQueue {
   };
 
   QCoro::Task<void> loop(SweepCallback onSweep, AsyncLatch ended);
+  QCoro::Task<ContentUploadRunSummary> sweep();
+  void sweepEnded();
   QCoro::Task<Outcome> upload(ContentUploadRecord record, UploadPrerequisites prerequisites,
                               CancellationToken token);
   QCoro::Task<void> uploadRecord(ContentUploadRecord record, UploadPrerequisites prerequisites,
@@ -93,6 +96,8 @@ class ContentUploadQueue {
   std::optional<AsyncLatch> loopEnded_;  // set while a loop exists
   bool stopping_ = false;
   CancellationToken sleepWaker_;
+  int activeSweeps_ = 0;
+  std::optional<AsyncLatch> sweepsEnded_;  // set when the last running sweep ends
 };
 
 }  // namespace orvane

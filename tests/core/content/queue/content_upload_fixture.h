@@ -14,6 +14,7 @@
 #include "core/src/content/content_upload_transport.h"
 #include "core/src/crypto/content_crypto.h"
 #include "tests/support/content_object_verifier.h"
+#include "tests/support/content_upload_fakes.h"
 #include "tests/support/fake_clock.h"
 #include "tests/support/fake_scheduler.h"
 #include "tests/support/service/loopback_service.h"
@@ -47,72 +48,6 @@ class MemoryUploadRecords final : public ContentUploadRecords {
 
   QList<ContentUploadRecord> list;
   std::function<void(const QString&)> onUpdate;
-};
-
-// Consent and prerequisites as the test sets them; the calls go to the real client.
-class ScriptedUploadTransport final : public ContentUploadTransport {
- public:
-  explicit ScriptedUploadTransport(ContentCollectionClient& client) : client_(client) {}
-
-  bool isCollectionEnabled() const override { return enabled; }
-  QCoro::Task<UploadPrerequisites> prerequisites() override {
-    ++prerequisiteCalls;
-    if (prerequisitesFail)
-      throw ApiException::notSignedIn();
-    co_return UploadPrerequisites(prerequisitesValue);
-  }
-  QCoro::Task<ContentItemAccepted> createItem(QString credential,
-                                              CreateContentItemRequest request) override {
-    co_return co_await client_.createItem(credential, request);
-  }
-  ContentCollectionClient& client() override { return client_; }
-
-  bool enabled = true;
-  bool prerequisitesFail = false;
-  int prerequisiteCalls = 0;
-  UploadPrerequisites prerequisitesValue{QStringLiteral("dev-cred"),
-                                         ContentDek{7, QByteArray(32, '\x2a')}};
-
- private:
-  ContentCollectionClient& client_;
-};
-
-// Encrypts the recording as it is (no transcoding), or fails to transcode while told to.
-class CopyingAudioPreparer final : public ContentAudioPreparer {
- public:
-  explicit CopyingAudioPreparer(QString folder) : folder_(std::move(folder)) {}
-
-  QCoro::Task<PreparedContentAudio> prepare(CancellationToken token, QByteArray key,
-                                            ContentStreamParams params,
-                                            QString recordingPath) override {
-    prepared.append(recordingPath);
-    if (transcodeFailures > 0) {
-      --transcodeFailures;
-      throw AudioTranscodeException(AudioTranscodeErrorKind::conversionFailed,
-                                    QStringLiteral("broken recording"));
-    }
-    PreparedContentAudio out;
-    out.flacPath = QDir(folder_).filePath(QStringLiteral("rec.flac"));
-    out.encryptedPath = QDir(folder_).filePath(QStringLiteral("rec.enc"));
-    QFile::remove(out.flacPath);
-    QFile::copy(recordingPath, out.flacPath);
-    out.durationMs = 1500;
-    out.sourceSampleRate = 48000;
-    co_await ContentCrypto().encryptFile(out.flacPath, out.encryptedPath, token, key, params);
-    co_return out;
-  }
-  void cleanUp(const PreparedContentAudio& p) override {
-    QFile::remove(p.encryptedPath);
-    QFile::remove(p.flacPath);
-    ++cleanUps;
-  }
-
-  int transcodeFailures = 0;
-  int cleanUps = 0;
-  QStringList prepared;
-
- private:
-  QString folder_;
 };
 
 }  // namespace orvane::test

@@ -149,7 +149,9 @@ TEST_F(ContentUploadQueueTest, UploadsItemAudioAndTextsEncrypted) {
                                 "/api/client/v1/uploads/s-1/finalize", kItems, kTexts, kTexts}));
   const auto second = QJsonDocument::fromJson(requestsTo(kItems)[1].body).object();
   EXPECT_EQ(second[QStringLiteral("audio_file_id")].toString(), QStringLiteral("f-9"));
-  EXPECT_EQ(second[QStringLiteral("client_item_id")].toString(), QStringLiteral("r-1"));
+  EXPECT_EQ(second[QStringLiteral("client_item_id")].toString(), QStringLiteral("R-1"));
+  const auto upload = QJsonDocument::fromJson(requestsTo(kUploads)[0].body).object();
+  EXPECT_EQ(upload[QStringLiteral("client_object_id")].toString(), QStringLiteral("r-1"));
 
   // The uploaded audio object decrypts to the recording under the "audio" parameters.
   const QByteArray body = requestsTo(QStringLiteral("/api/client/v1/uploads/s-1/content"))[0].body;
