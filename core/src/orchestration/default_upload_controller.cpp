@@ -1,5 +1,7 @@
 #include "core/src/orchestration/default_upload_controller.h"
 
+#include <utility>
+
 #include "core/src/content/content_upload_queue.h"
 #include "core/src/orchestration/default_history_controller.h"
 #include "core/src/util/logger.h"
