@@ -5,6 +5,7 @@
 #include <functional>
 #include <optional>
 
+#include "core/src/content/content_audio_given_up.h"
 #include "core/src/history/managed_audio.h"
 #include "core/src/orchestration/toast_item.h"
 #include "core/src/shortcuts/shortcut_enums.h"
@@ -39,6 +40,8 @@ struct UploadHooks {
   // could not be established.
   std::optional<Instant> charCountWatermark;
   std::function<bool()> isSignedIn;
+  // A record's audio was given up after failed transcodings (may be empty).
+  std::function<void(const ContentAudioGivenUp&)> reportAudioGivenUp;
 };
 
 struct QuickCaptureHooks {
