@@ -5,6 +5,7 @@
 #include <QProcessEnvironment>
 
 #include "core/src/meeting/meeting_pending_text.h"
+#include "core/src/meeting/meeting_record_views.h"
 #include "core/src/meeting/meeting_transcription_delivery_mode.h"
 #include "core/src/meeting/meeting_transcription_outcome.h"
 #include "core/src/settings/memory_settings_store.h"
@@ -141,6 +142,35 @@ TEST(MeetingPendingTextTest, WhatNoCompletedSegmentHoldsYet) {
     const MeetingTranscriptionProgress progress{c.text, segmentsOf(c.segmentTexts), 3};
     EXPECT_EQ(meetingPendingText(progress), c.expected) << c.text.toStdString();
   }
+}
+
+TEST(MeetingRecordViewsTest, RecordingFormatFromItsNameOrExtension) {
+  struct Case {
+    QString path;
+    std::optional<AudioFileFormat> expected;
+  };
+  const Case cases[] = {
+      {"/r/multiSpeaker-merged-1718000012345.wav", AudioFileFormat::wavPcm16Mono16k},
+      {"/r/multiSpeaker-1718000012345.flac", AudioFileFormat::flacMono16k},
+      {"/imports/meeting.FLAC", AudioFileFormat::flacMono16k},
+      {"/imports/meeting.m4a", std::nullopt},
+      {"/imports.d/meeting", std::nullopt},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(meeting_record_views::formatOfRecording(c.path), c.expected) << c.path.toStdString();
+}
+
+TEST(MeetingRecordViewsTest, StoredMinutesOptionsFallBackToActions) {
+  HistoryRecord record;
+  record.mode = RecordingMode::multiSpeaker;
+  record.meetingMinutesTemplate = QStringLiteral("no_such_template");
+  record.meetingMinutesCustomPrompt = QStringLiteral("Dates first");
+  EXPECT_EQ(meeting_record_views::minutesOptionsOf(record).minutesTemplate,
+            MeetingMinutesTemplate::actions);
+  EXPECT_EQ(meeting_record_views::minutesOptionsOf(record).rawInstructions, "Dates first");
+  record.meetingMinutesTemplate = QStringLiteral("project_sync");
+  EXPECT_EQ(meeting_record_views::minutesOptionsOf(record).minutesTemplate,
+            MeetingMinutesTemplate::projectSync);
 }
 
 }  // namespace
