@@ -11,6 +11,7 @@
 #include "tests/support/captured_log.h"
 #include "tests/support/qt_printers.h"
 #include "tests/support/run_task.h"
+#include "tests/support/service/proxied_upload_routes.h"
 #include "tests/support/wait_until.h"
 
 namespace orvane {
@@ -37,13 +38,7 @@ class ContentUploadQueueTest : public ::testing::Test {
     QDir(dir.path()).mkpath(QStringLiteral("elsewhere"));
     service.respondJson("POST", kItems, 201, R"({"content_item_id": "ci-1", "state": "accepted"})");
     answerTextsWith(201);
-    service.respondJson("POST", kUploads, 201, R"({"file_id": "s-1", "state": "pending",
-      "upload_mode": "proxy", "proxy_url": "/api/client/v1/uploads/s-1/content"})");
-    service.respondJson("PUT", QStringLiteral("/api/client/v1/uploads/s-1/content"), 200,
-                        R"({"file_id": "s-1", "state": "uploaded", "size_bytes": 1})");
-    service.respondJson("POST", QStringLiteral("/api/client/v1/uploads/s-1/finalize"), 200,
-                        R"({"file_id": "f-9", "state": "available", "size_bytes": 1,
-                        "sha256": "x"})");
+    test::answerProxiedUpload(service);
   }
 
   void answerTextsWith(int status, QByteArray error = {}) {

@@ -18,6 +18,7 @@
 #include "tests/support/qt_printers.h"
 #include "tests/support/run_task.h"
 #include "tests/support/service/loopback_service.h"
+#include "tests/support/service/proxied_upload_routes.h"
 #include "tests/support/wait_until.h"
 
 namespace orvane {
@@ -207,13 +208,7 @@ TEST_F(UploadControllerTest, TheLoopUploadsPendingRecordsAndWritesTheirProgressT
       dictation(QStringLiteral("R-1"), QStringLiteral(" hello "), QStringLiteral("Hello."));
   record.audioFilePath = recording.fileName();
   insert(record);
-  service.respondJson("POST", kUploads, 201, R"({"file_id": "s-1", "state": "pending",
-      "upload_mode": "proxy", "proxy_url": "/api/client/v1/uploads/s-1/content"})");
-  service.respondJson("PUT", QStringLiteral("/api/client/v1/uploads/s-1/content"), 200,
-                      R"({"file_id": "s-1", "state": "uploaded", "size_bytes": 1})");
-  service.respondJson("POST", QStringLiteral("/api/client/v1/uploads/s-1/finalize"), 200,
-                      R"({"file_id": "f-9", "state": "available", "size_bytes": 1,
-                      "sha256": "x"})");
+  test::answerProxiedUpload(service);
   build();
 
   controller->start();
