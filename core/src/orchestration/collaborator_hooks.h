@@ -3,6 +3,7 @@
 #include <QCoroTask>
 #include <QString>
 #include <functional>
+#include <nlohmann/json.hpp>
 #include <optional>
 
 #include "core/src/history/managed_audio.h"
@@ -12,6 +13,8 @@
 #include "core/src/util/scheduler.h"
 
 namespace orvane {
+
+struct AgentAnswer;
 
 // What the coordinator hands each collaborator it builds: the calls back into it.
 
@@ -39,6 +42,20 @@ struct UploadHooks {
   // could not be established.
   std::optional<Instant> charCountWatermark;
   std::function<bool()> isSignedIn;
+  // The queue gave up uploading a record's audio after that many attempts.
+  std::function<void(const QString& recordId, const QString& reason, int attempts)>
+      reportAudioGivenUp;
+};
+
+struct AnswerHooks {
+  // An answer turned out to be a capture command: the agent's decision object, the answer id,
+  // the question, and whether the answer's run is still current. Fails when the decision is
+  // malformed.
+  std::function<QCoro::Task<void>(nlohmann::json decision, QString answerId, QString question,
+                                  std::function<bool()> isCurrent)>
+      executeAgentAction;
+  // An answer has completed.
+  std::function<void(const AgentAnswer&)> answerReady;
 };
 
 struct QuickCaptureHooks {
