@@ -1,10 +1,17 @@
 #pragma once
 
+#include <QDir>
+#include <QTemporaryDir>
+#include <functional>
+
+#include "core/src/diagnostics/meeting_transcription_diagnostics_store.h"
+#include "core/src/diagnostics/voice_input_run_diagnostics_store.h"
 #include "core/src/history/vocabulary_term.h"
 #include "core/src/orchestration/coordinator_collaborators.h"
 #include "tests/support/call_log.h"
 #include "tests/support/fake_answer_controller.h"
 #include "tests/support/fake_answers.h"
+#include "tests/support/fake_clock.h"
 #include "tests/support/fake_entry_controller.h"
 #include "tests/support/fake_final_text_optimizer.h"
 #include "tests/support/fake_first_run_controller.h"
@@ -23,7 +30,9 @@
 namespace orvane::test {
 
 // Builds in-memory fakes of every collaborator and keeps a pointer to each (owned by the
-// coordinator once built). All fakes write their calls to `log`.
+// coordinator once built). All fakes write their calls to `log`. The diagnostics stores are
+// real, in a temporary folder of their own; `makeEntries`, when set, builds the entry
+// controller instead of the fake (`entries` then stays null).
 class FakeCoordinatorCollaborators final : public CoordinatorCollaborators {
  public:
   std::unique_ptr<HistoryController> makeHistoryController() override {
@@ -47,9 +56,12 @@ class FakeCoordinatorCollaborators final : public CoordinatorCollaborators {
     return keep(uploads, std::make_unique<FakeUploadController>(log, std::move(hooks)));
   }
   std::unique_ptr<EntryController> makeEntryController() override {
+    if (makeEntries)
+      return makeEntries();
     return keep(entries, std::make_unique<FakeEntryController>(log));
   }
-  std::unique_ptr<AnswerController> makeAnswerController() override {
+  std::unique_ptr<AnswerController> makeAnswerController(AnswerHooks hooks) override {
+    answerHooks = std::move(hooks);
     return keep(answers, std::make_unique<FakeAnswerController>(log));
   }
   std::unique_ptr<QuickCaptureSession> makeQuickCaptureSession(RecordingHost& host,
@@ -77,6 +89,12 @@ class FakeCoordinatorCollaborators final : public CoordinatorCollaborators {
     return keep(optimizer, std::make_unique<FakeFinalTextOptimizer>(log));
   }
 
+  VoiceInputRunDiagnosticsStore& voiceInputRunDiagnostics() override { return voiceRuns; }
+  MeetingTranscriptionDiagnosticsStore& meetingTranscriptionDiagnostics() override {
+    return meetingFallbacks;
+  }
+  DiagnosticsRuntimeFacts diagnosticsFacts() override { return facts; }
+
   QCoro::Task<SharedList<VocabularyTerm>> loadVocabulary() override {
     log.add(QStringLiteral("rules.loadVocabulary"));
     co_await vocabularyOutcome.pass();
@@ -100,6 +118,9 @@ class FakeCoordinatorCollaborators final : public CoordinatorCollaborators {
   }
 
   CallLog log;
+  std::function<std::unique_ptr<EntryController>()> makeEntries;
+  // What the coordinator handed the answer controller.
+  AnswerHooks answerHooks;
 
   FakeHistoryController* history = nullptr;
   FakePermissionsController* permissions = nullptr;
@@ -131,6 +152,15 @@ class FakeCoordinatorCollaborators final : public CoordinatorCollaborators {
   std::optional<bool> polishLevelAskedWithOnboarding;
   bool hasVoiceService = true;
   FakeAnswers<CloudVoiceAvailability> availability;
+  DiagnosticsRuntimeFacts facts;
+  QTemporaryDir diagnosticsDir;
+  FakeClock diagnosticsClock;
+  VoiceInputRunDiagnosticsStore voiceRuns{
+      QDir(diagnosticsDir.path()).filePath(VoiceInputRunDiagnosticsStore::kFileName),
+      diagnosticsClock};
+  MeetingTranscriptionDiagnosticsStore meetingFallbacks{
+      QDir(diagnosticsDir.path()).filePath(MeetingTranscriptionDiagnosticsStore::kFileName),
+      diagnosticsClock};
 
  private:
   template <typename Fake>

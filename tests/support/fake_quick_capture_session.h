@@ -63,6 +63,7 @@ class FakeQuickCaptureSession final : public QuickCaptureSession {
     log_.add(QStringLiteral("quickCapture.dismissPresentation"));
     presenting = false;
   }
+  void markPresenting() override { presenting = true; }
 
   QuickCaptureHooks hooks;
   bool busy = false;

@@ -47,7 +47,7 @@ class CaptureEntryController final : public EntryController {
   QCoro::Task<void> dispose() override;
 
   // Adds a new entry first; an entry with the same id already stored is answered unchanged.
-  QCoro::Task<EntryItem> create(EntryItem entry, IsCurrent isCurrent = {});
+  QCoro::Task<EntryItem> create(EntryItem entry, IsCurrent isCurrent = {}) override;
   // Replaces the stored entry with the same id.
   QCoro::Task<void> update(EntryItem entry);
   // Soft delete: stamps the deletion time.

@@ -10,6 +10,7 @@
 
 #include "core/src/api/client_uuid.h"
 #include "core/src/capture/capture_rules.h"
+#include "core/src/capture/entry_completion.h"
 #include "core/src/capture/pcm_chunk_stream.h"
 #include "core/src/history/vocabulary_term.h"
 #include "core/src/orchestration/overlay_state.h"
@@ -370,25 +371,8 @@ QCoro::Task<void> CaptureSession::resolve(QString transcript, quint64 generation
   if (alive.expired() || !isCurrent(generation))
     co_return;
 
-  CaptureCompletion completion;
+  host_.showOverlay(overlayCaptureCompleted(completionOf(stored, parts_.clock.now())));
   const EntryReminder* reminder = stored.reminder();
-  if (!stored.task)
-    completion.kind = CaptureCompletionKind::record;
-  else if (!reminder)
-    completion.kind = CaptureCompletionKind::task;
-  else if (reminder->status == EntryReminderStatus::scheduled)
-    completion.kind = CaptureCompletionKind::reminder;
-  else
-    completion.kind = CaptureCompletionKind::reminderNeedsAttention;
-  completion.title = stored.content;
-  completion.completedAt = parts_.clock.now();
-  if (reminder)
-    completion.dueTime = reminder->remindAt;
-  else if (stored.task)
-    completion.dueTime = stored.task->dueAt;
-  if (stored.task)
-    completion.dueDate = stored.task->dueDate;
-  host_.showOverlay(overlayCaptureCompleted(completion));
   host_.setLivePreviewText(QString());
   if (reminder && reminder->status != EntryReminderStatus::scheduled && hooks_.showTasks)
     hooks_.showTasks();

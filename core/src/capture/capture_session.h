@@ -80,6 +80,7 @@ class CaptureSession final : public QuickCaptureSession {
   QCoro::Task<void> stop() override;
   QCoro::Task<void> cancel() override;
   void dismissPresentation() override { presented_ = false; }
+  void markPresenting() override { presented_ = true; }
 
   // The on-device stream's result while it is awaited (defined with the session's code).
   struct StreamOutcome;

@@ -3,7 +3,12 @@
 #include <algorithm>
 
 #include "core/src/agent/agent_answer.h"
+#include "core/src/capture/capture_decision.h"
+#include "core/src/capture/capture_rules.h"
+#include "core/src/capture/entry_completion.h"
 #include "core/src/orchestration/answer_controller.h"
+#include "core/src/orchestration/entry_controller.h"
+#include "core/src/orchestration/quick_capture_session.h"
 #include "core/src/orchestration/record_operations.h"
 #include "core/src/orchestration/recorder_state.h"
 #include "core/src/orchestration/settings_operations.h"
@@ -82,6 +87,32 @@ void AnswerOperations::answerReady(const AgentAnswer& answer) {
                                LocalizedMessage::keyed(QStringLiteral("agentOpen")),
                                [this, id] { openAnswer(id); }),
                      std::nullopt);
+}
+
+QCoro::Task<void> AnswerOperations::executeAgentAction(CaptureDecision decision, QString answerId,
+                                                       QString question,
+                                                       std::function<bool()> isCurrent) {
+  const auto current = [&isCurrent] { return !isCurrent || isCurrent(); };
+  const std::optional<QString> statedKind = capture_rules::captureIntent(question);
+  if (!current() || !decision.actionable() || decision.content().trimmed().isEmpty())
+    co_return;
+  if (statedKind && *statedKind != decision.kind())
+    co_return;
+  if (decision.kind() == capture_kind::reminder &&
+      !(decision.remindAt() && *decision.remindAt() > c_.ports.clock.now()))
+    co_return;
+
+  const std::weak_ptr<const bool> alive = c_.alive;
+  const EntryItem entry = decision.entry(answerId, c_.ports.clock.now());
+  const EntryItem stored = co_await c_.entries->create(entry, isCurrent);
+  if (alive.expired() || !current())
+    co_return;
+  // A dictation or meeting keeps the overlay; the entry is announced only when it is free or
+  // quick capture itself holds it.
+  if (isActiveWork(c_.state()->recorderState) && !c_.quickCapture->isBusy())
+    co_return;
+  c_.quickCapture->markPresenting();
+  host_.showOverlay(overlayCaptureCompleted(completionOf(stored, c_.ports.clock.now())));
 }
 
 }  // namespace orvane

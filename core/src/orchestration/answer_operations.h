@@ -2,6 +2,7 @@
 
 #include <QCoroTask>
 #include <QString>
+#include <functional>
 
 #include "core/src/orchestration/coordinator_context.h"
 #include "core/src/orchestration/recording_host_services.h"
@@ -10,6 +11,7 @@
 namespace orvane {
 
 struct AgentAnswer;
+class CaptureDecision;
 class RecordOperations;
 class SettingsOperations;
 
@@ -29,6 +31,12 @@ class AnswerOperations {
   void openAnswer(const QString& id);
   // A completed answer: unless the card already shows it, a toast offers to open it.
   void answerReady(const AgentAnswer& answer);
+  // The agent decided the question was a capture command: stores the entry it describes
+  // (with the answer's id) when the run is still current, the decision is actionable, agrees
+  // with any kind the question itself states and, for a reminder, lies in the future; then
+  // announces the entry on the overlay unless a dictation or meeting holds it.
+  QCoro::Task<void> executeAgentAction(CaptureDecision decision, QString answerId, QString question,
+                                       std::function<bool()> isCurrent);
 
  private:
   QCoro::Task<void> runAction(OverlayAnswerAction action, AgentAnswer answer);

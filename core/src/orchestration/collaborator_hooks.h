@@ -3,6 +3,7 @@
 #include <QCoroTask>
 #include <QString>
 #include <functional>
+#include <nlohmann/json.hpp>
 #include <optional>
 
 #include "core/src/content/content_audio_given_up.h"
@@ -13,6 +14,8 @@
 #include "core/src/util/scheduler.h"
 
 namespace orvane {
+
+struct AgentAnswer;
 
 // What the coordinator hands each collaborator it builds: the calls back into it.
 
@@ -42,6 +45,17 @@ struct UploadHooks {
   std::function<bool()> isSignedIn;
   // A record's audio was given up after failed transcodings (may be empty).
   std::function<void(const ContentAudioGivenUp&)> reportAudioGivenUp;
+};
+
+struct AnswerHooks {
+  // An answer turned out to be a capture command: the agent's decision object, the answer id,
+  // the question, and whether the answer's run is still current. Fails when the decision is
+  // malformed.
+  std::function<QCoro::Task<void>(nlohmann::json decision, QString answerId, QString question,
+                                  std::function<bool()> isCurrent)>
+      executeAgentAction;
+  // An answer has completed.
+  std::function<void(const AgentAnswer&)> answerReady;
 };
 
 struct QuickCaptureHooks {

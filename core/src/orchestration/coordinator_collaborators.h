@@ -5,6 +5,7 @@
 
 #include "core/src/orchestration/answer_controller.h"
 #include "core/src/orchestration/collaborator_hooks.h"
+#include "core/src/orchestration/diagnostics_runtime_facts.h"
 #include "core/src/orchestration/entry_controller.h"
 #include "core/src/orchestration/final_text_optimizer.h"
 #include "core/src/orchestration/first_run_controller.h"
@@ -24,6 +25,9 @@
 
 namespace orvane {
 
+class VoiceInputRunDiagnosticsStore;
+class MeetingTranscriptionDiagnosticsStore;
+
 // Builds the coordinator's controllers and sessions (the coordinator calls each make* once,
 // during its construction, in a fixed order, and owns what it gets; none may be null) and
 // answers the rules of other areas that the coordinator applies at start and for the cloud
@@ -41,7 +45,7 @@ class CoordinatorCollaborators {
   virtual std::unique_ptr<SceneDetector> makeSceneDetector() = 0;
   virtual std::unique_ptr<UploadController> makeUploadController(UploadHooks hooks) = 0;
   virtual std::unique_ptr<EntryController> makeEntryController() = 0;
-  virtual std::unique_ptr<AnswerController> makeAnswerController() = 0;
+  virtual std::unique_ptr<AnswerController> makeAnswerController(AnswerHooks hooks) = 0;
   virtual std::unique_ptr<QuickCaptureSession> makeQuickCaptureSession(RecordingHost& host,
                                                                        QuickCaptureHooks hooks) = 0;
   virtual std::unique_ptr<VoiceInputSession> makeVoiceInputSession(RecordingHost& host,
@@ -52,6 +56,13 @@ class CoordinatorCollaborators {
                                                                MeetingWorkflowHooks hooks) = 0;
   virtual std::unique_ptr<RecordingRetention> makeRecordingRetention() = 0;
   virtual std::unique_ptr<FinalTextOptimizer> makeFinalTextOptimizer() = 0;
+
+  // The local stores of dictation runs and meeting stream fallbacks; they outlive the
+  // coordinator, which builds its diagnostics controller over them.
+  virtual VoiceInputRunDiagnosticsStore& voiceInputRunDiagnostics() = 0;
+  virtual MeetingTranscriptionDiagnosticsStore& meetingTranscriptionDiagnostics() = 0;
+  // What the runtime was built with, for the diagnostics report.
+  virtual DiagnosticsRuntimeFacts diagnosticsFacts() = 0;
 
   // The user's vocabulary as stored (empty when unreadable).
   virtual QCoro::Task<SharedList<VocabularyTerm>> loadVocabulary() = 0;

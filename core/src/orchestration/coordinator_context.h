@@ -8,6 +8,7 @@
 #include "core/src/orchestration/coordinator_ports.h"
 #include "core/src/orchestration/coordinator_session.h"
 #include "core/src/orchestration/coordinator_state_stream.h"
+#include "core/src/orchestration/diagnostics_controller.h"
 #include "core/src/orchestration/orvane_coordinator_state.h"
 #include "core/src/orchestration/overlay_controller.h"
 #include "core/src/orchestration/toast_center.h"
@@ -47,6 +48,7 @@ struct CoordinatorContext {
   std::unique_ptr<CoordinatorShortcutController> shortcuts;
   std::unique_ptr<SceneDetector> scenes;
   std::unique_ptr<UploadController> uploads;
+  std::unique_ptr<DiagnosticsController> diagnostics;
   std::unique_ptr<EntryController> entries;
   std::unique_ptr<AnswerController> answers;
   std::unique_ptr<QuickCaptureSession> quickCapture;

@@ -8,6 +8,7 @@
 #include "core/src/ports/port_enums.h"
 #include "core/src/ports/settings_store.h"
 #include "core/src/ports/system_audio_recorder.h"
+#include "core/src/ports/system_info.h"
 #include "core/src/ports/text_delivery.h"
 #include "core/src/util/clock.h"
 #include "core/src/util/localized_message.h"
@@ -32,6 +33,10 @@ struct CoordinatorPorts {
   SystemAudioRecorder* systemAudio = nullptr;
   // Opens a web address in the browser (an answer's source); absent where there is none.
   std::function<QCoro::Task<void>(QString)> openUrl;
+  // The build's version and number for diagnostics; without it they read "unknown".
+  const SystemInfo* systemInfo = nullptr;
+  // Where diagnostics bundles are written; empty means the system's temporary folder.
+  QString temporaryDir;
 };
 
 }  // namespace orvane

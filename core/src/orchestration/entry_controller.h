@@ -2,6 +2,9 @@
 
 #include <QCoroTask>
 #include <QObject>
+#include <functional>
+
+#include "core/src/capture/entry_item.h"
 
 namespace orvane {
 
@@ -20,6 +23,10 @@ class EntryController : public QObject {
   virtual QCoro::Task<void> load() = 0;
   // Reconciles the scheduled reminders with the system; a failure reaches the caller.
   virtual QCoro::Task<void> reconcile() = 0;
+  // Stores a new entry first in the list and answers it as stored. Fails when `isCurrent`
+  // (when given) answers false, or the content is blank; an entry with the same id is
+  // answered unchanged.
+  virtual QCoro::Task<EntryItem> create(EntryItem entry, std::function<bool()> isCurrent) = 0;
   // Completes when every operation queued so far has finished; never fails.
   virtual QCoro::Task<void> pendingWork() = 0;
   virtual QCoro::Task<void> dispose() = 0;

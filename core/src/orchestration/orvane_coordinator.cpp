@@ -1,5 +1,8 @@
 #include "core/src/orchestration/orvane_coordinator.h"
 
+#include <QDir>
+
+#include "core/src/capture/capture_decision.h"
 #include "core/src/orchestration/char_count_watermark.h"
 #include "core/src/orchestration/orvane_toasts.h"
 #include "core/src/settings/settings_key_registry.h"
@@ -19,7 +22,8 @@ OrvaneCoordinator::OrvaneCoordinator(CoordinatorPorts ports,
       preferences_(*context_, host_),
       answers_(*context_, host_, records_, preferences_),
       minutes_(*context_),
-      shortcuts_(*context_, host_) {
+      shortcuts_(*context_, host_),
+      diagnostics_(*context_, host_, records_) {
   context_->session = session ? std::move(session) : std::make_unique<NullCoordinatorSession>();
   build();
   subscribe();
@@ -95,10 +99,25 @@ void OrvaneCoordinator::build() {
   uploadHooks.charCountWatermark =
       establishCharCountWatermark(c.ports.settings, c.ports.clock, c.log);
   uploadHooks.isSignedIn = [&c] { return c.session->isSignedIn(); };
+  uploadHooks.reportAudioGivenUp = [this](const ContentAudioGivenUp& givenUp) {
+    diagnostics_.reportAudioGivenUp(givenUp);
+  };
   c.uploads = make.makeUploadController(std::move(uploadHooks));
 
+  c.diagnostics = std::make_unique<DiagnosticsController>(
+      *c.session, c.ports.clock, make.voiceInputRunDiagnostics(),
+      make.meetingTranscriptionDiagnostics(), [this] { host_.presentMeetingStreamFallbackToast(); },
+      c.ports.temporaryDir.isEmpty() ? QDir::tempPath() : c.ports.temporaryDir);
+
   c.entries = make.makeEntryController();
-  c.answers = make.makeAnswerController();
+  AnswerHooks answerHooks;
+  answerHooks.executeAgentAction = [this](nlohmann::json decision, QString answerId,
+                                          QString question, std::function<bool()> isCurrent) {
+    return answers_.executeAgentAction(CaptureDecision::fromJson(decision), std::move(answerId),
+                                       std::move(question), std::move(isCurrent));
+  };
+  answerHooks.answerReady = [this](const AgentAnswer& answer) { answers_.answerReady(answer); };
+  c.answers = make.makeAnswerController(std::move(answerHooks));
 
   QuickCaptureHooks captureHooks;
   captureHooks.uiLanguage = [&c] {
@@ -210,6 +229,10 @@ void OrvaneCoordinator::selectSection(NavSection section) {
 void OrvaneCoordinator::openMainWindow(NavSection section) {
   if (context_->onOpenMainWindow)
     context_->onOpenMainWindow(section);
+}
+
+MeetingTranscriptionFallbackSink& OrvaneCoordinator::meetingFallbackSink() {
+  return context_->diagnostics->meetingFallbackSink();
 }
 
 void OrvaneCoordinator::setOnOpenMainWindow(std::function<void(NavSection)> hook) {

@@ -12,6 +12,7 @@
 #include "core/src/orchestration/coordinator_ports.h"
 #include "core/src/orchestration/coordinator_session.h"
 #include "core/src/orchestration/coordinator_state_stream.h"
+#include "core/src/orchestration/diagnostics_operations.h"
 #include "core/src/orchestration/meeting_minutes_operations.h"
 #include "core/src/orchestration/record_operations.h"
 #include "core/src/orchestration/recording_control.h"
@@ -59,6 +60,10 @@ class OrvaneCoordinator : public QObject {
   MeetingMinutesOperations& minutes() { return minutes_; }
   // Editing the global shortcuts.
   ShortcutOperations& shortcuts() { return shortcuts_; }
+  // The diagnostics report, its copy and export, and diagnostic events for the service.
+  DiagnosticsOperations& diagnostics() { return diagnostics_; }
+  // Where the meeting transcription records its stream fallbacks; the same sink at every call.
+  MeetingTranscriptionFallbackSink& meetingFallbackSink();
   bool isShuttingDown() const { return context_->isShuttingDown; }
 
   // Shows the main window's section; entering the dictation section checks the cloud again.
@@ -85,6 +90,7 @@ class OrvaneCoordinator : public QObject {
   AnswerOperations answers_;
   MeetingMinutesOperations minutes_;
   ShortcutOperations shortcuts_;
+  DiagnosticsOperations diagnostics_;
 };
 
 }  // namespace orvane

@@ -25,6 +25,8 @@ class QuickCaptureSession {
   virtual QCoro::Task<void> stop() = 0;
   virtual QCoro::Task<void> cancel() = 0;
   virtual void dismissPresentation() = 0;
+  // Another party (an agent action's entry) put a completion on the overlay for it.
+  virtual void markPresenting() = 0;
 };
 
 }  // namespace orvane

@@ -17,19 +17,18 @@ QString ShortcutOperations::shortcutLabel(ShortcutIntent intent) const {
   return c_.shortcuts->shortcutLabel(intent);
 }
 
+// Capture changes reach the state through the controller's change stream, which the
+// coordinator publishes; publishing here as well would emit every capture state twice.
 QCoro::Task<void> ShortcutOperations::beginShortcutCapture(ShortcutIntent intent) {
   co_await c_.shortcuts->beginCapture(intent);
-  c_.publish();
 }
 
 QCoro::Task<void> ShortcutOperations::cancelShortcutCapture() {
   co_await c_.shortcuts->cancelCapture();
-  c_.publish();
 }
 
 void ShortcutOperations::clearShortcutCaptureFailure() {
   c_.shortcuts->clearCaptureFailure();
-  c_.publish();
 }
 
 QCoro::Task<std::optional<ShortcutValidationFailure>> ShortcutOperations::setShortcutChord(

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoroTask>
+#include <QTemporaryDir>
 #include <memory>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "tests/support/fake_overlay_port.h"
 #include "tests/support/fake_scheduler.h"
 #include "tests/support/fake_system_audio_recorder.h"
+#include "tests/support/fake_system_info.h"
 #include "tests/support/fake_text_delivery.h"
 #include "tests/support/run_task.h"
 
@@ -41,7 +43,9 @@ class CoordinatorRig {
                            [this](QString url) -> QCoro::Task<void> {
                              openedUrls << url;
                              co_return;
-                           }};
+                           },
+                           &systemInfo,
+                           temporaryDir.isEmpty() ? temporary.path() : temporaryDir};
     coordinator =
         std::make_unique<OrvaneCoordinator>(std::move(ports), fakes, std::move(ownedSession));
     QObject::connect(&coordinator->states(), &CoordinatorStateStream::published,
@@ -70,6 +74,10 @@ class CoordinatorRig {
   FakeTextDelivery textDelivery;
   FakeAppPaths paths;
   FakeSystemAudioRecorder systemAudio;
+  FakeSystemInfo systemInfo;
+  // The system's temporary folder, as the coordinator sees it, unless `temporaryDir` is set.
+  QTemporaryDir temporary;
+  QString temporaryDir;
   // What the coordinator handed to the browser.
   QStringList openedUrls;
   FakeCoordinatorCollaborators fakes;

@@ -100,24 +100,22 @@ TEST_F(DiagnosticsControllerTest, FailingStoreStillShowsTheToast) {
   EXPECT_EQ(fallbackToasts, 1);
 }
 
-// TODO: expectations written before the code could run disagree with it; re-enable once
-// settled.
-TEST_F(DiagnosticsControllerTest, DISABLED_RecentRunsAreTheFiveNewest) {
+TEST_F(DiagnosticsControllerTest, RecentRunsAreTheFiveNewest) {
   EXPECT_TRUE(controller.recentVoiceInputRuns().isEmpty());
+  // A run's summary line names its text lengths (not its provider): they tell the runs apart.
   for (int i = 0; i < 7; ++i) {
     VoiceInputRunDiagnostics run;
     run.createdAt = clock.now() + std::chrono::seconds(i);
-    run.asrProvider = QStringLiteral("p%1").arg(i);
+    run.rawTextLength = i;
     test::runTask(voiceRuns.append(run));
   }
   const QStringList lines = controller.recentVoiceInputRuns();
   ASSERT_EQ(lines.size(), 5);
-  EXPECT_TRUE(lines.first().contains(QStringLiteral("p6"))) << lines.first().toStdString();
+  EXPECT_TRUE(lines.first().contains(QStringLiteral("raw=6,"))) << lines.first().toStdString();
+  EXPECT_TRUE(lines.last().contains(QStringLiteral("raw=2,"))) << lines.last().toStdString();
 }
 
-// TODO: expectations written before the code could run disagree with it; re-enable once
-// settled.
-TEST_F(DiagnosticsControllerTest, DISABLED_BundleIsAPrivateUnguessableFolderOfPrivateFiles) {
+TEST_F(DiagnosticsControllerTest, BundleIsAPrivateUnguessableFolderOfPrivateFiles) {
   VoiceInputRunDiagnostics run;
   run.createdAt = clock.now();
   test::runTask(voiceRuns.append(run));
@@ -149,7 +147,8 @@ TEST_F(DiagnosticsControllerTest, DISABLED_BundleIsAPrivateUnguessableFolderOfPr
   QFile info(dir.filePath(QStringLiteral("app-info.json")));
   ASSERT_TRUE(info.open(QIODevice::ReadOnly));
   const QByteArray json = info.readAll();
-  EXPECT_TRUE(json.contains("\"shortcut_monitor_state\": \"running\"")) << json.toStdString();
+  // The pretty form writes a space on both sides of each colon.
+  EXPECT_TRUE(json.contains("\"shortcut_monitor_state\" : \"running\"")) << json.toStdString();
 }
 
 }  // namespace

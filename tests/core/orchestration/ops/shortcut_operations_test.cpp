@@ -16,37 +16,45 @@ class ShortcutOperationsTest : public CoordinatorFixture {
   QStringList shortcutCalls() const { return fakes.log.calls.filter(QStringLiteral("shortcuts.")); }
 };
 
-// TODO: expectations written before the code could run disagree with it; re-enable once
-// settled.
-TEST_F(ShortcutOperationsTest, DISABLED_EditingReachesTheShortcutControllerAndPublishes) {
+TEST_F(ShortcutOperationsTest, CaptureIsPublishedThroughTheControllersChanges) {
   auto& ops = coordinator->shortcuts();
   run(ops.beginShortcutCapture(ShortcutIntent::meeting));
   run(ops.cancelShortcutCapture());
   ops.clearShortcutCaptureFailure();
-  run(ops.resetShortcutsToDefaults());
-  EXPECT_TRUE(run(ops.shortcutPresetOptions(ShortcutIntent::voiceInput)).isEmpty());
   EXPECT_EQ(shortcutCalls(), (QStringList{QStringLiteral("shortcuts.beginCapture"),
                                           QStringLiteral("shortcuts.cancelCapture"),
-                                          QStringLiteral("shortcuts.clearCaptureFailure"),
-                                          QStringLiteral("shortcuts.resetToDefaults"),
-                                          QStringLiteral("shortcuts.presetOptions")}));
-  EXPECT_EQ(published.size(), 4u);
+                                          QStringLiteral("shortcuts.clearCaptureFailure")}));
+  EXPECT_TRUE(published.empty());
+  fakes.shortcuts->emitChanged();
+  EXPECT_EQ(published.size(), 1u);
 }
 
-// TODO: expectations written before the code could run disagree with it; re-enable once
-// settled.
-TEST_F(ShortcutOperationsTest, DISABLED_RefusedChordIsAnsweredAndStillPublished) {
+TEST_F(ShortcutOperationsTest, ResettingRefreshesPermissionsThenPublishes) {
+  auto& ops = coordinator->shortcuts();
+  run(ops.resetShortcutsToDefaults());
+  EXPECT_TRUE(run(ops.shortcutPresetOptions(ShortcutIntent::voiceInput)).isEmpty());
+  EXPECT_EQ(fakes.log.calls, (QStringList{QStringLiteral("shortcuts.resetToDefaults"),
+                                          QStringLiteral("permissions.refresh"),
+                                          QStringLiteral("shortcuts.presetOptions")}));
+  // The refresh publishes the new permissions; the reset then publishes once more.
+  EXPECT_EQ(published.size(), 2u);
+}
+
+TEST_F(ShortcutOperationsTest, RefusedChordIsAnsweredAfterRefreshingAndPublishing) {
   const ShortcutValidationFailure refused{ShortcutValidationError::unsupportedShape, std::nullopt,
                                           HostPlatform::linux};
   fakes.shortcuts->setChordAnswer = refused;
   EXPECT_EQ(run(coordinator->shortcuts().setShortcutChord(StoredChord{}, ShortcutIntent::meeting)),
             refused);
-  EXPECT_EQ(published.size(), 1u);
+  EXPECT_EQ(published.size(), 2u);
   EXPECT_EQ(run(coordinator->shortcuts().setShortcutChordRef(QStringLiteral("ref-1"),
                                                              ShortcutIntent::meeting)),
             std::nullopt);
-  EXPECT_EQ(shortcutCalls(), (QStringList{QStringLiteral("shortcuts.setChord"),
-                                          QStringLiteral("shortcuts.setChordRef")}));
+  EXPECT_EQ(published.size(), 4u);
+  EXPECT_EQ(fakes.log.calls,
+            (QStringList{
+                QStringLiteral("shortcuts.setChord"), QStringLiteral("permissions.refresh"),
+                QStringLiteral("shortcuts.setChordRef"), QStringLiteral("permissions.refresh")}));
 }
 
 }  // namespace

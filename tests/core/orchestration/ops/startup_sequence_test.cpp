@@ -67,8 +67,8 @@ class StoreBackedCollaborators final : public CoordinatorCollaborators {
   std::unique_ptr<EntryController> makeEntryController() override {
     return fakes.makeEntryController();
   }
-  std::unique_ptr<AnswerController> makeAnswerController() override {
-    return fakes.makeAnswerController();
+  std::unique_ptr<AnswerController> makeAnswerController(AnswerHooks hooks) override {
+    return fakes.makeAnswerController(std::move(hooks));
   }
   std::unique_ptr<QuickCaptureSession> makeQuickCaptureSession(RecordingHost& host,
                                                                QuickCaptureHooks hooks) override {
@@ -93,6 +93,13 @@ class StoreBackedCollaborators final : public CoordinatorCollaborators {
   std::unique_ptr<FinalTextOptimizer> makeFinalTextOptimizer() override {
     return fakes.makeFinalTextOptimizer();
   }
+  VoiceInputRunDiagnosticsStore& voiceInputRunDiagnostics() override {
+    return fakes.voiceInputRunDiagnostics();
+  }
+  MeetingTranscriptionDiagnosticsStore& meetingTranscriptionDiagnostics() override {
+    return fakes.meetingTranscriptionDiagnostics();
+  }
+  DiagnosticsRuntimeFacts diagnosticsFacts() override { return fakes.diagnosticsFacts(); }
 
   QCoro::Task<SharedList<VocabularyTerm>> loadVocabulary() override {
     co_return SharedList<VocabularyTerm>::of(co_await vocabularyStore_->load());
