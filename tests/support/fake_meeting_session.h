@@ -10,7 +10,8 @@
 namespace orvane::test {
 
 // A meeting that reports through its host as the real one does, without audio. A stopped
-// recording is kept unless `discardRecording` is set (too short, no speech).
+// recording is kept unless `discardRecording` is set (too short, no speech), or handed back
+// as the leftover of a failed stop with `stopFailsKeepingRecording`.
 class FakeMeetingSession final : public MeetingSession {
  public:
   FakeMeetingSession(CallLog& log, RecordingHost& host, MeetingHooks hooks)
@@ -29,17 +30,21 @@ class FakeMeetingSession final : public MeetingSession {
     host_.showOverlay(OverlayListening{RecordingMode::multiSpeaker});
     co_return true;
   }
-  QCoro::Task<Shared<MeetingRecording>> stop() override {
+  QCoro::Task<MeetingStopReport> stop() override {
     log_.add(QStringLiteral("meeting.stop"));
     if (!capturing_)
-      co_return Shared<MeetingRecording>();
+      co_return MeetingStopReport{};
     end();
+    if (stopFailsKeepingRecording) {
+      host_.setRecorderState(RecorderIdle{});
+      co_return MeetingStopReport{MeetingStopOutcome::failed, recording};
+    }
     if (discardRecording) {
       host_.setRecorderState(RecorderIdle{});
       host_.hideOverlay();
-      co_return Shared<MeetingRecording>();
+      co_return MeetingStopReport{MeetingStopOutcome::discardedTooShort, {}};
     }
-    co_return Shared<MeetingRecording>(recording);
+    co_return MeetingStopReport{MeetingStopOutcome::recorded, recording};
   }
   void togglePause() override {
     log_.add(QStringLiteral("meeting.togglePause"));
@@ -73,6 +78,8 @@ class FakeMeetingSession final : public MeetingSession {
   MeetingHooks hooks;
   Shared<MeetingRecording> recording = opaqueShared<MeetingRecording>();
   bool discardRecording = false;
+  // The capture stop fails but leaves `recording` to keep as a failed meeting.
+  bool stopFailsKeepingRecording = false;
   bool refuseStart = false;
   FakeOutcome startOutcome;
 

@@ -2,6 +2,7 @@
 
 #include <QCoroTask>
 
+#include "core/src/meeting/meeting_stop_report.h"
 #include "core/src/orchestration/collaborator_values.h"
 #include "core/src/orchestration/shared.h"
 
@@ -18,9 +19,10 @@ class MeetingSession {
 
   // Answers whether the meeting started.
   virtual QCoro::Task<bool> start() = 0;
-  // Stops the recording; answers it when it was kept (outcome recorded), else an unset handle
-  // (discarded recordings are deleted and the user told).
-  virtual QCoro::Task<Shared<MeetingRecording>> stop() = 0;
+  // Stops the recording. Outcome recorded carries the kept recording for the workflow;
+  // discarded recordings are deleted and the user told. Outcome failed may carry the file a
+  // failed capture stop left behind, to be stored as a failed meeting.
+  virtual QCoro::Task<MeetingStopReport> stop() = 0;
   // Pauses a recording meeting, resumes a paused one.
   virtual void togglePause() = 0;
   virtual QCoro::Task<void> cancel() = 0;

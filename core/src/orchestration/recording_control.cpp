@@ -144,10 +144,19 @@ QCoro::Task<bool> RecordingControl::startMultiSpeakerRecording() {
 
 QCoro::Task<void> RecordingControl::stopMultiSpeakerRecording() {
   const std::weak_ptr<const bool> alive = c_.alive;
-  const Shared<MeetingRecording> recording = co_await c_.meeting->stop();
+  const MeetingStopReport report = co_await c_.meeting->stop();
   if (alive.expired())
     co_return;
-  if (recording.isSet()) {
+  const Shared<MeetingRecording>& recording = report.recording;
+  if (report.outcome == MeetingStopOutcome::failed && recording.isSet()) {
+    // The capture could not be finished but left its audio: kept as a failed meeting, as at
+    // shutdown, so the user can retry it.
+    co_await c_.history->insertInterruptedMeeting(recording, c_.ports.clock.now(),
+                                                  c_.state()->meetingMinutesOptions);
+    if (alive.expired())
+      co_return;
+    c_.uploads->recount();
+  } else if (report.outcome == MeetingStopOutcome::recorded && recording.isSet()) {
     const CoordinatorStatePtr state = c_.state();
     MeetingEnqueueFacts facts;
     facts.speakerLabelsEnabled = state->meetingSpeakerLabelsEnabled;

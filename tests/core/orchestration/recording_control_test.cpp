@@ -293,6 +293,18 @@ TEST_F(RecordingControlTest, AStoppedMeetingThatWasDiscardedQueuesNothingButPubl
   EXPECT_EQ(state().recorderState, RecorderState(RecorderIdle{}));
 }
 
+TEST_F(RecordingControlTest, AMeetingWhoseCaptureCouldNotStopIsKeptAsAFailedMeeting) {
+  enter(Situation::meetingRecording);
+  fakes.meeting->stopFailsKeepingRecording = true;
+  clock.advance(milliseconds(30000));
+  run(control().stopMultiSpeakerRecording());
+  EXPECT_TRUE(fakes.meetingWorkflow->queued.isEmpty());
+  ASSERT_EQ(fakes.history->interruptedMeetings.size(), 1);
+  EXPECT_EQ(fakes.history->interruptedMeetings[0], fakes.meeting->recording);
+  EXPECT_EQ(fakes.history->interruptedAt, clock.now());
+  EXPECT_EQ(fakes.history->interruptedMinutesDefaults, fakes.minutesDefaults);
+}
+
 TEST_F(RecordingControlTest, QuickCaptureKeyBringsARunningAnswerForward) {
   fakes.answers->active = true;
   press(ShortcutIntent::quickCapture);
