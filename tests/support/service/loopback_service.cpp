@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QTcpSocket>
+#include <QWebSocket>
+#include <QWebSocketServer>
 
 #include "tests/support/service/service_connection.h"
 
@@ -29,6 +31,7 @@ LoopbackService::LoopbackService() {
 
 LoopbackService::~LoopbackService() {
   server_.close();
+  peers_.clear();
   connections_.clear();
 }
 
@@ -87,6 +90,41 @@ QCoro::Task<std::shared_ptr<ServiceExchange>> LoopbackService::takeHeld() {
   auto exchange = held_.front();
   held_.pop_front();
   co_return exchange;
+}
+
+void LoopbackService::acceptWebSockets(const QString& path, PeerHandler onPeer) {
+  webSocketRoutes_.insert(path, std::move(onPeer));
+  if (webSocketServer_)
+    return;
+  webSocketServer_ = std::make_unique<QWebSocketServer>(QStringLiteral("loopback"),
+                                                        QWebSocketServer::NonSecureMode);
+  QObject::connect(webSocketServer_.get(), &QWebSocketServer::newConnection, webSocketServer_.get(),
+                   [this] { onWebSocketConnected(); });
+}
+
+bool LoopbackService::isWebSocketUpgrade(const RecordedRequest& head) const {
+  return head.method == "GET" && webSocketRoutes_.contains(head.path) &&
+         head.header("upgrade").value_or("").toLower() == "websocket";
+}
+
+void LoopbackService::upgrade(QTcpSocket* socket, const RecordedRequest& head) {
+  record(head);
+  upgrading_.push_back(head);
+  webSocketServer_->handleConnection(socket);
+}
+
+void LoopbackService::onWebSocketConnected() {
+  while (QWebSocket* socket = webSocketServer_->nextPendingConnection()) {
+    RecordedRequest head;
+    if (!upgrading_.empty()) {
+      head = std::move(upgrading_.front());
+      upgrading_.pop_front();
+    }
+    const PeerHandler onPeer = webSocketRoutes_.value(head.path);
+    peers_.push_back(std::make_unique<WebSocketPeer>(socket, std::move(head)));
+    if (onPeer)
+      onPeer(*peers_.back());
+  }
 }
 
 const LoopbackService::Route* LoopbackService::findRoute(const RecordedRequest& request) const {

@@ -14,6 +14,9 @@
 #include "core/src/util/async_latch.h"
 #include "tests/support/service/recorded_request.h"
 #include "tests/support/service/service_exchange.h"
+#include "tests/support/service/web_socket_peer.h"
+
+class QWebSocketServer;
 
 namespace orvane::test {
 
@@ -57,6 +60,14 @@ class LoopbackService {
   // The next held exchange, in arrival order.
   QCoro::Task<std::shared_ptr<ServiceExchange>> takeHeld();
 
+  // WebSocket handshakes for `path` are accepted (any other request for it is routed as
+  // usual). Each connection becomes a WebSocketPeer, handed to `onPeer` (when given) as soon as
+  // the handshake is complete, before any message is read, and kept in webSocketPeers().
+  using PeerHandler = std::function<void(WebSocketPeer&)>;
+  void acceptWebSockets(const QString& path, PeerHandler onPeer = {});
+  // The WebSocket connections so far, in order.
+  const std::vector<std::unique_ptr<WebSocketPeer>>& webSocketPeers() const { return peers_; }
+
   // Completed requests, in arrival order.
   const QList<RecordedRequest>& requests() const { return requests_; }
   // Connections accepted so far.
@@ -73,6 +84,12 @@ class LoopbackService {
   void dispatch(const Route* route, std::shared_ptr<ServiceExchange> exchange);
   void record(const RecordedRequest& request) { requests_.append(request); }
   void hand(std::shared_ptr<ServiceExchange> exchange);
+  bool acceptsWebSockets() const { return !webSocketRoutes_.isEmpty(); }
+  // Whether the head is a WebSocket handshake for an accepted path.
+  bool isWebSocketUpgrade(const RecordedRequest& head) const;
+  // Takes over the connection: the handshake is still unread in the socket.
+  void upgrade(QTcpSocket* socket, const RecordedRequest& head);
+  void onWebSocketConnected();
 
   QTcpServer server_;
   QHash<QString, Route> routes_;  // "<METHOD> <path>"
@@ -81,6 +98,10 @@ class LoopbackService {
   AsyncLatch heldArrived_;
   std::vector<std::unique_ptr<ServiceConnection>> connections_;
   int connectionCount_ = 0;
+  QHash<QString, PeerHandler> webSocketRoutes_;  // by path
+  std::unique_ptr<QWebSocketServer> webSocketServer_;
+  std::deque<RecordedRequest> upgrading_;  // handshakes handed over, in order
+  std::vector<std::unique_ptr<WebSocketPeer>> peers_;
 };
 
 }  // namespace orvane::test

@@ -21,8 +21,28 @@ ServiceConnection::~ServiceConnection() {
   }
 }
 
+bool ServiceConnection::upgradeToWebSocket() {
+  // Only the first request of a connection can be a handshake; it is looked at without reading
+  // it, so that the WebSocket server reads it in turn.
+  HttpRequestParser head;
+  head.feed(socket_->peek(socket_->bytesAvailable()));
+  if (head.stage() == HttpRequestParser::Stage::head)
+    return true;  // wait for the whole head
+  if (head.stage() == HttpRequestParser::Stage::malformed ||
+      !service_.isWebSocketUpgrade(head.request()))
+    return false;
+  QTcpSocket* socket = socket_;
+  QObject::disconnect(socket, nullptr, nullptr, nullptr);
+  socket_ = nullptr;
+  service_.upgrade(socket, head.request());
+  return true;
+}
+
 void ServiceConnection::onReadyRead() {
+  if (!fed_ && socket_ && service_.acceptsWebSockets() && upgradeToWebSocket())
+    return;
   while (socket_ && !bodyPaused_ && socket_->bytesAvailable() > 0) {
+    fed_ = true;
     parser_.feed(socket_->readAll());
     if (parser_.stage() == HttpRequestParser::Stage::malformed) {
       socket_->abort();

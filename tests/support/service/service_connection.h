@@ -21,12 +21,15 @@ class ServiceConnection {
 
  private:
   void onReadyRead();
+  // Hands a WebSocket handshake, still unread, to the service; false for any other request.
+  bool upgradeToWebSocket();
 
   LoopbackService& service_;
   QPointer<QTcpSocket> socket_;
   HttpRequestParser parser_;
   bool bodyPaused_ = false;  // a request held at its head: the rest is left unread
   bool headDispatched_ = false;
+  bool fed_ = false;  // bytes have gone to the parser: the connection stays plain HTTP
 };
 
 }  // namespace orvane::test

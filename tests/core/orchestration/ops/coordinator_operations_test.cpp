@@ -2,6 +2,7 @@
 
 #include <QFile>
 
+#include "core/src/history/history_record.h"
 #include "core/src/history/vocabulary_term.h"
 #include "core/src/shortcuts/binding_table.h"
 #include "core/src/util/orvane_exception.h"

@@ -33,7 +33,7 @@ class RecordingRetentionTest : public ::testing::Test {
     QFile file(path);
     EXPECT_TRUE(file.open(QIODevice::WriteOnly));
     file.write("RIFF");
-    file.close();
+    file.flush();
     EXPECT_TRUE(file.setFileTime(toDateTime(clock.now() - age), QFileDevice::FileModificationTime));
     return path;
   }

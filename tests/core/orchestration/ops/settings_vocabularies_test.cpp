@@ -35,7 +35,8 @@ TEST(AppearanceTest, ReadsDarkUnlessExactlyLightAndHealsEverythingElse) {
     const LumethColorScheme before = LumethAppearance::current(store);
     EXPECT_EQ(before, stored == QStringLiteral("light") ? LumethColorScheme::light
                                                         : LumethColorScheme::dark);
-    EXPECT_EQ(LumethAppearance::selfHeal(store), heals) << stored.value_or("(absent)");
+    EXPECT_EQ(LumethAppearance::selfHeal(store), heals)
+        << stored.value_or(QStringLiteral("(absent)")).toStdString();
     EXPECT_EQ(store.getString(kAppearance), heals ? QStringLiteral("dark") : *stored);
   }
   MemorySettingsStore store;

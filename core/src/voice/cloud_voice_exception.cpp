@@ -1,0 +1,19 @@
+#include "core/src/voice/cloud_voice_exception.h"
+
+namespace orvane {
+
+CloudVoiceException::CloudVoiceException(QString reason, QString diagnostic, QString requestId,
+                                         std::optional<int> statusCode, std::optional<QString> code)
+    : ApiException(statusCode ? ApiErrorKind::http : ApiErrorKind::transport, std::move(diagnostic),
+                   statusCode, std::move(code), std::move(requestId)),
+      reason_(std::move(reason)) {}
+
+ApiErrorMessage CloudVoiceException::errorMessage() const {
+  if (kind() == ApiErrorKind::http)
+    return ApiException::errorMessage();
+  if (reason_ == QLatin1String("capability_unavailable"))
+    return {QStringLiteral("errorCloudRecognitionUnavailable"), {}};
+  return {QStringLiteral("errorCloudRecognitionFailed"), {}};
+}
+
+}  // namespace orvane
