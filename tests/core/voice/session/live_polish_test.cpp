@@ -42,7 +42,6 @@ TEST_P(BoundaryRules, Decide) {
             c.expected);
 }
 
-const QString k48 = QString(48, QLatin1Char('a'));
 
 INSTANTIATE_TEST_SUITE_P(
     Table, BoundaryRules,
