@@ -33,11 +33,30 @@ class FakeAnswerController final : public AnswerController {
   void startPendingAnswer() override { log_.add(QStringLiteral("answers.startPendingAnswer")); }
   QCoro::Task<void> cancelActiveAnswer() override {
     log_.add(QStringLiteral("answers.cancelActiveAnswer"));
-    co_return;
+    co_await actionOutcome.pass();
   }
   QCoro::Task<void> dispose() override {
     log_.add(QStringLiteral("answers.dispose"));
     co_return;
+  }
+
+  std::optional<AgentAnswer> byId(const QString& id) const override {
+    for (const AgentAnswer& answer : answers)
+      if (answer.id == id)
+        return answer;
+    return std::nullopt;
+  }
+  const std::optional<QString>& activeId() const override { return activeAnswerId; }
+  void select(std::optional<QString> id) override {
+    log_.add(QStringLiteral("answers.select.") + id.value_or(QStringLiteral("none")));
+  }
+  QCoro::Task<void> retry(QString id, bool recover) override {
+    log_.add(QStringLiteral("answers.%1.%2").arg(recover ? "recover" : "retry", id));
+    co_await actionOutcome.pass();
+  }
+  QCoro::Task<void> saveAsRecord(QString id) override {
+    log_.add(QStringLiteral("answers.saveAsRecord.") + id);
+    co_await actionOutcome.pass();
   }
 
   void emitChanged() { emit changed(); }
@@ -47,6 +66,10 @@ class FakeAnswerController final : public AnswerController {
       std::make_shared<const OverlayAgentAnswer>(OverlayAgentAnswer{.id = QStringLiteral("A1")});
   std::shared_ptr<const OverlayAgentAnswer> presented;
   FakeOutcome loadOutcome;
+  // The stored answers byId() finds, the active one's id, and how retry/save end.
+  QList<AgentAnswer> answers;
+  std::optional<QString> activeAnswerId;
+  FakeOutcome actionOutcome;
 
  private:
   CallLog& log_;

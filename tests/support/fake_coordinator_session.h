@@ -15,8 +15,8 @@ class FakeCoordinatorSession final : public CoordinatorSession {
 
   bool isSignedIn() const override { return signedIn; }
   bool sessionExpired() const override { return expired; }
-  bool consentLoaded() const override { return false; }
-  bool diagnosticsConsentGranted() const override { return false; }
+  bool consentLoaded() const override { return consentsLoaded; }
+  bool diagnosticsConsentGranted() const override { return diagnosticsGranted; }
   QString accountStateLabel() const override { return QStringLiteral("signed-out"); }
 
   QCoro::Task<void> restoreIfPossible() override {
@@ -30,9 +30,10 @@ class FakeCoordinatorSession final : public CoordinatorSession {
     signedIn = false;
     co_return;
   }
-  QCoro::Task<void> submitDiagnostic(std::optional<qint64>, QString,
-                                     std::optional<DiagnosticMetrics>,
-                                     std::optional<QString>) override {
+  QCoro::Task<void> submitDiagnostic(std::optional<qint64> durationMs, QString event,
+                                     std::optional<DiagnosticMetrics> metrics,
+                                     std::optional<QString> safeErrorCode) override {
+    submitted.append(Submitted{durationMs, event, metrics, safeErrorCode});
     co_return;
   }
 
@@ -46,6 +47,17 @@ class FakeCoordinatorSession final : public CoordinatorSession {
   bool signedIn = false;
   bool expired = false;
   bool restoreSignsIn = false;
+  bool consentsLoaded = false;
+  bool diagnosticsGranted = false;
+
+  struct Submitted {
+    std::optional<qint64> durationMs;
+    QString event;
+    std::optional<DiagnosticMetrics> metrics;
+    std::optional<QString> safeErrorCode;
+    bool operator==(const Submitted&) const = default;
+  };
+  QList<Submitted> submitted;
   FakeOutcome restoreOutcome;
 
  private:

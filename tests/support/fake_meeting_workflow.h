@@ -36,6 +36,23 @@ class FakeMeetingWorkflow final : public MeetingWorkflow {
     co_return retryAnswer;
   }
 
+  QCoro::Task<bool> retryMinutes(QString recordId, QString customInstructions,
+                                 QString customTemplate,
+                                 MeetingMinutesTemplate minutesTemplate) override {
+    log_.add(QStringLiteral("meetingWorkflow.retryMinutes"));
+    retriedMinutes = MinutesRetry{recordId, customInstructions, customTemplate, minutesTemplate};
+    co_return retryAnswer;
+  }
+
+  struct MinutesRetry {
+    QString recordId;
+    QString customInstructions;
+    QString customTemplate;
+    MeetingMinutesTemplate minutesTemplate = MeetingMinutesTemplate::actions;
+    bool operator==(const MinutesRetry&) const = default;
+  };
+  std::optional<MinutesRetry> retriedMinutes;
+
   struct Retry {
     QString recordId;
     QStringList keyTerms;

@@ -29,6 +29,38 @@ class FakeShortcutController final : public CoordinatorShortcutController {
   std::optional<ShortcutIntent> captureFailureIntent() const override { return failureIntent; }
   bool inputMonitoringRequired() const override { return needsInputMonitoring; }
 
+  QCoro::Task<bool> beginCapture(ShortcutIntent) override {
+    log_.add(QStringLiteral("shortcuts.beginCapture"));
+    co_return true;
+  }
+  QCoro::Task<void> cancelCapture() override {
+    log_.add(QStringLiteral("shortcuts.cancelCapture"));
+    co_return;
+  }
+  void clearCaptureFailure() override { log_.add(QStringLiteral("shortcuts.clearCaptureFailure")); }
+  QCoro::Task<std::optional<ShortcutValidationFailure>> setChord(std::optional<StoredChord>,
+                                                                 ShortcutIntent) override {
+    log_.add(QStringLiteral("shortcuts.setChord"));
+    co_return std::optional<ShortcutValidationFailure>(setChordAnswer);
+  }
+  QCoro::Task<std::optional<NativeShortcutError>> setChordRef(ShortcutIntent,
+                                                              std::optional<QString>) override {
+    log_.add(QStringLiteral("shortcuts.setChordRef"));
+    co_return std::optional<NativeShortcutError>(setChordRefAnswer);
+  }
+  QCoro::Task<void> resetToDefaults() override {
+    log_.add(QStringLiteral("shortcuts.resetToDefaults"));
+    co_return;
+  }
+  QCoro::Task<QList<NativePresetOption>> presetOptions(ShortcutIntent) override {
+    log_.add(QStringLiteral("shortcuts.presetOptions"));
+    co_return QList<NativePresetOption>();
+  }
+  QString shortcutLabel(ShortcutIntent) const override { return QStringLiteral("off"); }
+  // What setChord / setChordRef answer.
+  std::optional<ShortcutValidationFailure> setChordAnswer;
+  std::optional<NativeShortcutError> setChordRefAnswer;
+
   QCoro::Task<void> load() override {
     log_.add(QStringLiteral("shortcuts.load"));
     co_await loadOutcome.pass();

@@ -49,10 +49,10 @@ class AgentAnswerController final : public AnswerController {
 
   // Newest first.
   QList<AgentAnswer> answers() const;
-  std::optional<AgentAnswer> byId(const QString& id) const;
+  std::optional<AgentAnswer> byId(const QString& id) const override;
   std::optional<AgentAnswer> presented() const;
   std::optional<AgentAnswer> selected() const;
-  const std::optional<QString>& activeId() const { return activeId_; }
+  const std::optional<QString>& activeId() const override { return activeId_; }
   const std::optional<QString>& presentedId() const { return presentedId_; }
   const std::optional<QString>& storageError() const { return storageError_; }
   QString filePath() const;
@@ -64,14 +64,14 @@ class AgentAnswerController final : public AnswerController {
   void startPending();
   // Runs a failed or cancelled answer again: with `recover` the same request is replayed by the
   // service, otherwise a new request starts from empty text.
-  QCoro::Task<void> retry(QString id, bool recover = false);
+  QCoro::Task<void> retry(QString id, bool recover = false) override;
   QCoro::Task<void> cancel();
   QCoro::Task<void> remove(QString id);
   void present(const QString& id);
   void presentActive();
   void hide();
-  void select(std::optional<QString> id);
-  QCoro::Task<void> saveAsRecord(QString id);
+  void select(std::optional<QString> id) override;
+  QCoro::Task<void> saveAsRecord(QString id) override;
   // Writes the file now (nothing while the store is not loaded); fails when that write fails.
   QCoro::Task<void> flush();
 
@@ -81,6 +81,7 @@ class AgentAnswerController final : public AnswerController {
   QCoro::Task<void> load() override;
   void presentActiveAnswer() override { presentActive(); }
   void hidePresentedAnswer() override { hide(); }
+  void clearSelection() override { select(std::nullopt); }
   void startPendingAnswer() override { startPending(); }
   QCoro::Task<void> cancelActiveAnswer() override { return cancel(); }
   QCoro::Task<void> dispose() override;

@@ -11,9 +11,12 @@ QCoro::Task<VoiceTranscriptionResult> VoiceTranscriptionApi::transcribe(
   const ApiAuth auth = ApiAuth::device(std::move(deviceCredential));
   ApiRequestOptions capabilityOptions;
   capabilityOptions.cancellation = cancellation;
-  const CapabilitiesResponse capabilities =
-      co_await client_.request(QStringLiteral("GET"), QStringLiteral("api/client/v1/capabilities"),
-                               auth, &CapabilitiesResponse::fromJson, capabilityOptions);
+  // Arguments are named locals: GCC 12 mishandles temporaries inside a co_await expression.
+  const QString method = QStringLiteral("GET");
+  const QString path = QStringLiteral("api/client/v1/capabilities");
+  QCoro::Task<CapabilitiesResponse> capabilityRequest =
+      client_.request(method, path, auth, &CapabilitiesResponse::fromJson, capabilityOptions);
+  const CapabilitiesResponse capabilities = co_await std::move(capabilityRequest);
   // Streaming does not matter here: any recognition with hot words takes a recorded file.
   if (capabilities.cloudVoiceAvailability() == CloudVoiceAvailability::unavailable)
     throw ApiException(ApiErrorKind::http,
@@ -33,9 +36,10 @@ QCoro::Task<VoiceTranscriptionResult> VoiceTranscriptionApi::transcribe(
   ApiUploadOptions options;
   options.cancellation = cancellation;
   options.idempotencyKey = clientRequestId;
-  co_return co_await client_.uploadMultipart(
+  QCoro::Task<VoiceTranscriptionResult> upload = client_.uploadMultipart(
       QStringLiteral("api/client/v1/voice/transcriptions"), auth, std::move(fields),
       std::move(file), &VoiceTranscriptionResult::fromJson, std::move(options));
+  co_return co_await std::move(upload);
 }
 
 }  // namespace orvane

@@ -272,7 +272,10 @@ QCoro::Task<void> CaptureEntryController::migrate() {
     copy.require();
     co_await copy.ensure();
   }
-  co_await save(legacy.entries, {}, {});
+  QList<EntryItem> migrated = legacy.entries;
+  QStringList noPending;
+  IsCurrent always;
+  co_await save(std::move(migrated), std::move(noPending), std::move(always));
   entries_ = legacy.entries;
   pending_.clear();
 }

@@ -59,13 +59,15 @@ QCoro::Task<QString> sha256HexOfFileInBackground(QString path,
     subscription = cancellation->onCancelled([flag] { flag->store(true); });
   // Failures come back as values: QtConcurrent carries only QException subclasses.
   using Outcome = std::pair<QString, std::exception_ptr>;
-  const Outcome outcome = co_await QtConcurrent::run([path, flag]() -> Outcome {
+  // The future is a named local: GCC 12 destroys temporaries of a co_await expression twice.
+  QFuture<Outcome> future = QtConcurrent::run([path, flag]() -> Outcome {
     try {
       return {digestOf(path, [flag] { return flag->load(); }), nullptr};
     } catch (...) {
       return {QString(), std::current_exception()};
     }
   });
+  const Outcome outcome = co_await future;
   if (outcome.second)
     std::rethrow_exception(outcome.second);
   co_return QString(outcome.first);

@@ -1,8 +1,9 @@
 #include "core/src/meeting/meeting_minutes_generation_options.h"
 
-#include "core/src/meeting/meeting_text.h"
 #include "core/src/ports/settings_store.h"
 #include "core/src/settings/settings_key_registry.h"
+#include "core/src/text/graphemes.h"
+#include "core/src/text/text_trimming.h"
 
 namespace orvane {
 
@@ -39,12 +40,11 @@ void MeetingMinutesGenerationOptions::save(SettingsStore& settings) const {
 QString MeetingMinutesGenerationOptions::sanitizedCustomInstructions() const {
   if (minutesTemplate == MeetingMinutesTemplate::custom)
     return {};
-  return meeting_text::firstGraphemes(meeting_text::trimmed(rawInstructions),
-                                      kMaxInstructionGraphemes);
+  return Graphemes::take(trimWhitespaceAndNewlines(rawInstructions), kMaxInstructionGraphemes);
 }
 
 QString MeetingMinutesGenerationOptions::sanitizedCustomTemplate() const {
-  return meeting_text::firstGraphemes(meeting_text::trimmed(rawTemplate), kMaxTemplateGraphemes);
+  return Graphemes::take(trimWhitespaceAndNewlines(rawTemplate), kMaxTemplateGraphemes);
 }
 
 QString MeetingMinutesGenerationOptions::requestCustomTemplate() const {

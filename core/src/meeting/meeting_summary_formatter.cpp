@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "core/src/meeting/meeting_minutes_template.h"
-#include "core/src/meeting/meeting_text.h"
+#include "core/src/text/text_trimming.h"
 
 namespace orvane::meeting_summary_formatter {
 
@@ -64,7 +64,7 @@ QString formatted(const QString& summary) {
   QString text = summary;
   text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
   text.replace(u'\r', u'\n');
-  text = meeting_text::trimmed(text);
+  text = trimWhitespaceAndNewlines(text);
   if (text.isEmpty())
     return {};
 

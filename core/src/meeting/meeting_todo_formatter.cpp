@@ -2,7 +2,7 @@
 
 #include <QRegularExpression>
 
-#include "core/src/meeting/meeting_text.h"
+#include "core/src/text/text_trimming.h"
 
 namespace orvane::meeting_todo_formatter {
 
@@ -15,7 +15,7 @@ QStringList normalizedTodos(const QStringList& todos) {
   for (const QString& todo : todos) {
     QString item = todo;
     item.remove(ownerPrefix);
-    item = meeting_text::trimmed(item);
+    item = trimWhitespaceAndNewlines(item);
     if (!item.isEmpty())
       out.append(item);
   }

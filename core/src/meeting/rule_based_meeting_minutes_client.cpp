@@ -3,8 +3,8 @@
 #include <QRegularExpression>
 #include <array>
 
-#include "core/src/meeting/meeting_text.h"
 #include "core/src/meeting/meeting_todo_formatter.h"
+#include "core/src/text/text_trimming.h"
 
 namespace orvane {
 
@@ -18,14 +18,14 @@ MeetingMinutes RuleBasedMeetingMinutesClient::minutesOf(const QString& source) {
       QStringLiteral("[\\n\\x{000B}\\f\\r\\x{0085}\\x{2028}\\x{2029}]"));
   QStringList lines;
   for (const QString& piece : source.split(lineBreak)) {
-    const QString line = meeting_text::trimmed(piece);
+    const QString line = trimWhitespaceAndNewlines(piece);
     if (!line.isEmpty())
       lines << line;
   }
   MeetingMinutes minutes;
   minutes.summary = lines.mid(0, kSummaryLines).join(u'\n');
   for (const QString& line : minutes.summary.split(u'\n')) {
-    if (!meeting_text::trimmed(line).isEmpty()) {
+    if (!trimWhitespaceAndNewlines(line).isEmpty()) {
       minutes.title = line;
       break;
     }
@@ -60,7 +60,7 @@ QString RuleBasedMeetingMinutesClient::stripSpeakerPrefix(const QString& line) {
   const QRegularExpressionMatch label = timeLabel.match(line);
   const qsizetype from = label.hasMatch() ? label.capturedEnd() : 0;
   const qsizetype colon = line.indexOf(u':', from);
-  return colon < 0 ? line : meeting_text::trimmed(line.mid(colon + 1));
+  return colon < 0 ? line : trimWhitespaceAndNewlines(line.mid(colon + 1));
 }
 
 }  // namespace orvane

@@ -3,7 +3,7 @@
 #include "core/src/api/client_uuid.h"
 #include "core/src/api/meeting_minutes_transport.h"
 #include "core/src/meeting/meeting_minutes_invalid_response_error.h"
-#include "core/src/meeting/meeting_text.h"
+#include "core/src/text/text_trimming.h"
 
 namespace orvane {
 
@@ -20,7 +20,7 @@ QCoro::Task<MeetingMinutes> ServerMeetingMinutesClient::generateMinutes(
   if (!options.isValid())
     throw MeetingMinutesInvalidResponseError();
   const QString source = minutesSource(envelope);
-  if (envelope.mode != RecordingMode::multiSpeaker || meeting_text::trimmed(source).isEmpty())
+  if (envelope.mode != RecordingMode::multiSpeaker || trimWhitespaceAndNewlines(source).isEmpty())
     co_return MeetingMinutes::empty();
 
   MeetingMinutesRequest request;

@@ -3,6 +3,9 @@
 #include <QCoroTask>
 #include <QObject>
 #include <memory>
+#include <optional>
+
+#include "core/src/agent/agent_answer.h"
 
 #include "core/src/ports/overlay_agent_answer.h"
 
@@ -30,6 +33,15 @@ class AnswerController : public QObject {
   // Starts the request quick capture left pending.
   virtual void startPendingAnswer() = 0;
   virtual QCoro::Task<void> cancelActiveAnswer() = 0;
+
+  // What the answer operations of the screens and the overlay's card act on.
+  virtual std::optional<AgentAnswer> byId(const QString& id) const = 0;
+  virtual const std::optional<QString>& activeId() const = 0;
+  // Opens the answer on the answers screen (none closes it).
+  virtual void select(std::optional<QString> id) = 0;
+  // Runs a failed or cancelled answer again; `recover` replays the same request.
+  virtual QCoro::Task<void> retry(QString id, bool recover) = 0;
+  virtual QCoro::Task<void> saveAsRecord(QString id) = 0;
   virtual QCoro::Task<void> dispose() = 0;
 
  signals:

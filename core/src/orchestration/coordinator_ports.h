@@ -30,6 +30,8 @@ struct CoordinatorPorts {
   const AppPaths* paths = nullptr;
   // Absent on hosts without system-audio capture.
   SystemAudioRecorder* systemAudio = nullptr;
+  // Opens a web address in the browser (an answer's source); absent where there is none.
+  std::function<QCoro::Task<void>(QString)> openUrl;
 };
 
 }  // namespace orvane

@@ -4,6 +4,7 @@
 #include <QStringList>
 #include <optional>
 
+#include "core/src/diagnostics/build_info.h"
 #include "core/src/orchestration/permission_state.h"
 #include "core/src/util/instant.h"
 
@@ -11,9 +12,8 @@ namespace orvane {
 
 // What the coordinator gathers for the diagnostics summary and bundle, in report order.
 struct DiagnosticsReportData {
-  // The build: application version and build number ("unknown" stands for an empty one).
-  QString appVersion;
-  QString buildNumber;
+  // The build's version and number ("unknown" for an empty one; see BuildInfo::of).
+  BuildInfo build;
   QString recorderState;
   Duration recordingElapsed{0};
   QString shortcutMonitorState;

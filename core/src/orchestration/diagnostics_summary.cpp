@@ -51,8 +51,8 @@ QString DiagnosticsSummary::build(const DiagnosticsReportData& r) {
   QString out;
   const auto line = [&out](const QString& text) { out += text + u'\n'; };
   line(QStringLiteral("Orvane Diagnostics"));
-  line(QStringLiteral("Build: ") + orUnknown(r.appVersion) + QStringLiteral(" (") +
-       orUnknown(r.buildNumber) + QStringLiteral(") unknown"));
+  line(QStringLiteral("Build: ") + orUnknown(r.build.version) + QStringLiteral(" (") +
+       orUnknown(r.build.build) + QStringLiteral(") ") + orUnknown(r.build.commit));
   line(QStringLiteral("Recorder state: ") + r.recorderState);
   line(QStringLiteral("Active recording elapsed: ") + durationLabel(r.recordingElapsed));
   line(QStringLiteral("Shortcut monitor: ") + r.shortcutMonitorState);

@@ -3,6 +3,7 @@
 #include <QCoroTask>
 #include <QStringList>
 
+#include "core/src/meeting/meeting_minutes_template.h"
 #include "core/src/orchestration/recording_facts.h"
 
 namespace orvane {
@@ -20,6 +21,10 @@ class MeetingWorkflow {
   // Transcribes a meeting record again; answers whether it was retried.
   virtual QCoro::Task<bool> retryTranscription(QString recordId, QStringList keyTerms,
                                                bool speakerLabels, bool streaming) = 0;
+  // Writes a meeting record's minutes again with these options; answers whether it was retried.
+  virtual QCoro::Task<bool> retryMinutes(QString recordId, QString customInstructions,
+                                         QString customTemplate,
+                                         MeetingMinutesTemplate minutesTemplate) = 0;
 };
 
 }  // namespace orvane

@@ -16,7 +16,10 @@ OrvaneCoordinator::OrvaneCoordinator(CoordinatorPorts ports,
       control_(*context_, host_),
       lifecycle_(*context_, host_),
       records_(*context_, host_),
-      preferences_(*context_, host_) {
+      preferences_(*context_, host_),
+      answers_(*context_, host_, records_, preferences_),
+      minutes_(*context_),
+      shortcuts_(*context_, host_) {
   context_->session = session ? std::move(session) : std::make_unique<NullCoordinatorSession>();
   build();
   subscribe();
@@ -38,7 +41,9 @@ void OrvaneCoordinator::build() {
   c.toasts = std::make_unique<ToastCenter>(c.ports.scheduler);
 
   OverlayController::Handlers overlayHandlers;
-  overlayHandlers.answerAction = [](const OverlayAnswerAction&) {};
+  overlayHandlers.answerAction = [this, log](const OverlayAnswerAction& action) {
+    detach(answers_.handleAnswerAction(action), log, QStringLiteral("answer action failed"));
+  };
   overlayHandlers.autoHide = [this, log] {
     detach(control_.hideOverlayAfterTerminalState(), log,
            QStringLiteral("overlay auto-hide failed"));

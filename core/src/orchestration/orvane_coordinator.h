@@ -5,16 +5,19 @@
 #include <functional>
 #include <memory>
 
+#include "core/src/orchestration/answer_operations.h"
 #include "core/src/orchestration/coordinator_collaborators.h"
 #include "core/src/orchestration/coordinator_context.h"
 #include "core/src/orchestration/coordinator_lifecycle.h"
 #include "core/src/orchestration/coordinator_ports.h"
 #include "core/src/orchestration/coordinator_session.h"
 #include "core/src/orchestration/coordinator_state_stream.h"
+#include "core/src/orchestration/meeting_minutes_operations.h"
 #include "core/src/orchestration/record_operations.h"
 #include "core/src/orchestration/recording_control.h"
 #include "core/src/orchestration/recording_host_services.h"
 #include "core/src/orchestration/settings_operations.h"
+#include "core/src/orchestration/shortcut_operations.h"
 
 namespace orvane {
 
@@ -50,6 +53,12 @@ class OrvaneCoordinator : public QObject {
   RecordOperations& records() { return records_; }
   // The settings, permission, onboarding, navigation and sign-out operations.
   SettingsOperations& preferences() { return preferences_; }
+  // Actions on agent answers and opening them.
+  AnswerOperations& answers() { return answers_; }
+  // Retrying a meeting's minutes and the default minutes options.
+  MeetingMinutesOperations& minutes() { return minutes_; }
+  // Editing the global shortcuts.
+  ShortcutOperations& shortcuts() { return shortcuts_; }
   bool isShuttingDown() const { return context_->isShuttingDown; }
 
   // Shows the main window's section; entering the dictation section checks the cloud again.
@@ -73,6 +82,9 @@ class OrvaneCoordinator : public QObject {
   CoordinatorLifecycle lifecycle_;
   RecordOperations records_;
   SettingsOperations preferences_;
+  AnswerOperations answers_;
+  MeetingMinutesOperations minutes_;
+  ShortcutOperations shortcuts_;
 };
 
 }  // namespace orvane

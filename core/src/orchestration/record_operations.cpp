@@ -125,11 +125,13 @@ QCoro::Task<void> RecordOperations::addVocabulary(QString term) {
 }
 
 QCoro::Task<void> RecordOperations::removeVocabulary(QString id) {
-  co_await replaceVocabulary(VocabularyStore::removing(c_.state()->vocabulary.get(), id));
+  QList<VocabularyTerm> kept = VocabularyStore::removing(c_.state()->vocabulary.get(), id);
+  co_await replaceVocabulary(std::move(kept));
 }
 
 QCoro::Task<void> RecordOperations::clearVocabulary() {
-  co_await replaceVocabulary({});
+  QList<VocabularyTerm> none;
+  co_await replaceVocabulary(std::move(none));
 }
 
 void RecordOperations::setShowVocabularyManager(bool value) {

@@ -8,8 +8,11 @@
 #include "core/src/orchestration/collaborator_values.h"
 #include "core/src/orchestration/shared.h"
 #include "core/src/shortcuts/key_cap_token.h"
+#include "core/src/shortcuts/native_preset_option.h"
 #include "core/src/shortcuts/native_shortcut_state.h"
 #include "core/src/shortcuts/shortcut_enums.h"
+#include "core/src/shortcuts/shortcut_validation_failure.h"
+#include "core/src/shortcuts/stored_chord.h"
 
 namespace orvane {
 
@@ -42,6 +45,20 @@ class CoordinatorShortcutController : public QObject {
   // Registers the bindings; a failing port call leaves the registration blocked.
   virtual QCoro::Task<void> applyRegistration() = 0;
   virtual QCoro::Task<void> clearRegistrations() = 0;
+  // Editing: chord capture, binding a chord (application-owned table) or a chord reference
+  // (native table), the defaults, and the native table's ready-made chords.
+  virtual QCoro::Task<bool> beginCapture(ShortcutIntent intent) = 0;
+  virtual QCoro::Task<void> cancelCapture() = 0;
+  virtual void clearCaptureFailure() = 0;
+  virtual QCoro::Task<std::optional<ShortcutValidationFailure>> setChord(
+      std::optional<StoredChord> chord, ShortcutIntent intent) = 0;
+  virtual QCoro::Task<std::optional<NativeShortcutError>> setChordRef(
+      ShortcutIntent intent, std::optional<QString> ref) = 0;
+  virtual QCoro::Task<void> resetToDefaults() = 0;
+  virtual QCoro::Task<QList<NativePresetOption>> presetOptions(ShortcutIntent intent) = 0;
+  // "off" when unbound, else the chord's name and its trigger mode, for diagnostics.
+  virtual QString shortcutLabel(ShortcutIntent intent) const = 0;
+
   // Probes the hot-key health when a probe is due (at most every 2 s).
   virtual void probeHealthIfDue() = 0;
   virtual QCoro::Task<void> dispose() = 0;

@@ -29,10 +29,19 @@ class CoordinatorRig {
   void build(HostPlatform platform = HostPlatform::linux) {
     auto ownedSession = std::make_unique<FakeCoordinatorSession>(fakes.log);
     session = ownedSession.get();
-    CoordinatorPorts ports{
-        clock,         scheduler, settings,
-        overlayPort,   platform,  [](const QString& key, const LocalizedArgs&) { return key; },
-        &textDelivery, &paths,    &systemAudio};
+    CoordinatorPorts ports{clock,
+                           scheduler,
+                           settings,
+                           overlayPort,
+                           platform,
+                           [](const QString& key, const LocalizedArgs&) { return key; },
+                           &textDelivery,
+                           &paths,
+                           &systemAudio,
+                           [this](QString url) -> QCoro::Task<void> {
+                             openedUrls << url;
+                             co_return;
+                           }};
     coordinator =
         std::make_unique<OrvaneCoordinator>(std::move(ports), fakes, std::move(ownedSession));
     QObject::connect(&coordinator->states(), &CoordinatorStateStream::published,
@@ -61,6 +70,8 @@ class CoordinatorRig {
   FakeTextDelivery textDelivery;
   FakeAppPaths paths;
   FakeSystemAudioRecorder systemAudio;
+  // What the coordinator handed to the browser.
+  QStringList openedUrls;
   FakeCoordinatorCollaborators fakes;
   FakeCoordinatorSession* session = nullptr;
   std::unique_ptr<OrvaneCoordinator> coordinator;

@@ -44,6 +44,9 @@ class SpeechEndpointsTest : public ::testing::Test {
   ApiClient client{QStringLiteral("3.1.0"), ClientApiConfig(service.baseUrl()), scheduler,
                    [] { return QStringLiteral("B0B0B0B0-0000-4000-8000-000000000000"); }};
 
+  // Outlives every call: its coroutines refer to it while suspended.
+  VoiceTranscriptionApi transcriptions{client};
+
   const RecordedRequest& lastRequest() { return service.requests().last(); }
   nlohmann::json lastBody() { return nlohmann::json::parse(lastRequest().body.toStdString()); }
 
@@ -62,8 +65,8 @@ class SpeechEndpointsTest : public ::testing::Test {
   }
   QCoro::Task<VoiceTranscriptionResult> transcribe(QStringList words,
                                                    CancellationToken token = {}) {
-    return VoiceTranscriptionApi(client).transcribe(QStringLiteral("dev"), token, writeWav(),
-                                                    std::move(words), kRequestId);
+    return transcriptions.transcribe(QStringLiteral("dev"), token, writeWav(), std::move(words),
+                                     kRequestId);
   }
 };
 

@@ -32,7 +32,7 @@ TEST(DiagnosticsSummaryTest, FirstMinutesErrorIsTheNewestFailedOneWithText) {
 
 TEST(DiagnosticsSummaryTest, SummaryLinesInOrder) {
   DiagnosticsReportData report;
-  report.appVersion = QStringLiteral("1.4.0");
+  report.build = BuildInfo::of(QStringLiteral("1.4.0"), QStringLiteral("  "));
   report.recorderState = QStringLiteral("idle");
   report.recordingElapsed = 75s;
   report.recentVoiceInputRuns = {QStringLiteral("run A")};
