@@ -9,13 +9,17 @@
 #include "core/src/history/vocabulary_term.h"
 #include "core/src/orchestration/overlay_state.h"
 #include "core/src/orchestration/recorder_state.h"
+#include "core/src/orchestration/scene_selection.h"
 #include "core/src/ports/speech_recognition_exception.h"
+#include "core/src/scenes/scene_catalog.h"
 #include "core/src/text/final_text_polish.h"
 #include "core/src/text/text_trimming.h"
 #include "core/src/util/detach.h"
 #include "core/src/util/orvane_exception.h"
 #include "core/src/util/with_timeout.h"
+#include "core/src/voice/voice_input_asr_provider.h"
 #include "core/src/voice/voice_input_operation_timeout.h"
+#include "core/src/voice/voice_input_processing_mode.h"
 #include "core/src/voice/voice_input_texts.h"
 
 namespace orvane {
@@ -75,12 +79,21 @@ void DefaultVoiceInputSession::disconnectLevel() {
   levelConnections_.clear();
 }
 
-void DefaultVoiceInputSession::complete(VoiceInputRunOutcome outcome) {
-  const std::shared_ptr<Completer> completer = std::exchange(completer_, nullptr);
-  if (!completer)
+void DefaultVoiceInputSession::complete(const std::shared_ptr<Completer>& which,
+                                        VoiceInputRunOutcome outcome) {
+  if (!which || which != completer_)
     return;
+  completer_.reset();
   lastOutcome_ = outcome;
-  completer->done.set();
+  which->outcome = outcome;
+  which->done.set();
+}
+
+VoiceInputChoices VoiceInputChoices::fromSettings(const SettingsStore& settings) {
+  VoiceInputChoices choices;
+  choices.provider = currentAsrProvider(settings);
+  choices.processingMode = currentProcessingMode(settings);
+  return choices;
 }
 
 void DefaultVoiceInputSession::submit(VoiceInputServerDiagnostics diagnostics) {
@@ -96,6 +109,15 @@ QCoro::Task<void> DefaultVoiceInputSession::runFinished() {
   co_await done.wait();
 }
 
+QCoro::Task<std::optional<VoiceInputRunOutcome>> DefaultVoiceInputSession::runOutcome() {
+  const std::shared_ptr<Completer> completer = completer_;
+  if (!completer)
+    co_return std::nullopt;
+  const AsyncLatch done = completer->done;
+  co_await done.wait();
+  co_return std::optional<VoiceInputRunOutcome>(completer->outcome);
+}
+
 void DefaultVoiceInputSession::applyContext(TextOptimizationClient& optimizer,
                                             const VoiceInputStartContext& context) {
   optimizer.applyScene(context.scene.asContext());
@@ -106,7 +128,8 @@ void DefaultVoiceInputSession::applyContext(TextOptimizationClient& optimizer,
 QCoro::Task<bool> DefaultVoiceInputSession::start(RecordingStartFacts facts) {
   const VoiceInputChoices choices = parts_.choices ? parts_.choices() : VoiceInputChoices{};
   VoiceInputStartContext context;
-  context.scene = choices.scene;
+  context.scene = facts.scenes.isSet() ? facts.scenes->resolvedVoiceInputScene()
+                                       : SceneCatalog::scene(QStringLiteral("writing"));
   context.polishLevel = facts.polishLevel;
   context.processingMode = choices.processingMode;
   context.recognition.provider = choices.provider;
@@ -212,7 +235,7 @@ QCoro::Task<bool> DefaultVoiceInputSession::startWith(VoiceInputStartContext con
     co_return false;
   co_await recoverFromTerminalFailure(*failure);
   if (!alive.expired())
-    complete(VoiceInputRunOutcome::failed);
+    complete(completer, VoiceInputRunOutcome::failed);
   co_return false;
 }
 
@@ -302,6 +325,7 @@ QCoro::Task<void> DefaultVoiceInputSession::finishStopping() {
   std::shared_ptr<AudioCaptureSession> capture = std::exchange(captureSession_, nullptr);
   const QString path = std::exchange(recordingPath_, QString());
   const quint64 g = generation_;
+  const std::shared_ptr<Completer> completer = completer_;
   tickSlot_.cancel();
   disconnectLevel();
   host_.setInputLevel(0.0);
@@ -324,7 +348,7 @@ QCoro::Task<void> DefaultVoiceInputSession::finishStopping() {
     co_await discardRecording(path);
     if (!alive.expired() && isCurrent(g)) {
       co_await recoverFromTerminalFailure(*stopFailure);
-      complete(VoiceInputRunOutcome::failed);
+      complete(completer, VoiceInputRunOutcome::failed);
     }
     co_return;
   }
@@ -341,7 +365,7 @@ QCoro::Task<void> DefaultVoiceInputSession::finishStopping() {
     co_await discardRecording(result.path);
     if (!alive.expired() && isCurrent(g)) {
       dismissSilently(audioSeconds, QStringLiteral("recording_too_short"));
-      complete(VoiceInputRunOutcome::tooShort);
+      complete(completer, VoiceInputRunOutcome::tooShort);
     }
     co_return;
   }
@@ -350,7 +374,7 @@ QCoro::Task<void> DefaultVoiceInputSession::finishStopping() {
     co_await discardRecording(result.path);
     if (!alive.expired() && isCurrent(g)) {
       dismissSilently(audioSeconds, QStringLiteral("empty_recording"));
-      complete(VoiceInputRunOutcome::emptyRecording);
+      complete(completer, VoiceInputRunOutcome::emptyRecording);
     }
     co_return;
   }
@@ -399,8 +423,8 @@ QCoro::Task<SpeechTextEnvelope> DefaultVoiceInputSession::recognise(
     std::shared_ptr<VoiceRecognitionRun> run, AudioCaptureStopResult result,
     VoiceInputStartContext context, CancellationToken token) {
   try {
-    co_return co_await withTimeout(parts_.scheduler, runAsr(run, result, context, token),
-                                   kRecognitionTimeout);
+    QCoro::Task<SpeechTextEnvelope> asr = runAsr(run, result, context, token);
+    co_return co_await withTimeout(parts_.scheduler, std::move(asr), kRecognitionTimeout);
   } catch (const TimeoutException&) {
     token.cancel();
   }
@@ -454,50 +478,10 @@ QCoro::Task<void> DefaultVoiceInputSession::process(quint64 generation,
         if (!stillProcessing()) {
           outcome = VoiceInputRunOutcome::cancelled;
         } else {
-          t.t4 = parts_.clock.monotonic();
-          const Shared<HistoryRecord> record = co_await host_.persistVoiceInputResult(
-              Shared<SpeechTextEnvelope>::of(polished.envelope), result.path, audioSeconds);
+          outcome = co_await saveAndDeliver(generation, context, polished, result, audioSeconds,
+                                            breakdown, t, saved);
           if (alive.expired())
             co_return;
-          saved = true;  // from here the recording belongs to the record
-          t.t5 = parts_.clock.monotonic();
-          const SpeechTextEnvelope& envelope = polished.envelope;
-          const QString text = envelope.effectiveText();
-          if (!stillProcessing()) {
-            // Cancelled while the record was written: the record stays, nothing is pasted.
-            log_.info(QStringLiteral("Lumeth VoiceInput stored record=") + record->id +
-                      QStringLiteral(", not delivered: cancelled while saving"));
-            co_await persistRunDiagnostics(
-                context, envelope.optimizedText, envelope.rawTranscript, false, audioSeconds,
-                QStringLiteral("cancelledAfterSave"), polished.fallbackReason.has_value(),
-                polished.fallbackReason, &t, breakdown);
-            outcome = VoiceInputRunOutcome::cancelled;
-          } else {
-            VoiceInputServerDiagnostics latency;
-            latency.event = QStringLiteral("provider_latency");
-            latency.metrics = {{QStringLiteral("processing_stage"), 1},
-                               {QStringLiteral("asr_backend"), context.asrBackendCode()},
-                               {QStringLiteral("audio_seconds"), audioSeconds},
-                               {QStringLiteral("retried"), 0}};
-            latency.duration = t.t2 - t.t1;
-            submit(std::move(latency));
-            startContext_.reset();
-            co_await persistRunDiagnostics(context, envelope.optimizedText, envelope.rawTranscript,
-                                           true, audioSeconds, std::nullopt,
-                                           polished.fallbackReason.has_value(),
-                                           polished.fallbackReason, &t, breakdown);
-            if (alive.expired())
-              co_return;
-            host_.recordVoiceInputLatencyReport(
-                voiceInputLatencyReport(breakdown, text.size(), t.inSeconds()));
-            log_.info(QStringLiteral("Lumeth VoiceInput stored record=") + record->id);
-            co_await deliverText(text);
-            if (alive.expired())
-              co_return;
-            if (processingGeneration_ == generation)
-              host_.setRecorderState(RecorderIdle{});
-            outcome = VoiceInputRunOutcome::delivered;
-          }
         }
       }
     }
@@ -554,8 +538,59 @@ QCoro::Task<void> DefaultVoiceInputSession::process(quint64 generation,
     co_return;
   if (processingGeneration_ == generation)
     processingGeneration_.reset();
-  if (completer_ == ownCompleter)
-    complete(outcome.value_or(VoiceInputRunOutcome::failed));
+  if (recordGeneration_ == generation)
+    recordGeneration_.reset();
+  complete(ownCompleter, outcome.value_or(VoiceInputRunOutcome::failed));
+}
+
+QCoro::Task<VoiceInputRunOutcome> DefaultVoiceInputSession::saveAndDeliver(
+    quint64 generation, VoiceInputStartContext context, FinalTextPolishOutcome polished,
+    AudioCaptureStopResult result, double audioSeconds,
+    std::optional<ASRLatencyBreakdown> breakdown, Timings& t, bool& saved) {
+  const std::weak_ptr<const bool> alive = alive_;
+  t.t4 = parts_.clock.monotonic();
+  // From here a cancel no longer ends the run: the record is kept, and the run alone knows
+  // whether its text went out.
+  recordGeneration_ = generation;
+  const Shared<SpeechTextEnvelope> toSave = Shared<SpeechTextEnvelope>::of(polished.envelope);
+  const Shared<HistoryRecord> record =
+      co_await host_.persistVoiceInputResult(toSave, result.path, audioSeconds);
+  if (alive.expired())
+    co_return VoiceInputRunOutcome::cancelled;
+  saved = true;  // the recording belongs to the record now
+  t.t5 = parts_.clock.monotonic();
+  const SpeechTextEnvelope& envelope = polished.envelope;
+  const QString text = envelope.effectiveText();
+
+  VoiceInputServerDiagnostics latency;
+  latency.event = QStringLiteral("provider_latency");
+  latency.metrics = {{QStringLiteral("processing_stage"), 1},
+                     {QStringLiteral("asr_backend"), context.asrBackendCode()},
+                     {QStringLiteral("audio_seconds"), audioSeconds},
+                     {QStringLiteral("retried"), 0}};
+  latency.duration = t.t2 - t.t1;
+  submit(std::move(latency));
+  if (processingGeneration_ == generation)
+    startContext_.reset();
+  co_await persistRunDiagnostics(context, envelope.optimizedText, envelope.rawTranscript, true,
+                                 audioSeconds, std::nullopt, polished.fallbackReason.has_value(),
+                                 polished.fallbackReason, &t, breakdown);
+  if (alive.expired())
+    co_return VoiceInputRunOutcome::cancelled;
+  host_.recordVoiceInputLatencyReport(
+      voiceInputLatencyReport(breakdown, text.size(), t.inSeconds()));
+  if (processingGeneration_ != generation) {
+    log_.info(QStringLiteral("Lumeth VoiceInput stored record=") + record->id +
+              QStringLiteral(", not delivered: cancelled while saving"));
+    co_return VoiceInputRunOutcome::savedNotDelivered;
+  }
+  log_.info(QStringLiteral("Lumeth VoiceInput stored record=") + record->id);
+  co_await deliverText(text);
+  if (alive.expired())
+    co_return VoiceInputRunOutcome::delivered;
+  if (processingGeneration_ == generation)
+    host_.setRecorderState(RecorderIdle{});
+  co_return VoiceInputRunOutcome::delivered;
 }
 
 QCoro::Task<TextDeliveryOutcome> DefaultVoiceInputSession::deliverText(QString text) {
@@ -717,6 +752,8 @@ QCoro::Task<void> DefaultVoiceInputSession::recoverFromTerminalFailure(Localized
 
 QCoro::Task<void> DefaultVoiceInputSession::cancel() {
   const std::weak_ptr<const bool> alive = alive_;
+  // A run saving its record finishes on its own (it keeps the record and does not paste).
+  const bool recordUnderWay = recordGeneration_.has_value();
   stopSlot_.cancel();
   tickSlot_.cancel();
   processingGeneration_.reset();
@@ -741,7 +778,8 @@ QCoro::Task<void> DefaultVoiceInputSession::cancel() {
   host_.setInputLevel(0.0);
   host_.setRecorderState(RecorderIdle{});
   host_.hideOverlay();
-  complete(VoiceInputRunOutcome::cancelled);
+  if (!recordUnderWay)
+    complete(completer_, VoiceInputRunOutcome::cancelled);
 }
 
 }  // namespace orvane

@@ -18,6 +18,7 @@
 #include "core/src/ports/audio_capture_stop_result.h"
 #include "core/src/ports/speech_recognizer.h"
 #include "core/src/ports/text_delivery.h"
+#include "core/src/text/final_text_polish.h"
 #include "core/src/text/text_optimization_client.h"
 #include "core/src/util/async_latch.h"
 #include "core/src/util/cancellation_token.h"
@@ -33,11 +34,15 @@
 
 namespace orvane {
 
+class SettingsStore;
+
 // The dictation choices read from the settings when a dictation starts.
 struct VoiceInputChoices {
-  LumethScene scene;
   VoiceInputASRProvider provider = VoiceInputASRProvider::server;
   VoiceInputProcessingMode processingMode = VoiceInputProcessingMode::livePolish;
+
+  // The stored recogniser and processing mode (their defaults when missing or unknown).
+  static VoiceInputChoices fromSettings(const SettingsStore& settings);
 };
 
 // What an on-device run is started with (the recognition layer builds it).
@@ -98,12 +103,15 @@ class DefaultVoiceInputSession final : public VoiceInputSession {
   // Starts with an explicit context (the facts are turned into one with the settings' choices).
   QCoro::Task<bool> startWith(VoiceInputStartContext context);
   QCoro::Task<TextDeliveryOutcome> deliverText(QString text);
+  // The outcome of the run in progress once it has one; none when no run is pending.
+  QCoro::Task<std::optional<VoiceInputRunOutcome>> runOutcome();
   // The outcome of the last finished run.
   std::optional<VoiceInputRunOutcome> lastOutcome() const { return lastOutcome_; }
 
  private:
   struct Completer {
     AsyncLatch done;
+    std::optional<VoiceInputRunOutcome> outcome;
   };
   struct Timings;
 
@@ -112,6 +120,12 @@ class DefaultVoiceInputSession final : public VoiceInputSession {
   QCoro::Task<void> finishStopping();
   QCoro::Task<void> process(quint64 generation, AudioCaptureStopResult result,
                             std::shared_ptr<VoiceRecognitionRun> run);
+  // Saves the polished text, records the run's diagnostics and pastes the text unless the run
+  // was cancelled meanwhile.
+  QCoro::Task<VoiceInputRunOutcome> saveAndDeliver(
+      quint64 generation, VoiceInputStartContext context, FinalTextPolishOutcome polished,
+      AudioCaptureStopResult result, double audioSeconds,
+      std::optional<ASRLatencyBreakdown> breakdown, Timings& t, bool& saved);
   QCoro::Task<SpeechTextEnvelope> runAsr(std::shared_ptr<VoiceRecognitionRun> run,
                                          AudioCaptureStopResult result,
                                          VoiceInputStartContext context, CancellationToken token);
@@ -136,7 +150,8 @@ class DefaultVoiceInputSession final : public VoiceInputSession {
   QCoro::Task<void> cancelRun(std::shared_ptr<VoiceRecognitionRun> run);
   void cancelStreaming();
   void disconnectLevel();
-  void complete(VoiceInputRunOutcome outcome);
+  // Completes `which` once, when it is still the session's pending run.
+  void complete(const std::shared_ptr<Completer>& which, VoiceInputRunOutcome outcome);
   void submit(VoiceInputServerDiagnostics diagnostics);
   bool isCurrent(quint64 generation) const { return generation == generation_; }
 
@@ -157,6 +172,9 @@ class DefaultVoiceInputSession final : public VoiceInputSession {
   std::chrono::microseconds captureStartedAt_{0};
   quint64 generation_ = 0;
   std::optional<quint64> processingGeneration_;
+  // The run whose record is being saved or delivered: a cancel leaves its outcome to the run,
+  // which knows whether the text went out.
+  std::optional<quint64> recordGeneration_;
   std::shared_ptr<Completer> completer_;
   std::optional<VoiceInputRunOutcome> lastOutcome_;
   std::shared_ptr<const bool> alive_ = std::make_shared<const bool>(true);

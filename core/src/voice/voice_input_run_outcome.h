@@ -6,9 +6,11 @@
 
 namespace orvane {
 
-// How a dictation run ended.
+// How a dictation run ended. `savedNotDelivered`: cancelled while its record was being saved;
+// the record stays, the text was not pasted.
 enum class VoiceInputRunOutcome {
   delivered,
+  savedNotDelivered,
   cancelled,
   tooShort,
   emptyRecording,
@@ -21,6 +23,7 @@ struct WireNames<VoiceInputRunOutcome> {
   static constexpr std::string_view type = "VoiceInputRunOutcome";
   static constexpr auto table = std::to_array<WireName<VoiceInputRunOutcome>>({
       {VoiceInputRunOutcome::delivered, "delivered"},
+      {VoiceInputRunOutcome::savedNotDelivered, "savedNotDelivered"},
       {VoiceInputRunOutcome::cancelled, "cancelled"},
       {VoiceInputRunOutcome::tooShort, "tooShort"},
       {VoiceInputRunOutcome::emptyRecording, "emptyRecording"},

@@ -42,7 +42,6 @@ TEST_P(BoundaryRules, Decide) {
             c.expected);
 }
 
-
 INSTANTIATE_TEST_SUITE_P(
     Table, BoundaryRules,
     ::testing::Values(
@@ -109,24 +108,91 @@ class LivePolishSessionTest : public ::testing::Test {
       optimizer, clock, [this](const QString&, const QString& preview) { previews << preview; }};
 };
 
-TEST_F(LivePolishSessionTest, SplicesThePolishedPrefixBeforeTheRawTail) {
-  optimizer.answers.enqueue(polished(s("一二三四，五六七八。")));
-  session.consumePartial(s("一二三四五六七八。"));
-  orvane::testing::drainEvents();
-  ASSERT_EQ(optimizer.sources.size(), 1);
-  session.consumePartial(s("一二三四五六七八。九十"));
-  EXPECT_EQ(previews.last(), s("一二三四，五六七八。九十"));
-}
+// One dictation's partials as the live preview sees them: each step waits, then feeds a
+// partial. Answers are given to the requests in order; late answers arrive after the last step.
+struct LiveStep {
+  std::chrono::milliseconds wait;
+  const char* partial;
+};
+struct LiveCase {
+  const char* name;
+  std::vector<LiveStep> steps;
+  std::vector<const char*> answers;
+  bool answersArriveLate;
+  std::vector<const char*> requests;  // the prefixes sent for polishing
+  const char* preview;                // the last preview shown
+};
 
-TEST_F(LivePolishSessionTest, DiscardsAnAnswerWhoseSourceWasRevised) {
-  optimizer.answers.hold();
-  optimizer.answers.enqueue(polished(s("一二三四，五六七八。")));
-  session.consumePartial(s("一二三四五六七八。"));
-  session.consumePartial(s("壹二三四五六七八。"));  // the recogniser rewrote the beginning
+class LivePolishRules : public LivePolishSessionTest,
+                        public ::testing::WithParamInterface<LiveCase> {};
+
+TEST_P(LivePolishRules, RequestAndPreview) {
+  const LiveCase& c = GetParam();
+  if (c.answersArriveLate)
+    optimizer.answers.hold();
+  for (const char* answer : c.answers)
+    optimizer.answers.enqueue(polished(s(answer)));
+  for (const LiveStep& step : c.steps) {
+    clock.advance(step.wait);
+    session.consumePartial(s(step.partial));
+    orvane::testing::drainEvents();
+  }
   optimizer.answers.release();
   orvane::testing::drainEvents();
-  EXPECT_EQ(previews.last(), s("壹二三四五六七八。"));
+  QStringList expected;
+  for (const char* request : c.requests)
+    expected << s(request);
+  EXPECT_EQ(optimizer.sources, expected);
+  ASSERT_FALSE(previews.isEmpty());
+  EXPECT_EQ(previews.last(), s(c.preview));
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, LivePolishRules,
+    ::testing::Values(
+        LiveCase{"punctuation",
+                 {{0ms, "一二三四五六七八。九"}},
+                 {"壹二三四五六七八。"},
+                 false,
+                 {"一二三四五六七八。"},
+                 "壹二三四五六七八。九"},
+        LiveCase{"too_few_graphemes", {{0ms, "一二三四五六。"}}, {}, false, {}, "一二三四五六。"},
+        LiveCase{"pause",
+                 {{0ms, "一二三四五六七八九"}, {650ms, "一二三四五六七八九"}},
+                 {"壹贰叁肆伍陆柒捌玖"},
+                 false,
+                 {"一二三四五六七八九"},
+                 "壹贰叁肆伍陆柒捌玖"},
+        LiveCase{"pause_after_continuation_word",
+                 {{0ms, "一二三四五六七八然后"}, {1000ms, "一二三四五六七八然后"}},
+                 {},
+                 false,
+                 {},
+                 "一二三四五六七八然后"},
+        LiveCase{"length",
+                 {{0ms, "aaaaaaaaaa,aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaab"}},
+                 {"Aaaaaaaaaa,"},
+                 false,
+                 {"aaaaaaaaaa,"},
+                 "Aaaaaaaaaa,aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaab"},
+        LiveCase{"time",
+                 {{0ms, "一二三四五六七八"},
+                  {600ms, "一二三四五六七八九"},
+                  {600ms, "一二三四五六七八九十"},
+                  {600ms, "一二三四五六七八九十一"},
+                  {700ms, "一二三四五六七八九十一二"}},
+                 {"壹贰叁肆伍陆柒捌玖拾壹贰"},
+                 false,
+                 {"一二三四五六七八九十一二"},
+                 "壹贰叁肆伍陆柒捌玖拾壹贰"},
+        // The recogniser rewrote the beginning while its polish was under way.
+        LiveCase{"stale_snapshot",
+                 {{0ms, "一二三四五六七八。"}, {100ms, "壹二三四五六七"}},
+                 {"一二三四，五六七八。"},
+                 true,
+                 {"一二三四五六七八。"},
+                 "壹二三四五六七"}),
+    [](const ::testing::TestParamInfo<LiveCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace orvane
