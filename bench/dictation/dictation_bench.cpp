@@ -13,7 +13,6 @@
 
 #include "core/src/history/history_record.h"
 #include "core/src/orchestration/orvane_coordinator_state.h"
-#include "core/src/scenes/scene_catalog.h"
 #include "core/src/util/clock.h"
 #include "core/src/util/logger.h"
 #include "core/src/util/scheduler.h"
@@ -97,8 +96,7 @@ void BM_StopToDelivery(benchmark::State& state) {
   VoiceInputSessionParts parts{capture,     paths,   clock, scheduler, polisher, delivery,
                                diagnostics, latency, {},    {},        {}};
   parts.choices = [] {
-    return VoiceInputChoices{SceneCatalog::scene(QStringLiteral("writing")),
-                             VoiceInputASRProvider::localZEPHNative,
+    return VoiceInputChoices{VoiceInputASRProvider::localZEPHNative,
                              VoiceInputProcessingMode::standard};
   };
   parts.startLocalStreaming = &startLocalVoiceRecognition;
