@@ -79,7 +79,7 @@ void DefaultVoiceInputSession::disconnectLevel() {
   levelConnections_.clear();
 }
 
-void DefaultVoiceInputSession::complete(const std::shared_ptr<Completer>& which,
+void DefaultVoiceInputSession::complete(std::shared_ptr<Completer> which,
                                         VoiceInputRunOutcome outcome) {
   if (!which || which != completer_)
     return;

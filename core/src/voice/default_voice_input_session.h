@@ -151,7 +151,7 @@ class DefaultVoiceInputSession final : public VoiceInputSession {
   void cancelStreaming();
   void disconnectLevel();
   // Completes `which` once, when it is still the session's pending run.
-  void complete(const std::shared_ptr<Completer>& which, VoiceInputRunOutcome outcome);
+  void complete(std::shared_ptr<Completer> which, VoiceInputRunOutcome outcome);
   void submit(VoiceInputServerDiagnostics diagnostics);
   bool isCurrent(quint64 generation) const { return generation == generation_; }
 

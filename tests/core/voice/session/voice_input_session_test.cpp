@@ -194,7 +194,8 @@ class DictationTest : public ::testing::Test {
   std::optional<VoiceInputRunOutcome> stopAndFinish() {
     session->stop();
     scheduler.advance(350ms);
-    return runTask(session->runOutcome());
+    runTask(session->runFinished());
+    return session->lastOutcome();
   }
 
   int requestsTo(const QString& path) const {
@@ -396,7 +397,8 @@ TEST_F(DictationTest, PolishTimeOutAfterEightSecondsDeliversTheRawText) {
   scheduler.advance(7999ms);
   EXPECT_TRUE(delivery.pasted.isEmpty());
   scheduler.advance(1ms);
-  EXPECT_EQ(runTask(session->runOutcome()), VoiceInputRunOutcome::delivered);
+  runTask(session->runFinished());
+  EXPECT_EQ(session->lastOutcome(), VoiceInputRunOutcome::delivered);
   EXPECT_EQ(delivery.pasted, QStringList{QStringLiteral("hello world")});
   EXPECT_EQ(runTask(history.load()).value(0).optimizedText, QStringLiteral("hello world"));
   const nlohmann::json runs = diagnosticsFile();
