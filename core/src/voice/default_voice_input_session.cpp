@@ -1,0 +1,785 @@
+#include "core/src/voice/default_voice_input_session.h"
+
+#include <QDir>
+
+#include "core/src/audio/audio_duration_policy.h"
+#include "core/src/audio/audio_recording_files.h"
+#include "core/src/diagnostics/voice_input_latency_report.h"
+#include "core/src/history/history_record.h"
+#include "core/src/history/vocabulary_term.h"
+#include "core/src/orchestration/overlay_state.h"
+#include "core/src/orchestration/recorder_state.h"
+#include "core/src/orchestration/scene_selection.h"
+#include "core/src/ports/speech_recognition_exception.h"
+#include "core/src/scenes/scene_catalog.h"
+#include "core/src/text/final_text_polish.h"
+#include "core/src/text/text_trimming.h"
+#include "core/src/util/detach.h"
+#include "core/src/util/orvane_exception.h"
+#include "core/src/util/with_timeout.h"
+#include "core/src/voice/voice_input_asr_provider.h"
+#include "core/src/voice/voice_input_operation_timeout.h"
+#include "core/src/voice/voice_input_processing_mode.h"
+#include "core/src/voice/voice_input_texts.h"
+
+namespace orvane {
+
+namespace {
+
+constexpr RecordingMode kMode = RecordingMode::singleSpeaker;
+
+double seconds(std::chrono::microseconds duration) {
+  return static_cast<double>(duration.count()) / 1'000'000.0;
+}
+
+QString errorText(const std::exception& error) {
+  if (const auto* own = dynamic_cast<const OrvaneException*>(&error))
+    return own->toString();
+  return QString::fromUtf8(error.what());
+}
+
+bool isCancellation(const std::exception& error) {
+  if (dynamic_cast<const OperationCancelledException*>(&error))
+    return true;
+  const auto* speech = dynamic_cast<const SpeechRecognitionException*>(&error);
+  return speech && speech->kind() == SpeechRecognitionFailure::cancelled;
+}
+
+}  // namespace
+
+struct DefaultVoiceInputSession::Timings {
+  std::chrono::microseconds t0{0}, t1{0}, t2{0}, t3{0}, t4{0}, t5{0};
+  VoiceInputLatencyTimings inSeconds() const {
+    VoiceInputLatencyTimings out;
+    out.totalBeforePaste = seconds(t5 - t0);
+    out.asrCall = seconds(t2 - t1);
+    out.draftAfterASR = seconds(t3 - t2);
+    out.llmOptimize = seconds(t4 - t3);
+    out.postProcessing = 0.0;
+    out.historySave = seconds(t5 - t4);
+    return out;
+  }
+};
+
+DefaultVoiceInputSession::DefaultVoiceInputSession(RecordingHost& host, VoiceInputHooks hooks,
+                                                   VoiceInputSessionParts parts)
+    : host_(host), hooks_(std::move(hooks)), parts_(std::move(parts)) {}
+
+DefaultVoiceInputSession::~DefaultVoiceInputSession() {
+  stopSlot_.cancel();
+  tickSlot_.cancel();
+  disconnectLevel();
+  if (livePolish_)
+    livePolish_->cancel();
+}
+
+void DefaultVoiceInputSession::disconnectLevel() {
+  for (const QMetaObject::Connection& connection : levelConnections_)
+    QObject::disconnect(connection);
+  levelConnections_.clear();
+}
+
+void DefaultVoiceInputSession::complete(std::shared_ptr<Completer> which,
+                                        VoiceInputRunOutcome outcome) {
+  if (!which || which != completer_)
+    return;
+  completer_.reset();
+  lastOutcome_ = outcome;
+  which->outcome = outcome;
+  which->done.set();
+}
+
+VoiceInputChoices VoiceInputChoices::fromSettings(const SettingsStore& settings) {
+  VoiceInputChoices choices;
+  choices.provider = currentAsrProvider(settings);
+  choices.processingMode = currentProcessingMode(settings);
+  return choices;
+}
+
+void DefaultVoiceInputSession::submit(VoiceInputServerDiagnostics diagnostics) {
+  if (parts_.submitServerDiagnostics)
+    parts_.submitServerDiagnostics(std::move(diagnostics));
+}
+
+QCoro::Task<void> DefaultVoiceInputSession::runFinished() {
+  const std::shared_ptr<Completer> completer = completer_;
+  if (!completer)
+    co_return;
+  const AsyncLatch done = completer->done;
+  co_await done.wait();
+}
+
+QCoro::Task<std::optional<VoiceInputRunOutcome>> DefaultVoiceInputSession::runOutcome() {
+  const std::shared_ptr<Completer> completer = completer_;
+  if (!completer)
+    co_return std::nullopt;
+  const AsyncLatch done = completer->done;
+  co_await done.wait();
+  co_return std::optional<VoiceInputRunOutcome>(completer->outcome);
+}
+
+void DefaultVoiceInputSession::applyContext(TextOptimizationClient& optimizer,
+                                            const VoiceInputStartContext& context) {
+  optimizer.applyScene(context.scene.asContext());
+  optimizer.applyPolishLevel(context.polishLevel);
+  optimizer.applyProtectedTerms(context.protectedTerms);
+}
+
+QCoro::Task<bool> DefaultVoiceInputSession::start(RecordingStartFacts facts) {
+  const VoiceInputChoices choices = parts_.choices ? parts_.choices() : VoiceInputChoices{};
+  VoiceInputStartContext context;
+  context.scene = facts.scenes.isSet() ? facts.scenes->resolvedVoiceInputScene()
+                                       : SceneCatalog::scene(QStringLiteral("writing"));
+  context.polishLevel = facts.polishLevel;
+  context.processingMode = choices.processingMode;
+  context.recognition.provider = choices.provider;
+  for (const VocabularyTerm& term : facts.vocabulary.get())
+    context.recognition.hotWords << term.term;
+  context.protectedTerms = facts.protectedTerms;
+  co_return co_await startWith(std::move(context));
+}
+
+QCoro::Task<bool> DefaultVoiceInputSession::startWith(VoiceInputStartContext context) {
+  const RecorderState recorder = host_.state()->recorderState;
+  if (host_.isShuttingDown() || std::holds_alternative<RecorderRecording>(recorder) ||
+      std::holds_alternative<RecorderProcessing>(recorder) || completer_)
+    co_return false;
+  auto* streaming = dynamic_cast<StreamingVoiceTranscriptionService*>(parts_.transcription);
+  context = context.withProcessingMode(resolveProcessingMode(
+      context.scene.id == QStringLiteral("terminal"), context.polishLevel,
+      context.recognition.provider, context.processingMode, streaming != nullptr));
+  startContext_ = context;
+  applyContext(parts_.finalOptimizer, context);
+  if (parts_.streamingOptimizer)
+    applyContext(*parts_.streamingOptimizer, context);
+
+  const std::weak_ptr<const bool> alive = alive_;
+  co_await host_.refreshPermissions();
+  if (alive.expired())
+    co_return false;
+  if (host_.permissionState().microphone != PermissionStatus::authorized) {
+    const LocalizedMessage message =
+        LocalizedMessage::keyed(QStringLiteral("uiMicrophonePermissionIsRequiredToRecord"));
+    host_.setErrorMessage(message);
+    host_.setRecorderState(RecorderFailed{message});
+    host_.showOverlay(
+        OverlayFailed{LocalizedMessage::keyed(QStringLiteral("uiMicrophonePermissionNeeded"))});
+    startContext_.reset();
+    co_return false;
+  }
+  host_.setErrorMessage(std::nullopt);
+  host_.setElapsed(Duration::zero());
+  completer_ = std::make_shared<Completer>();
+  const std::shared_ptr<Completer> completer = completer_;
+  const quint64 generation = generation_;
+
+  std::optional<LocalizedMessage> failure;
+  try {
+    const VoiceInputASRProvider provider = context.recognition.provider;
+    const bool cloud = provider == VoiceInputASRProvider::server;
+    if (!cloud && !parts_.recognizer)
+      throw SpeechRecognitionException(
+          SpeechRecognitionFailure::modelMissing,
+          QStringLiteral("Local speech recognition is unavailable. Restore the local model or "
+                         "choose cloud recognition."));
+    const bool streamPcm = !cloud || streaming != nullptr;
+    const QString folder = parts_.paths.recordingsDir();
+    QDir().mkpath(folder);
+    const QString path = AudioRecordingFiles::pathFor(folder, AudioFileFormat::wavPcm16Mono16k,
+                                                      kMode, parts_.clock.now());
+    std::shared_ptr<AudioCaptureSession> capture =
+        co_await parts_.capture.start(AudioFileFormat::wavPcm16Mono16k, kMode, path, streamPcm);
+    if (alive.expired())
+      co_return false;
+    if (!isCurrent(generation) || completer_ != completer) {
+      detach(capture->cancel(), log_, QStringLiteral("capture cancel after voice-input cancel"));
+      co_return false;
+    }
+    captureSession_ = capture;
+    recordingPath_ = path;
+    captureStartedAt_ = capture->startedAt();
+    levelConnections_ << QObject::connect(capture.get(), &AudioCaptureSession::levelChanged,
+                                          [this](double level) { host_.setInputLevel(level); });
+    if (!cloud) {
+      LocalRecognitionRequest request;
+      request.hotWords = context.recognition.hotWords;
+      request.onPreview = [this, generation](const QString& preview) {
+        if (isCurrent(generation))
+          host_.setLivePreviewText(preview);
+      };
+      request.capture = capture.get();
+      request.processingMode = context.processingMode;
+      request.provider = provider;
+      request.recognizer = parts_.recognizer;
+      request.streamingOptimizer = parts_.streamingOptimizer;
+      request.clock = &parts_.clock;
+      if (parts_.startLocalStreaming)
+        run_ = parts_.startLocalStreaming(std::move(request));
+    } else if (streaming) {
+      startCloudStream(*capture, path);
+    }
+    host_.setActiveRecordingMode(kMode);
+    host_.setRecorderState(RecorderRecording{kMode});
+    host_.setElapsed(Duration::zero());
+    tickSlot_.arm(parts_.scheduler.periodic(kTickPeriod, [this, generation] {
+      if (isCurrent(generation) && captureSession_)
+        host_.setElapsed(parts_.clock.monotonic() - captureStartedAt_);
+    }));
+    host_.showOverlay(OverlayListening{kMode});
+    co_return true;
+  } catch (const std::exception& error) {
+    failure = describeVoiceInputError(error);
+    log_.warning(QStringLiteral("Lumeth VoiceInput start failed: ") + errorText(error));
+  }
+  if (alive.expired())
+    co_return false;
+  co_await recoverFromTerminalFailure(*failure);
+  if (!alive.expired())
+    complete(completer, VoiceInputRunOutcome::failed);
+  co_return false;
+}
+
+void DefaultVoiceInputSession::startCloudStream(AudioCaptureSession& capture, const QString& path) {
+  auto* streaming = dynamic_cast<StreamingVoiceTranscriptionService*>(parts_.transcription);
+  const quint64 generation = generation_;
+  const AudioCaptureSession* identity = &capture;
+  const std::weak_ptr<const bool> alive = alive_;
+  auto current = [this, alive, generation, identity] {
+    return !alive.expired() && isCurrent(generation) && captureSession_.get() == identity;
+  };
+  StreamingVoiceTranscriptionService::PartialTextCallback onPartial;
+  if (startContext_->processingMode == VoiceInputProcessingMode::livePolish &&
+      parts_.streamingOptimizer) {
+    livePolish_ = std::make_unique<StreamingVoiceInputPolishSession>(
+        *parts_.streamingOptimizer, parts_.clock,
+        [this, current](const QString&, const QString& preview) {
+          if (current())
+            host_.setLivePreviewText(preview);
+        });
+    onPartial = [this, current](const QString& text) {
+      if (current() && livePolish_)
+        livePolish_->consumePartial(text);
+    };
+  }
+  const std::shared_ptr<Completer> completer = completer_;
+  auto onAvailability = [this, alive, completer](CloudVoiceAvailability availability) {
+    if (alive.expired() || completer_ != completer)
+      return;
+    host_.setCloudVoiceAvailability(availability);
+    if (availability != CloudVoiceAvailability::streaming) {
+      if (livePolish_)
+        livePolish_->cancel();
+      livePolish_.reset();
+      if (startContext_)
+        startContext_ = startContext_->withProcessingMode(VoiceInputProcessingMode::standard);
+    }
+  };
+  run_ = streaming->startVoiceInputStream(capture, path, startContext_->recognition.hotWords,
+                                          std::move(onAvailability), std::move(onPartial));
+  // A stream failing while the user still speaks is shown at once; recording goes on.
+  auto watch = [](DefaultVoiceInputSession* self, std::shared_ptr<VoiceRecognitionRun> run,
+                  std::function<bool()> stillCurrent) -> QCoro::Task<void> {
+    try {
+      co_await run->task();
+    } catch (const std::exception& error) {
+      if (isCancellation(error) || !stillCurrent())
+        co_return;
+      if (self->livePolish_)
+        self->livePolish_->cancel();
+      self->livePolish_.reset();
+      self->host_.setErrorMessage(
+          LocalizedMessage::keyed(QStringLiteral("errorCloudRecognitionFailed")));
+      self->host_.setLivePreviewText(QString());
+    }
+  };
+  detach(watch(this, run_, current), log_, QStringLiteral("cloud run watch failed"));
+}
+
+void DefaultVoiceInputSession::stop() {
+  if (host_.activeRecordingMode() != kMode)
+    return;
+  host_.setActiveRecordingMode(std::nullopt);
+  host_.setRecorderState(RecorderProcessing{kMode});
+  host_.showOverlay(OverlayProcessing{kMode, std::nullopt});
+  stopSlot_.arm(parts_.scheduler.after(kStopTail, [this] {
+    stopSlot_.cancel();
+    detach(finishStopping(), log_, QStringLiteral("voice-input stop failed"));
+  }));
+}
+
+QCoro::Task<void> DefaultVoiceInputSession::cancelRun(std::shared_ptr<VoiceRecognitionRun> run) {
+  if (!run)
+    co_return;
+  try {
+    co_await run->cancel();
+  } catch (const std::exception& error) {
+    log_.fine(QStringLiteral("streaming cancel after voice-input cancel failed: ") +
+              errorText(error));
+  }
+}
+
+QCoro::Task<void> DefaultVoiceInputSession::finishStopping() {
+  const std::weak_ptr<const bool> alive = alive_;
+  if (!captureSession_)
+    co_return;
+  std::shared_ptr<AudioCaptureSession> capture = std::exchange(captureSession_, nullptr);
+  const QString path = std::exchange(recordingPath_, QString());
+  const quint64 g = generation_;
+  const std::shared_ptr<Completer> completer = completer_;
+  tickSlot_.cancel();
+  disconnectLevel();
+  host_.setInputLevel(0.0);
+  std::shared_ptr<VoiceRecognitionRun> run = std::exchange(run_, nullptr);
+  if (!isCurrent(g)) {
+    co_await abandonAfterCancel(capture, run);
+    co_return;
+  }
+  AudioCaptureStopResult result;
+  std::optional<LocalizedMessage> stopFailure;
+  try {
+    result = co_await capture->stop();
+  } catch (const std::exception& error) {
+    stopFailure = describeVoiceInputError(error);
+  }
+  if (stopFailure) {
+    if (alive.expired())
+      co_return;
+    co_await cancelRun(run);
+    co_await discardRecording(path);
+    if (!alive.expired() && isCurrent(g)) {
+      co_await recoverFromTerminalFailure(*stopFailure);
+      complete(completer, VoiceInputRunOutcome::failed);
+    }
+    co_return;
+  }
+  if (alive.expired())
+    co_return;
+  if (!isCurrent(g)) {
+    co_await abandonAfterCancel(nullptr, run);
+    co_await discardRecording(result.path);
+    co_return;
+  }
+  const double audioSeconds = seconds(result.duration);
+  if (!AudioDurationPolicy::isLongEnough(result.duration, kMode)) {
+    co_await cancelRun(run);
+    co_await discardRecording(result.path);
+    if (!alive.expired() && isCurrent(g)) {
+      dismissSilently(audioSeconds, QStringLiteral("recording_too_short"));
+      complete(completer, VoiceInputRunOutcome::tooShort);
+    }
+    co_return;
+  }
+  if (result.frameCount && *result.frameCount <= 0) {
+    co_await cancelRun(run);
+    co_await discardRecording(result.path);
+    if (!alive.expired() && isCurrent(g)) {
+      dismissSilently(audioSeconds, QStringLiteral("empty_recording"));
+      complete(completer, VoiceInputRunOutcome::emptyRecording);
+    }
+    co_return;
+  }
+  if (run) {
+    try {
+      co_await run->finish();
+    } catch (const std::exception& error) {
+      log_.fine(QStringLiteral("recognition finish failed: ") + errorText(error));
+    }
+  }
+  if (alive.expired())
+    co_return;
+  if (!isCurrent(g)) {
+    co_await abandonAfterCancel(nullptr, run);
+    co_await discardRecording(result.path);
+    co_return;
+  }
+  host_.setRecorderState(RecorderProcessing{kMode});
+  host_.showOverlay(OverlayProcessing{kMode, std::nullopt});
+  generation_ = g + 1;
+  processingGeneration_ = g + 1;
+  co_await process(g + 1, std::move(result), std::move(run));
+}
+
+QCoro::Task<SpeechTextEnvelope> DefaultVoiceInputSession::runAsr(
+    std::shared_ptr<VoiceRecognitionRun> run, AudioCaptureStopResult result,
+    VoiceInputStartContext context, CancellationToken token) {
+  token.throwIfCancelled();
+  if (run) {
+    const CancellationToken::Subscription subscription = token.onCancelled(
+        [this, run] { detach(run->cancel(), log_, QStringLiteral("recognition cancel failed")); });
+    const SpeechRecognitionResult recognised = co_await run->task();
+    co_return envelopeOfRecognition(recognised);
+  }
+  if (context.recognition.provider == VoiceInputASRProvider::server) {
+    if (!parts_.transcription)
+      throw OrvaneException(QStringLiteral("no ASR provider is available for voice input"));
+    co_return co_await parts_.transcription->transcribeVoiceInput(result.path, token,
+                                                                  context.recognition.hotWords);
+  }
+  throw OrvaneException(
+      QStringLiteral("Local recognition did not start; audio will not be uploaded."));
+}
+
+QCoro::Task<SpeechTextEnvelope> DefaultVoiceInputSession::recognise(
+    std::shared_ptr<VoiceRecognitionRun> run, AudioCaptureStopResult result,
+    VoiceInputStartContext context, CancellationToken token) {
+  try {
+    QCoro::Task<SpeechTextEnvelope> asr = runAsr(run, result, context, token);
+    co_return co_await withTimeout(parts_.scheduler, std::move(asr), kRecognitionTimeout);
+  } catch (const TimeoutException&) {
+    token.cancel();
+  }
+  throw VoiceInputOperationTimeout(QStringLiteral("uiVoiceInputTranscription"));
+}
+
+QCoro::Task<void> DefaultVoiceInputSession::process(quint64 generation,
+                                                    AudioCaptureStopResult result,
+                                                    std::shared_ptr<VoiceRecognitionRun> run) {
+  const std::weak_ptr<const bool> alive = alive_;
+  // A cancelled run's late end must not complete the outcome of a run started after it.
+  const std::shared_ptr<Completer> ownCompleter = completer_;
+  VoiceInputStartContext context = startContext_.value_or(VoiceInputStartContext::fallback());
+  const double audioSeconds = seconds(result.duration);
+  Timings t;
+  t.t0 = parts_.clock.monotonic();
+  const CancellationToken token;
+  processingToken_ = token;
+  bool saved = false;
+  bool recognised = false;
+  SpeechTextEnvelope recognisedEnvelope;
+  std::optional<VoiceInputRunOutcome> outcome;
+  std::optional<LocalizedMessage> failureMessage;
+  QString failureText;
+  auto stillProcessing = [&] { return !alive.expired() && processingGeneration_ == generation; };
+  try {
+    applyContext(parts_.finalOptimizer, context);
+    t.t1 = parts_.clock.monotonic();
+    recognisedEnvelope = co_await recognise(run, result, context, token);
+    if (alive.expired())
+      co_return;
+    context = startContext_.value_or(context);
+    if (!stillProcessing()) {
+      outcome = VoiceInputRunOutcome::cancelled;
+    } else {
+      t.t2 = parts_.clock.monotonic();
+      recognised = true;
+      cancelStreaming();
+      co_await cancelRun(run);
+      const std::optional<ASRLatencyBreakdown> breakdown = parts_.latency.consumeASRBreakdown();
+      if (!recognisedEnvelope.hasUsableText()) {
+        co_await completeWithoutSpeech(context, audioSeconds, recognisedEnvelope);
+        outcome = VoiceInputRunOutcome::noSpeech;
+      } else {
+        host_.showOverlay(OverlayDraft{voiceInputDraftText(recognisedEnvelope), kMode});
+        t.t3 = parts_.clock.monotonic();
+        const FinalTextPolishOutcome polished =
+            co_await polishFinalText(parts_.finalOptimizer, parts_.scheduler, recognisedEnvelope);
+        if (alive.expired())
+          co_return;
+        if (!stillProcessing()) {
+          outcome = VoiceInputRunOutcome::cancelled;
+        } else {
+          outcome = co_await saveAndDeliver(generation, context, polished, result, audioSeconds,
+                                            breakdown, t, saved);
+          if (alive.expired())
+            co_return;
+        }
+      }
+    }
+  } catch (const std::exception& error) {
+    if (alive.expired())
+      co_return;
+    if (isCancellation(error) && !dynamic_cast<const SpeechRecognitionException*>(&error)) {
+      startContext_.reset();
+      if (processingGeneration_ == generation &&
+          std::holds_alternative<RecorderProcessing>(host_.state()->recorderState))
+        host_.setRecorderState(RecorderIdle{});
+      outcome = VoiceInputRunOutcome::cancelled;
+    } else if (!stillProcessing() && !saved) {
+      outcome = VoiceInputRunOutcome::cancelled;  // a late failure of an abandoned run
+    } else {
+      log_.severe(QStringLiteral("Lumeth ProcessingFailure mode=singleSpeaker, error=") +
+                  errorText(error));
+      failureMessage = describeVoiceInputError(error);
+      if (!recognised)
+        recognisedEnvelope = SpeechTextEnvelope{};
+      VoiceInputServerDiagnostics failed;
+      failed.event = QStringLiteral("provider_latency");
+      failed.metrics = {{QStringLiteral("processing_stage"), recognised ? 2 : 1},
+                        {QStringLiteral("asr_backend"), context.asrBackendCode()},
+                        {QStringLiteral("audio_seconds"), audioSeconds}};
+      failed.errorCode =
+          recognised ? QStringLiteral("post_asr_failed") : QStringLiteral("asr_failed");
+      outcome = VoiceInputRunOutcome::failed;
+      failureText = errorText(error);
+      submit(std::move(failed));
+      startContext_.reset();
+    }
+  }
+  if (alive.expired())
+    co_return;
+  if (outcome == VoiceInputRunOutcome::failed && failureMessage) {
+    co_await persistRunDiagnostics(context, recognisedEnvelope.optimizedText,
+                                   recognisedEnvelope.rawTranscript, false, audioSeconds,
+                                   failureText, false, std::nullopt, nullptr, std::nullopt);
+    if (alive.expired())
+      co_return;
+    co_await recoverFromTerminalFailure(*failureMessage);
+    if (alive.expired())
+      co_return;
+  }
+  // Final step, always.
+  token.cancel();
+  if (processingToken_ && processingToken_->isCancelled())
+    processingToken_.reset();
+  co_await cancelRun(run);
+  if (!saved)
+    co_await discardRecording(result.path);
+  if (alive.expired())
+    co_return;
+  if (processingGeneration_ == generation)
+    processingGeneration_.reset();
+  if (recordGeneration_ == generation)
+    recordGeneration_.reset();
+  complete(ownCompleter, outcome.value_or(VoiceInputRunOutcome::failed));
+}
+
+QCoro::Task<VoiceInputRunOutcome> DefaultVoiceInputSession::saveAndDeliver(
+    quint64 generation, VoiceInputStartContext context, FinalTextPolishOutcome polished,
+    AudioCaptureStopResult result, double audioSeconds,
+    std::optional<ASRLatencyBreakdown> breakdown, Timings& t, bool& saved) {
+  const std::weak_ptr<const bool> alive = alive_;
+  t.t4 = parts_.clock.monotonic();
+  // From here a cancel no longer ends the run: the record is kept, and the run alone knows
+  // whether its text went out.
+  recordGeneration_ = generation;
+  const Shared<SpeechTextEnvelope> toSave = Shared<SpeechTextEnvelope>::of(polished.envelope);
+  const Shared<HistoryRecord> record =
+      co_await host_.persistVoiceInputResult(toSave, result.path, audioSeconds);
+  if (alive.expired())
+    co_return VoiceInputRunOutcome::cancelled;
+  saved = true;  // the recording belongs to the record now
+  t.t5 = parts_.clock.monotonic();
+  const SpeechTextEnvelope& envelope = polished.envelope;
+  const QString text = envelope.effectiveText();
+
+  VoiceInputServerDiagnostics latency;
+  latency.event = QStringLiteral("provider_latency");
+  latency.metrics = {{QStringLiteral("processing_stage"), 1},
+                     {QStringLiteral("asr_backend"), context.asrBackendCode()},
+                     {QStringLiteral("audio_seconds"), audioSeconds},
+                     {QStringLiteral("retried"), 0}};
+  latency.duration = t.t2 - t.t1;
+  submit(std::move(latency));
+  if (processingGeneration_ == generation)
+    startContext_.reset();
+  co_await persistRunDiagnostics(context, envelope.optimizedText, envelope.rawTranscript, true,
+                                 audioSeconds, std::nullopt, polished.fallbackReason.has_value(),
+                                 polished.fallbackReason, &t, breakdown);
+  if (alive.expired())
+    co_return VoiceInputRunOutcome::cancelled;
+  host_.recordVoiceInputLatencyReport(
+      voiceInputLatencyReport(breakdown, text.size(), t.inSeconds()));
+  if (processingGeneration_ != generation) {
+    log_.info(QStringLiteral("Lumeth VoiceInput stored record=") + record->id +
+              QStringLiteral(", not delivered: cancelled while saving"));
+    co_return VoiceInputRunOutcome::savedNotDelivered;
+  }
+  log_.info(QStringLiteral("Lumeth VoiceInput stored record=") + record->id);
+  co_await deliverText(text);
+  if (alive.expired())
+    co_return VoiceInputRunOutcome::delivered;
+  if (processingGeneration_ == generation)
+    host_.setRecorderState(RecorderIdle{});
+  co_return VoiceInputRunOutcome::delivered;
+}
+
+QCoro::Task<TextDeliveryOutcome> DefaultVoiceInputSession::deliverText(QString text) {
+  const std::weak_ptr<const bool> alive = alive_;
+  co_await host_.refreshPermissions();
+  if (alive.expired())
+    co_return TextDeliveryOutcome::failed;
+  const LocalizedMessage enableAccessibility =
+      LocalizedMessage::keyed(QStringLiteral("uiCopiedEnableAccessibilityToPaste"));
+  if (host_.permissionState().accessibility != PermissionStatus::authorized) {
+    co_await parts_.delivery.copyToClipboard(text);
+    if (!alive.expired())
+      host_.showOverlay(OverlayFailed{enableAccessibility});
+    co_return TextDeliveryOutcome::permissionMissing;
+  }
+  const TextDeliveryResult result = co_await parts_.delivery.pasteIntoForeground(text);
+  if (alive.expired())
+    co_return result.outcome;
+  switch (result.outcome) {
+    case TextDeliveryOutcome::delivered:
+      host_.showOverlay(OverlayInserted{});
+      break;
+    case TextDeliveryOutcome::unconfirmed:
+    case TextDeliveryOutcome::failed:
+      host_.showOverlay(OverlayFailed{LocalizedMessage::keyed(QStringLiteral("uiCopied"))});
+      break;
+    case TextDeliveryOutcome::permissionMissing:
+      host_.showOverlay(OverlayFailed{enableAccessibility});
+      break;
+  }
+  co_return result.outcome;
+}
+
+QCoro::Task<void> DefaultVoiceInputSession::persistRunDiagnostics(
+    const VoiceInputStartContext& context, const QString& optimized, const QString& raw,
+    bool succeeded, double audioSeconds, std::optional<QString> errorMessage, bool fallbackUsed,
+    std::optional<QString> fallbackReason, const Timings* timings,
+    std::optional<ASRLatencyBreakdown> breakdown) {
+  VoiceInputRunDiagnostics run;
+  run.createdAt = parts_.clock.now();
+  run.succeeded = succeeded;
+  run.errorMessage = std::move(errorMessage);
+  run.asrProvider = toWireName(context.recognition.provider);
+  run.polishLevel = toWireName(context.polishLevel);
+  run.processingMode = toWireName(context.processingMode);
+  run.audioDuration = audioSeconds;
+  run.rawTextLength = raw.size();
+  run.optimizedTextLength = optimized.size();
+  run.fallbackUsed = fallbackUsed;
+  run.fallbackReason = std::move(fallbackReason);
+  if (timings) {
+    const VoiceInputLatencyTimings s = timings->inSeconds();
+    run.totalBeforePaste = s.totalBeforePaste;
+    run.asrCall = s.asrCall;
+    run.draftAfterASR = s.draftAfterASR;
+    run.llmOptimize = s.llmOptimize;
+    run.postProcessing = s.postProcessing;
+    run.historySave = s.historySave;
+  }
+  if (breakdown) {
+    run.asrPCMConversion = breakdown->pcmConversion;
+    run.asrAudioSend = breakdown->audioSend;
+    run.asrWaitFinal = breakdown->waitFinal;
+    run.asrTotal = breakdown->total;
+  }
+  co_await parts_.diagnostics.append(std::move(run));
+}
+
+QCoro::Task<void> DefaultVoiceInputSession::completeWithoutSpeech(VoiceInputStartContext context,
+                                                                  double audioSeconds,
+                                                                  SpeechTextEnvelope envelope) {
+  const std::weak_ptr<const bool> alive = alive_;
+  co_await persistRunDiagnostics(context, envelope.optimizedText, envelope.rawTranscript, false,
+                                 audioSeconds, QStringLiteral("noSpeechDetected"), false,
+                                 std::nullopt, nullptr, std::nullopt);
+  if (alive.expired())
+    co_return;
+  VoiceInputServerDiagnostics noSpeech;
+  noSpeech.event = QStringLiteral("provider_latency");
+  noSpeech.metrics = {{QStringLiteral("processing_stage"), 1},
+                      {QStringLiteral("asr_backend"), context.asrBackendCode()},
+                      {QStringLiteral("audio_seconds"), audioSeconds}};
+  noSpeech.errorCode = QStringLiteral("no_speech");
+  submit(std::move(noSpeech));
+  dismissSilently(audioSeconds, QStringLiteral("empty_transcript"));
+}
+
+void DefaultVoiceInputSession::dismissSilently(double audioSeconds, const QString& reason) {
+  cancelStreaming();
+  log_.info(QStringLiteral("Lumeth VoiceInputNoSpeech reason=%1, audio=%2s")
+                .arg(reason)
+                .arg(audioSeconds, 0, 'f', 2));
+  startContext_.reset();
+  processingGeneration_.reset();
+  host_.setErrorMessage(std::nullopt);
+  host_.setActiveRecordingMode(std::nullopt);
+  host_.setRecorderState(RecorderIdle{});
+  host_.hideOverlay();
+}
+
+QCoro::Task<void> DefaultVoiceInputSession::discardRecording(QString path) {
+  if (path.isEmpty() || !hooks_.discardRecording)
+    co_return;
+  try {
+    co_await hooks_.discardRecording(path);
+  } catch (const std::exception& error) {
+    log_.warning(QStringLiteral("voice-input audio delete failed: ") + errorText(error));
+  }
+}
+
+QCoro::Task<void> DefaultVoiceInputSession::abandonAfterCancel(
+    std::shared_ptr<AudioCaptureSession> capture, std::shared_ptr<VoiceRecognitionRun> run) {
+  log_.info(QStringLiteral("Lumeth VoiceInput stop abandoned: cancelled while stopping"));
+  co_await cancelRun(run);
+  if (!capture)
+    co_return;
+  try {
+    co_await capture->cancel();
+  } catch (const std::exception& error) {
+    log_.fine(QStringLiteral("capture cancel after voice-input cancel failed: ") +
+              errorText(error));
+  }
+}
+
+void DefaultVoiceInputSession::cancelStreaming() {
+  if (livePolish_)
+    livePolish_->cancel();
+  livePolish_.reset();
+  host_.setLivePreviewText(QString());
+  if (std::shared_ptr<VoiceRecognitionRun> run = std::exchange(run_, nullptr))
+    detach(cancelRun(run), log_, QStringLiteral("recognition cancel failed"));
+}
+
+QCoro::Task<void> DefaultVoiceInputSession::recoverFromTerminalFailure(LocalizedMessage message) {
+  const std::weak_ptr<const bool> alive = alive_;
+  startContext_.reset();
+  processingGeneration_.reset();
+  tickSlot_.cancel();
+  stopSlot_.cancel();
+  cancelStreaming();
+  disconnectLevel();
+  std::shared_ptr<AudioCaptureSession> capture = std::exchange(captureSession_, nullptr);
+  recordingPath_.clear();
+  if (capture) {
+    try {
+      co_await capture->cancel();
+    } catch (const std::exception& error) {
+      log_.fine(QStringLiteral("capture cancel after a failure failed: ") + errorText(error));
+    }
+    if (alive.expired())
+      co_return;
+  }
+  host_.setActiveRecordingMode(std::nullopt);
+  host_.setInputLevel(0.0);
+  host_.setRecorderState(RecorderIdle{});
+  host_.setErrorMessage(message);
+  host_.showOverlay(OverlayFailed{message});
+}
+
+QCoro::Task<void> DefaultVoiceInputSession::cancel() {
+  const std::weak_ptr<const bool> alive = alive_;
+  // A run saving its record finishes on its own (it keeps the record and does not paste).
+  const bool recordUnderWay = recordGeneration_.has_value();
+  stopSlot_.cancel();
+  tickSlot_.cancel();
+  processingGeneration_.reset();
+  ++generation_;
+  startContext_.reset();
+  if (processingToken_)
+    processingToken_->cancel();
+  cancelStreaming();
+  disconnectLevel();
+  std::shared_ptr<AudioCaptureSession> capture = std::exchange(captureSession_, nullptr);
+  recordingPath_.clear();
+  if (capture) {
+    try {
+      co_await capture->cancel();
+    } catch (const std::exception& error) {
+      log_.fine(QStringLiteral("capture cancel failed: ") + errorText(error));
+    }
+    if (alive.expired())
+      co_return;
+  }
+  host_.setActiveRecordingMode(std::nullopt);
+  host_.setInputLevel(0.0);
+  host_.setRecorderState(RecorderIdle{});
+  host_.hideOverlay();
+  if (!recordUnderWay)
+    complete(completer_, VoiceInputRunOutcome::cancelled);
+}
+
+}  // namespace orvane
