@@ -6,6 +6,7 @@
 #include "core/src/api/meeting_stream_fallback_reporter.h"
 #include "core/src/history/vocabulary_term.h"
 #include "core/src/meeting/meeting_audio_too_large_exception.h"
+#include "core/src/meeting/meeting_history_record.h"
 #include "core/src/meeting/meeting_keyterm_limits.h"
 #include "core/src/meeting/meeting_minutes_client.h"
 #include "core/src/meeting/meeting_record_views.h"
@@ -145,17 +146,9 @@ QCoro::Task<HistoryRecord> DefaultMeetingWorkflow::enqueueRecording(MeetingRecor
                                                                     MeetingEnqueueContext context) {
   const std::weak_ptr<const bool> alive = alive_;
   const double seconds = static_cast<double>(recording.duration.count()) / 1'000'000.0;
-  HistoryRecord record;
-  record.createdAt = parts_.clock.now();
-  record.mode = RecordingMode::multiSpeaker;
-  record.audioFilePath = recording.path;
-  record.audioDurationSeconds = seconds;
+  HistoryRecord record =
+      meetingHistoryRecord(recording, parts_.clock.now(), context.minutesOptions);
   record.meetingTranscriptionStatus = MeetingTranscriptionStatus::transcribing;
-  record.meetingMinutesStatus = MeetingMinutesStatus::notStarted;
-  record.meetingMinutesTemplate =
-      meeting_minutes_template::rawValue(context.minutesOptions.minutesTemplate);
-  record.meetingMinutesCustomPrompt = context.minutesOptions.sanitizedCustomInstructions();
-  record.meetingMinutesCustomTemplate = context.minutesOptions.sanitizedCustomTemplate();
   const QString id = record.id;
 
   parts_.history.setLatestResult(

@@ -1,6 +1,7 @@
 #include "core/src/orchestration/default_history_controller.h"
 
 #include "core/src/history/lumeth_stats.h"
+#include "core/src/meeting/meeting_history_record.h"
 #include "core/src/util/logger.h"
 #include "core/src/util/unsupported_operation_exception.h"
 
@@ -210,9 +211,11 @@ void DefaultHistoryController::setLatestResult(Shared<SpeechTextEnvelope> envelo
 QCoro::Task<void> DefaultHistoryController::insertInterruptedMeeting(
     Shared<MeetingRecording> recording, Instant createdAt,
     Shared<MeetingMinutesGenerationOptions> minutesDefaults) {
-  if (!factories_.interruptedMeetingRecord)
-    throw UnsupportedOperationException(QStringLiteral("no meeting record factory"));
-  co_await insert(factories_.interruptedMeetingRecord(recording, createdAt, minutesDefaults));
+  HistoryRecord record =
+      factories_.interruptedMeetingRecord
+          ? factories_.interruptedMeetingRecord(recording, createdAt, minutesDefaults)
+          : interruptedMeetingHistoryRecord(recording.get(), createdAt, minutesDefaults.get());
+  co_await insert(std::move(record));
 }
 
 QCoro::Task<void> DefaultHistoryController::dispose() {

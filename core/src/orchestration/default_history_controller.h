@@ -15,7 +15,8 @@
 namespace orvane {
 
 // How dictation and interrupted-meeting results become records. They come from the voice and
-// meeting areas; the composition root supplies them.
+// meeting areas; the composition root supplies them (an interrupted meeting without a factory
+// becomes the meeting area's standard interrupted record).
 struct HistoryRecordFactories {
   std::function<HistoryRecord(const Shared<SpeechTextEnvelope>& envelope, const QString& audioPath,
                               double durationSeconds, Instant createdAt)>

@@ -2,6 +2,8 @@
 
 #include <QFile>
 
+#include "core/src/meeting/meeting_minutes_generation_options.h"
+#include "core/src/meeting/meeting_recording.h"
 #include "core/src/orchestration/default_history_controller.h"
 #include "tests/support/fake_app_paths.h"
 #include "tests/support/fake_clock.h"
@@ -147,6 +149,35 @@ TEST_F(HistoryControllerTest, LoadRepairsInterruptedMeetingsAndReportsUnreadable
   runTask(controller->load());
   EXPECT_TRUE(controller->loadFailed());
   EXPECT_TRUE(controller->records().isEmpty());
+}
+
+// A meeting cut short by quitting (or by a capture that would not stop) is kept as a failed
+// meeting that can be transcribed again, with the user's default minutes options.
+TEST_F(HistoryControllerTest, AnInterruptedMeetingIsSavedAsAFailedMeetingRecord) {
+  build();
+  MeetingRecording recording;
+  recording.path = paths.appDataDir() + QStringLiteral("/recordings/meeting.wav");
+  recording.duration = std::chrono::milliseconds(62'500);
+  MeetingMinutesGenerationOptions defaults;
+  defaults.minutesTemplate = MeetingMinutesTemplate::custom;
+  defaults.rawTemplate = QStringLiteral("  Decisions\n");
+  runTask(
+      controller->insertInterruptedMeeting(Shared<MeetingRecording>::of(recording), clock.now(),
+                                           Shared<MeetingMinutesGenerationOptions>::of(defaults)));
+
+  const QList<HistoryRecord> written = onDisk();
+  ASSERT_EQ(written.size(), 1);
+  const HistoryRecord& record = written.front();
+  EXPECT_EQ(record.mode, RecordingMode::multiSpeaker);
+  EXPECT_EQ(record.audioFilePath, recording.path);
+  EXPECT_DOUBLE_EQ(record.audioDurationSeconds, 62.5);
+  EXPECT_EQ(record.meetingTranscriptionStatus, MeetingTranscriptionStatus::failed);
+  EXPECT_EQ(record.meetingTranscriptionError,
+            QStringLiteral("meetingTranscriptionInterruptedMessage"));
+  EXPECT_EQ(record.meetingMinutesStatus, MeetingMinutesStatus::notStarted);
+  EXPECT_EQ(record.meetingMinutesTemplate, QStringLiteral("custom"));
+  EXPECT_EQ(record.meetingMinutesCustomTemplate, QStringLiteral("Decisions"));
+  EXPECT_EQ(record.createdAt, clock.now());
 }
 
 }  // namespace
