@@ -730,22 +730,10 @@ QCoro::Task<void> DefaultVoiceInputSession::recoverFromTerminalFailure(Localized
   processingGeneration_.reset();
   tickSlot_.cancel();
   stopSlot_.cancel();
-  cancelStreaming();
-  disconnectLevel();
-  std::shared_ptr<AudioCaptureSession> capture = std::exchange(captureSession_, nullptr);
-  recordingPath_.clear();
-  if (capture) {
-    try {
-      co_await capture->cancel();
-    } catch (const std::exception& error) {
-      log_.fine(QStringLiteral("capture cancel after a failure failed: ") + errorText(error));
-    }
-    if (alive.expired())
-      co_return;
-  }
-  host_.setActiveRecordingMode(std::nullopt);
-  host_.setInputLevel(0.0);
-  host_.setRecorderState(RecorderIdle{});
+  const QString cancelFailureLog = QStringLiteral("capture cancel after a failure failed: ");
+  const bool stillAlive = co_await dropCapture(cancelFailureLog);
+  if (!stillAlive)
+    co_return;
   host_.setErrorMessage(message);
   host_.showOverlay(OverlayFailed{message});
 }
@@ -761,6 +749,17 @@ QCoro::Task<void> DefaultVoiceInputSession::cancel() {
   startContext_.reset();
   if (processingToken_)
     processingToken_->cancel();
+  const QString cancelFailureLog = QStringLiteral("capture cancel failed: ");
+  const bool stillAlive = co_await dropCapture(cancelFailureLog);
+  if (!stillAlive)
+    co_return;
+  host_.hideOverlay();
+  if (!recordUnderWay)
+    complete(completer_, VoiceInputRunOutcome::cancelled);
+}
+
+QCoro::Task<bool> DefaultVoiceInputSession::dropCapture(QString cancelFailureLog) {
+  const std::weak_ptr<const bool> alive = alive_;
   cancelStreaming();
   disconnectLevel();
   std::shared_ptr<AudioCaptureSession> capture = std::exchange(captureSession_, nullptr);
@@ -769,17 +768,15 @@ QCoro::Task<void> DefaultVoiceInputSession::cancel() {
     try {
       co_await capture->cancel();
     } catch (const std::exception& error) {
-      log_.fine(QStringLiteral("capture cancel failed: ") + errorText(error));
+      log_.fine(cancelFailureLog + errorText(error));
     }
     if (alive.expired())
-      co_return;
+      co_return false;
   }
   host_.setActiveRecordingMode(std::nullopt);
   host_.setInputLevel(0.0);
   host_.setRecorderState(RecorderIdle{});
-  host_.hideOverlay();
-  if (!recordUnderWay)
-    complete(completer_, VoiceInputRunOutcome::cancelled);
+  co_return true;
 }
 
 }  // namespace orvane

@@ -150,6 +150,9 @@ class DefaultVoiceInputSession final : public VoiceInputSession {
   QCoro::Task<void> cancelRun(std::shared_ptr<VoiceRecognitionRun> run);
   void cancelStreaming();
   void disconnectLevel();
+  // Stops streaming, cancels and forgets the capture and shows the recorder idle; false when the
+  // session was destroyed while the capture was cancelled.
+  QCoro::Task<bool> dropCapture(QString cancelFailureLog);
   // Completes `which` once, when it is still the session's pending run.
   void complete(std::shared_ptr<Completer> which, VoiceInputRunOutcome outcome);
   void submit(VoiceInputServerDiagnostics diagnostics);
