@@ -18,6 +18,11 @@ struct LimitCase {
   std::optional<Duration> limit;
 };
 
+// Test names show the case, not its bytes (the optionals hold uninitialised padding).
+void PrintTo(const LimitCase& limitCase, std::ostream* out) {
+  *out << limitCase.name;
+}
+
 class MeetingDurationLimitTest : public ::testing::TestWithParam<LimitCase> {};
 
 TEST_P(MeetingDurationLimitTest, ReadsTheVariable) {

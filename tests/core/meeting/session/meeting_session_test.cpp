@@ -182,6 +182,11 @@ struct StopCase {
   std::optional<QString> errorKey;
 };
 
+// Test names show the case, not its bytes (padding is uninitialised).
+void PrintTo(const StopCase& testCase, std::ostream* out) {
+  *out << testCase.name;
+}
+
 class MeetingStopTest : public MeetingSessionTest,
                         public ::testing::WithParamInterface<StopCase> {};
 
@@ -365,6 +370,11 @@ struct ShutdownCase {
   bool kept;
 };
 
+// Test names show the case, not its bytes (padding is uninitialised).
+void PrintTo(const ShutdownCase& testCase, std::ostream* out) {
+  *out << testCase.name;
+}
+
 class MeetingShutdownTest : public MeetingSessionTest,
                             public ::testing::WithParamInterface<ShutdownCase> {};
 
@@ -404,6 +414,11 @@ struct StopFailureCase {
   bool atShutdown;
   bool kept;
 };
+
+// Test names show the case, not its bytes (padding is uninitialised).
+void PrintTo(const StopFailureCase& testCase, std::ostream* out) {
+  *out << testCase.name;
+}
 
 class MeetingStopFailureTest : public MeetingSessionTest,
                                public ::testing::WithParamInterface<StopFailureCase> {};

@@ -135,7 +135,7 @@ class MeetingWorld {
     return out;
   }
   HistoryRecord onlyRecord() const {
-    const QList<HistoryRecord>& records = history.records().get();
+    const QList<HistoryRecord> records = history.records().get();
     EXPECT_EQ(records.size(), 1);
     return records.isEmpty() ? HistoryRecord{} : records.first();
   }

@@ -290,7 +290,8 @@ TEST_F(UploadControllerTest, StopEndsEveryRunningUploadAndLaterSweepsOnlyCount) 
 
   EXPECT_EQ(requestsTo(kTexts), 2);
   EXPECT_EQ(requestsTo(kItems), 2);  // the third record was not touched
-  for (const HistoryRecord& record : history.records().get()) {
+  const SharedList<HistoryRecord> records = history.records();
+  for (const HistoryRecord& record : records.get()) {
     EXPECT_EQ(record.upload.state, ContentUploadState::pending) << record.id.toStdString();
     EXPECT_EQ(record.upload.attempts, 0) << record.id.toStdString();
   }
