@@ -123,6 +123,11 @@ struct LiveCase {
   const char* preview;                // the last preview shown
 };
 
+// Test names show the case, not its bytes (padding is uninitialised).
+void PrintTo(const LiveCase& testCase, std::ostream* out) {
+  *out << testCase.name;
+}
+
 class LivePolishRules : public LivePolishSessionTest,
                         public ::testing::WithParamInterface<LiveCase> {};
 
