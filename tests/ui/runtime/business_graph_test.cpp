@@ -31,6 +31,7 @@
 #include "tests/support/qt_printers.h"
 #include "tests/support/run_task.h"
 #include "tests/support/service/loopback_service.h"
+#include "tests/support/service/proxied_upload_routes.h"
 #include "tests/support/wait_until.h"
 #include "tests/support/zeph_fixtures.h"
 #include "ui/app/runtime/business_graph.h"
@@ -43,7 +44,6 @@ using namespace std::chrono_literals;
 const QString kCapabilities = QStringLiteral("/api/client/v1/capabilities");
 const QString kTranscriptions = QStringLiteral("/api/client/v1/voice/transcriptions");
 const QString kPolish = QStringLiteral("/api/client/v1/text/polish");
-const QString kUploads = QStringLiteral("/api/client/v1/uploads");
 const QString kJobs = QStringLiteral("/api/client/v1/meetings/transcription-jobs");
 const QString kMinutes = QStringLiteral("/api/client/v1/meetings/minutes");
 
@@ -131,16 +131,11 @@ TEST_F(BusinessGraphTest, ADictationAndAMeetingReachTheHistoryFile) {
                           "status":"available","constraints":{"hotwords":true,
                           "streaming":false}}]})");
   service.respondJson("POST", kTranscriptions, 200,
-                      R"({"client_request_id": "c1", "transcript": "hello world"})");
+                      R"({"client_request_id": "c1", "transcript": "hello world", "usage":
+                          {"provider": "p", "model": "m", "operation": "asr",
+                          "billed_unit_type": "second", "billed_units": 2}})");
   service.respondJson("POST", kPolish, 200, R"({"polished_text": "Hello, world."})");
-  service.respondJson("POST", kUploads, 201,
-                      R"({"file_id": "f-1", "state": "pending", "upload_mode": "proxy",
-                          "proxy_url": "/api/client/v1/uploads/f-1/content"})");
-  service.respondJson("PUT", kUploads + QStringLiteral("/f-1/content"), 200,
-                      R"({"file_id": "f-1", "state": "uploaded", "size_bytes": 1})");
-  service.respondJson("POST", kUploads + QStringLiteral("/f-1/finalize"), 200,
-                      R"({"file_id": "f-1", "state": "available", "size_bytes": 1,
-                          "sha256": "x"})");
+  answerProxiedUpload(service);
   service.respondJson("POST", kJobs, 201,
                       R"({"job_id": "j1", "client_request_id": "r", "provider": "p",
                           "operation": "transcribe", "created_at": "2025-03-01T10:00:00Z",

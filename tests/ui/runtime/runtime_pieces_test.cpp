@@ -8,7 +8,9 @@
 
 #include "core/src/api/api_client.h"
 #include "core/src/auth/session_manager.h"
+#include "core/src/diagnostics/voice_input_latency_diagnostics.h"
 #include "core/src/settings/memory_settings_store.h"
+#include "speech/src/native_zeph_speech_recognizer.h"
 #include "tests/support/captured_log.h"
 #include "tests/support/fake_clock.h"
 #include "tests/support/fake_scheduler.h"
@@ -18,6 +20,7 @@
 #include "tests/support/run_task.h"
 #include "tests/support/service/loopback_service.h"
 #include "tests/support/wait_until.h"
+#include "tests/support/zeph_fixtures.h"
 #include "ui/app/runtime/degraded_app_paths.h"
 #include "ui/app/runtime/disposal_steps.h"
 #include "ui/app/runtime/late_fallback_sink.h"
@@ -187,13 +190,26 @@ TEST(SessionManagerGatewayTest, FollowsTheSessionAndMasksThePhoneNumber) {
                           "resend_after_ms": 60000})");
   runTask(sessions.startLogin(QStringLiteral("+8613800000042"), QString()));
   EXPECT_GE(changed.count(), 1);
-  EXPECT_EQ(gateway.accountStateLabel(), QStringLiteral("pending-challenge(***********42)"));
+  EXPECT_EQ(gateway.accountStateLabel(), QStringLiteral("pending-challenge(+***********42)"));
   sessions.dispose();
 }
 
 TEST(RecognizerSetupTest, RunTimingsReachTheDictationDiagnosticsInSeconds) {
   EXPECT_EQ(asrLatencyBreakdown(SpeechRecognitionLatency{0, 120, 40, 1500}),
             (ASRLatencyBreakdown{0.0, 0.12, 0.04, 1.5}));
+
+  // The recogniser as the runtime builds it, over the real worker and the synthetic model.
+  QProcessEnvironment environment;
+  environment.insert(QStringLiteral("LUMETH_ZEPH_MODEL_DIR"), zephTestModelDir());
+  FakeScheduler scheduler;
+  FakeClock clock{scheduler};
+  VoiceInputLatencyDiagnostics latency;
+  std::unique_ptr<NativeZephSpeechRecognizer> recognizer = buildRecognizer(
+      RecognizerSetup{environment, QString(), scheduler, clock, latency, zephWorkerProgram()});
+  ASSERT_NE(recognizer, nullptr);
+  EXPECT_FALSE(runTask(recognizer->transcribeFile(zephSpeechWav(), {}, {})).text.isEmpty());
+  EXPECT_TRUE(latency.consumeASRBreakdown().has_value());
+  runTask(recognizer->dispose());
 }
 
 }  // namespace

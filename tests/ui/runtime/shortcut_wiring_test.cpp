@@ -65,6 +65,7 @@ TEST_F(ShortcutWiringTest, RegistersDispatchesProbesAndClears) {
 
   // A press reaches the coordinator's dispatch through the host.
   ASSERT_TRUE(hotkeys.pressShortcut(HotkeyTrigger{ShortcutIntent::meeting}));
+  runTask(waitUntil([&] { return !dispatched.isEmpty(); }));
   EXPECT_EQ(dispatched, QList<ShortcutIntent>{ShortcutIntent::meeting});
 
   // The detached probe finds a lost registration and registers again.

@@ -143,7 +143,7 @@ TEST_F(AccountFacadeTest, ReauthenticationAndDisplayName) {
                       R"({"reauthenticated_at": "2025-03-01T10:00:00Z"})");
   EXPECT_EQ(runTask(session.startReauth()).challengeId, QStringLiteral("ch-9"));
   runTask(session.verifyReauth(QStringLiteral("654321")));
-  EXPECT_EQ(bodyOf(requestsTo(kReauthPath + QStringLiteral("/ch-9/verify")).last())["code"],
+  EXPECT_EQ(bodyOf(requestsTo(kReauthPath + QStringLiteral("/ch-9/verify")).last())["otp"],
             "654321");
 
   service.respondJson("PATCH", kMePath, 200, userJson(R"(, "display_name": "Ann")"));

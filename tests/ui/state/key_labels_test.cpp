@@ -69,9 +69,11 @@ TEST_F(KeyLabelsTest, AFirstLabelIsBuiltInUntilTheNativeOneArrives) {
 }
 
 TEST_F(KeyLabelsTest, RightAltIsLocalizedAndNeverAsked) {
-  EXPECT_EQ(labels.label(QStringLiteral("AltRight")), QStringLiteral("Right Alt"));
-  language.select(LumethUILanguage::zhHans);
   EXPECT_EQ(labels.label(QStringLiteral("AltRight")), QStringLiteral("右 Alt"));
+  SignalCount changed(&labels, &KeyLabelsModel::changed);
+  language.select(LumethUILanguage::en);
+  EXPECT_EQ(changed.count(), 1);
+  EXPECT_EQ(labels.label(QStringLiteral("AltRight")), QStringLiteral("Right Alt"));
   EXPECT_TRUE(port.requests.isEmpty());
 }
 

@@ -19,8 +19,11 @@ std::unique_ptr<NativeZephSpeechRecognizer> buildRecognizer(const RecognizerSetu
     VoiceInputLatencyDiagnostics* latency = &setup.latency;
     NativeZephSpeechRecognizer::Dependencies dependencies{
         ZephModelLocator(setup.environment, setup.executableDir, {kModelFolderName}),
-        NativeZephSpeechRecognizer::spawningWorkers(resolveSherpaLibraryDir(setup.environment),
-                                                    setup.scheduler),
+        setup.workerProgram.isEmpty()
+            ? NativeZephSpeechRecognizer::spawningWorkers(
+                  resolveSherpaLibraryDir(setup.environment), setup.scheduler)
+            : NativeZephSpeechRecognizer::spawningWorkers(
+                  resolveSherpaLibraryDir(setup.environment), setup.scheduler, setup.workerProgram),
         &setup.clock, [latency](const SpeechRecognitionLatency& timing) {
           latency->recordASRBreakdown(asrLatencyBreakdown(timing));
         }};

@@ -23,6 +23,8 @@ struct RecognizerSetup {
   const Clock& clock;
   // Receives the timing of every on-device run, for the dictation's latency report.
   VoiceInputLatencyDiagnostics& latency;
+  // The recognition worker program; empty: the one installed with the application.
+  QString workerProgram;
 };
 
 // The on-device recogniser over the speech library of "LUMETH_SHERPA_LIB_DIR" (when it is

@@ -315,7 +315,9 @@ TEST_F(DictationTest, BatchOnlyCloudUploadsTheRecordingAfterTheStop) {
 
 TEST_F(DictationTest, ACloudAnswerWithoutTranscriptGivesEmptyTexts) {
   service.respondJson("GET", kCapabilitiesPath, 200, kBatch);
-  service.respondJson("POST", kTranscriptionsPath, 200, R"({"client_request_id": "c1"})");
+  service.respondJson("POST", kTranscriptionsPath, 200,
+                      R"({"client_request_id": "c1", "usage": {"provider": "p", "model": "m",
+                      "operation": "asr", "billed_unit_type": "second", "billed_units": 2}})");
   const QString path = QDir(paths.recordingsDir()).filePath(QStringLiteral("upload.wav"));
   ASSERT_TRUE(QDir().mkpath(paths.recordingsDir()));
   ASSERT_TRUE(QFile::copy(test::zephSpeechWav(), path));
