@@ -114,8 +114,12 @@ QCoro::Task<std::int64_t> OrvanePlatform::ensureContractVersion() {
 }
 
 QCoro::Task<PlatformCapabilities> OrvanePlatform::loadCapabilities() {
-  if (capabilities_)
-    co_return *capabilities_;
+  // Each return hands out a copy: co_return of an lvalue would bind QCoro's forwarding
+  // return_value, which moves from it and would empty the cache.
+  if (capabilities_) {
+    PlatformCapabilities cached = *capabilities_;
+    co_return cached;
+  }
   QPointer<OrvanePlatform> self(this);
   const std::int64_t version = co_await contractVersion();
   if (!self)
@@ -143,7 +147,8 @@ QCoro::Task<PlatformCapabilities> OrvanePlatform::loadCapabilities() {
     capabilities_ = loaded;
     kLog.info(QStringLiteral("platform capabilities: ") + loaded.toString());
   }
-  co_return *capabilities_;
+  PlatformCapabilities cached = *capabilities_;
+  co_return cached;
 }
 
 QCoro::Task<bool> OrvanePlatform::supportsSaveTextFile() {

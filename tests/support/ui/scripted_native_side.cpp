@@ -83,7 +83,8 @@ void ScriptedNativeSide::declare(const QStringList& methods) {
   engine::EncodableList names;
   for (const QString& name : methods)
     names.emplace_back(name);
-  answer(QStringLiteral("capabilities"), std::move(names));
+  answer(QStringLiteral("capabilities"),
+         engine::EncodableMap{{QStringLiteral("methods"), std::move(names)}});
 }
 
 void ScriptedNativeSide::scriptHost(const QString& platform, const QString& root,

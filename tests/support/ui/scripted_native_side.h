@@ -19,7 +19,7 @@ namespace orvane::test {
 // answers every call of the platform method channel from a table, records each call in order
 // and sends events on the platform event channel. A method without a row answers "not
 // implemented", as an old host would. "contractVersion" answers 2 and "capabilities" the names
-// given to declare() until a test says otherwise.
+// (under "methods") given to declare() until a test says otherwise.
 class ScriptedNativeSide {
  public:
   using Handler =
