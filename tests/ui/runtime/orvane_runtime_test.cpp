@@ -6,13 +6,18 @@
 #include <QTemporaryDir>
 
 #include "bridge/src/channel/orvane_platform.h"
+#include "core/src/agent/agent_answer_controller.h"
+#include "core/src/capture/capture_entry_controller.h"
+#include "core/src/orchestration/default_scene_detector.h"
 #include "core/src/orchestration/orvane_coordinator.h"
 #include "core/src/settings/json_file_settings_store.h"
 #include "core/src/settings/ui_language_preference.h"
 #include "core/src/shortcuts/binding_table.h"
+#include "speech/src/native_zeph_speech_recognizer.h"
 #include "tests/support/captured_log.h"
 #include "tests/support/fake_audio_capture.h"
 #include "tests/support/fake_clock.h"
+#include "tests/support/fake_google_auth_browser.h"
 #include "tests/support/fake_hotkey_port.h"
 #include "tests/support/fake_permissions.h"
 #include "tests/support/fake_scheduler.h"
@@ -23,8 +28,12 @@
 #include "tests/support/ui/encodable_json.h"
 #include "tests/support/ui/scripted_native_side.h"
 #include "tests/support/wait_until.h"
+#include "ui/app/runtime/business_graph.h"
+#include "ui/app/runtime/coordinator_state_model.h"
 #include "ui/app/runtime/interim/channel_overlay.h"
 #include "ui/app/runtime/orvane_runtime.h"
+#include "ui/app/runtime/runtime_app_context.h"
+#include "ui/features/account/account_session.h"
 
 namespace orvane::test {
 namespace {
@@ -316,6 +325,49 @@ TEST_F(RuntimeTest, AnAppearanceChangeRestylesTheCapsuleAndPresentsAgain) {
   EXPECT_TRUE(runtimeLines.first().startsWith(
       QStringLiteral("[WARNING] orvane.app.runtime: overlay capsule injection failed; the native "
                      "layer keeps drawing its own skin instead of the product capsule: ")));
+  dispose(*runtime);
+}
+
+TEST_F(RuntimeTest, TheApplicationContextReachesTheRuntimesObjects) {
+  native.answer(QStringLiteral("openUrl"), engine::EncodableValue());
+  auto runtime = create();
+  run(*runtime);
+  int browsers = 0;
+  auto context = makeAppContext(*runtime, [&browsers] {
+    ++browsers;
+    return std::make_unique<FakeGoogleAuthBrowser>();
+  });
+  CoordinatorApi& api = context->coordinator();
+
+  EXPECT_EQ(&context->settings(), &runtime->settings());
+  EXPECT_EQ(&context->hotkeys(), &runtime->hotkeys());
+  EXPECT_EQ(context->sessionManager(), &runtime->sessionManager());
+  EXPECT_EQ(context->speechRecognizer(), runtime->speechRecognizer());
+  EXPECT_TRUE(context->accountSession().hasSessionManager());
+  EXPECT_FALSE(context->degraded());
+  EXPECT_EQ(api.state(), runtime->coordinator().state());
+
+  // The screens' operations reach the runtime's coordinator and its typed controllers.
+  api.selectSection(NavSection::tasks);
+  EXPECT_EQ(runtime->coordinator().state()->activeSection, NavSection::tasks);
+  EXPECT_EQ(context->coordinatorState().activeSection(), NavSection::tasks);
+  EXPECT_EQ(&api.entries(), &runtime->graph().entries());
+  EXPECT_EQ(&api.answerController(), &runtime->graph().answers());
+  const LocalizedLookup keys = [](const QString& key, const LocalizedArgs&) { return key; };
+  EXPECT_EQ(api.voiceInputStyleDisplayName(keys),
+            runtime->graph().scenes().voiceInputStyleDisplayName(keys));
+  runTask(api.addVocabulary(QStringLiteral("Orvane")));
+  EXPECT_EQ(api.keytermSnapshot(), QStringList{QStringLiteral("Orvane")});
+  ToastItem toast(LocalizedMessage::keyed(QStringLiteral("uiReady")),
+                  LocalizedMessage::keyed(QStringLiteral("uiReady")));
+  api.presentToast(toast, std::nullopt);
+  EXPECT_EQ(runtime->coordinator().state()->toasts.size(), 1);
+
+  runTask(context->openUrl(QStringLiteral("https://example.com/help")));
+  EXPECT_EQ(native.argumentsOf(QStringLiteral("openUrl")).size(), 1);
+  EXPECT_EQ(browsers, 0);  // a browser is made only for a Google sign-in
+
+  context.reset();
   dispose(*runtime);
 }
 

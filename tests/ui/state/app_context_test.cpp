@@ -14,7 +14,11 @@
 #include "ui/app/runtime/appearance_model.h"
 #include "ui/app/runtime/coordinator_state_model.h"
 #include "ui/app/runtime/ui_language_model.h"
+#include "ui/app/shell/process_terminator.h"
+#include "ui/app/shell/recording_tray_host.h"
 #include "ui/app/shell/shortcut_recorder_controller.h"
+#include "ui/app/shell/updater_host.h"
+#include "ui/app/shell/updater_model.h"
 #include "ui/features/account/account_model.h"
 
 namespace orvane::test {
@@ -61,7 +65,33 @@ TEST_F(AppContextTest, ModelsFollowTheirSources) {
       [](OrvaneCoordinatorState& s) { s.capturingShortcutIntent = ShortcutIntent::voiceInput; });
   EXPECT_TRUE(context.shortcutRecorder().rowFor().capturing);
   EXPECT_FALSE(context.degraded());
-  EXPECT_EQ(context.trayHost(), nullptr);
+}
+
+TEST_F(AppContextTest, HostsLeftOutAreRecordingStandInsAndInstalledOnesAreUsed) {
+  // Without installed hosts: the tray records, the updater is unconfigured, quitting counts.
+  ASSERT_NE(dynamic_cast<RecordingTrayHost*>(&context.trayHost()), nullptr);
+  EXPECT_FALSE(context.updater().state().isConfigured);
+  context.updater().checkNow();
+  EXPECT_TRUE(dynamic_cast<NoUpdaterHost&>(context.updaterHost()).checks.isEmpty());
+  context.processTerminator().terminate();
+  EXPECT_EQ(dynamic_cast<RecordingProcessTerminator&>(context.processTerminator()).calls, 1);
+
+  RecordingTrayHost tray;
+  NoUpdaterHost updater;
+  RecordingProcessTerminator terminator;
+  AppContext installed{AppContextServices{coordinator, settings, preference, system, paths, clock,
+                                          scheduler, hotkeys, account},
+                       AppContextHosts{&tray, &updater, &terminator},
+                       AppLocale{QStringLiteral("en"), {}, QStringLiteral("GB")}};
+  EXPECT_EQ(&installed.trayHost(), &tray);
+  EXPECT_EQ(&installed.updaterHost(), &updater);
+  installed.processTerminator().terminate();
+  EXPECT_EQ(terminator.calls, 1);
+  UpdaterState announced;
+  announced.isConfigured = true;
+  announced.canCheckForUpdates = true;
+  emit updater.changed(announced);
+  EXPECT_EQ(installed.updater().state(), announced);
 }
 
 }  // namespace

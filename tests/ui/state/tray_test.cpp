@@ -6,7 +6,7 @@
 #include "tests/support/fake_scheduler.h"
 #include "tests/support/qt_printers.h"
 #include "tests/support/run_task.h"
-#include "tests/support/ui/fake_tray_host.h"
+#include "ui/app/shell/recording_tray_host.h"
 #include "ui/app/shell/tray_controller.h"
 
 namespace orvane::test {
@@ -212,7 +212,7 @@ class TrayControllerTest : public ::testing::Test {
   }
 
   FakeScheduler scheduler;
-  FakeTrayHost host;
+  RecordingTrayHost host;
   TrayController tray{host, scheduler, {}};
 };
 
@@ -221,7 +221,7 @@ TEST_F(TrayControllerTest, TheGlyphGoesOncePerName) {
   update(RecorderIdle{});
   update(RecorderRecording{RecordingMode::singleSpeaker});
   EXPECT_EQ(host.glyphs,
-            (QList<FakeTrayHost::Glyph>{{"waveform", false}, {"record.circle.fill", true}}));
+            (QList<RecordingTrayHost::Glyph>{{"waveform", false}, {"record.circle.fill", true}}));
   EXPECT_EQ(host.tooltips, (QStringList{"Orvane", "Orvane", "Orvane"}));
   EXPECT_EQ(host.menus.size(), 3);
 }

@@ -20,7 +20,11 @@ class Clock;
 class CoordinatorStateModel;
 class HotkeyPort;
 class KeyLabelsModel;
+class NoUpdaterHost;
 class PermissionLinks;
+class ProcessTerminator;
+class RecordingProcessTerminator;
+class RecordingTrayHost;
 class Scheduler;
 class SessionManager;
 class SettingsStore;
@@ -30,6 +34,8 @@ class SystemInfo;
 class TrayHost;
 class UILanguagePreference;
 class UiLanguageModel;
+class UpdaterHost;
+class UpdaterModel;
 
 // What the context is built over; all of it must outlive the context.
 struct AppContextServices {
@@ -52,9 +58,14 @@ struct AppContextServices {
   std::function<QCoro::Task<void>(QString)> openUrl;
 };
 
-// The shell's hosts of native facilities; absent until the start-up installs one.
+// The shell's hosts of native facilities, installed by the start-up where the native side
+// offers them. Each one left out is replaced by its stand-in: a recording tray host, the host
+// without an updater and a recording process terminator. Installed hosts must outlive the
+// context.
 struct AppContextHosts {
   TrayHost* tray = nullptr;
+  UpdaterHost* updater = nullptr;
+  ProcessTerminator* processTerminator = nullptr;
 };
 
 // What the context keeps alive for the services that refer to it (the runtime's coordinator
@@ -106,7 +117,10 @@ class AppContext {
   KeyLabelsModel& keyLabels() const { return *keyLabels_; }
   AccountModel& account() const { return *account_; }
   PermissionLinks& permissionLinks() const { return *permissionLinks_; }
-  TrayHost* trayHost() const { return hosts_.tray; }
+  UpdaterModel& updater() const { return *updater_; }
+  TrayHost& trayHost() const { return *hosts_.tray; }
+  UpdaterHost& updaterHost() const { return *hosts_.updater; }
+  ProcessTerminator& processTerminator() const { return *hosts_.processTerminator; }
 
   // The texts of the current interface language; take them anew after a language change.
   AppL10n l10n() const;
@@ -117,6 +131,10 @@ class AppContext {
   // Declared first: destroyed after everything that refers to it.
   Owned owned_;
   Services services_;
+  // The stand-ins of the hosts the start-up did not install.
+  std::unique_ptr<RecordingTrayHost> ownTray_;
+  std::unique_ptr<NoUpdaterHost> ownUpdater_;
+  std::unique_ptr<RecordingProcessTerminator> ownTerminator_;
   Hosts hosts_;
   std::unique_ptr<CoordinatorStateModel> coordinatorState_;
   std::unique_ptr<UiLanguageModel> uiLanguage_;
@@ -124,6 +142,7 @@ class AppContext {
   std::unique_ptr<KeyLabelsModel> keyLabels_;
   std::unique_ptr<AccountModel> account_;
   std::unique_ptr<PermissionLinks> permissionLinks_;
+  std::unique_ptr<UpdaterModel> updater_;
 };
 
 }  // namespace orvane

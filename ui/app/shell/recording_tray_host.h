@@ -2,10 +2,11 @@
 
 #include "ui/app/shell/tray_host.h"
 
-namespace orvane::test {
+namespace orvane {
 
-// Records what the tray controller hands the menu-bar item.
-class FakeTrayHost final : public TrayHost {
+// The tray host in force when the start-up installs no other: draws nothing and records what
+// the tray controller hands it, so that tests and a start without a tray can read it back.
+class RecordingTrayHost final : public TrayHost {
  public:
   struct Glyph {
     QString name;
@@ -41,4 +42,4 @@ class FakeTrayHost final : public TrayHost {
   int destroyCalls = 0;
 };
 
-}  // namespace orvane::test
+}  // namespace orvane
