@@ -188,6 +188,38 @@ TEST_F(RuntimeTest, AnUnknownContractBlocksOnlyAReleaseBuild) {
   }
 }
 
+TEST_F(RuntimeTest, AnUnreadableCapabilityListStartsWithoutTheOptionalFacilities) {
+  struct Row {
+    const char* failing;
+    std::optional<LocalizedMessage> message;
+  };
+  const Row rows[] = {
+      {"capabilities", std::nullopt},
+      // The list is read after the contract version, which fails again.
+      {"contractVersion", LocalizedMessage::keyed(QStringLiteral("errorInternal"))},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.failing);
+    native.scriptHost(QStringLiteral("linux"), appData());
+    native.answer(QStringLiteral("contractVersion"), 2);
+    native.declare({QStringLiteral("transcodeToFlac"), QStringLiteral("reminderSchedule")});
+    native.fail(QString::fromLatin1(row.failing), QStringLiteral("io_failed"));
+    CapturedLog log;
+    auto runtime = create();
+    EXPECT_FALSE(runtime->degraded());
+    EXPECT_EQ(runtime->startupMessage(), row.message);
+    EXPECT_EQ(runtime->audioTranscoder(), nullptr);
+    EXPECT_EQ(runtime->reminders(), nullptr);
+    EXPECT_TRUE(containsLine(log, QStringLiteral("[SEVERE] orvane.app.runtime: the capability "
+                                                 "list could not be read; every optional native "
+                                                 "facility stays off: ")));
+    run(*runtime);
+    runtime->settings().setBool(QStringLiteral("lumeth.onboarding.completed.v1"), true);
+    dispose(*runtime);
+    EXPECT_TRUE(QFile::exists(appData() + QStringLiteral("/settings.json")));
+  }
+}
+
 TEST_F(RuntimeTest, FailingFoldersPutEveryStoreInTheDegradedFolder) {
   native.fail(QStringLiteral("appPaths"), QStringLiteral("io_failed"), QStringLiteral("no home"));
   CapturedLog log;

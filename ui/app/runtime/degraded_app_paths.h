@@ -13,7 +13,8 @@ namespace orvane {
 // nothing the user keeps is written here; the folder is left in place at quit.
 class DegradedAppPaths final : public AppPaths {
  public:
-  // Creates the folder (0700); throws FileIoException when that fails.
+  // Creates the folder (0700). Never throws: when the folder cannot be made, a fresh name is
+  // kept and ensureDirectories() fails with the reason.
   DegradedAppPaths();
 
   QString appDataDir() const override { return root_; }

@@ -151,7 +151,9 @@ QCoro::Task<void> OrvaneRuntime::build(RuntimeSetup setup, bool modifierHeldAtLa
     fail(keyed("errorPlatformUnavailable"), true);
   }
 
-  // 8. The optional native facilities.
+  // 8. The optional native facilities, from the capability list read once here.
+  auto reading = readCapabilities();
+  declared_ = co_await reading;
   auto facilities = openOptionalFacilities(ports);
   co_await facilities;
 
@@ -189,8 +191,7 @@ QCoro::Task<void> OrvaneRuntime::build(RuntimeSetup setup, bool modifierHeldAtLa
       buildRecognizer(RecognizerSetup{environment, executableDir, *scheduler_, *clock_, latency_});
 
   // 16-18. System audio, the microphone and the port adapters.
-  auto capabilities = platform_->loadCapabilities();
-  const PlatformCapabilities declared = co_await capabilities;
+  const PlatformCapabilities& declared = declared_;
   if (facilitiesFollowCapabilities(host.platform) &&
       platform_gates::systemAudioRecorder(declared)) {
     systemAudio_ = ports.systemAudioRecorder(*platform_);
@@ -274,8 +275,7 @@ QCoro::Task<void> OrvaneRuntime::openOptionalFacilities(RuntimePorts& ports) {
   const HostPlatform platform = systemInfo_->platform();
   if (!facilitiesFollowCapabilities(platform))
     co_return;
-  auto loading = platform_->loadCapabilities();
-  const PlatformCapabilities declared = co_await loading;
+  const PlatformCapabilities& declared = declared_;
 
   // The application owns the shortcut table on Linux; only a macOS host may take it over.
   if (platform == HostPlatform::macos) {
@@ -322,6 +322,20 @@ QCoro::Task<void> OrvaneRuntime::openOptionalFacilities(RuntimePorts& ports) {
   }
 }
 
+QCoro::Task<PlatformCapabilities> OrvaneRuntime::readCapabilities() {
+  try {
+    auto loading = platform_->loadCapabilities();
+    const PlatformCapabilities declared = co_await loading;
+    co_return declared;
+  } catch (const std::exception& error) {
+    Logger(QString::fromLatin1(kLoggerName))
+        .severe(QStringLiteral("the capability list could not be read; every optional native "
+                               "facility stays off: ") +
+                errorText(error));
+  }
+  co_return PlatformCapabilities{};
+}
+
 QCoro::Task<bool> OrvaneRuntime::claimsNativeShortcutOwnership() {
   try {
     auto asking = platform_->invokeMap(QStringLiteral("hotkeyOwnership"));
@@ -343,8 +357,7 @@ QCoro::Task<void> OrvaneRuntime::openSettingsStore(RuntimePorts& ports) {
   // On Linux the application's preferences are "settings.json" whatever the native side
   // declares: its own store holds only the native side's preferences.
   if (systemInfo_->platform() == HostPlatform::macos) {
-    auto loading = platform_->loadCapabilities();
-    const PlatformCapabilities declared = co_await loading;
+    const PlatformCapabilities& declared = declared_;
     if (platform_gates::settingsStore(declared)) {
       try {
         auto opening = ports.openNativeSettings(*platform_);

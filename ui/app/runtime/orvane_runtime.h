@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 
+#include "bridge/src/channel/platform_capabilities.h"
 #include "core/src/diagnostics/voice_input_latency_diagnostics.h"
 #include "core/src/util/localized_message.h"
 #include "core/src/util/scheduler.h"
@@ -123,6 +124,8 @@ class OrvaneRuntime {
   void fail(const std::optional<LocalizedMessage>& message, bool degrade);
   QCoro::Task<void> openSettingsStore(RuntimePorts& ports);
   QCoro::Task<void> openOptionalFacilities(RuntimePorts& ports);
+  // Never fails: an unreadable list declares nothing.
+  QCoro::Task<PlatformCapabilities> readCapabilities();
   QCoro::Task<bool> claimsNativeShortcutOwnership();
   void subscribeToAppearance();
   QCoro::Task<void> refreshOverlayAppearance();
@@ -157,6 +160,8 @@ class OrvaneRuntime {
   QMetaObject::Connection settingsSubscription_;
   // Runs the appearance refreshes one at a time; dispose() waits for them.
   std::unique_ptr<SerialQueue> appearanceRefreshes_;
+  // The capability list as read at start.
+  PlatformCapabilities declared_;
   std::optional<LocalizedMessage> startupMessage_;
   bool degraded_ = false;
   bool nativeSettings_ = false;
