@@ -33,6 +33,7 @@
 #include "ui/app/runtime/interim/channel_overlay.h"
 #include "ui/app/runtime/orvane_runtime.h"
 #include "ui/app/runtime/runtime_app_context.h"
+#include "ui/app/shell/updater_host.h"
 #include "ui/features/account/account_session.h"
 
 namespace orvane::test {
@@ -116,6 +117,7 @@ TEST_F(RuntimeTest, AnEmptyCapabilityListLeavesEveryOptionalFacilityOut) {
   EXPECT_EQ(runtime->audioTranscoder(), nullptr);
   EXPECT_EQ(runtime->systemAudioRecorder(), nullptr);
   EXPECT_EQ(runtime->reminders(), nullptr);
+  EXPECT_EQ(runtime->updater(), nullptr);
   EXPECT_EQ(runtime->appPaths().appDataDir(), appData());
   EXPECT_EQ(runtime->systemInfo().platform(), HostPlatform::linux);
   for (const char* line :
@@ -362,7 +364,12 @@ TEST_F(RuntimeTest, AnAppearanceChangeRestylesTheCapsuleAndPresentsAgain) {
 
 TEST_F(RuntimeTest, TheApplicationContextReachesTheRuntimesObjects) {
   native.answer(QStringLiteral("openUrl"), engine::EncodableValue());
-  auto runtime = create();
+  native.declare({QStringLiteral("updaterState"), QStringLiteral("updaterCheckNow"),
+                  QStringLiteral("updaterChannelDidChange")});
+  RuntimeSetup withUpdater = setup();
+  withUpdater.ports.updater = [](OrvanePlatform&) { return std::make_unique<NoUpdaterHost>(); };
+  auto runtime = runTask(OrvaneRuntime::create(std::move(withUpdater), false));
+  ASSERT_NE(runtime->updater(), nullptr);
   run(*runtime);
   int browsers = 0;
   auto context = makeAppContext(*runtime, [&browsers] {
@@ -378,6 +385,7 @@ TEST_F(RuntimeTest, TheApplicationContextReachesTheRuntimesObjects) {
   EXPECT_TRUE(context->accountSession().hasSessionManager());
   EXPECT_FALSE(context->degraded());
   EXPECT_EQ(api.state(), runtime->coordinator().state());
+  EXPECT_EQ(&context->updaterHost(), runtime->updater());
 
   // The screens' operations reach the runtime's coordinator and its typed controllers.
   api.selectSection(NavSection::tasks);

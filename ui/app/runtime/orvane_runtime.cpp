@@ -35,6 +35,7 @@
 #include "ui/app/runtime/overlay_capsule.h"
 #include "ui/app/runtime/recognizer_setup.h"
 #include "ui/app/runtime/upgrade_gate_reader.h"
+#include "ui/app/shell/updater_host.h"
 
 namespace orvane {
 
@@ -308,7 +309,9 @@ QCoro::Task<void> OrvaneRuntime::openOptionalFacilities(RuntimePorts& ports) {
                             "CAF recording cannot be collected"));
   }
 
-  if (!platform_gates::updater(declared)) {
+  if (platform_gates::updater(declared)) {
+    updater_ = ports.updater(*platform_);
+  } else {
     log.info(QStringLiteral("host does not declare the updater* methods (") + declared.toString() +
              QStringLiteral("); the update entry stays disabled and the sidebar badge never "
                             "lights up"));

@@ -43,6 +43,7 @@ class SystemAudioRecorder;
 class SystemInfo;
 class TextDelivery;
 class UILanguagePreference;
+class UpdaterHost;
 
 // What the host hands the runtime. Every field but the messenger has the running
 // application's default; tests set their own.
@@ -109,6 +110,8 @@ class OrvaneRuntime {
   NativeAudioTranscoder* audioTranscoder() const { return transcoder_.get(); }
   SystemAudioRecorder* systemAudioRecorder() const { return systemAudio_.get(); }
   ReminderPort* reminders() const { return reminders_.get(); }
+  // Present when the native side declares the updater methods and this build has its adapter.
+  UpdaterHost* updater() const { return updater_.get(); }
   ChannelOverlay& overlay() const { return *overlay_; }
   // The message of the last failed start-up step that sets one.
   const std::optional<LocalizedMessage>& startupMessage() const { return startupMessage_; }
@@ -154,6 +157,7 @@ class OrvaneRuntime {
   std::unique_ptr<Permissions> permissions_;
   std::unique_ptr<TextDelivery> textDelivery_;
   std::unique_ptr<ReminderPort> reminders_;
+  std::unique_ptr<UpdaterHost> updater_;
   std::unique_ptr<OverlayCapsule> capsule_;
   std::unique_ptr<BusinessGraph> graph_;  // declared last: destroyed first
 

@@ -14,6 +14,8 @@ std::unique_ptr<AppContext> makeAppContext(
   AppContext::Owned owned{std::make_unique<OrvaneCoordinatorApi>(runtime.graph()),
                           std::make_unique<SessionManagerAccountSession>(runtime.sessionManager(),
                                                                          std::move(browsers))};
+  if (hosts.updater == nullptr)
+    hosts.updater = runtime.updater();
   OrvaneRuntime* owner = &runtime;
   AppContext::Services services{*owned.coordinator,
                                 runtime.settings(),

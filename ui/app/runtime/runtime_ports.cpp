@@ -11,6 +11,7 @@
 #include "ui/app/runtime/interim/channel_host_readers.h"
 #include "ui/app/runtime/interim/channel_overlay.h"
 #include "ui/app/runtime/interim/unavailable_ports.h"
+#include "ui/app/shell/updater_host.h"
 
 namespace orvane {
 
@@ -49,6 +50,7 @@ RuntimePorts RuntimePorts::standard() {
   ports.reminders = [](OrvanePlatform&) -> std::unique_ptr<ReminderPort> {
     return std::make_unique<UnavailableReminders>();
   };
+  ports.updater = [](OrvanePlatform&) { return std::unique_ptr<UpdaterHost>(); };
   ports.secureStore = [](const QString&) -> std::unique_ptr<SecureStore> {
     return std::make_unique<UnavailableSecureStore>();
   };

@@ -23,6 +23,7 @@ class SecureStore;
 class SettingsStore;
 class SystemAudioRecorder;
 class TextDelivery;
+class UpdaterHost;
 
 // How the runtime builds each port that the native side or a device provides, one function
 // per port. standard() builds them over the channel facade; where the native adapter has not
@@ -40,6 +41,7 @@ struct RuntimePorts {
   std::function<std::unique_ptr<NativeAudioTranscoder>(OrvanePlatform&)> audioTranscoder;
   std::function<std::unique_ptr<SystemAudioRecorder>(OrvanePlatform&)> systemAudioRecorder;
   std::function<std::unique_ptr<ReminderPort>(OrvanePlatform&)> reminders;
+  std::function<std::unique_ptr<UpdaterHost>(OrvanePlatform&)> updater;
   // The keychain store of the service name.
   std::function<std::unique_ptr<SecureStore>(const QString& service)> secureStore;
   // The microphone capture over the recorder, the clock, the optional system-audio recorder and
