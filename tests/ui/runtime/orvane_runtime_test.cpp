@@ -11,6 +11,7 @@
 #include "core/src/orchestration/default_scene_detector.h"
 #include "core/src/orchestration/orvane_coordinator.h"
 #include "core/src/settings/json_file_settings_store.h"
+#include "core/src/settings/memory_settings_store.h"
 #include "core/src/settings/ui_language_preference.h"
 #include "core/src/shortcuts/binding_table.h"
 #include "speech/src/native_zeph_speech_recognizer.h"
@@ -169,6 +170,28 @@ TEST_F(RuntimeTest, AFailingNativeSnapshotOnMacOsBlocksTheWindowOverAnEmptyMemor
                                                "settings.json")));
   EXPECT_TRUE(containsLine(log, QStringLiteral("[SEVERE] orvane.app.runtime: the settings backend "
                                                "could not be opened; the UI is blocked")));
+  runtime->settings().setBool(QStringLiteral("lumeth.onboarding.completed.v1"), true);
+  dispose(*runtime);
+  EXPECT_FALSE(QFile::exists(appData() + QStringLiteral("/settings.json")));
+}
+
+TEST_F(RuntimeTest, OnMacOsTheDeclaredNativeStoreHoldsThePreferences) {
+  native.scriptHost(QStringLiteral("macos"), appData());
+  native.declare(kSettingsMethods);
+  MemorySettingsStore* opened = nullptr;
+  RuntimeSetup withStore = setup();
+  withStore.ports.openNativeSettings =
+      [&opened](OrvanePlatform&) -> QCoro::Task<std::unique_ptr<SettingsStore>> {
+    auto store = std::make_unique<MemorySettingsStore>();
+    opened = store.get();
+    co_return store;
+  };
+  CapturedLog log;
+  auto runtime = runTask(OrvaneRuntime::create(std::move(withStore), false));
+  EXPECT_TRUE(runtime->usesNativeSettings());
+  EXPECT_EQ(&runtime->settings(), opened);
+  EXPECT_FALSE(runtime->degraded());
+  EXPECT_TRUE(linesOf(log, QStringLiteral("orvane.app.runtime")).filter("settings").isEmpty());
   runtime->settings().setBool(QStringLiteral("lumeth.onboarding.completed.v1"), true);
   dispose(*runtime);
   EXPECT_FALSE(QFile::exists(appData() + QStringLiteral("/settings.json")));

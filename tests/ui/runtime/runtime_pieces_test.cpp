@@ -4,6 +4,7 @@
 
 #include <sys/stat.h>
 #include <QFileInfo>
+#include "tests/support/recording_fallback_sink.h"
 #include "tests/support/ui/signal_count.h"
 
 #include "core/src/api/api_client.h"
@@ -35,15 +36,6 @@ using namespace std::chrono_literals;
 
 const QString kCapabilities = QStringLiteral("/api/client/v1/capabilities");
 
-class RecordingSink final : public MeetingTranscriptionFallbackSink {
- public:
-  QCoro::Task<void> record(MeetingTranscriptionFallbackEvent event) override {
-    events.append(std::move(event));
-    co_return;
-  }
-  QList<MeetingTranscriptionFallbackEvent> events;
-};
-
 MeetingTranscriptionFallbackEvent fallback() {
   MeetingTranscriptionFallbackEvent event;
   event.requestId = QStringLiteral("req-1");
@@ -56,7 +48,7 @@ MeetingTranscriptionFallbackEvent fallback() {
 
 TEST(LateFallbackSinkTest, BeforeBindingAFallbackIsOnlyLogged) {
   LateFallbackSink sink;
-  RecordingSink target;
+  RecordingFallbackSink target;
   CapturedLog log;
   runTask(sink.record(fallback()));
   EXPECT_EQ(log.lines(),
