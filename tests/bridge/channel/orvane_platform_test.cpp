@@ -215,7 +215,8 @@ TEST_F(OrvanePlatformTest, ADeclaredListIsCachedAndLogged) {
   EXPECT_TRUE(capabilities.supportsAll({}));
   EXPECT_TRUE(capabilities.supports("settingsSet"));
   EXPECT_FALSE(capabilities.supports("settingsSnapshot"));
-  awaitTask(platform_.loadCapabilities());
+  EXPECT_EQ(awaitTask(platform_.loadCapabilities()), capabilities);
+  EXPECT_EQ(awaitTask(platform_.loadCapabilities()), capabilities);
   EXPECT_EQ(host_.calls, (QStringList{"contractVersion", "capabilities"}));
   ASSERT_EQ(log.records.size(), 1u);
   EXPECT_EQ(log.records[0].message, "platform capabilities: PlatformCapabilities(v2, 2 methods)");
