@@ -104,6 +104,11 @@ struct ContractRow {
   std::int64_t version;  // accepted when 1 or 2, refused otherwise
 };
 
+// Test names show the row, not its bytes.
+void PrintTo(const ContractRow& row, std::ostream* out) {
+  *out << row.name;
+}
+
 class ContractCheck : public OrvanePlatformTest,
                       public ::testing::WithParamInterface<ContractRow> {};
 
@@ -159,6 +164,11 @@ struct DetailsRow {
   EncodableValue details;
   std::optional<qint64> platformCode;
 };
+
+// Test names show the row, not its bytes.
+void PrintTo(const DetailsRow& row, std::ostream* out) {
+  *out << row.name;
+}
 
 class PlatformCodes : public ::testing::TestWithParam<DetailsRow> {};
 
