@@ -1,7 +1,7 @@
 #include <QCoroTask>
 #include <memory>
 
-#include "bridge/src/channel/platform_channel.h"
+#include "bridge/src/channel/orvane_platform.h"
 #include "core/src/util/logger.h"
 #include "engine/src/engine.h"
 
@@ -9,15 +9,15 @@
 
 namespace {
 
-// Owns the channel client while it asks; nothing awaits this task, so it reports its own
-// failure.
-QCoro::Task<> reportContractVersion(std::unique_ptr<orvane::PlatformChannel> platform) {
+// Owns the facade while it asks; nothing awaits this task, so it reports its own failure.
+QCoro::Task<> reportContractVersion(std::unique_ptr<orvane::OrvanePlatform> platform) {
   const orvane::Logger log(QStringLiteral("orvane.app.runtime"));
   try {
-    const std::int64_t version = co_await platform->contractVersion();
+    const std::int64_t version = co_await platform->ensureContractVersion();
     log.info(QStringLiteral("platform contract version %1").arg(version));
   } catch (const std::exception& error) {
-    log.severe(QStringLiteral("platform contract check failed"), QString::fromUtf8(error.what()));
+    log.severe(QStringLiteral("platform channel contract check failed: ") +
+               QString::fromUtf8(error.what()));
   }
 }
 
@@ -32,6 +32,6 @@ extern "C" ORVANE_APP_EXPORT int orvaneAppMain(orvane::engine::Engine* engine) {
     orvane::Logger(QStringLiteral("orvane.app.bootstrap")).severe(QStringLiteral("no engine"));
     return 1;
   }
-  reportContractVersion(std::make_unique<orvane::PlatformChannel>(engine->applicationMessenger()));
+  reportContractVersion(std::make_unique<orvane::OrvanePlatform>(engine->applicationMessenger()));
   return 0;
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "bridge/src/channel/orvane_platform.h"
 #include "engine/src/engine.h"
 #include "engine/src/method_channel.h"
 #include "engine/src/missing_implementation_exception.h"
@@ -38,6 +39,16 @@ TEST_F(PlatformPluginTest, OtherMethodNamesAreNotImplemented) {
                engine::MissingImplementationException);
   EXPECT_THROW(awaitTask(methods_.invokeMethod("noSuchMethod")),
                engine::MissingImplementationException);
+}
+
+// The facade of the application over the plug-in as the host registers it.
+TEST_F(PlatformPluginTest, TheFacadeAcceptsTheContractAndLoadsEveryMethod) {
+  OrvanePlatform platform(engine_.applicationMessenger());
+  EXPECT_EQ(awaitTask(platform.ensureContractVersion()), 2);
+  const PlatformCapabilities capabilities = awaitTask(platform.loadCapabilities());
+  EXPECT_TRUE(capabilities.declared);
+  EXPECT_EQ(capabilities.methods.size(), 59);
+  EXPECT_EQ(capabilities.toString(), "PlatformCapabilities(v2, 59 methods)");
 }
 
 TEST_F(PlatformPluginTest, TheEventChannelHasAStreamHandler) {

@@ -1,0 +1,54 @@
+#include "platform/src/os/fake/memory_platform_backends.h"
+
+#include "platform/src/os/fake/memory_app_shell_service.h"
+#include "platform/src/os/fake/memory_delivery_service.h"
+#include "platform/src/os/fake/memory_foreground_service.h"
+#include "platform/src/os/fake/memory_host_bundle.h"
+#include "platform/src/os/fake/memory_key_labels.h"
+#include "platform/src/os/fake/memory_launch_state.h"
+#include "platform/src/os/fake/memory_legacy_hotkey_service.h"
+#include "platform/src/os/fake/memory_native_preferences.h"
+#include "platform/src/os/fake/memory_native_shortcut_service.h"
+#include "platform/src/os/fake/memory_overlay_service.h"
+#include "platform/src/os/fake/memory_permission_service.h"
+#include "platform/src/os/fake/memory_reminder_scheduler.h"
+#include "platform/src/os/fake/memory_settings_service.h"
+#include "platform/src/os/fake/memory_system_audio_service.h"
+#include "platform/src/os/fake/memory_system_service.h"
+#include "platform/src/os/fake/memory_transcode_service.h"
+#include "platform/src/os/fake/memory_updater_service.h"
+
+namespace orvane::platform {
+
+PlatformBackends memoryPlatformBackends() {
+  PlatformBackends backends;
+  backends.preferences = [] { return std::make_unique<MemoryNativePreferences>(); };
+  backends.bundle = [] { return std::make_unique<MemoryHostBundle>(); };
+  backends.launch = [] { return std::make_unique<MemoryLaunchState>(); };
+  backends.system = [] { return std::make_unique<MemorySystemService>(); };
+  backends.permissions = [] { return std::make_unique<MemoryPermissionService>(); };
+  backends.keyLabels = [] { return std::make_unique<MemoryKeyLabels>(); };
+  backends.delivery = [] { return std::make_unique<MemoryDeliveryService>(); };
+  backends.foreground = [] { return std::make_unique<MemoryForegroundService>(); };
+  backends.overlay = [](NativePreferences&) { return std::make_unique<MemoryOverlayService>(); };
+  backends.hotkeys = [](NativePreferences&) {
+    return std::make_unique<MemoryLegacyHotkeyService>();
+  };
+  backends.nativeShortcuts = [](NativePreferences&, bool shiftHeld) {
+    return std::make_unique<MemoryNativeShortcutService>(shiftHeld);
+  };
+  backends.settings = [](NativePreferences&) { return std::make_unique<MemorySettingsService>(); };
+  backends.transcoder = [] { return std::make_unique<MemoryTranscodeService>(); };
+  backends.systemAudio = [] { return std::make_unique<MemorySystemAudioService>(); };
+  backends.updater = [](NativePreferences&, std::optional<engine::EncodableMap> information,
+                        OrvaneHostKind hostKind) {
+    return std::make_unique<MemoryUpdaterService>(hostKind, std::move(information));
+  };
+  backends.appShell = [](NativePreferences&, std::optional<QString> domain) {
+    return std::make_unique<MemoryAppShellService>(std::move(domain));
+  };
+  backends.reminders = [] { return std::make_unique<MemoryReminderScheduler>(); };
+  return backends;
+}
+
+}  // namespace orvane::platform

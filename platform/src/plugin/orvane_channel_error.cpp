@@ -1,0 +1,46 @@
+#include "platform/src/plugin/orvane_channel_error.h"
+
+#include <system_error>
+
+#include "core/src/util/file_io_exception.h"
+
+namespace orvane::platform {
+
+OrvaneChannelError::OrvaneChannelError(QString code, QString message,
+                                       std::optional<qint64> platformCode)
+    : code_(std::move(code)), message_(std::move(message)), platformCode_(platformCode) {
+  what_ = (code_ + QStringLiteral(": ") + message_).toStdString();
+}
+
+engine::EncodableMap OrvaneChannelError::details() const {
+  engine::EncodableMap details;
+  if (platformCode_)
+    details.insert(QStringLiteral("platformCode"), std::int64_t{*platformCode_});
+  return details;
+}
+
+void OrvaneChannelError::answer(const engine::MethodResult& result) const {
+  result.error(code_, message_, details());
+}
+
+OrvaneChannelError OrvaneChannelError::wrap(const std::exception_ptr& error, const QString& code) {
+  try {
+    std::rethrow_exception(error);
+  } catch (const OrvaneChannelError& channel) {
+    return channel;
+  } catch (const std::system_error& system) {
+    return {code, QString::fromLocal8Bit(system.what()), system.code().value()};
+  } catch (const FileIoException& file) {
+    const std::optional<qint64> number =
+        file.errorNumber() != 0 ? std::optional<qint64>(file.errorNumber()) : std::nullopt;
+    return {code, file.message(), number};
+  } catch (const OrvaneException& failure) {
+    return {code, failure.message()};
+  } catch (const std::exception& other) {
+    return {code, QString::fromUtf8(other.what())};
+  } catch (...) {
+    return {code, QStringLiteral("unknown error")};
+  }
+}
+
+}  // namespace orvane::platform

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "engine/src/encodable_value.h"
+#include "platform/src/os/native_preferences.h"
+#include "platform/src/services/app_shell/app_shell_service.h"
+#include "platform/src/services/audio/system_audio_service.h"
+#include "platform/src/services/audio/transcode_service.h"
+#include "platform/src/services/delivery/delivery_service.h"
+#include "platform/src/services/foreground/foreground_service.h"
+#include "platform/src/services/hotkeys/key_labels.h"
+#include "platform/src/services/hotkeys/legacy_hotkey_service.h"
+#include "platform/src/services/hotkeys/native_shortcut_service.h"
+#include "platform/src/services/overlay/overlay_service.h"
+#include "platform/src/services/permissions/permission_service.h"
+#include "platform/src/services/reminders/reminder_scheduler.h"
+#include "platform/src/services/settings/settings_service.h"
+#include "platform/src/services/system/host_bundle.h"
+#include "platform/src/services/system/launch_state.h"
+#include "platform/src/services/system/orvane_host_identity.h"
+#include "platform/src/services/system/system_service.h"
+#include "platform/src/services/updater/updater_service.h"
+
+namespace orvane::platform {
+
+// How the plug-in makes each of its services: the Linux backends in the application, in-memory
+// ones in tests. The plug-in calls each factory at most once, at the moment the service is
+// due (at construction, when it starts observing, or on the first call that needs it).
+// Services that every host has must be given. A missing factory of the delivery, foreground,
+// overlay or legacy hot-key service leaves that service absent, and its methods answer as an
+// absent service does.
+struct PlatformBackends {
+  template <typename Service, typename... Args>
+  using Factory = std::function<std::unique_ptr<Service>(Args...)>;
+
+  // The native preference store that every service shares.
+  Factory<NativePreferences> preferences;
+  Factory<HostBundle> bundle;
+  Factory<LaunchState> launch;
+  Factory<SystemService> system;
+  Factory<PermissionService> permissions;
+  Factory<KeyLabels> keyLabels;
+
+  Factory<DeliveryService> delivery;
+  Factory<ForegroundService> foreground;
+  Factory<OverlayService, NativePreferences&> overlay;
+  Factory<LegacyHotkeyService, NativePreferences&> hotkeys;
+
+  Factory<NativeShortcutService, NativePreferences&, bool /*shiftHeldAtLaunch*/> nativeShortcuts;
+  Factory<SettingsService, NativePreferences&> settings;
+  Factory<TranscodeService> transcoder;
+  Factory<SystemAudioService> systemAudio;
+  Factory<UpdaterService, NativePreferences&, std::optional<engine::EncodableMap> /*information*/,
+          OrvaneHostKind>
+      updater;
+  Factory<AppShellService, NativePreferences&, std::optional<QString> /*domain*/> appShell;
+  Factory<ReminderScheduler> reminders;
+};
+
+// The backends the registered plug-in uses.
+PlatformBackends defaultPlatformBackends();
+
+}  // namespace orvane::platform

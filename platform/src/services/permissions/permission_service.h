@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QLatin1String>
+#include <QString>
+#include <array>
+#include <functional>
+
+namespace orvane::platform {
+
+// The permission kinds, matched exactly; the snapshot lists them in this order.
+inline constexpr std::array<QLatin1String, 4> kPermissionKinds{
+    QLatin1String("microphone"), QLatin1String("inputInjection"),
+    QLatin1String("globalKeyObservation"), QLatin1String("systemAudioCapture")};
+
+// The state of the system permissions the application needs. Kinds are one of
+// kPermissionKinds; statuses are "authorized", "denied" or "unknown".
+class PermissionService {
+ public:
+  virtual ~PermissionService() = default;
+
+  virtual QString status(const QString& kind) = 0;
+  // Asks for the permission where that can be asked and calls `done` once with the status.
+  virtual void request(const QString& kind, std::function<void(QString status)> done) = 0;
+  // Opens the place where the user grants the permission; throws on failure.
+  virtual void openSettings(const QString& kind) = 0;
+  // Whether the native shortcut table wants key observation; false until one is given.
+  virtual void setInputMonitoringRequiredProvider(std::function<bool()> provider) = 0;
+};
+
+}  // namespace orvane::platform
