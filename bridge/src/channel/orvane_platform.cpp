@@ -114,8 +114,7 @@ QCoro::Task<std::int64_t> OrvanePlatform::ensureContractVersion() {
 }
 
 QCoro::Task<PlatformCapabilities> OrvanePlatform::loadCapabilities() {
-  // Each return hands out a copy: co_return of an lvalue would bind QCoro's forwarding
-  // return_value, which moves from it and would empty the cache.
+  // QCoro moves from an lvalue given to co_return: return copies, never the cache itself.
   if (capabilities_) {
     PlatformCapabilities cached = *capabilities_;
     co_return cached;
