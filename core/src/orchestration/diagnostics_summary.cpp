@@ -1,5 +1,6 @@
 #include "core/src/orchestration/diagnostics_summary.h"
 
+#include "core/src/util/elapsed_label.h"
 #include "core/src/util/wire_enum.h"
 
 namespace orvane {
@@ -8,10 +9,6 @@ namespace {
 
 QString orUnknown(const QString& text) {
   return text.isEmpty() ? QStringLiteral("unknown") : text;
-}
-
-QString twoDigits(qint64 value) {
-  return QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0'));
 }
 
 void appendList(QString& out, const QString& heading, const QStringList& lines) {
@@ -29,13 +26,7 @@ void appendList(QString& out, const QString& heading, const QStringList& lines) 
 QString DiagnosticsSummary::durationLabel(std::optional<Duration> duration) {
   if (!duration)
     return QStringLiteral("uiOff");
-  const qint64 s = std::chrono::duration_cast<std::chrono::seconds>(*duration).count();
-  const qint64 h = s / 3600;
-  const qint64 m = (s % 3600) / 60;
-  const qint64 r = s % 60;
-  if (h == 0)
-    return twoDigits(m) + u':' + twoDigits(r);
-  return QString::number(h) + u':' + twoDigits(m) + u':' + twoDigits(r);
+  return elapsedClockLabel(*duration);
 }
 
 QString DiagnosticsSummary::firstMeetingMinutesError(const QList<HistoryRecord>& records) {

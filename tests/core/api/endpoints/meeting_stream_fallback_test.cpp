@@ -10,6 +10,7 @@
 #include "tests/support/captured_log.h"
 #include "tests/support/fake_clock.h"
 #include "tests/support/qt_printers.h"
+#include "tests/support/recording_fallback_sink.h"
 #include "tests/support/run_task.h"
 
 namespace orvane {
@@ -18,18 +19,9 @@ namespace {
 using namespace std::chrono_literals;
 using test::runTask;
 
-class RecordingSink final : public MeetingTranscriptionFallbackSink {
- public:
-  QCoro::Task<void> record(MeetingTranscriptionFallbackEvent event) override {
-    events.append(std::move(event));
-    co_return;
-  }
-  QList<MeetingTranscriptionFallbackEvent> events;
-};
-
 class MeetingStreamFallbackTest : public ::testing::Test {
  protected:
-  RecordingSink sink;
+  test::RecordingFallbackSink sink;
   MemorySettingsStore settings;
   test::FakeClock clock{parseRfc3339(QStringLiteral("2025-06-01T08:00:00.750Z"))};
   MeetingStreamFallbackReporter reporter{sink, settings, clock};

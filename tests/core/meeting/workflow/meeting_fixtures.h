@@ -8,6 +8,7 @@
 #include "core/src/api/meeting_transcription_fallback_sink.h"
 #include "core/src/orchestration/recording_host.h"
 #include "core/src/orchestration/toast_item.h"
+#include "tests/support/recording_fallback_sink.h"
 
 namespace orvane::test {
 
@@ -51,16 +52,6 @@ class MeetingHost final : public RecordingHost {
   RecorderState recorder = RecorderIdle{};
   QList<OverlayState> overlays;
   QList<ShownToast> toasts;
-};
-
-// Keeps the stream fallbacks it is given.
-class RecordingFallbackSink final : public MeetingTranscriptionFallbackSink {
- public:
-  QCoro::Task<void> record(MeetingTranscriptionFallbackEvent event) override {
-    events.append(std::move(event));
-    co_return;
-  }
-  QList<MeetingTranscriptionFallbackEvent> events;
 };
 
 }  // namespace orvane::test

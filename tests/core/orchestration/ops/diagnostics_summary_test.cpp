@@ -10,8 +10,8 @@ using namespace std::chrono_literals;
 
 TEST(DiagnosticsSummaryTest, DurationLabels) {
   const std::pair<std::optional<Duration>, const char*> cases[] = {
-      {59s, "00:59"},      {3599s, "59:59"},  {3600s, "1:00:00"},
-      {10000s, "2:46:40"}, {1999ms, "00:01"}, {std::nullopt, "uiOff"},
+      {59s, "00:59"},    {3599s, "59:59"}, {3600s, "1:00:00"},      {10000s, "2:46:40"},
+      {1999ms, "00:01"}, {-5s, "00:00"},   {std::nullopt, "uiOff"},
   };
   for (const auto& [duration, label] : cases)
     EXPECT_EQ(DiagnosticsSummary::durationLabel(duration), QString::fromUtf8(label)) << label;

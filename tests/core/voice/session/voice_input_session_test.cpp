@@ -313,6 +313,25 @@ TEST_F(DictationTest, BatchOnlyCloudUploadsTheRecordingAfterTheStop) {
   EXPECT_EQ(diagnosticsFile()[0]["processingMode"], "standard");
 }
 
+TEST_F(DictationTest, ACloudAnswerWithoutTranscriptGivesEmptyTexts) {
+  service.respondJson("GET", kCapabilitiesPath, 200, kBatch);
+  service.respondJson("POST", kTranscriptionsPath, 200,
+                      R"({"client_request_id": "c1", "usage": {"provider": "p", "model": "m",
+                      "operation": "asr", "billed_unit_type": "second", "billed_units": 2}})");
+  const QString path = QDir(paths.recordingsDir()).filePath(QStringLiteral("upload.wav"));
+  ASSERT_TRUE(QDir().mkpath(paths.recordingsDir()));
+  ASSERT_TRUE(QFile::copy(test::zephSpeechWav(), path));
+
+  const SpeechTextEnvelope envelope =
+      runTask(cloud.transcribeVoiceInput(path, CancellationToken(), {QStringLiteral("Orvane")}));
+  EXPECT_EQ(envelope.mode, RecordingMode::singleSpeaker);
+  EXPECT_TRUE(envelope.rawTranscript.isEmpty());
+  EXPECT_TRUE(envelope.optimizedText.isEmpty());
+  EXPECT_TRUE(envelope.cleanedTranscript.isEmpty());
+  EXPECT_TRUE(envelope.segments.isEmpty());
+  EXPECT_EQ(requestsTo(kTranscriptionsPath), 1);
+}
+
 TEST_F(DictationTest, UnavailableCloudFailsTheRunAndDeletesTheRecording) {
   service.respondJson("GET", kCapabilitiesPath, 200, kUnavailable);
   const auto mic = record(2s);

@@ -1,0 +1,72 @@
+#include "ui/app/runtime/app_context.h"
+
+#include "core/src/ports/hotkey_port.h"
+#include "core/src/ports/system_info.h"
+#include "ui/app/runtime/appearance_model.h"
+#include "ui/app/runtime/coordinator_api.h"
+#include "ui/app/runtime/coordinator_state_model.h"
+#include "ui/app/runtime/ui_language_model.h"
+#include "ui/app/shell/key_labels_model.h"
+#include "ui/app/shell/permission_links.h"
+#include "ui/app/shell/process_terminator.h"
+#include "ui/app/shell/recording_tray_host.h"
+#include "ui/app/shell/shortcut_recorder_controller.h"
+#include "ui/app/shell/updater_host.h"
+#include "ui/app/shell/updater_model.h"
+#include "ui/features/account/account_model.h"
+#include "ui/features/account/account_session.h"
+
+namespace orvane {
+
+AppContext::AppContext(Services services, Hosts hosts, AppLocale systemLocale, Owned owned)
+    : owned_(std::move(owned)), services_(std::move(services)), hosts_(hosts) {
+  if (hosts_.tray == nullptr) {
+    ownTray_ = std::make_unique<RecordingTrayHost>();
+    hosts_.tray = ownTray_.get();
+  }
+  if (hosts_.updater == nullptr) {
+    ownUpdater_ = std::make_unique<NoUpdaterHost>();
+    hosts_.updater = ownUpdater_.get();
+  }
+  if (hosts_.processTerminator == nullptr) {
+    ownTerminator_ = std::make_unique<RecordingProcessTerminator>();
+    hosts_.processTerminator = ownTerminator_.get();
+  }
+  coordinatorState_ = std::make_unique<CoordinatorStateModel>(services_.coordinator);
+  uiLanguage_ = std::make_unique<UiLanguageModel>(services_.uiLanguage, services_.settings,
+                                                  std::move(systemLocale));
+  appearance_ = std::make_unique<AppearanceModel>(services_.settings);
+  keyLabels_ = std::make_unique<KeyLabelsModel>(services_.hotkeys, *uiLanguage_);
+  account_ = std::make_unique<AccountModel>(services_.account);
+  permissionLinks_ = std::make_unique<PermissionLinks>(services_.coordinator);
+  updater_ = std::make_unique<UpdaterModel>(*hosts_.updater);
+}
+
+AppContext::~AppContext() {
+  // The models go before what they watch.
+  updater_.reset();
+  permissionLinks_.reset();
+  account_.reset();
+  keyLabels_.reset();
+  appearance_.reset();
+  uiLanguage_.reset();
+  coordinatorState_.reset();
+}
+
+QCoro::Task<void> AppContext::openUrl(QString url) const {
+  if (!services_.openUrl)
+    co_return;
+  auto opening = services_.openUrl(std::move(url));
+  co_await opening;
+}
+
+AppL10n AppContext::l10n() const {
+  return uiLanguage_->l10n();
+}
+
+ShortcutRecorderController AppContext::shortcutRecorder() const {
+  return ShortcutRecorderController(services_.coordinator, coordinatorState_->state(),
+                                    services_.systemInfo.platform(), keyLabels_->labeler());
+}
+
+}  // namespace orvane

@@ -1,0 +1,75 @@
+#pragma once
+
+// Stand-ins for the ports whose native adapters have not been built yet (microphone, secure
+// store, hot keys, permissions, text delivery, foreground application). Each refuses plainly
+// and holds nothing, so the application starts and says what it cannot do; the runtime
+// replaces each by its channel adapter as that lands (RuntimePorts::standard()).
+
+#include "core/src/ports/audio_capture.h"
+#include "core/src/ports/foreground_context.h"
+#include "core/src/ports/hotkey_port.h"
+#include "core/src/ports/permissions.h"
+#include "core/src/ports/secure_store.h"
+#include "core/src/ports/text_delivery.h"
+
+namespace orvane {
+
+// Every start fails with AudioCaptureException (`engineStartFailed`).
+class UnavailableAudioCapture final : public AudioCapture {
+ public:
+  bool isActive() const override { return false; }
+  QCoro::Task<std::shared_ptr<AudioCaptureSession>> start(AudioFileFormat format,
+                                                          RecordingMode mode, QString path,
+                                                          bool streamPcm) override;
+};
+
+// Every operation fails with SecureStoreException: no secret is ever kept anywhere else.
+class UnavailableSecureStore final : public SecureStore {
+ public:
+  QCoro::Task<std::optional<QString>> read(QString key) override;
+  QCoro::Task<void> write(QString key, QString value) override;
+  QCoro::Task<void> remove(QString key) override;
+};
+
+// Registers nothing: every binding answers `unknownFailure` (after the shared local refusals),
+// a capture fails at once, and key labels are the built-in ones.
+class UnavailableHotkeys final : public HotkeyPort {
+  Q_OBJECT
+
+ public:
+  using HotkeyPort::HotkeyPort;
+
+  QCoro::Task<QList<HotkeyRegistrationResult>> apply(QList<HotkeyBinding> bindings) override;
+  QCoro::Task<void> clear() override;
+  QCoro::Task<HotkeyHealth> health() override;
+  void startCapture() override;
+  QCoro::Task<void> stopCapture() override;
+  QCoro::Task<QString> labelForKey(QString key) override;
+};
+
+// Every status reads `unknown`; nothing is asked or opened.
+class UnavailablePermissions final : public Permissions {
+ public:
+  QCoro::Task<PermissionSnapshot> snapshot() override;
+  QCoro::Task<PermissionStatus> request(PermissionKind kind) override;
+  QCoro::Task<void> openSettings(PermissionKind kind) override;
+};
+
+// Pasting answers `failed`; copying fails with UnsupportedOperationException.
+class UnavailableTextDelivery final : public TextDelivery {
+ public:
+  QCoro::Task<TextDeliveryResult> pasteIntoForeground(QString text) override;
+  QCoro::Task<void> copyToClipboard(QString text) override;
+};
+
+// No application is ever in front.
+class UnknownForegroundContext final : public ForegroundContext {
+  Q_OBJECT
+
+ public:
+  using ForegroundContext::ForegroundContext;
+
+  QCoro::Task<std::optional<ForegroundApp>> current() override;
+};
+
+}  // namespace orvane

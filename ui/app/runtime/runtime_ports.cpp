@@ -1,0 +1,79 @@
+#include "ui/app/runtime/runtime_ports.h"
+
+#include "bridge/src/channel/orvane_platform.h"
+#include "core/src/ports/native_audio_transcoder.h"
+#include "core/src/ports/native_shortcut_table_port.h"
+#include "core/src/ports/reminder_port.h"
+#include "core/src/ports/settings_store.h"
+#include "core/src/ports/system_audio_recorder.h"
+#include "core/src/ports/unavailable_reminders.h"
+#include "core/src/util/unsupported_operation_exception.h"
+#include "ui/app/runtime/interim/channel_host_readers.h"
+#include "ui/app/runtime/interim/channel_overlay.h"
+#include "ui/app/runtime/interim/unavailable_ports.h"
+#include "ui/app/shell/updater_host.h"
+
+namespace orvane {
+
+namespace {
+
+QCoro::Task<std::unique_ptr<AppPaths>> loadChannelAppPaths(OrvanePlatform& platform) {
+  auto loading = ChannelAppPaths::load(platform);
+  std::unique_ptr<AppPaths> paths = co_await loading;
+  co_return paths;
+}
+
+// The native settings store's adapter is not part of this build: the snapshot is read (so a
+// failing native side is told apart), then opening fails, which blocks the window rather than
+// keeping preferences that would be lost at quit.
+QCoro::Task<std::unique_ptr<SettingsStore>> openNativeSettingsStore(OrvanePlatform& platform) {
+  auto snapshot = platform.invokeMap(QStringLiteral("settingsSnapshot"));
+  co_await snapshot;
+  throw UnsupportedOperationException(
+      QStringLiteral("the native settings store is not available in this build"));
+}
+
+}  // namespace
+
+RuntimePorts RuntimePorts::standard() {
+  RuntimePorts ports;
+  ports.loadHostDescription = &readHostDescription;
+  ports.loadAppPaths = &loadChannelAppPaths;
+  ports.openNativeSettings = &openNativeSettingsStore;
+  ports.nativeShortcutTable = [](OrvanePlatform&) {
+    return std::unique_ptr<NativeShortcutTablePort>();
+  };
+  ports.audioTranscoder = [](OrvanePlatform&) { return std::unique_ptr<NativeAudioTranscoder>(); };
+  ports.systemAudioRecorder = [](OrvanePlatform&) {
+    return std::unique_ptr<SystemAudioRecorder>();
+  };
+  ports.reminders = [](OrvanePlatform&) -> std::unique_ptr<ReminderPort> {
+    return std::make_unique<UnavailableReminders>();
+  };
+  ports.updater = [](OrvanePlatform&) { return std::unique_ptr<UpdaterHost>(); };
+  ports.secureStore = [](const QString&) -> std::unique_ptr<SecureStore> {
+    return std::make_unique<UnavailableSecureStore>();
+  };
+  ports.microphone = [](Clock&, SystemAudioRecorder*,
+                        std::function<bool()>) -> std::unique_ptr<AudioCapture> {
+    return std::make_unique<UnavailableAudioCapture>();
+  };
+  ports.foreground = [](OrvanePlatform&) -> std::unique_ptr<ForegroundContext> {
+    return std::make_unique<UnknownForegroundContext>();
+  };
+  ports.overlay = [](OrvanePlatform& platform) {
+    return std::make_unique<ChannelOverlay>(platform);
+  };
+  ports.hotkeys = [](OrvanePlatform&) -> std::unique_ptr<HotkeyPort> {
+    return std::make_unique<UnavailableHotkeys>();
+  };
+  ports.permissions = [](OrvanePlatform&) -> std::unique_ptr<Permissions> {
+    return std::make_unique<UnavailablePermissions>();
+  };
+  ports.textDelivery = [](OrvanePlatform&) -> std::unique_ptr<TextDelivery> {
+    return std::make_unique<UnavailableTextDelivery>();
+  };
+  return ports;
+}
+
+}  // namespace orvane

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QCoroTask>
+#include <functional>
+#include <memory>
+
+#include "ui/app/runtime/host_system_info.h"
+
+namespace orvane {
+
+class AppPaths;
+class AudioCapture;
+class ChannelOverlay;
+class Clock;
+class ForegroundContext;
+class HotkeyPort;
+class NativeAudioTranscoder;
+class NativeShortcutTablePort;
+class OrvanePlatform;
+class Permissions;
+class ReminderPort;
+class SecureStore;
+class SettingsStore;
+class SystemAudioRecorder;
+class TextDelivery;
+class UpdaterHost;
+
+// How the runtime builds each port that the native side or a device provides, one function
+// per port. standard() builds them over the channel facade; where the native adapter has not
+// been built yet it uses a stand-in (ui/app/runtime/interim) or leaves the facility absent.
+// Tests replace the functions whose ports need real devices.
+struct RuntimePorts {
+  // "systemInfo" and "buildConfig"; a failure propagates.
+  std::function<QCoro::Task<HostDescription>(OrvanePlatform&)> loadHostDescription;
+  // "appPaths"; a failure propagates.
+  std::function<QCoro::Task<std::unique_ptr<AppPaths>>(OrvanePlatform&)> loadAppPaths;
+  // The settings store kept by the native side, opened with its snapshot; a failure propagates.
+  std::function<QCoro::Task<std::unique_ptr<SettingsStore>>(OrvanePlatform&)> openNativeSettings;
+  // Each answers null when this build has no adapter for the facility.
+  std::function<std::unique_ptr<NativeShortcutTablePort>(OrvanePlatform&)> nativeShortcutTable;
+  std::function<std::unique_ptr<NativeAudioTranscoder>(OrvanePlatform&)> audioTranscoder;
+  std::function<std::unique_ptr<SystemAudioRecorder>(OrvanePlatform&)> systemAudioRecorder;
+  std::function<std::unique_ptr<ReminderPort>(OrvanePlatform&)> reminders;
+  std::function<std::unique_ptr<UpdaterHost>(OrvanePlatform&)> updater;
+  // The keychain store of the service name.
+  std::function<std::unique_ptr<SecureStore>(const QString& service)> secureStore;
+  // The microphone capture over the recorder, the clock, the optional system-audio recorder and
+  // whether system audio may be recorded (asked when a meeting starts).
+  std::function<std::unique_ptr<AudioCapture>(Clock&, SystemAudioRecorder*, std::function<bool()>)>
+      microphone;
+  std::function<std::unique_ptr<ForegroundContext>(OrvanePlatform&)> foreground;
+  std::function<std::unique_ptr<ChannelOverlay>(OrvanePlatform&)> overlay;
+  std::function<std::unique_ptr<HotkeyPort>(OrvanePlatform&)> hotkeys;
+  std::function<std::unique_ptr<Permissions>(OrvanePlatform&)> permissions;
+  std::function<std::unique_ptr<TextDelivery>(OrvanePlatform&)> textDelivery;
+
+  static RuntimePorts standard();
+};
+
+}  // namespace orvane

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QObject>
+#include <optional>
+
+#include "core/src/settings/lumeth_ui_language.h"
+#include "ui/app/l10n/app_l10n.h"
+#include "ui/app/l10n/app_locale.h"
+
+namespace orvane {
+
+class SettingsStore;
+class UILanguagePreference;
+
+// The interface language: the stored choice of "lumeth.ui.language" (Simplified Chinese while
+// none is stored), followed from any writer, its locale in the system's region, and its texts.
+// The locale is also the default of date and number formatting.
+class UiLanguageModel : public QObject {
+  Q_OBJECT
+
+ public:
+  // `systemLocale` gives the region (the system's own by default).
+  UiLanguageModel(UILanguagePreference& preference, SettingsStore& settings,
+                  AppLocale systemLocale = AppLocale::fromQLocale(QLocale::system()),
+                  QObject* parent = nullptr);
+
+  LumethUILanguage language() const { return language_; }
+  std::optional<LumethUILanguage> storedChoice() const;
+  AppLocale locale() const;
+  // The texts of the current language; take them anew after a change.
+  AppL10n l10n() const { return AppL10n::forLanguage(language_); }
+
+  // Stores the language; false, writing nothing, when it is already the stored choice.
+  bool select(LumethUILanguage language);
+
+ signals:
+  void changed(orvane::LumethUILanguage language);
+
+ private:
+  void adopt(LumethUILanguage language);
+
+  UILanguagePreference& preference_;
+  SettingsStore& settings_;
+  QString region_;
+  LumethUILanguage language_;
+};
+
+}  // namespace orvane
