@@ -10,6 +10,12 @@ void click(QWidget* widget, QPoint at) {
   QTest::mouseClick(widget, Qt::LeftButton, {}, at.isNull() ? widget->rect().center() : at);
 }
 
+void clickInWindow(QWidget* window, QPoint at) {
+  ASSERT_NE(window, nullptr);
+  ASSERT_NE(window->windowHandle(), nullptr) << "the window is not shown";
+  QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, at);
+}
+
 void hover(QWidget* widget) {
   ASSERT_NE(widget, nullptr);
   const QPointF local = QRectF(widget->rect()).center();

@@ -17,9 +17,12 @@ T* byKey(const QWidget& root, const QString& key) {
   return found;
 }
 
-// A left click at the widget's centre (or at `at`), through the application's event
-// delivery as a real click is.
+// A left click at the widget's centre (or at `at`), sent to that widget.
 void click(QWidget* widget, QPoint at = {});
+// A left click at a point of a shown top-level widget, delivered through its window as the
+// window system delivers a real one: the widget under the point (not transparent for the
+// mouse) receives it.
+void clickInWindow(QWidget* window, QPoint at);
 // The pointer entering or leaving a widget, sent to it directly (several widgets may show
 // hover at once in a gallery).
 void hover(QWidget* widget);
