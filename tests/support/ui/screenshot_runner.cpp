@@ -71,6 +71,9 @@ QString ScreenshotRunner::capture(QWidget& widget, QSize size, const QString& sc
   widget.move(0, 0);
   widget.show();
   widget.raise();
+  // Raising the window stacks it over a popup that `prepare` opened: lift the popup again.
+  if (QWidget* popup = QApplication::activePopupWidget())
+    popup->raise();
   if (!QTest::qWaitForWindowExposed(&widget, kWaitGuardMs)) {
     ADD_FAILURE() << "the window of " << screen.toStdString() << " was never exposed";
     return {};

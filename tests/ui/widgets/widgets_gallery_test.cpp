@@ -215,7 +215,7 @@ TEST_F(WidgetsGalleryTest, RecordRows) {
             new HistoryRow(theme,
                            {dictation.createdAt,
                             false,
-                            l10n.string("navVoiceInput"),
+                            l10n.string("uiVoice"),
                             {l10n.recordTitle(dictation.displayTitle()), dictation.optimizedText,
                              "12 s · 38", l10n.string("uiDelete")},
                             localeOf(context)},

@@ -8,6 +8,7 @@
 #include "ui/app/theme/motion.h"
 #include "ui/app/widgets/animated_value.h"
 #include "ui/app/widgets/text_block.h"
+#include "ui/app/widgets/window_translucency.h"
 
 namespace orvane {
 namespace {
@@ -32,9 +33,14 @@ BoxShadow elevationShadow(const OrvaneColors& colors) {
 }  // namespace
 
 MenuPopup::MenuPopup(const Theme& theme, QList<MenuRowSpec> rows, QWidget* parent)
-    : ThemedWidget(theme, parent), rows_(std::move(rows)) {
+    : ThemedWidget(theme, parent),
+      translucent_(translucentWindowsComposited()),
+      rows_(std::move(rows)) {
   setWindowFlags(Qt::Popup | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint);
-  setAttribute(Qt::WA_TranslucentBackground);
+  // Without a compositor the shadow's transparent margin would show black: the popup is then
+  // its opaque rounded surface alone.
+  if (translucent_)
+    setAttribute(Qt::WA_TranslucentBackground);
   // A press outside closes the popup and goes no further (the button must not reopen it).
   setAttribute(Qt::WA_NoMouseReplay);
   setAttribute(Qt::WA_DeleteOnClose);
@@ -53,9 +59,14 @@ MenuPopup::MenuPopup(const Theme& theme, QList<MenuRowSpec> rows, QWidget* paren
   for (const MenuRowSpec& row : rows_)
     height += row.separator ? kSeparatorHeight : kRowHeight;
   resize(QSize(width, height).grownBy(shadowMargins()));
+  if (!translucent_) {
+    setMask(QRegion(continuousRectPath(QRectF(rect()), kRadius).toFillPolygon().toPolygon()));
+  }
 }
 
 QMargins MenuPopup::shadowMargins() const {
+  if (!translucent_)
+    return {};
   const QMarginsF extent = ShadowCache::extent(elevationShadow(colors()));
   return QMargins(int(std::ceil(extent.left())), int(std::ceil(extent.top())),
                   int(std::ceil(extent.right())), int(std::ceil(extent.bottom())));
@@ -168,8 +179,10 @@ void MenuPopup::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   painter.setRenderHint(QPainter::Antialiasing);
   const OrvaneColors& c = colors();
-  theme().paintBox(painter, QRectF(surfaceRect()),
-                   BoxStyle{c.panel, kRadius, true, c.line, 1, {elevationShadow(c)}});
+  BoxStyle surface{c.panel, kRadius, true, c.line, 1, {}};
+  if (translucent_)
+    surface.shadows.append(elevationShadow(c));
+  theme().paintBox(painter, QRectF(surfaceRect()), surface);
   for (int i = 0; i < rows_.size(); ++i) {
     const MenuRowSpec& row = rows_[i];
     const QRectF box(rowRect(i));

@@ -65,6 +65,7 @@ class MenuPopup : public ThemedWidget {
   void choose(int index);
   void moveHighlight(int step);
 
+  const bool translucent_;
   QList<MenuRowSpec> rows_;
   QList<AnimatedValue*> highlight_;
   std::optional<int> highlighted_;

@@ -38,7 +38,9 @@ SpeakerSegmentRow::SpeakerSegmentRow(const Theme& theme, SpeakerSegment segment,
   time_ = new TextBlockView(theme, [this](const Theme& t) {
     return oneLine(t, segment_.timeRangeLabel(), kTimeStyle, t.colors().inkTertiary);
   });
-  time_->setFixedWidth(kTimeColumn);
+  // The column is 84 pixels, wider only when the range itself is (the range is never cut).
+  time_->setMinimumWidth(kTimeColumn);
+  time_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
   speaker_ = new TextBlockView(theme, [this](const Theme& t) {
     return oneLine(t, speakerLabel_, kSpeakerStyle, t.colors().accent);
   });
@@ -65,6 +67,7 @@ void SpeakerSegmentRow::setSegment(SpeakerSegment segment, const QString& speake
   speakerLabel_ = speakerLabel;
   divider_ = divider;
   text_->setPlainTextKeepingStyle(segment_.text);
+  time_->updateGeometry();
   time_->update();
   speaker_->update();
   update();
