@@ -51,7 +51,10 @@ TEST_P(BannerTest, TextsShowAsTyped) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Variants, BannerTest,
-                         ::testing::Values(BannerVariant::inlineBox, BannerVariant::hero));
+                         ::testing::Values(BannerVariant::inlineBox, BannerVariant::hero),
+                         [](const ::testing::TestParamInfo<BannerVariant>& info) {
+                           return info.param == BannerVariant::hero ? "hero" : "inlineBox";
+                         });
 
 TEST(InlineBannerTest, ToneFollowsTheStyle) {
   Theme theme(LumethColorScheme::light, defaultAssetFolder());

@@ -96,5 +96,18 @@ TEST_F(PagePartsTest, StageTitleAndSubtitle) {
   EXPECT_EQ(custom->parentWidget(), &withWidget);
 }
 
+TEST_F(PagePartsTest, StageUpdatesInPlace) {
+  PageStage stage(theme, PageStage::Options{"Dictation"});
+  EXPECT_TRUE(stage.subtitleView()->isHidden());
+  stage.setTitle("History");
+  stage.setSubtitle("Every **record** in one place.");
+  EXPECT_EQ(stage.titleView()->text(), "History");
+  EXPECT_EQ(stage.subtitleView()->text(), "Every record in one place.");
+  EXPECT_FALSE(stage.subtitleView()->isHidden());
+  EXPECT_EQ(stage.subtitleView()->parentWidget(), &stage);
+  stage.setSubtitle({});
+  EXPECT_TRUE(stage.subtitleView()->isHidden());
+}
+
 }  // namespace
 }  // namespace orvane

@@ -63,19 +63,28 @@ void MarkdownBoldText::rebuild() {
 }
 
 Eyebrow::Eyebrow(const Theme& theme, const QString& text, QWidget* parent)
-    : TextBlockView(
-          theme,
-          [text](const Theme& t) {
-            return oneLine(t, text, textSpec(OrvaneTextRole::eyebrow), t.colors().inkMuted);
-          },
-          parent) {
+    : TextBlockView(theme, {}, parent) {
   setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+  setText(text);
+}
+
+void Eyebrow::setText(const QString& text) {
+  setBuilder([text](const Theme& t) {
+    return oneLine(t, text, textSpec(OrvaneTextRole::eyebrow), t.colors().inkMuted);
+  });
 }
 
 StageTag::StageTag(const Theme& theme, const QString& label, bool live, QWidget* parent)
     : ThemedWidget(theme, parent), label_(label), live_(live) {
   setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
   setAccessibleName(label);
+}
+
+void StageTag::setLabel(const QString& label) {
+  label_ = label;
+  setAccessibleName(label);
+  updateGeometry();
+  update();
 }
 
 void StageTag::setLive(bool live) {
@@ -100,7 +109,10 @@ void StageTag::paintEvent(QPaintEvent*) {
 }
 
 PageStage::PageStage(const Theme& theme, Options options, QWidget* parent)
-    : ThemedWidget(theme, parent) {
+    : ThemedWidget(theme, parent),
+      titleText_(options.title),
+      subtitleGap_(options.subtitleGap),
+      subtitleSpace_(new QSpacerItem(0, 0, QSizePolicy::Minimum, QSizePolicy::Fixed)) {
   auto* column = new QVBoxLayout;
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(0);
@@ -111,21 +123,18 @@ PageStage::PageStage(const Theme& theme, Options options, QWidget* parent)
   if (options.titleWidget) {
     column->addWidget(options.titleWidget);
   } else {
-    title_ = new TextBlockView(theme, [title = options.title](const Theme& t) {
-      return oneLine(t, title, textSpec(OrvaneTextRole::pageTitle), t.colors().ink);
+    title_ = new TextBlockView(theme, [this](const Theme& t) {
+      return oneLine(t, titleText_, textSpec(OrvaneTextRole::pageTitle), t.colors().ink);
     });
     column->addWidget(title_);
   }
-  if (!options.subtitle.isEmpty()) {
-    column->addSpacing(options.subtitleGap);
-    subtitle_ = new MarkdownBoldText(
-        theme, options.subtitle,
-        options.compact ? OrvaneTextRole::subtitleCompact : OrvaneTextRole::subtitle,
-        [](const OrvaneColors& c) { return c.inkTertiary; },
-        [](const OrvaneColors& c) { return c.ink; });
-    subtitle_->setMaxTextWidth(options.subtitleMaxWidth);
-    column->addWidget(subtitle_);
-  }
+  column->addItem(subtitleSpace_);
+  subtitle_ = new MarkdownBoldText(
+      theme, {}, options.compact ? OrvaneTextRole::subtitleCompact : OrvaneTextRole::subtitle,
+      [](const OrvaneColors& c) { return c.inkTertiary; },
+      [](const OrvaneColors& c) { return c.ink; });
+  subtitle_->setMaxTextWidth(options.subtitleMaxWidth);
+  column->addWidget(subtitle_);
   auto* row = new QHBoxLayout(this);
   row->setContentsMargins(0, 0, 0, 0);
   row->setSpacing(0);
@@ -136,6 +145,25 @@ PageStage::PageStage(const Theme& theme, Options options, QWidget* parent)
     row->addSpacing(kColumnGap);
     row->addWidget(options.trailing, 0, Qt::AlignBottom);
   }
+  // Once the views belong to this widget: a shown view without a parent would be a window.
+  setSubtitle(options.subtitle);
+}
+
+void PageStage::setTitle(const QString& title) {
+  titleText_ = title;
+  if (title_) {
+    title_->updateGeometry();
+    title_->update();
+  }
+}
+
+void PageStage::setSubtitle(const QString& subtitle) {
+  const bool shown = !subtitle.isEmpty();
+  subtitle_->setText(subtitle);
+  subtitle_->setVisible(shown);
+  subtitleSpace_->changeSize(0, shown ? subtitleGap_ : 0, QSizePolicy::Minimum, QSizePolicy::Fixed);
+  if (layout())
+    layout()->invalidate();
 }
 
 SettingRow::SettingRow(const Theme& theme, const QString& title, QWidget* trailing,

@@ -8,6 +8,7 @@
 #include "ui/app/widgets/text_block_view.h"
 
 class QGraphicsOpacityEffect;
+class QSpacerItem;
 class QVBoxLayout;
 
 namespace orvane {
@@ -39,6 +40,8 @@ class Eyebrow : public TextBlockView {
 
  public:
   Eyebrow(const Theme& theme, const QString& text, QWidget* parent = nullptr);
+
+  void setText(const QString& text);
 };
 
 // The tag above a page title: a dot (`accent` while live) and its label.
@@ -48,6 +51,7 @@ class StageTag : public ThemedWidget {
  public:
   StageTag(const Theme& theme, const QString& label, bool live, QWidget* parent = nullptr);
 
+  void setLabel(const QString& label);
   void setLive(bool live);
   bool isLive() const { return live_; }
   QSize sizeHint() const override;
@@ -79,12 +83,22 @@ class PageStage : public ThemedWidget {
 
   PageStage(const Theme& theme, Options options, QWidget* parent = nullptr);
 
+  // The title shown when there is no title view.
+  void setTitle(const QString& title);
+  // An empty subtitle hides it and its gap.
+  void setSubtitle(const QString& subtitle);
+
+  // None when a title view stands in its place.
   TextBlockView* titleView() const { return title_; }
+  // Hidden while the subtitle is empty.
   MarkdownBoldText* subtitleView() const { return subtitle_; }
 
  private:
+  QString titleText_;
+  int subtitleGap_;
   TextBlockView* title_ = nullptr;
-  MarkdownBoldText* subtitle_ = nullptr;
+  QSpacerItem* subtitleSpace_;
+  MarkdownBoldText* subtitle_;
 };
 
 // One setting: a hairline above, the title and detail on the left, the control on the right.
