@@ -148,8 +148,17 @@ TEST_F(ThemeGalleryTest, TextRoles) {
         QGridLayout* grid = page->addGrid("text roles");
         const auto roles = wireValues<OrvaneTextRole>();
         const int half = int(roles.size() + 1) / 2;
+        // The display sizes show the words alone (the number roles their figures), so that
+        // they fit their column.
+        const QString words = sample.section(' ', 0, -2);
+        const QString figures = sample.section(' ', -1);
+        const auto sampleOf = [&](OrvaneTextRole role) {
+          const TextSpec spec = textSpec(role);
+          return spec.size < 40 ? sample : spec.tabularFigures ? figures : words;
+        };
         for (int i = 0; i < int(roles.size()); ++i)
-          grid->addWidget(new RoleSample(context.theme, roles[i], sample), i % half, i / half);
+          grid->addWidget(new RoleSample(context.theme, roles[i], sampleOf(roles[i])), i % half,
+                          i / half);
         page->addStretch();
         return page;
       });
