@@ -8,52 +8,13 @@
 #include <QSignalSpy>
 #include <QStyle>
 
+#include "tests/support/ui/color_roles.h"
 #include "tests/support/ui/qt_gui_printers.h"
 #include "ui/app/theme/asset_folder.h"
 #include "ui/app/theme/theme.h"
 
 namespace orvane {
 namespace {
-
-using Role = QColor OrvaneColors::*;
-
-const std::pair<const char*, Role> kRoles[] = {
-    {"canvas", &OrvaneColors::canvas},
-    {"sidebar", &OrvaneColors::sidebar},
-    {"sunken", &OrvaneColors::sunken},
-    {"panel", &OrvaneColors::panel},
-    {"ink", &OrvaneColors::ink},
-    {"inkSecondary", &OrvaneColors::inkSecondary},
-    {"inkTertiary", &OrvaneColors::inkTertiary},
-    {"inkMuted", &OrvaneColors::inkMuted},
-    {"inkFaint", &OrvaneColors::inkFaint},
-    {"hairline", &OrvaneColors::hairline},
-    {"line", &OrvaneColors::line},
-    {"lineStrong", &OrvaneColors::lineStrong},
-    {"track", &OrvaneColors::track},
-    {"shadowTint", &OrvaneColors::shadowTint},
-    {"scrim", &OrvaneColors::scrim},
-    {"heroCanvas", &OrvaneColors::heroCanvas},
-    {"heroInk", &OrvaneColors::heroInk},
-    {"heroInkSecondary", &OrvaneColors::heroInkSecondary},
-    {"heroInkTertiary", &OrvaneColors::heroInkTertiary},
-    {"heroInkMuted", &OrvaneColors::heroInkMuted},
-    {"heroInkFaint", &OrvaneColors::heroInkFaint},
-    {"heroHairline", &OrvaneColors::heroHairline},
-    {"heroKeyBorder", &OrvaneColors::heroKeyBorder},
-    {"heroKeyFill", &OrvaneColors::heroKeyFill},
-    {"heroGlow", &OrvaneColors::heroGlow},
-    {"mascotBody", &OrvaneColors::mascotBody},
-    {"mascotFace", &OrvaneColors::mascotFace},
-    {"accent", &OrvaneColors::accent},
-    {"accentStrong", &OrvaneColors::accentStrong},
-    {"accentRing", &OrvaneColors::accentRing},
-    {"accentWash", &OrvaneColors::accentWash},
-    {"danger", &OrvaneColors::danger},
-    {"warning", &OrvaneColors::warning},
-    {"success", &OrvaneColors::success},
-    {"dangerText", &OrvaneColors::dangerText},
-};
 
 const OrvaneColors& light() {
   return OrvaneColors::of(LumethColorScheme::light);
@@ -64,13 +25,13 @@ const OrvaneColors& dark() {
 
 TEST(PaletteTest, OnlyTheStatusRolesAreAlikeInBothSchemes) {
   QStringList alike;
-  for (const auto& [name, role] : kRoles) {
+  for (const auto& [name, role] : test::kColorRoles) {
     EXPECT_TRUE((light().*role).isValid()) << name;
     if (light().*role == dark().*role)
       alike.append(QString::fromLatin1(name));
   }
   EXPECT_EQ(alike, (QStringList{"danger", "warning", "success", "dangerText"}));
-  EXPECT_EQ(std::size(kRoles), 35u);
+  EXPECT_EQ(std::size(test::kColorRoles), 35u);
 }
 
 TEST(PaletteTest, SchemesAndTheirShadows) {

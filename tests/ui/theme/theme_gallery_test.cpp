@@ -4,6 +4,7 @@
 #include <QGridLayout>
 #include <QPainter>
 
+#include "tests/support/ui/color_roles.h"
 #include "tests/support/ui/gallery_page.h"
 #include "tests/support/ui/screenshot_runner.h"
 #include "tests/support/ui/widget_lookup.h"
@@ -76,44 +77,6 @@ class RoleSample : public ThemedWidget {
   QString sample_;
 };
 
-const std::pair<const char*, QColor OrvaneColors::*> kRoles[] = {
-    {"canvas", &OrvaneColors::canvas},
-    {"sidebar", &OrvaneColors::sidebar},
-    {"sunken", &OrvaneColors::sunken},
-    {"panel", &OrvaneColors::panel},
-    {"ink", &OrvaneColors::ink},
-    {"inkSecondary", &OrvaneColors::inkSecondary},
-    {"inkTertiary", &OrvaneColors::inkTertiary},
-    {"inkMuted", &OrvaneColors::inkMuted},
-    {"inkFaint", &OrvaneColors::inkFaint},
-    {"hairline", &OrvaneColors::hairline},
-    {"line", &OrvaneColors::line},
-    {"lineStrong", &OrvaneColors::lineStrong},
-    {"track", &OrvaneColors::track},
-    {"shadowTint", &OrvaneColors::shadowTint},
-    {"scrim", &OrvaneColors::scrim},
-    {"heroCanvas", &OrvaneColors::heroCanvas},
-    {"heroInk", &OrvaneColors::heroInk},
-    {"heroInkSecondary", &OrvaneColors::heroInkSecondary},
-    {"heroInkTertiary", &OrvaneColors::heroInkTertiary},
-    {"heroInkMuted", &OrvaneColors::heroInkMuted},
-    {"heroInkFaint", &OrvaneColors::heroInkFaint},
-    {"heroHairline", &OrvaneColors::heroHairline},
-    {"heroKeyBorder", &OrvaneColors::heroKeyBorder},
-    {"heroKeyFill", &OrvaneColors::heroKeyFill},
-    {"heroGlow", &OrvaneColors::heroGlow},
-    {"mascotBody", &OrvaneColors::mascotBody},
-    {"mascotFace", &OrvaneColors::mascotFace},
-    {"accent", &OrvaneColors::accent},
-    {"accentStrong", &OrvaneColors::accentStrong},
-    {"accentRing", &OrvaneColors::accentRing},
-    {"accentWash", &OrvaneColors::accentWash},
-    {"danger", &OrvaneColors::danger},
-    {"warning", &OrvaneColors::warning},
-    {"success", &OrvaneColors::success},
-    {"dangerText", &OrvaneColors::dangerText},
-};
-
 class ThemeGalleryTest : public ::testing::Test {
  protected:
   test::ScreenshotRunner runner;
@@ -126,7 +89,7 @@ TEST_F(ThemeGalleryTest, ColourRoles) {
         auto page = std::make_unique<GalleryPage>(context.theme);
         QGridLayout* grid = page->addGrid("colour roles");
         int i = 0;
-        for (const auto& [name, role] : kRoles) {
+        for (const auto& [name, role] : test::kColorRoles) {
           grid->addWidget(new Swatch(context.theme, name, role), i / 4, i % 4);
           ++i;
         }

@@ -5,6 +5,7 @@
 
 #include "ui/app/widgets/date_format.h"
 #include "ui/app/widgets/orvane_icon_button.h"
+#include "ui/app/widgets/owned_child.h"
 #include "ui/app/widgets/text_block.h"
 
 namespace orvane {
@@ -52,13 +53,7 @@ void HistoryRow::setOnDelete(std::function<void()> onDelete) {
 }
 
 void HistoryRow::setTrailing(QWidget* trailing) {
-  if (trailing_ && trailing_ != trailing)
-    trailing_->deleteLater();
-  trailing_ = trailing;
-  if (trailing_) {
-    trailing_->setParent(this);
-    trailing_->show();
-  }
+  replaceOwnedChild(trailing_, trailing, *this);
   arrange();
 }
 

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "ui/app/theme/motion.h"
+#include "ui/app/widgets/owned_child.h"
 #include "ui/app/widgets/text_block.h"
 
 namespace orvane {
@@ -98,13 +99,7 @@ void TabStripControl::setOnTapped(std::function<void(int)> onTapped) {
 }
 
 void TabStripControl::setTrailing(QWidget* trailing) {
-  if (trailing_ && trailing_ != trailing)
-    trailing_->deleteLater();
-  trailing_ = trailing;
-  if (trailing_) {
-    trailing_->setParent(this);
-    trailing_->show();
-  }
+  replaceOwnedChild(trailing_, trailing, *this);
   updateGeometry();
   arrange();
 }

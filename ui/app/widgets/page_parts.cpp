@@ -1,7 +1,6 @@
 #include "ui/app/widgets/page_parts.h"
 
 #include <QBoxLayout>
-#include <QGraphicsOpacityEffect>
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
@@ -9,6 +8,7 @@
 #include "ui/app/theme/motion.h"
 #include "ui/app/widgets/animated_value.h"
 #include "ui/app/widgets/markdown_bold.h"
+#include "ui/app/widgets/widget_opacity.h"
 
 namespace orvane {
 namespace {
@@ -232,16 +232,7 @@ qreal SettingRow::opacity() const {
 }
 
 void SettingRow::applyOpacity(qreal opacity) {
-  if (opacity >= 1) {
-    setGraphicsEffect(nullptr);
-    return;
-  }
-  auto* effect = qobject_cast<QGraphicsOpacityEffect*>(graphicsEffect());
-  if (!effect) {
-    effect = new QGraphicsOpacityEffect(this);
-    setGraphicsEffect(effect);
-  }
-  effect->setOpacity(opacity);
+  setWidgetOpacity(*this, opacity);
 }
 
 void SettingRow::paintEvent(QPaintEvent*) {

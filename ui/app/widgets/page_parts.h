@@ -7,7 +7,6 @@
 #include "ui/app/widgets/hover_pressable.h"
 #include "ui/app/widgets/text_block_view.h"
 
-class QGraphicsOpacityEffect;
 class QSpacerItem;
 class QVBoxLayout;
 

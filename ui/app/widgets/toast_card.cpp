@@ -1,7 +1,6 @@
 #include "ui/app/widgets/toast_card.h"
 
 #include <QBoxLayout>
-#include <QGraphicsOpacityEffect>
 #include <QPainter>
 #include <cmath>
 
@@ -10,6 +9,7 @@
 #include "ui/app/theme/motion.h"
 #include "ui/app/widgets/orvane_ghost_button.h"
 #include "ui/app/widgets/text_block_view.h"
+#include "ui/app/widgets/widget_opacity.h"
 
 namespace orvane {
 namespace {
@@ -138,16 +138,7 @@ void ToastCard::showEvent(QShowEvent* event) {
 
 void ToastCard::applyEntryOpacity(qreal progress) {
   // Children fade with the card only while it enters; afterwards nothing is redirected.
-  if (progress >= 1) {
-    setGraphicsEffect(nullptr);
-    return;
-  }
-  auto* effect = qobject_cast<QGraphicsOpacityEffect*>(graphicsEffect());
-  if (!effect) {
-    effect = new QGraphicsOpacityEffect(this);
-    setGraphicsEffect(effect);
-  }
-  effect->setOpacity(progress);
+  setWidgetOpacity(*this, progress);
 }
 
 void ToastCard::paintEvent(QPaintEvent*) {
