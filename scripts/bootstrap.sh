@@ -14,7 +14,7 @@ PACKAGES=(
   qcoro-qt6-dev qtkeychain-qt6-dev nlohmann-json3-dev libssl-dev libicu-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   libpulse-dev libsndfile1-dev libsoxr-dev flac libflac-dev sox espeak-ng
-  libx11-dev libxi-dev libxtst-dev libxkbcommon-dev libxkbcommon-x11-dev
+  libx11-dev libxcb1-dev libxi-dev libxtst-dev libxkbcommon-dev libxkbcommon-x11-dev
   xvfb xauth pulseaudio pulseaudio-utils dbus dbus-x11 gnome-keyring libsecret-tools
   ca-certificates curl
   python3-onnx python3-numpy espeak-ng sox
