@@ -19,13 +19,25 @@ cmake -S . -B "$BUILD_DIR" -G Ninja \
   -DCMAKE_CXX_FLAGS="$SANITIZE" \
   -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" \
   -DCMAKE_SHARED_LINKER_FLAGS="-fsanitize=address,undefined" >/dev/null
-# The interface tests and what they link (ui, l10n, bridge, speech, core, engine), and the
-# application's data files they read.
-cmake --build "$BUILD_DIR" --parallel "$JOBS" --target tests/ui/all ui_assets
+# The interface tests (one folder each under tests/ui) and what they link (ui, l10n, bridge,
+# speech, core, engine), and the application's data files they read.
+UI_TEST_DIRS=()
+for list in tests/ui/*/CMakeLists.txt; do
+  UI_TEST_DIRS+=("$(dirname "$list")")
+done
+TARGETS=()
+for dir in "${UI_TEST_DIRS[@]}"; do
+  TARGETS+=("$dir/all")
+done
+cmake --build "$BUILD_DIR" --parallel "$JOBS" --target "${TARGETS[@]}" ui_assets
 
 source scripts/test-services.sh
 # Qt and fontconfig keep caches until exit that LeakSanitizer would report; leaks are not what
 # this run looks for.
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0:abort_on_error=1:strict_string_checks=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
-ctest --test-dir "$BUILD_DIR/tests/ui" --output-on-failure --parallel "$JOBS" "$@"
+status=0
+for dir in "${UI_TEST_DIRS[@]}"; do
+  ctest --test-dir "$BUILD_DIR/$dir" --output-on-failure --parallel "$JOBS" "$@" || status=1
+done
+exit $status
