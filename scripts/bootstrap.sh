@@ -10,10 +10,11 @@ if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
 PACKAGES=(
   build-essential cmake ninja-build ccache pkg-config python3 clang clang-format libclang-rt-14-dev
   qt6-base-dev qt6-base-dev-tools qt6-websockets-dev qt6-httpserver-dev qt6-tools-dev
+  qt6-svg-dev qt6-image-formats-plugins fonts-noto-cjk
   qcoro-qt6-dev qtkeychain-qt6-dev nlohmann-json3-dev libssl-dev libicu-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   libpulse-dev libsndfile1-dev libsoxr-dev flac libflac-dev sox espeak-ng
-  libx11-dev libxi-dev libxtst-dev libxkbcommon-dev libxkbcommon-x11-dev
+  libx11-dev libxcb1-dev libxi-dev libxtst-dev libxkbcommon-dev libxkbcommon-x11-dev
   xvfb xauth pulseaudio pulseaudio-utils dbus dbus-x11 gnome-keyring libsecret-tools
   ca-certificates curl
   python3-onnx python3-numpy espeak-ng sox
@@ -31,3 +32,4 @@ if [ "${#missing[@]}" -gt 0 ]; then
 fi
 
 scripts/install-sherpa-onnx.sh
+scripts/install-ui-assets.sh

@@ -1,0 +1,27 @@
+#pragma once
+
+// GoogleTest printers for Qt GUI values, so failed expectations show them readably.
+
+#include <QColor>
+#include <QRect>
+#include <QRectF>
+#include <QSize>
+#include <ostream>
+
+#include "tests/support/qt_printers.h"
+
+inline void PrintTo(const QColor& color, std::ostream* os) {
+  *os << color.name(QColor::HexArgb).toStdString();
+}
+inline void PrintTo(const QRect& r, std::ostream* os) {
+  *os << "QRect(" << r.x() << ", " << r.y() << ", " << r.width() << " x " << r.height() << ")";
+}
+inline void PrintTo(const QRectF& r, std::ostream* os) {
+  *os << "QRectF(" << r.x() << ", " << r.y() << ", " << r.width() << " x " << r.height() << ")";
+}
+inline void PrintTo(const QSize& s, std::ostream* os) {
+  *os << "QSize(" << s.width() << " x " << s.height() << ")";
+}
+inline void PrintTo(const QPoint& p, std::ostream* os) {
+  *os << "QPoint(" << p.x() << ", " << p.y() << ")";
+}

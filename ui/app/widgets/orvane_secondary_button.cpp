@@ -1,0 +1,97 @@
+#include "ui/app/widgets/orvane_secondary_button.h"
+
+#include <QPainter>
+#include <cmath>
+
+#include "ui/app/theme/box_painting.h"
+#include "ui/app/theme/motion.h"
+#include "ui/app/widgets/label_row.h"
+
+namespace orvane {
+namespace {
+
+constexpr qreal kIconSize = 13;
+
+}  // namespace
+
+OrvaneSecondaryButton::OrvaneSecondaryButton(const Theme& theme, const QString& label,
+                                             std::function<void()> onPressed, bool large,
+                                             QWidget* parent)
+    : HoverPressable(theme, parent),
+      label_(label),
+      large_(large),
+      hover_(new AnimatedValue(this, 0, kStandardMotionMs, standardMotionCurve())) {
+  setSemanticLabel(label);
+  setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+  setOnTap(std::move(onPressed));
+}
+
+void OrvaneSecondaryButton::setLabel(const QString& label) {
+  label_ = label;
+  setSemanticLabel(label);
+  updateGeometry();
+  update();
+}
+
+void OrvaneSecondaryButton::setLarge(bool large) {
+  large_ = large;
+  updateGeometry();
+  update();
+}
+
+void OrvaneSecondaryButton::setIcon(const QString& icon) {
+  icon_ = icon;
+  updateGeometry();
+  update();
+}
+
+void OrvaneSecondaryButton::setHoverBorderColor(ColorRole color) {
+  hoverBorder_ = std::move(color);
+  update();
+}
+
+void OrvaneSecondaryButton::setTextColor(ColorRole color) {
+  text_ = std::move(color);
+  update();
+}
+
+QColor OrvaneSecondaryButton::borderColor() const {
+  const OrvaneColors& c = colors();
+  return lerpColor(c.lineStrong, resolve(hoverBorder_, c, c.inkMuted), hover_->value());
+}
+
+QSize OrvaneSecondaryButton::sizeHint() const {
+  const OrvaneColors& c = colors();
+  const LabelRow row{label_,   textSpec(OrvaneTextRole::button), c.ink, icon_, c.inkTertiary,
+                     kIconSize};
+  const QSizeF label = row.sizeHint(theme());
+  const qreal padX = large_ ? 22 : 16;
+  const qreal padY = large_ ? 12 : 8;
+  const int minHeight = large_ ? 46 : 34;
+  return QSize(int(std::ceil(label.width() + 2 * padX)),
+               std::max(minHeight, int(std::ceil(label.height() + 2 * padY))));
+}
+
+QSize OrvaneSecondaryButton::minimumSizeHint() const {
+  return QSize(large_ ? 44 : 32, sizeHint().height());
+}
+
+void OrvaneSecondaryButton::onStateChanged(State state) {
+  hover_->animateTo(state.hovered ? 1 : 0);
+  HoverPressable::onStateChanged(state);
+}
+
+void OrvaneSecondaryButton::paintContent(QPainter& painter, State) {
+  const OrvaneColors& c = colors();
+  if (!hasTapHandler())
+    painter.setOpacity(0.4);
+  const QRectF box(rect());
+  paintBox(painter, box, BoxStyle{c.panel, box.height() / 2, false, borderColor(), 1, {}});
+  const qreal padX = large_ ? 22 : 16;
+  const LabelRow row{
+      label_,   textSpec(OrvaneTextRole::button), resolve(text_, c, c.ink), icon_, c.inkTertiary,
+      kIconSize};
+  row.paint(painter, box.adjusted(padX, 0, -padX, 0), theme());
+}
+
+}  // namespace orvane

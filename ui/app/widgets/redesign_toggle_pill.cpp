@@ -1,0 +1,40 @@
+#include "ui/app/widgets/redesign_toggle_pill.h"
+
+#include <QPainter>
+
+#include "ui/app/theme/motion.h"
+
+namespace orvane {
+namespace {
+
+constexpr qreal kPadding = 3;
+constexpr qreal kThumb = 16;
+
+}  // namespace
+
+RedesignTogglePill::RedesignTogglePill(const Theme& theme, bool value, QWidget* parent)
+    : ThemedWidget(theme, parent),
+      value_(value),
+      position_(new AnimatedValue(this, value ? 1 : 0, kStandardMotionMs, standardMotionCurve())) {
+  setFixedSize(40, 22);
+  setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+void RedesignTogglePill::setValue(bool value) {
+  value_ = value;
+  position_->animateTo(value ? 1 : 0);
+}
+
+void RedesignTogglePill::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  painter.setRenderHint(QPainter::Antialiasing);
+  const OrvaneColors& c = colors();
+  const qreal t = position_->value();
+  const QRectF track(0, 0, 40, 22);
+  theme().paintBox(painter, track, BoxStyle{lerpColor(c.track, c.accent, t), 11, false, {}, 0, {}});
+  const qreal x = kPadding + t * (track.width() - 2 * kPadding - kThumb);
+  theme().paintBox(painter, QRectF(x, kPadding, kThumb, kThumb),
+                   BoxStyle{c.panel, kThumb / 2, false, {}, 0, {c.thumbShadow()}});
+}
+
+}  // namespace orvane

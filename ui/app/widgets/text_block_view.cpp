@@ -1,0 +1,78 @@
+#include "ui/app/widgets/text_block_view.h"
+
+#include <QPainter>
+#include <cmath>
+
+namespace orvane {
+
+TextBlockView::TextBlockView(const Theme& theme, Builder builder, QWidget* parent)
+    : ThemedWidget(theme, parent), builder_(std::move(builder)) {
+  QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+  policy.setHeightForWidth(true);
+  setSizePolicy(policy);
+}
+
+TextBlockView::TextBlockView(const Theme& theme, const QString& text, OrvaneTextRole role,
+                             ColorRole color, QWidget* parent)
+    : TextBlockView(
+          theme,
+          [text, role, color](const Theme& t) {
+            return TextBlock(text, t.font(role), resolve(color, t.colors(), t.colors().ink),
+                             t.lineHeight(role));
+          },
+          parent) {}
+
+void TextBlockView::setBuilder(Builder builder) {
+  builder_ = std::move(builder);
+  updateGeometry();
+  update();
+}
+
+void TextBlockView::setMaxTextWidth(std::optional<int> width) {
+  maxTextWidth_ = width;
+  updateGeometry();
+  update();
+}
+
+void TextBlockView::setAlignment(Qt::Alignment alignment) {
+  alignment_ = alignment;
+  update();
+}
+
+TextBlock TextBlockView::block() const {
+  return builder_ ? builder_(theme()) : TextBlock();
+}
+
+int TextBlockView::usableWidth(int width) const {
+  return maxTextWidth_ ? std::min(width, *maxTextWidth_) : width;
+}
+
+QSize TextBlockView::sizeHint() const {
+  const TextBlock text = block();
+  int width = int(std::ceil(text.naturalWidth()));
+  if (maxTextWidth_)
+    width = std::min(width, *maxTextWidth_);
+  return QSize(width, int(std::ceil(text.sizeFor(width).height())));
+}
+
+QSize TextBlockView::minimumSizeHint() const {
+  return QSize(0, heightForWidth(sizeHint().width()));
+}
+
+int TextBlockView::heightForWidth(int width) const {
+  return int(std::ceil(block().sizeFor(usableWidth(width)).height()));
+}
+
+void TextBlockView::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  painter.setRenderHint(QPainter::TextAntialiasing);
+  const int width = usableWidth(this->width());
+  QRectF area(0, 0, width, height());
+  if (alignment_ & Qt::AlignHCenter)
+    area.moveLeft((this->width() - width) / 2.0);
+  else if (alignment_ & Qt::AlignRight)
+    area.moveLeft(this->width() - width);
+  block().paint(painter, area, alignment_);
+}
+
+}  // namespace orvane

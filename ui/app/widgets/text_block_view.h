@@ -1,0 +1,49 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+
+#include "ui/app/widgets/color_role.h"
+#include "ui/app/widgets/text_block.h"
+#include "ui/app/widgets/themed_widget.h"
+
+namespace orvane {
+
+// A widget showing a TextBlock: wrapped to its width (height for width) or on one line. The
+// block is built from the theme when painting, so colours and fonts follow it.
+class TextBlockView : public ThemedWidget {
+  Q_OBJECT
+
+ public:
+  using Builder = std::function<TextBlock(const Theme&)>;
+
+  explicit TextBlockView(const Theme& theme, Builder builder = {}, QWidget* parent = nullptr);
+  // Plain text in a role and colour.
+  TextBlockView(const Theme& theme, const QString& text, OrvaneTextRole role, ColorRole color,
+                QWidget* parent = nullptr);
+
+  void setBuilder(Builder builder);
+  // Widest the text may be (it wraps beyond); none means the available width.
+  void setMaxTextWidth(std::optional<int> width);
+  void setAlignment(Qt::Alignment alignment);
+
+  TextBlock block() const;
+  QString text() const { return block().text(); }
+
+  QSize sizeHint() const override;
+  QSize minimumSizeHint() const override;
+  bool hasHeightForWidth() const override { return true; }
+  int heightForWidth(int width) const override;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  int usableWidth(int width) const;
+
+  Builder builder_;
+  std::optional<int> maxTextWidth_;
+  Qt::Alignment alignment_ = Qt::AlignLeft;
+};
+
+}  // namespace orvane

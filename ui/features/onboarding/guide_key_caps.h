@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QStringList>
+
+#include "ui/app/widgets/themed_widget.h"
+
+namespace orvane {
+
+// Key caps of a shortcut in a centred wrapping row, 5 apart both ways, with a "+" between
+// neighbours. Inverted caps are filled with the foreground. No labels draw nothing.
+class GuideKeyCaps : public ThemedWidget {
+  Q_OBJECT
+
+ public:
+  GuideKeyCaps(const Theme& theme, const QStringList& labels, bool inverted = false,
+               QWidget* parent = nullptr);
+
+  void setLabels(const QStringList& labels);
+  const QStringList& labels() const { return labels_; }
+
+ private:
+  void rebuild();
+
+  QStringList labels_;
+  bool inverted_;
+};
+
+}  // namespace orvane
