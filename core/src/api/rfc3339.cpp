@@ -2,6 +2,7 @@
 
 #include "core/src/api/date_format_exception.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace orvane {
@@ -129,6 +130,8 @@ std::optional<Instant> tryParseRfc3339(QStringView text, Rfc3339Fraction fractio
     in.take(u':');
     if (!in.takeNumber(2, om))
       return std::nullopt;
+    if (oh > 23 || om > 59)
+      return std::nullopt;
     offset = sign * (hours{oh} + minutes{om});
   }
   if (!in.atEnd())
@@ -139,11 +142,16 @@ std::optional<Instant> tryParseRfc3339(QStringView text, Rfc3339Fraction fractio
   const year_month_day date{year{y}, month(unsigned(mo)), day(unsigned(d))};
   if (!date.ok())
     return std::nullopt;
-  const sys_days dayStart{date};
-  const sys_seconds local = dayStart + hours{h} + minutes{mi} + seconds{s};
-  if (floor<days>(local) != dayStart)  // a second 60 that rolled over into the next day
-    return std::nullopt;
-  return Instant{local - offset + micros};
+  const sys_seconds local = sys_days{date} + hours{h} + minutes{mi} + seconds{std::min(s, 59)};
+  const sys_seconds utc = local - offset;
+  // A leap second exists only as the last second of a UTC day; it is read as :59, the last
+  // second the calendar knows. Anywhere else 60 seconds is not a time.
+  if (s == 60) {
+    const hh_mm_ss clock{utc - floor<days>(utc)};
+    if (clock.hours() != hours{23} || clock.minutes() != minutes{59})
+      return std::nullopt;
+  }
+  return Instant{utc + micros};
 }
 
 }  // namespace orvane
