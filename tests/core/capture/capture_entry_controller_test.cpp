@@ -240,6 +240,7 @@ TEST_F(EntryControllerTest, OpenTasksPutProblemsFirstThenTimeThenNewest) {
 // A reminders port that never answers holds the queue; shutdown gives up on it after its bound
 // and so does dispose, so that quit ends.
 TEST_F(EntryControllerTest, DisposeGivesUpOnOperationsThatDoNotEnd) {
+  runTask(store.create(reminderEntry(QStringLiteral("r1"), kNow + 1h)));
   fake.snapshotOutcome.hold();
   auto reconciling = store.reconcile();
   test::CapturedLog log;

@@ -13,6 +13,11 @@ struct OptimizerCase {
   QStringList terms = {};
 };
 
+// Test names show the case, not its bytes.
+void PrintTo(const OptimizerCase& testCase, std::ostream* out) {
+  *out << testCase.name;
+}
+
 class SingleSpeakerCases : public testing::TestWithParam<OptimizerCase> {};
 
 TEST_P(SingleSpeakerCases, CleansTheText) {

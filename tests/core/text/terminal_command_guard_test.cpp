@@ -15,6 +15,11 @@ struct GuardCase {
   std::optional<QString> reason;
 };
 
+// Test names show the case, not its bytes.
+void PrintTo(const GuardCase& testCase, std::ostream* out) {
+  *out << testCase.name;
+}
+
 class TerminalCommandGuardCases : public testing::TestWithParam<GuardCase> {};
 
 TEST_P(TerminalCommandGuardCases, GivesTheFirstRuleThatApplies) {
