@@ -95,7 +95,9 @@ Instant parseRfc3339(const QString& text) {
   throw DateFormatException(text);
 }
 
-std::optional<Instant> tryParseRfc3339(QStringView text, Rfc3339Fraction fraction) {
+std::optional<Instant> tryParseRfc3339(QStringView text, Rfc3339Fraction fraction,
+                                       Rfc3339Calendar calendar) {
+  const bool strict = calendar == Rfc3339Calendar::strict;
   Scanner in(text);
   int y = 0, mo = 0, d = 0, h = 0, mi = 0, s = 0;
   if (!(in.takeNumber(4, y) && in.take(u'-') && in.takeNumber(2, mo) && in.take(u'-') &&
@@ -130,7 +132,7 @@ std::optional<Instant> tryParseRfc3339(QStringView text, Rfc3339Fraction fractio
     in.take(u':');
     if (!in.takeNumber(2, om))
       return std::nullopt;
-    if (oh > 23 || om > 59)
+    if (strict && (oh > 23 || om > 59))
       return std::nullopt;
     offset = sign * (hours{oh} + minutes{om});
   }
@@ -142,7 +144,14 @@ std::optional<Instant> tryParseRfc3339(QStringView text, Rfc3339Fraction fractio
   const year_month_day date{year{y}, month(unsigned(mo)), day(unsigned(d))};
   if (!date.ok())
     return std::nullopt;
-  const sys_seconds local = sys_days{date} + hours{h} + minutes{mi} + seconds{std::min(s, 59)};
+  const sys_days dayStart{date};
+  if (!strict) {
+    const sys_seconds local = dayStart + hours{h} + minutes{mi} + seconds{s};
+    if (floor<days>(local) != dayStart)  // a second 60 that rolled over into the next day
+      return std::nullopt;
+    return Instant{local - offset + micros};
+  }
+  const sys_seconds local = dayStart + hours{h} + minutes{mi} + seconds{std::min(s, 59)};
   const sys_seconds utc = local - offset;
   // A leap second exists only as the last second of a UTC day; it is read as :59, the last
   // second the calendar knows. Anywhere else 60 seconds is not a time.

@@ -64,21 +64,24 @@ TEST_F(PermissionsControllerTest, PollingEvery600MsNeverStacksRefreshes) {
   scheduler.advance(Millis(600));
   EXPECT_EQ(permissions.snapshotCalls, 2);
 
-  // A platform that does not answer: the ticks join the pending read.
+  // A platform that does not answer: the ticks join the pending read until it is given up;
+  // the next tick reads again.
   permissions.snapshots.hold();
   scheduler.advance(Millis(600));
   EXPECT_EQ(permissions.snapshotCalls, 3);
-  scheduler.advance(Millis(3000));
+  scheduler.advance(DefaultPermissionsController::kPortReadLimit);
   EXPECT_EQ(permissions.snapshotCalls, 3);
+  scheduler.advance(Millis(600));
+  EXPECT_EQ(permissions.snapshotCalls, 4);
   permissions.snapshots.release();
   runTask(controller.refresh());  // a fresh read once the pending one ended
-  EXPECT_EQ(permissions.snapshotCalls, 4);
-  scheduler.advance(Millis(600));
   EXPECT_EQ(permissions.snapshotCalls, 5);
+  scheduler.advance(Millis(600));
+  EXPECT_EQ(permissions.snapshotCalls, 6);
 
   controller.stopPolling();
   scheduler.advance(Millis(6000));
-  EXPECT_EQ(permissions.snapshotCalls, 5);
+  EXPECT_EQ(permissions.snapshotCalls, 6);
   EXPECT_EQ(scheduler.pendingCount(), 0u);
 }
 
