@@ -1,7 +1,7 @@
 // The voice input session's own time from the stop press to the delivery call, on the real
 // scheduler and clock, with a recogniser and a polisher that answer at once. The stop tail
-// (350 ms) is part of it; everything above that is the session's overhead (the diagnostics
-// file is written on the way).
+// (350 ms) is part of it; everything above that is the session's overhead (the run's
+// diagnostics file is written after the delivery call, so it is not part of it).
 
 #include <benchmark/benchmark.h>
 

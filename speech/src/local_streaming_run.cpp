@@ -66,6 +66,12 @@ std::shared_ptr<LocalStreamingRun> LocalStreamingRun::start(LocalStreamingReques
 LocalStreamingRun::~LocalStreamingRun() {
   for (const QMetaObject::Connection& connection : capture_)
     QObject::disconnect(connection);
+  // A run dropped without finish() or cancel() must not leave the recogniser waiting for audio
+  // that will never come (later runs queue behind it).
+  token_.cancel();
+  if (polish_)
+    polish_->cancel();
+  relay_.close();
 }
 
 QCoro::Task<void> LocalStreamingRun::observe(QCoro::Task<SpeechRecognitionResult> task,

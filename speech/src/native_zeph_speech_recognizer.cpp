@@ -3,7 +3,9 @@
 #include <QFile>
 
 #include "core/src/ports/speech_recognition_exception.h"
+#include "core/src/util/detach.h"
 #include "core/src/util/logger.h"
+#include "core/src/util/until_cancelled.h"
 #include "speech/src/pcm_chunk_queue.h"
 #include "speech/src/pcm_framer.h"
 #include "speech/src/state_error.h"
@@ -45,10 +47,35 @@ bool isRecognitionFailure(std::exception_ptr error) {
   }
 }
 
+SpeechRecognitionException cancelledRun() {
+  return SpeechRecognitionException(SpeechRecognitionFailure::cancelled,
+                                    QStringLiteral("local ASR run cancelled"));
+}
+
 void throwIfCancelled(const CancellationToken& token) {
   if (token.isCancelled())
-    throw SpeechRecognitionException(SpeechRecognitionFailure::cancelled,
-                                     QStringLiteral("local ASR run cancelled"));
+    throw cancelledRun();
+}
+
+// Awaits a worker's answer unless the run is cancelled first. A request left in flight by the
+// cancel may never be answered (the worker may hang): `abandoned` then tells the run to give
+// the worker up rather than queue more requests behind it.
+template <typename T>
+QCoro::Task<T> answerOf(QCoro::Task<T> request, CancellationToken token, bool* abandoned) {
+  try {
+    co_return co_await untilCancelled(std::move(request), token);
+  } catch (const OperationCancelledException&) {
+    *abandoned = true;
+  }
+  throw cancelledRun();
+}
+
+QCoro::Task<void> shutDownRetired(std::shared_ptr<ZephEngineWorker> worker, AsyncLatch done) {
+  struct Done {
+    AsyncLatch latch;
+    ~Done() { latch.set(); }
+  } guard{done};
+  co_await worker->shutdown();
 }
 
 QCoro::Task<std::shared_ptr<ZephEngineWorker>> spawnWorker(std::optional<QString> libraryDir,
@@ -67,6 +94,13 @@ struct NativeZephSpeechRecognizer::Preparation {
   std::exception_ptr error;
   bool succeeded() const { return done.isSet() && !error; }
 };
+
+NativeZephSpeechRecognizer::LatencySink NativeZephSpeechRecognizer::latencySinkInto(
+    VoiceInputLatencyDiagnostics& diagnostics) {
+  return [&diagnostics](const SpeechRecognitionLatency& latency) {
+    diagnostics.recordASRBreakdown(toASRLatencyBreakdown(latency));
+  };
+}
 
 NativeZephSpeechRecognizer::WorkerFactory NativeZephSpeechRecognizer::spawningWorkers(
     std::optional<QString> libraryDir, Scheduler& scheduler, QString program) {
@@ -110,7 +144,7 @@ QCoro::Task<void> NativeZephSpeechRecognizer::prepare() {
 QCoro::Task<void> NativeZephSpeechRecognizer::runPreparation(
     std::shared_ptr<Preparation> preparation) {
   try {
-    co_await doPrepare();
+    co_await doPrepare(preparation);
   } catch (...) {
     preparation->error = std::current_exception();
   }
@@ -120,7 +154,7 @@ QCoro::Task<void> NativeZephSpeechRecognizer::runPreparation(
   preparation->done.set();
 }
 
-QCoro::Task<void> NativeZephSpeechRecognizer::doPrepare() {
+QCoro::Task<void> NativeZephSpeechRecognizer::doPrepare(std::shared_ptr<Preparation> preparation) {
   const ZephModelDirectory directory = dependencies_.locator.resolve();
   modelDirectory_ = directory;
   if (!worker_ || worker_->isDead()) {
@@ -141,6 +175,11 @@ QCoro::Task<void> NativeZephSpeechRecognizer::doPrepare() {
     if (disposed_) {
       co_await started->shutdown();
       throw StateError(QStringLiteral("NativeZephSpeechRecognizer has been disposed"));
+    }
+    if (preparation_ != preparation) {
+      // Given up while the worker started: a later preparation owns the next worker.
+      retire(started);
+      throw cancelledRun();
     }
     worker_ = started;
   }
@@ -167,6 +206,37 @@ QCoro::Task<SpeechRecognitionResult> NativeZephSpeechRecognizer::serialized(
   co_return std::move(*result);
 }
 
+QCoro::Task<void> NativeZephSpeechRecognizer::prepareUntilCancelled(CancellationToken token) {
+  try {
+    QCoro::Task<void> preparing = prepare();
+    co_await untilCancelled(std::move(preparing), token);
+  } catch (const OperationCancelledException&) {
+    // The worker may hang in its preparation: the next run starts over with a new one.
+    if (preparation_ && !preparation_->done.isSet()) {
+      preparation_.reset();
+      if (std::shared_ptr<ZephEngineWorker> worker = worker_)
+        retire(worker);
+    }
+    throw cancelledRun();
+  }
+}
+
+void NativeZephSpeechRecognizer::retire(std::shared_ptr<ZephEngineWorker> worker) {
+  if (!worker)
+    return;
+  if (worker_ == worker) {
+    worker_.reset();
+    preparation_.reset();
+  }
+  logger().warning(
+      QStringLiteral("Lumeth NativeZEPH: a run was cancelled while the recognition worker had "
+                     "not answered; it is shut down and replaced at the next run"));
+  const AsyncLatch done;
+  retiring_.push_back(done);
+  detach(shutDownRetired(std::move(worker), done), logger(),
+         QStringLiteral("shutting down a replaced recognition worker"));
+}
+
 QCoro::Task<SpeechRecognitionResult> NativeZephSpeechRecognizer::transcribeStream(
     QCoro::AsyncGenerator<QByteArray> pcm, CancellationToken token, QStringList hotWords,
     PartialTextCallback onPartial) {
@@ -186,7 +256,7 @@ QCoro::Task<SpeechRecognitionResult> NativeZephSpeechRecognizer::streamRun(
     PartialTextCallback onPartial) {
   std::exception_ptr failure;
   try {
-    co_await prepare();
+    co_await prepareUntilCancelled(token);
   } catch (...) {
     failure = std::current_exception();
   }
@@ -210,7 +280,7 @@ QCoro::Task<SpeechRecognitionResult> NativeZephSpeechRecognizer::fileRun(QString
                                                                          CancellationToken token,
                                                                          QStringList hotWords) {
   const microseconds start = now();
-  co_await prepare();
+  co_await prepareUntilCancelled(token);
   const microseconds prepared = now();
 
   QByteArray pcm;
@@ -248,11 +318,13 @@ QCoro::Task<SpeechRecognitionResult> NativeZephSpeechRecognizer::decode(
   logger().info(ZephHotwordEncoder::injectionLogLine(hotWords));
 
   bool finished = false;
+  bool abandoned = false;  // a request was still in flight when the run was cancelled
   std::exception_ptr failure;
   try {
     throwIfCancelled(token);
-    const bool accepted =
-        co_await worker->startSentence(hotwordText, directory->key, bool(onPartial));
+    QCoro::Task<bool> starting =
+        worker->startSentence(hotwordText, directory->key, bool(onPartial));
+    const bool accepted = co_await answerOf(std::move(starting), token, &abandoned);
     if (!hotwordText.isEmpty()) {
       logger().info(accepted
                         ? ZephHotwordEncoder::hotwordStreamSucceededLogLine(hotwordText)
@@ -262,7 +334,8 @@ QCoro::Task<SpeechRecognitionResult> NativeZephSpeechRecognizer::decode(
 
     PcmFramer framer(kFrameBytes);
     auto feed = [&](QByteArray frame) -> QCoro::Task<void> {
-      const QString partial = co_await worker->acceptChunk(std::move(frame));
+      QCoro::Task<QString> accepting = worker->acceptChunk(std::move(frame));
+      const QString partial = co_await answerOf(std::move(accepting), token, &abandoned);
       if (token.isCancelled() || partial.isEmpty() || !onPartial)
         co_return;
       try {
@@ -294,7 +367,8 @@ QCoro::Task<SpeechRecognitionResult> NativeZephSpeechRecognizer::decode(
     }
 
     const microseconds inputEnd = now();
-    const QString text = co_await worker->finish();
+    QCoro::Task<QString> finishing = worker->finish();
+    const QString text = co_await answerOf(std::move(finishing), token, &abandoned);
     finished = true;
     const microseconds final = now();
     throwIfCancelled(token);
@@ -310,7 +384,9 @@ QCoro::Task<SpeechRecognitionResult> NativeZephSpeechRecognizer::decode(
     failure = std::current_exception();
   }
   queue->cancel();
-  if (!finished)
+  if (abandoned)
+    retire(worker);
+  else if (!finished)
     co_await worker->abort();
   std::rethrow_exception(failure);
 }
@@ -335,6 +411,10 @@ QCoro::Task<void> NativeZephSpeechRecognizer::dispose() {
   preparation_.reset();
   if (worker)
     co_await worker->shutdown();
+  // Workers given up earlier end too (each shutdown is bounded by the worker itself).
+  const std::vector<AsyncLatch> retiring = std::exchange(retiring_, {});
+  for (const AsyncLatch& done : retiring)
+    co_await done.wait();
 }
 
 }  // namespace orvane

@@ -4,7 +4,9 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
+#include "core/src/diagnostics/voice_input_latency_diagnostics.h"
 #include "core/src/ports/speech_recognizer.h"
 #include "core/src/util/async_latch.h"
 #include "core/src/util/clock.h"
@@ -32,8 +34,12 @@ class NativeZephSpeechRecognizer final : public SpeechRecognizer {
     ZephModelLocator locator;
     WorkerFactory startWorker;
     const Clock* clock = nullptr;  // its monotonic time measures the runs; required
-    LatencySink latencySink;       // receives each run's timing; optional
+    LatencySink latencySink;       // receives each run's timing (latencySinkInto); optional
   };
+
+  // The sink that hands each run's timing to the dictation's latency diagnostics, which the
+  // voice input session reads after recognition; `diagnostics` must outlive the recogniser.
+  static LatencySink latencySinkInto(VoiceInputLatencyDiagnostics& diagnostics);
 
   // Starts SpawnedZephWorker processes of `program` with the library folder (none: the
   // bundled library), bounding their shutdown with `scheduler`.
@@ -61,7 +67,13 @@ class NativeZephSpeechRecognizer final : public SpeechRecognizer {
   struct Preparation;
 
   QCoro::Task<void> runPreparation(std::shared_ptr<Preparation> preparation);
-  QCoro::Task<void> doPrepare();
+  QCoro::Task<void> doPrepare(std::shared_ptr<Preparation> preparation);
+  // prepare(), given up when the token is cancelled first; a preparation still running then
+  // is forgotten and its worker retired.
+  QCoro::Task<void> prepareUntilCancelled(CancellationToken token);
+  // Gives a worker up: forgotten here, so that the next run starts a new one, and shut down in
+  // the background.
+  void retire(std::shared_ptr<ZephEngineWorker> worker);
   QCoro::Task<SpeechRecognitionResult> serialized(
       std::function<QCoro::Task<SpeechRecognitionResult>()> run);
   QCoro::Task<SpeechRecognitionResult> streamRun(std::shared_ptr<PcmChunkQueue> queue,
@@ -84,6 +96,8 @@ class NativeZephSpeechRecognizer final : public SpeechRecognizer {
   mutable bool vocabularyLoaded_ = false;
   bool disposed_ = false;
   AsyncLatch tail_;
+  // Each completes once a retired worker has been shut down; dispose() waits for them.
+  std::vector<AsyncLatch> retiring_;
 };
 
 }  // namespace orvane

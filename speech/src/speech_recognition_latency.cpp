@@ -28,4 +28,10 @@ QString toString(const SpeechRecognitionLatency& latency) {
       .arg(latency.totalMs);
 }
 
+ASRLatencyBreakdown toASRLatencyBreakdown(const SpeechRecognitionLatency& latency) {
+  const auto seconds = [](qint64 ms) { return static_cast<double>(ms) / 1000.0; };
+  return {seconds(latency.pcmMs), seconds(latency.sendMs), seconds(latency.waitFinalMs),
+          seconds(latency.totalMs)};
+}
+
 }  // namespace orvane

@@ -4,6 +4,8 @@
 #include <chrono>
 #include <optional>
 
+#include "core/src/diagnostics/asr_latency_breakdown.h"
+
 namespace orvane {
 
 // The timing of one on-device recognition run, in whole milliseconds.
@@ -26,5 +28,8 @@ struct SpeechRecognitionLatency {
 
 // "asr_pcm=0ms, asr_send=120ms, asr_wait_final=40ms, asr_total=40ms"
 QString toString(const SpeechRecognitionLatency& latency);
+
+// The same four values in seconds, as the dictation's latency diagnostics keep them.
+ASRLatencyBreakdown toASRLatencyBreakdown(const SpeechRecognitionLatency& latency);
 
 }  // namespace orvane

@@ -12,6 +12,7 @@
 #include "core/src/content/content_collection_client.h"
 #include "core/src/content/content_upload_transport.h"
 #include "core/src/crypto/content_crypto.h"
+#include "tests/support/fake_answers.h"
 
 namespace orvane::test {
 
@@ -23,6 +24,7 @@ class ScriptedUploadTransport final : public ContentUploadTransport {
   bool isCollectionEnabled() const override { return enabled; }
   QCoro::Task<UploadPrerequisites> prerequisites() override {
     ++prerequisiteCalls;
+    co_await prerequisitesOutcome.pass();
     if (prerequisitesFail)
       throw ApiException::notSignedIn();
     co_return UploadPrerequisites(prerequisitesValue);
@@ -36,6 +38,8 @@ class ScriptedUploadTransport final : public ContentUploadTransport {
   bool enabled = true;
   bool prerequisitesFail = false;
   int prerequisiteCalls = 0;
+  // Held: the account service does not answer.
+  FakeOutcome prerequisitesOutcome;
   UploadPrerequisites prerequisitesValue{QStringLiteral("dev-cred"),
                                          ContentDek{7, QByteArray(32, '\x2a')}};
 

@@ -5,6 +5,7 @@
 #include <exception>
 #include <optional>
 #include <utility>
+#include <vector>
 
 #include "core/src/util/async_latch.h"
 
@@ -40,9 +41,19 @@ class FakeOutcome {
   }
   bool isHeld() const { return gate_.has_value(); }
 
+  // Calls made from now on wait each at a gate of its own, so that the test can let them go
+  // on in any order: releaseCall(0) releases the first call held this way.
+  void holdEach() { holdEach_ = true; }
+  void releaseCall(std::size_t index) { eachGates_.at(index).set(); }
+  std::size_t heldCallCount() const { return eachGates_.size(); }
+
   // For the fake: waits while held, then throws the scripted failure, if any.
   QCoro::Task<void> pass() {
-    if (gate_) {
+    if (holdEach_) {
+      const AsyncLatch own;
+      eachGates_.push_back(own);
+      co_await own.wait();
+    } else if (gate_) {
       const AsyncLatch gate = *gate_;
       co_await gate.wait();
     }
@@ -62,6 +73,8 @@ class FakeOutcome {
   std::deque<std::exception_ptr> failures_;
   std::exception_ptr always_;
   std::optional<AsyncLatch> gate_;
+  bool holdEach_ = false;
+  std::vector<AsyncLatch> eachGates_;
 };
 
 // A faked operation's answers: queued one-shot answers first, then the standing answer, else

@@ -75,6 +75,8 @@ class FakeCoordinatorCollaborators final : public CoordinatorCollaborators {
   }
   std::unique_ptr<MeetingSession> makeMeetingSession(RecordingHost& host,
                                                      MeetingHooks hooks) override {
+    if (makeMeeting)
+      return makeMeeting(host, std::move(hooks));
     return keep(meeting, std::make_unique<FakeMeetingSession>(log, host, std::move(hooks)));
   }
   std::unique_ptr<MeetingWorkflow> makeMeetingWorkflow(RecordingHost& host,
@@ -119,6 +121,8 @@ class FakeCoordinatorCollaborators final : public CoordinatorCollaborators {
 
   CallLog log;
   std::function<std::unique_ptr<EntryController>()> makeEntries;
+  // When set, builds the meeting session instead of the fake (`meeting` then stays null).
+  std::function<std::unique_ptr<MeetingSession>(RecordingHost&, MeetingHooks)> makeMeeting;
   // What the coordinator handed the answer controller.
   AnswerHooks answerHooks;
 

@@ -64,10 +64,11 @@ class FakeMeetingSession final : public MeetingSession {
       end();
       host_.setRecorderState(RecorderIdle{});
     }
-    co_return;
+    co_await cancelOutcome.pass();
   }
   QCoro::Task<Shared<MeetingRecording>> finalizeForShutdown() override {
     log_.add(QStringLiteral("meeting.finalizeForShutdown"));
+    co_await finalizeOutcome.pass();
     if (!capturing_)
       co_return Shared<MeetingRecording>();
     end();
@@ -82,6 +83,8 @@ class FakeMeetingSession final : public MeetingSession {
   bool stopFailsKeepingRecording = false;
   bool refuseStart = false;
   FakeOutcome startOutcome;
+  FakeOutcome cancelOutcome;
+  FakeOutcome finalizeOutcome;
 
  private:
   void end() {

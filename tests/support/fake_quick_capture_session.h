@@ -57,7 +57,7 @@ class FakeQuickCaptureSession final : public QuickCaptureSession {
       host_.setLivePreviewText(QString());
     }
     busy = recording = presenting = false;
-    co_return;
+    co_await cancelOutcome.pass();
   }
   void dismissPresentation() override {
     log_.add(QStringLiteral("quickCapture.dismissPresentation"));
@@ -72,6 +72,7 @@ class FakeQuickCaptureSession final : public QuickCaptureSession {
   QList<RecordingStartFacts> startedWith;
   FakeOutcome startOutcome;
   FakeOutcome stopOutcome;
+  FakeOutcome cancelOutcome;
 
  private:
   RecordingHost& host_;

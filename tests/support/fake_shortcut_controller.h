@@ -71,7 +71,7 @@ class FakeShortcutController final : public CoordinatorShortcutController {
   }
   QCoro::Task<void> clearRegistrations() override {
     log_.add(QStringLiteral("shortcuts.clearRegistrations"));
-    co_return;
+    co_await clearOutcome.pass();
   }
   void probeHealthIfDue() override { ++healthProbes; }
   QCoro::Task<void> dispose() override {
@@ -98,6 +98,7 @@ class FakeShortcutController final : public CoordinatorShortcutController {
   int healthProbes = 0;
   FakeOutcome loadOutcome;
   FakeOutcome applyOutcome;
+  FakeOutcome clearOutcome;
 
  private:
   CallLog& log_;

@@ -4,6 +4,8 @@ namespace orvane::test {
 
 QCoro::Task<TextDeliveryResult> FakeTextDelivery::pasteIntoForeground(QString text) {
   pasted.append(text);
+  if (onPaste)
+    onPaste();
   co_return co_await pastes.next();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QStringList>
+#include <functional>
 
 #include "core/src/ports/text_delivery.h"
 #include "tests/support/fake_answers.h"
@@ -15,6 +16,8 @@ class FakeTextDelivery final : public TextDelivery {
 
   FakeAnswers<TextDeliveryResult> pastes{TextDeliveryResult{TextDeliveryOutcome::delivered}};
   FakeOutcome copyOutcome;
+  // Runs at each paste, before it is answered (a test looks at what is written by then).
+  std::function<void()> onPaste;
 
   QStringList pasted;
   QStringList copied;

@@ -50,7 +50,7 @@ class FakeVoiceInputSession final : public VoiceInputSession {
     host_.setRecorderState(RecorderIdle{});
     host_.hideOverlay();
     endRun();
-    co_return;
+    co_await cancelOutcome.pass();
   }
   QCoro::Task<void> runFinished() override {
     log_.add(QStringLiteral("voiceInput.runFinished"));
@@ -71,6 +71,7 @@ class FakeVoiceInputSession final : public VoiceInputSession {
   QList<RecordingStartFacts> startedWith;
   bool refuseStart = false;
   FakeOutcome startOutcome;
+  FakeOutcome cancelOutcome;
 
  private:
   void endRun() {

@@ -2,6 +2,7 @@
 
 #include "core/src/api/date_format_exception.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace orvane {
@@ -94,7 +95,9 @@ Instant parseRfc3339(const QString& text) {
   throw DateFormatException(text);
 }
 
-std::optional<Instant> tryParseRfc3339(QStringView text, Rfc3339Fraction fraction) {
+std::optional<Instant> tryParseRfc3339(QStringView text, Rfc3339Fraction fraction,
+                                       Rfc3339Calendar calendar) {
+  const bool strict = calendar == Rfc3339Calendar::strict;
   Scanner in(text);
   int y = 0, mo = 0, d = 0, h = 0, mi = 0, s = 0;
   if (!(in.takeNumber(4, y) && in.take(u'-') && in.takeNumber(2, mo) && in.take(u'-') &&
@@ -129,6 +132,8 @@ std::optional<Instant> tryParseRfc3339(QStringView text, Rfc3339Fraction fractio
     in.take(u':');
     if (!in.takeNumber(2, om))
       return std::nullopt;
+    if (strict && (oh > 23 || om > 59))
+      return std::nullopt;
     offset = sign * (hours{oh} + minutes{om});
   }
   if (!in.atEnd())
@@ -140,10 +145,22 @@ std::optional<Instant> tryParseRfc3339(QStringView text, Rfc3339Fraction fractio
   if (!date.ok())
     return std::nullopt;
   const sys_days dayStart{date};
-  const sys_seconds local = dayStart + hours{h} + minutes{mi} + seconds{s};
-  if (floor<days>(local) != dayStart)  // a second 60 that rolled over into the next day
-    return std::nullopt;
-  return Instant{local - offset + micros};
+  if (!strict) {
+    const sys_seconds local = dayStart + hours{h} + minutes{mi} + seconds{s};
+    if (floor<days>(local) != dayStart)  // a second 60 that rolled over into the next day
+      return std::nullopt;
+    return Instant{local - offset + micros};
+  }
+  const sys_seconds local = dayStart + hours{h} + minutes{mi} + seconds{std::min(s, 59)};
+  const sys_seconds utc = local - offset;
+  // A leap second exists only as the last second of a UTC day; it is read as :59, the last
+  // second the calendar knows. Anywhere else 60 seconds is not a time.
+  if (s == 60) {
+    const hh_mm_ss clock{utc - floor<days>(utc)};
+    if (clock.hours() != hours{23} || clock.minutes() != minutes{59})
+      return std::nullopt;
+  }
+  return Instant{utc + micros};
 }
 
 }  // namespace orvane

@@ -21,10 +21,16 @@ Instant parseRfc3339(const QString& text);
 
 enum class Rfc3339Fraction { accept, refuse };
 
+// How seconds of 60 and offsets are judged. `strict` (the service's times): 60 seconds only at
+// 23:59 UTC, read as :59; offsets at most 23:59. `localDocument` (what the local documents have
+// always been read with): 60 carries into the next minute but may not change the date, and the
+// offset fields may hold any two digits each.
+enum class Rfc3339Calendar { strict, localDocument };
+
 // The scanner shared by parseRfc3339 and the local documents' reader (which refuses fractions);
 // none when the text is not acceptable. Calendar rules: month 1-12, day 1-31 and existing in its
-// month, hour <= 23, minute <= 59, second <= 60, where 60 carries into the next minute but may
-// not change the date (23:59:60 is refused). Offset fields may hold any two digits each.
-std::optional<Instant> tryParseRfc3339(QStringView text, Rfc3339Fraction fraction);
+// month, hour <= 23, minute <= 59, second <= 60 (see Rfc3339Calendar).
+std::optional<Instant> tryParseRfc3339(QStringView text, Rfc3339Fraction fraction,
+                                       Rfc3339Calendar calendar = Rfc3339Calendar::strict);
 
 }  // namespace orvane

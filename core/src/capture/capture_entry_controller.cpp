@@ -13,6 +13,7 @@
 #include "core/src/util/atomic_file.h"
 #include "core/src/util/detach.h"
 #include "core/src/util/file_io_exception.h"
+#include "core/src/util/with_timeout.h"
 
 namespace orvane {
 namespace {
@@ -91,7 +92,14 @@ QCoro::Task<void> CaptureEntryController::dispose() {
   disposed_ = true;
   if (timer_)
     timer_->cancel();
-  co_await pendingWork();
+  // Shutdown may have given up on a reminders port that never answers: quit waits no longer.
+  try {
+    QCoro::Task<void> pending = pendingWork();
+    co_await withTimeout(scheduler_, std::move(pending), kDisposeWorkLimit);
+  } catch (const TimeoutException&) {
+    log_.warning(QStringLiteral("entry operations did not end within ") +
+                 QString::number(kDisposeWorkLimit.count()) + QStringLiteral("ms; leaving them"));
+  }
 }
 
 QCoro::Task<void> CaptureEntryController::load() {

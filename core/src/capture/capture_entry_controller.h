@@ -30,6 +30,8 @@ class CaptureEntryController final : public EntryController {
  public:
   // Answers whether the capture that creates an entry is still the current one.
   using IsCurrent = std::function<bool()>;
+  // How long dispose() waits for the queued operations.
+  static constexpr Millis kDisposeWorkLimit{2000};
 
   // `reminders` may be null: a port that offers no notifications is used. Times without a
   // zone, and due days, are read in `localZone`.

@@ -16,6 +16,7 @@
 #include "core/src/orchestration/overlay_state.h"
 #include "core/src/orchestration/recorder_state.h"
 #include "core/src/util/detach.h"
+#include "core/src/util/private_directories.h"
 #include "core/src/util/with_timeout.h"
 
 namespace orvane {
@@ -146,8 +147,7 @@ QCoro::Task<void> CaptureSession::startRun(RecordingStartFacts, quint64 generati
   const QString folder = parts_.paths.recordingsDir();
   run_.path =
       QDir(folder).filePath(QStringLiteral("capture-") + run_.captureId + QStringLiteral(".wav"));
-  if (!QDir().mkpath(folder))
-    throw OrvaneException(QStringLiteral("Recordings folder could not be created"));
+  createPrivateDirectories(folder);
 
   const bool onDevice = run_.recognition.onDevice;
   const bool livePreview = onDevice && run_.recognition.livePolish;

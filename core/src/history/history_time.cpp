@@ -5,7 +5,7 @@
 namespace orvane {
 
 std::optional<Instant> parseIso8601(QStringView text) {
-  return tryParseRfc3339(text, Rfc3339Fraction::refuse);
+  return tryParseRfc3339(text, Rfc3339Fraction::refuse, Rfc3339Calendar::localDocument);
 }
 
 Instant truncateToSeconds(Instant time) {

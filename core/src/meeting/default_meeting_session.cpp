@@ -220,6 +220,9 @@ QCoro::Task<MeetingStopReport> DefaultMeetingSession::stop() {
   host_.setActiveRecordingMode(std::nullopt);
   if (!session->isPaused())
     closeInterval();
+  // Decided now: a cancel during the stop (quit) clears the intervals, and must not turn a
+  // meeting with audio into one to delete.
+  const bool usableAudio = hasUsableAudio();
 
   const std::weak_ptr<const bool> alive = alive_;
   std::optional<AudioCaptureStopResult> stopped;
@@ -258,7 +261,7 @@ QCoro::Task<MeetingStopReport> DefaultMeetingSession::stop() {
         settings_registry::meetingAllowEmptyUpload.name + QStringLiteral(", audio=") +
         discardedAudioSeconds(duration));
   }
-  if (hasUsableAudio()) {
+  if (usableAudio) {
     co_return MeetingStopReport{
         MeetingStopOutcome::recorded,
         Shared<MeetingRecording>::of(MeetingRecording{stopped->path, duration, stopped->format})};

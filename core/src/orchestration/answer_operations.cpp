@@ -60,12 +60,14 @@ QCoro::Task<void> AnswerOperations::runAction(OverlayAnswerAction action, AgentA
                                     [&](const AnswerSource& source) { return source.url == url; });
     if (!listed || !c_.ports.openUrl)
       co_return;
-    // The address came from the service: only a web address reaches the browser.
-    if (!isOpenableWebUrl(url)) {
+    // The address came from the service: only a web address reaches the browser, and the
+    // browser gets exactly the text that was checked.
+    const QString target = url.trimmed();
+    if (!isOpenableWebUrl(target)) {
       c_.log.warning(QStringLiteral("Refused to open an answer source that is not a web address"));
       co_return;
     }
-    co_await c_.ports.openUrl(url);
+    co_await c_.ports.openUrl(target);
   }
 }
 

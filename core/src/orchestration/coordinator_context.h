@@ -13,6 +13,7 @@
 #include "core/src/orchestration/overlay_controller.h"
 #include "core/src/orchestration/toast_center.h"
 #include "core/src/settings/nav_section.h"
+#include "core/src/util/async_latch.h"
 #include "core/src/util/logger.h"
 
 namespace orvane {
@@ -63,6 +64,8 @@ struct CoordinatorContext {
   std::optional<RecordingMode> activeRecordingMode;
   // A dictation or meeting start is awaiting its steps: further presses are ignored.
   bool recordingStartPending = false;
+  // Set while a meeting stop runs, from the press to the saved record; shutdown waits for it.
+  std::optional<AsyncLatch> meetingStop;
   std::optional<LocalizedMessage> lastErrorMessage;
   bool lastSignedIn = false;
   bool lastSessionExpired = false;

@@ -4,6 +4,7 @@
 
 #include "core/src/settings/settings_key_registry.h"
 #include "core/src/settings/settings_keys.h"
+#include "core/src/util/async_latch.h"
 #include "core/src/util/detach.h"
 #include "core/src/util/with_timeout.h"
 
@@ -18,6 +19,10 @@ QString errorText(const std::exception& error) {
 // Awaits a task whose answer nobody needs.
 QCoro::Task<void> ignoreAnswer(QCoro::Task<int> task) {
   co_await task;
+}
+
+QCoro::Task<void> waitFor(AsyncLatch latch) {
+  co_await latch.wait();
 }
 
 }  // namespace
@@ -138,6 +143,13 @@ QCoro::Task<void> CoordinatorLifecycle::boundedWait(QString name, QCoro::Task<vo
 }
 
 QCoro::Task<void> CoordinatorLifecycle::saveInterruptedMeeting() {
+  // A stop under way holds the recording: it ends it as a meeting record of its own (saved as
+  // interrupted during shutdown), which a finalize here would not find.
+  if (c_.meetingStop) {
+    const QString step = QStringLiteral("meeting stop");
+    QCoro::Task<void> stopped = waitFor(*c_.meetingStop);
+    co_await boundedWait(step, std::move(stopped), kMeetingStopLimit);
+  }
   const Shared<MeetingRecording> recording = co_await c_.meeting->finalizeForShutdown();
   if (!recording.isSet())
     co_return;
@@ -153,6 +165,17 @@ QCoro::Task<void> CoordinatorLifecycle::flushHistory() {
   }
 }
 
+template <typename Start>
+QCoro::Task<void> CoordinatorLifecycle::shutdownStep(const char* name, Start start) {
+  try {
+    QCoro::Task<void> step = start();
+    co_await step;
+  } catch (const std::exception& error) {
+    c_.log.severe(QStringLiteral("shutdown step \"") + QString::fromUtf8(name) +
+                  QStringLiteral("\" failed: ") + errorText(error));
+  }
+}
+
 QCoro::Task<void> CoordinatorLifecycle::shutdown() {
   if (shutdownStarted_)
     co_return;
@@ -160,22 +183,31 @@ QCoro::Task<void> CoordinatorLifecycle::shutdown() {
   c_.isShuttingDown = true;
   c_.publish();
 
-  co_await c_.shortcuts->clearRegistrations();
-  co_await c_.quickCapture->cancel();
-  co_await c_.answers->cancelActiveAnswer();
+  // Every step runs whatever happened to the one before: a failing port must not cost the
+  // user a meeting recording or unsaved history.
+  co_await shutdownStep("shortcut registrations",
+                        [this] { return c_.shortcuts->clearRegistrations(); });
+  co_await shutdownStep("quick capture", [this] { return c_.quickCapture->cancel(); });
+  co_await shutdownStep("agent answer", [this] { return c_.answers->cancelActiveAnswer(); });
   // Bounded so that a port that never answers cannot hang quit.
-  co_await boundedWait(QStringLiteral("entry operations"), c_.entries->pendingWork(),
+  co_await shutdownStep("entry operations", [this] {
+    return boundedWait(QStringLiteral("entry operations"), c_.entries->pendingWork(),
                        kEntryOperationsLimit);
-  co_await saveInterruptedMeeting();
+  });
+  co_await shutdownStep("interrupted meeting", [this] { return saveInterruptedMeeting(); });
   if (c_.voiceInput->isRunInProgress()) {
-    co_await boundedWait(QStringLiteral("voice-input run"), c_.voiceInput->runFinished(),
+    co_await shutdownStep("voice-input run", [this] {
+      return boundedWait(QStringLiteral("voice-input run"), c_.voiceInput->runFinished(),
                          kDictationLimit);
+    });
   }
-  co_await c_.voiceInput->cancel();
-  co_await c_.meeting->cancel();
-  co_await boundedWait(QStringLiteral("upload queue"), c_.uploads->stop(), kUploadQueueLimit);
+  co_await shutdownStep("voice-input cancel", [this] { return c_.voiceInput->cancel(); });
+  co_await shutdownStep("meeting cancel", [this] { return c_.meeting->cancel(); });
+  co_await shutdownStep("upload queue", [this] {
+    return boundedWait(QStringLiteral("upload queue"), c_.uploads->stop(), kUploadQueueLimit);
+  });
   co_await flushHistory();
-  co_await c_.ports.settings.flush();
+  co_await shutdownStep("settings flush", [this] { return c_.ports.settings.flush(); });
   c_.toasts->clear();
   c_.overlay->hide();
 }

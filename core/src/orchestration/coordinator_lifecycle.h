@@ -16,6 +16,8 @@ class CoordinatorLifecycle {
   static constexpr Millis kDictationLimit{2000};
   static constexpr Millis kUploadQueueLimit{2000};
   static constexpr Millis kHistoryFlushLimit{1000};
+  // A meeting stop under way when quit begins (finishing the file takes a moment).
+  static constexpr Millis kMeetingStopLimit{5000};
 
   CoordinatorLifecycle(CoordinatorContext& context, RecordingHostServices& host)
       : c_(context), host_(host) {}
@@ -23,10 +25,10 @@ class CoordinatorLifecycle {
   // Loads and starts everything, then publishes. A failing step is logged and start goes on
   // with the next one: start-up never stops on a platform failure.
   QCoro::Task<void> start();
-  // Runs once; a later call returns at once. Waits for a running dictation (2 s), the upload
-  // queue (2 s) and the history flush (1 s) at most; a time-out is logged and the step left
-  // running. A failure of the history flush is logged; any other failing step ends shutdown
-  // with its failure.
+  // Runs once; a later call returns at once. Waits for a meeting stop under way (5 s), a
+  // running dictation (2 s), the upload queue (2 s) and the history flush (1 s) at most; a
+  // time-out is logged and the step left running. A failing step is logged (SEVERE, with its
+  // name) and the next step still runs.
   QCoro::Task<void> shutdown();
   // Runs once: drops pending availability answers, ends the subscriptions, disposes the
   // controllers and closes the state stream.
@@ -41,6 +43,9 @@ class CoordinatorLifecycle {
   QCoro::Task<void> boundedWait(QString name, QCoro::Task<void> step, Millis limit);
   QCoro::Task<void> saveInterruptedMeeting();
   QCoro::Task<void> flushHistory();
+  // Runs the step that `start` begins; its failure is logged and swallowed.
+  template <typename Start>
+  QCoro::Task<void> shutdownStep(const char* name, Start start);
 
   CoordinatorContext& c_;
   RecordingHostServices& host_;

@@ -2,6 +2,7 @@
 
 #include "core/src/util/detach.h"
 #include "core/src/util/logger.h"
+#include "core/src/util/with_timeout.h"
 
 namespace orvane {
 
@@ -42,13 +43,32 @@ QCoro::Task<NotificationPermissionStatus> DefaultPermissionsController::notifica
 
 QCoro::Task<PermissionState> DefaultPermissionsController::readOnce() {
   const std::weak_ptr<const bool> alive = alive_;
+  // Every dictation start waits for a refresh: a port that never answers must not make every
+  // later shortcut press wait with it. A read that takes too long keeps what was known.
+  const PermissionState known = state_;
   PermissionSnapshot snapshot;
   try {
-    snapshot = co_await permissions_.snapshot();
+    QCoro::Task<PermissionSnapshot> reading = permissions_.snapshot();
+    snapshot = co_await withTimeout(scheduler_, std::move(reading), kPortReadLimit);
+  } catch (const TimeoutException&) {
+    kLog.warning(QStringLiteral("the permission snapshot did not come within ") +
+                 QString::number(kPortReadLimit.count()) +
+                 QStringLiteral("ms; keeping the last known permissions"));
+    snapshot = known.snapshot();
   } catch (...) {
     snapshot = PermissionSnapshot();
   }
-  const NotificationPermissionStatus notifications = co_await notificationStatus();
+  if (alive.expired())
+    co_return PermissionState::of(snapshot, false, known.notifications);
+  NotificationPermissionStatus notifications = known.notifications;
+  try {
+    QCoro::Task<NotificationPermissionStatus> reading = notificationStatus();
+    notifications = co_await withTimeout(scheduler_, std::move(reading), kPortReadLimit);
+  } catch (const TimeoutException&) {
+    kLog.warning(QStringLiteral("the notification status did not come within ") +
+                 QString::number(kPortReadLimit.count()) +
+                 QStringLiteral("ms; keeping the last known status"));
+  }
   if (alive.expired())
     co_return PermissionState::of(snapshot, false, notifications);
   const bool required = hooks_.inputMonitoringRequired && hooks_.inputMonitoringRequired();
@@ -59,8 +79,11 @@ QCoro::Task<PermissionState> DefaultPermissionsController::readOnce() {
     if (!closed_)
       emit changed();
   }
+  // The reconciliation of reminders may wait on the reminders port: it runs on its own, so the
+  // refresh (and the dictation start waiting for it) never waits for it.
   if (next.notifications != previous.notifications && hooks_.notificationStatusChanged)
-    co_await hooks_.notificationStatusChanged();
+    detach(hooks_.notificationStatusChanged(), kLog,
+           QStringLiteral("reacting to the notification permission change failed"));
   co_return PermissionState(next);
 }
 

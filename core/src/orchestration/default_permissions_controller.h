@@ -18,6 +18,8 @@ class DefaultPermissionsController final : public PermissionsController {
 
  public:
   static constexpr Millis kPollingPeriod{600};
+  // How long a refresh waits for the permissions or the reminders port.
+  static constexpr Millis kPortReadLimit{2000};
 
   DefaultPermissionsController(Permissions& permissions, ReminderPort& reminders,
                                Scheduler& scheduler, PermissionsHooks hooks);

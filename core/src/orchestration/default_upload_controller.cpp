@@ -5,6 +5,7 @@
 #include "core/src/content/content_upload_queue.h"
 #include "core/src/orchestration/default_history_controller.h"
 #include "core/src/util/logger.h"
+#include "core/src/util/with_timeout.h"
 
 namespace orvane {
 
@@ -39,11 +40,20 @@ void DefaultUploadController::start() {
       options.appVersion = parts_.appVersion;
       options.recordingsDir = parts_.recordingsDir;
       options.audioPreparer = parts_.audioPreparer;
-      options.onAudioGivenUp = hooks_.reportAudioGivenUp;
+      // A queue abandoned by dispose() may outlive this controller: its callbacks check first.
+      const std::weak_ptr<const bool> alive = alive_;
+      options.onAudioGivenUp = [this, alive](const ContentAudioGivenUp& givenUp) {
+        if (!alive.expired() && !disposed_ && hooks_.reportAudioGivenUp)
+          hooks_.reportAudioGivenUp(givenUp);
+      };
       queue_ = std::make_shared<ContentUploadQueue>(records_, *parts_.transport, clock_, scheduler_,
                                                     std::move(options));
     }
-    queue_->start([this](const ContentUploadRunSummary&) { recount(); });
+    const std::weak_ptr<const bool> alive = alive_;
+    queue_->start([this, alive](const ContentUploadRunSummary&) {
+      if (!alive.expired())
+        recount();
+    });
   }
   recount();
 }
@@ -107,7 +117,14 @@ void DefaultUploadController::forgetRecord(const QString& id) {
 }
 
 QCoro::Task<void> DefaultUploadController::dispose() {
-  co_await stop();
+  // Shutdown may have given up on the queue already; quit must not wait for it without end.
+  try {
+    QCoro::Task<void> stopping = stop();
+    co_await withTimeout(scheduler_, std::move(stopping), kDisposeStopLimit);
+  } catch (const TimeoutException&) {
+    kLog.warning(QStringLiteral("content upload queue did not stop within ") +
+                 QString::number(kDisposeStopLimit.count()) + QStringLiteral("ms; leaving it"));
+  }
   disposed_ = true;
 }
 

@@ -8,6 +8,7 @@
 #include "core/src/orchestration/collaborator_hooks.h"
 #include "core/src/orchestration/history_upload_records.h"
 #include "core/src/orchestration/upload_controller.h"
+#include "core/src/util/scheduler.h"
 
 namespace orvane {
 
@@ -16,7 +17,6 @@ class ContentAudioPreparer;
 class ContentUploadQueue;
 class ContentUploadTransport;
 class DefaultHistoryController;
-class Scheduler;
 
 // What the upload queue is built from; without a transport (no service client or no session
 // manager) nothing is ever uploaded.
@@ -36,6 +36,9 @@ class DefaultUploadController final : public UploadController {
   Q_OBJECT
 
  public:
+  // How long dispose() waits for the queues to stop.
+  static constexpr Millis kDisposeStopLimit{2000};
+
   // Every collaborator (and the parts' transport and preparer) must outlive the controller;
   // dispose() it before destroying it.
   DefaultUploadController(DefaultHistoryController& history, const Clock& clock,
@@ -66,6 +69,7 @@ class DefaultUploadController final : public UploadController {
   QList<std::shared_ptr<ContentUploadQueue>> retiring_;
   Shared<ContentUploadRunSummary> summary_ = Shared<ContentUploadRunSummary>::of({});
   bool disposed_ = false;
+  std::shared_ptr<const bool> alive_ = std::make_shared<const bool>(true);
 };
 
 }  // namespace orvane

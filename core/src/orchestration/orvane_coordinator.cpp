@@ -208,11 +208,12 @@ void OrvaneCoordinator::onSessionChanged() {
 }
 
 QCoro::Task<void> OrvaneCoordinator::reconcileAfterPermissionChange() {
+  const Logger log = context_->log;  // runs on its own: the coordinator may be gone after it
   try {
     co_await context_->entries->reconcile();
   } catch (const std::exception& error) {
-    context_->log.warning(QStringLiteral("Could not reconcile reminders after permission change"),
-                          QString::fromUtf8(error.what()));
+    log.warning(QStringLiteral("Could not reconcile reminders after permission change"),
+                QString::fromUtf8(error.what()));
   }
 }
 

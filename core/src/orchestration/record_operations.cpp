@@ -2,6 +2,7 @@
 
 #include "core/src/history/history_record.h"
 #include "core/src/history/vocabulary_store.h"
+#include "core/src/meeting/meeting_keyterm_limits.h"
 #include "core/src/orchestration/orvane_toasts.h"
 #include "core/src/settings/settings_key_registry.h"
 #include "core/src/util/state_exception.h"
@@ -79,8 +80,11 @@ QCoro::Task<bool> RecordOperations::recordUserEdit(std::optional<Duration> editD
 
 QCoro::Task<bool> RecordOperations::retryMeetingTranscription(QString id) {
   const CoordinatorStatePtr state = c_.state();
+  // The same bounded key terms as the first transcription of a meeting.
+  QStringList keyTerms = meeting_keyterm_limits::keytermsFrom(
+      state->vocabulary.get(), &VocabularyTerm::term, &VocabularyTerm::createdAt);
   co_return co_await c_.meetingWorkflow->retryTranscription(
-      std::move(id), host_.protectedTermSnapshot(), state->meetingSpeakerLabelsEnabled,
+      std::move(id), std::move(keyTerms), state->meetingSpeakerLabelsEnabled,
       state->meetingStreamingTranscriptionEnabled);
 }
 

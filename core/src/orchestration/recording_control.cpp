@@ -25,6 +25,31 @@ class StartPending {
   std::weak_ptr<const bool> alive_;
 };
 
+// Marks a meeting stop under way, from the press until its record is saved, so that shutdown
+// can wait for it; a stop that overlaps another leaves the mark to the first.
+class MeetingStopping {
+ public:
+  explicit MeetingStopping(CoordinatorContext& c) : c_(c), alive_(c.alive) {
+    if (!c_.meetingStop) {
+      c_.meetingStop = latch_;
+      owner_ = true;
+    }
+  }
+  MeetingStopping(const MeetingStopping&) = delete;
+  MeetingStopping& operator=(const MeetingStopping&) = delete;
+  ~MeetingStopping() {
+    if (owner_ && !alive_.expired())
+      c_.meetingStop.reset();
+    latch_.set();
+  }
+
+ private:
+  CoordinatorContext& c_;
+  std::weak_ptr<const bool> alive_;
+  AsyncLatch latch_;
+  bool owner_ = false;
+};
+
 bool isProcessing(const RecorderState& state) {
   return std::holds_alternative<RecorderProcessing>(state);
 }
@@ -144,13 +169,19 @@ QCoro::Task<bool> RecordingControl::startMultiSpeakerRecording() {
 
 QCoro::Task<void> RecordingControl::stopMultiSpeakerRecording() {
   const std::weak_ptr<const bool> alive = c_.alive;
+  const MeetingStopping stopping(c_);
   const MeetingStopReport report = co_await c_.meeting->stop();
   if (alive.expired())
     co_return;
   const Shared<MeetingRecording>& recording = report.recording;
-  if (report.outcome == MeetingStopOutcome::failed && recording.isSet()) {
-    // The capture could not be finished but left its audio: kept as a failed meeting, as at
-    // shutdown, so the user can retry it.
+  // A stop that ends while the application quits cannot start the transcription: the meeting
+  // is kept as interrupted, as a recording is at shutdown, for the user to retry.
+  const bool keepAsInterrupted =
+      recording.isSet() && (report.outcome == MeetingStopOutcome::failed ||
+                            (report.outcome == MeetingStopOutcome::recorded && c_.isShuttingDown));
+  if (keepAsInterrupted) {
+    // The capture could not be finished but left its audio (or quit came first): kept as a
+    // failed meeting so the user can retry it.
     co_await c_.history->insertInterruptedMeeting(recording, c_.ports.clock.now(),
                                                   c_.state()->meetingMinutesOptions);
     if (alive.expired())

@@ -5,7 +5,7 @@
 namespace orvane {
 
 bool isOpenableWebUrl(const QString& url) {
-  const QUrl parsed(url.trimmed(), QUrl::StrictMode);
+  const QUrl parsed(url, QUrl::StrictMode);
   if (!parsed.isValid() || parsed.isRelative())
     return false;
   const QString scheme = parsed.scheme().toLower();

@@ -104,8 +104,11 @@ void ShortcutController::finalizeLoad() {
 QCoro::Task<void> ShortcutController::apply() {
   if (host_.isShuttingDown() || disposed_)
     co_return;
-  if (capturingIntent_)
+  if (capturingIntent_) {
     co_await cancelCapture();
+    if (host_.isShuttingDown() || disposed_)
+      co_return;
+  }
   healthRepair_.cancel();
   lastHealthReport_.reset();
 
@@ -122,6 +125,9 @@ QCoro::Task<void> ShortcutController::apply() {
 }
 
 QCoro::Task<void> ShortcutController::applyOwnedRegistration() {
+  // Applies overlap (start, a permission refresh, an edit, the idle repair): only the answer
+  // of the latest one describes what the port holds.
+  const quint64 generation = ++registrationGeneration_;
   const QList<HotkeyBinding> registrable = bindings_.registrableBindings();
   QList<HotkeyRegistrationResult> results;
   try {
@@ -135,7 +141,7 @@ QCoro::Task<void> ShortcutController::applyOwnedRegistration() {
                       QStringLiteral("apply_failed"), std::nullopt});
     }
   }
-  if (disposed_)
+  if (disposed_ || generation != registrationGeneration_)
     co_return;
 
   std::map<ShortcutIntent, HotkeyIntentStatus> statuses;
@@ -151,13 +157,14 @@ QCoro::Task<void> ShortcutController::applyOwnedRegistration() {
 }
 
 QCoro::Task<void> ShortcutController::clearOwnedRegistration() {
+  const quint64 generation = ++registrationGeneration_;
   try {
     co_await hotkeys_.clear();
   } catch (const std::exception& error) {
     // The runtime is detached below, so a chord left registered dispatches nothing.
     logger_.warning(QStringLiteral("clearing the global shortcuts failed"), errorText(error));
   }
-  if (disposed_)
+  if (disposed_ || generation != registrationGeneration_)
     co_return;
   detachRuntime();
   registration_ =
@@ -227,11 +234,18 @@ void ShortcutController::refreshNativeRegistration() {
 }
 
 QCoro::Task<void> ShortcutController::clearRegistrations() {
+  ++registrationGeneration_;  // an apply still waiting for the port changes nothing after this
   if (capturingIntent_)
     co_await teardownCapture();
   detachRuntime();
-  if (!isNativeOwned())
-    co_await hotkeys_.clear();
+  if (!isNativeOwned()) {
+    try {
+      co_await hotkeys_.clear();
+    } catch (const std::exception& error) {
+      // Quit goes on: the runtime is detached, so a chord left registered dispatches nothing.
+      logger_.warning(QStringLiteral("clearing the global shortcuts failed"), errorText(error));
+    }
+  }
   registration_ = HotkeyRegistrationSnapshot{};
   publish();
 }

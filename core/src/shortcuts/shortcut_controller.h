@@ -157,6 +157,8 @@ class ShortcutController final : public QObject {
   BindingTable bindings_;
   ShortcutBindingOrigin origin_ = ShortcutBindingOrigin::seeded;
   HotkeyRegistrationSnapshot registration_;
+  // Raised by every registration and clearing: an answer of an older one is dropped.
+  quint64 registrationGeneration_ = 0;
   NativeShortcutState nativeState_;
 
   std::optional<std::chrono::microseconds> lastHealthProbe_;
@@ -174,6 +176,9 @@ class ShortcutController final : public QObject {
   QMetaObject::Connection captureFailedConnection_;
   TaskSlot captureTimer_;
   int captureGeneration_ = 0;
+  // Raised by every beginCapture: a begin that waited for an older capture to end gives way
+  // to a later one.
+  quint64 captureRequests_ = 0;
   std::optional<ShortcutValidationFailure> captureFailure_;
   std::optional<NativeShortcutError> nativeError_;
   QList<KeyCapToken> nativeErrorTokens_;

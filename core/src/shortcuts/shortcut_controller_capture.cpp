@@ -21,12 +21,17 @@ QCoro::Task<bool> ShortcutController::beginCapture(ShortcutIntent intent) {
   if (isNativeOwned())
     co_return co_await beginNativeCapture(intent);
 
+  const quint64 request = ++captureRequests_;
   co_await cancelCapture();
+  if (disposed_ || request != captureRequests_)
+    co_return false;  // disposed, or another capture was asked for meanwhile
   clearCaptureFailure();
 
   const int generation = ++captureGeneration_;
   capturingIntent_ = intent;
   captureMachine_.emplace();
+  disconnect(captureEventConnection_);
+  disconnect(captureFailedConnection_);
   captureEventConnection_ = connect(&hotkeys_, &HotkeyPort::captureEvent, this,
                                     [this, intent, generation](const HotkeyCaptureEvent& event) {
                                       onCaptureEvent(intent, generation, event);
@@ -75,7 +80,10 @@ QCoro::Task<void> ShortcutController::finishCapture(ShortcutIntent intent, int g
 }
 
 QCoro::Task<bool> ShortcutController::beginNativeCapture(ShortcutIntent intent) {
+  const quint64 request = ++captureRequests_;
   co_await cancelCapture();
+  if (disposed_ || request != captureRequests_)
+    co_return false;
   clearCaptureFailure();
 
   const int generation = ++captureGeneration_;
@@ -145,10 +153,16 @@ void ShortcutController::dropCaptureState() {
 
 QCoro::Task<void> ShortcutController::teardownCapture() {
   dropCaptureState();
-  if (isNativeOwned())
-    co_await nativeTable_->endCapture();
-  else
-    co_await hotkeys_.stopCapture();
+  // A port that fails to end its capture must not cost the outcome (a captured chord, quit).
+  try {
+    if (isNativeOwned())
+      co_await nativeTable_->endCapture();
+    else
+      co_await hotkeys_.stopCapture();
+  } catch (const std::exception& error) {
+    logger_.warning(QStringLiteral("ending the shortcut capture failed"),
+                    QString::fromUtf8(error.what()));
+  }
 }
 
 // ---- failures ----

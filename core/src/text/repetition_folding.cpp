@@ -93,6 +93,20 @@ const QRegularExpression& separatedDuplicate() {
   return pattern;
 }
 
+// Whether the character at `i` ends a clause. A "." or "," between two digits belongs to the
+// number ("192.168.1.1", "v1.0.0", "2.2", "1,000,000"), which must never be split and folded.
+bool separatesSegments(const QString& s, qsizetype i) {
+  static const QString separators = QStringLiteral("，。！？；、,.!?;\n");
+  const QChar c = s[i];
+  if (!separators.contains(c))
+    return false;
+  if (c != u'.' && c != u',')
+    return true;
+  const bool digitBefore = i > 0 && s[i - 1].isDigit();
+  const bool digitAfter = i + 1 < s.size() && s[i + 1].isDigit();
+  return !(digitBefore && digitAfter);
+}
+
 struct Segment {
   QString text;
   QString separators;  // the run of separators after it
@@ -157,19 +171,18 @@ QString collapseShortRepeatedRuns(const QString& text) {
 }
 
 QString collapseAdjacentDuplicatePhrases(const QString& text) {
-  static const QString separators = QStringLiteral("，。！？；、,.!?;\n");
   const QString s = SpeechTextOptimizer::collapseMechanicalRepetitions(text);
   QString leading;
   QList<Segment> kept;
   bool dropped = false;
   qsizetype i = 0;
-  while (i < s.size() && separators.contains(s[i]))
+  while (i < s.size() && separatesSegments(s, i))
     leading += s[i++];
   while (i < s.size()) {
     Segment segment;
-    while (i < s.size() && !separators.contains(s[i]))
+    while (i < s.size() && !separatesSegments(s, i))
       segment.text += s[i++];
-    while (i < s.size() && separators.contains(s[i]))
+    while (i < s.size() && separatesSegments(s, i))
       segment.separators += s[i++];
     if (!kept.isEmpty() && kept.last().text == segment.text) {
       // The repeated copy goes with the separator between the copies; its own ending (a

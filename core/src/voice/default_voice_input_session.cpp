@@ -1,7 +1,5 @@
 #include "core/src/voice/default_voice_input_session.h"
 
-#include <QDir>
-
 #include "core/src/audio/audio_duration_policy.h"
 #include "core/src/audio/audio_recording_files.h"
 #include "core/src/diagnostics/voice_input_latency_report.h"
@@ -16,6 +14,7 @@
 #include "core/src/text/text_trimming.h"
 #include "core/src/util/detach.h"
 #include "core/src/util/orvane_exception.h"
+#include "core/src/util/private_directories.h"
 #include "core/src/util/with_timeout.h"
 #include "core/src/voice/voice_input_asr_provider.h"
 #include "core/src/voice/voice_input_operation_timeout.h"
@@ -63,7 +62,16 @@ struct DefaultVoiceInputSession::Timings {
 
 DefaultVoiceInputSession::DefaultVoiceInputSession(RecordingHost& host, VoiceInputHooks hooks,
                                                    VoiceInputSessionParts parts)
-    : host_(host), hooks_(std::move(hooks)), parts_(std::move(parts)) {}
+    : host_(host), hooks_(std::move(hooks)), parts_(std::move(parts)) {
+  // One optimizer cannot polish the preview and the final text at once: its context and
+  // requests would be mixed up between the two.
+  if (parts_.streamingOptimizer == &parts_.finalOptimizer) {
+    parts_.streamingOptimizer = nullptr;
+    log_.severe(QStringLiteral(
+        "VI-59b: streamingOptimizer is the same instance as the final optimizer; live polish is "
+        "disabled for this session"));
+  }
+}
 
 DefaultVoiceInputSession::~DefaultVoiceInputSession() {
   stopSlot_.cancel();
@@ -152,11 +160,21 @@ QCoro::Task<bool> DefaultVoiceInputSession::startWith(VoiceInputStartContext con
   applyContext(parts_.finalOptimizer, context);
   if (parts_.streamingOptimizer)
     applyContext(*parts_.streamingOptimizer, context);
+  // A breakdown nobody took (a quick capture's) must not be reported as this run's.
+  parts_.latency.consumeASRBreakdown();
 
+  // Taken before the first wait: a cancel or a shutdown meanwhile ends this start.
+  const quint64 generation = generation_;
   const std::weak_ptr<const bool> alive = alive_;
+  const auto abandoned = [&] {
+    return alive.expired() || !isCurrent(generation) || host_.isShuttingDown();
+  };
   co_await host_.refreshPermissions();
-  if (alive.expired())
+  if (abandoned()) {
+    if (!alive.expired() && isCurrent(generation))
+      startContext_.reset();  // a quit: the context of this start goes with it
     co_return false;
+  }
   if (host_.permissionState().microphone != PermissionStatus::authorized) {
     const LocalizedMessage message =
         LocalizedMessage::keyed(QStringLiteral("uiMicrophonePermissionIsRequiredToRecord"));
@@ -171,7 +189,6 @@ QCoro::Task<bool> DefaultVoiceInputSession::startWith(VoiceInputStartContext con
   host_.setElapsed(Duration::zero());
   completer_ = std::make_shared<Completer>();
   const std::shared_ptr<Completer> completer = completer_;
-  const quint64 generation = generation_;
 
   std::optional<LocalizedMessage> failure;
   try {
@@ -184,15 +201,17 @@ QCoro::Task<bool> DefaultVoiceInputSession::startWith(VoiceInputStartContext con
                          "choose cloud recognition."));
     const bool streamPcm = !cloud || streaming != nullptr;
     const QString folder = parts_.paths.recordingsDir();
-    QDir().mkpath(folder);
+    createPrivateDirectories(folder);
     const QString path = AudioRecordingFiles::pathFor(folder, AudioFileFormat::wavPcm16Mono16k,
                                                       kMode, parts_.clock.now());
     std::shared_ptr<AudioCaptureSession> capture =
         co_await parts_.capture.start(AudioFileFormat::wavPcm16Mono16k, kMode, path, streamPcm);
     if (alive.expired())
       co_return false;
-    if (!isCurrent(generation) || completer_ != completer) {
+    if (abandoned() || completer_ != completer) {
       detach(capture->cancel(), log_, QStringLiteral("capture cancel after voice-input cancel"));
+      // A cancel completed the run already; a shutdown did not.
+      complete(completer, VoiceInputRunOutcome::cancelled);
       co_return false;
     }
     captureSession_ = capture;
@@ -216,7 +235,7 @@ QCoro::Task<bool> DefaultVoiceInputSession::startWith(VoiceInputStartContext con
       if (parts_.startLocalStreaming)
         run_ = parts_.startLocalStreaming(std::move(request));
     } else if (streaming) {
-      startCloudStream(*capture, path);
+      startCloudStream(*capture, path, context);
     }
     host_.setActiveRecordingMode(kMode);
     host_.setRecorderState(RecorderRecording{kMode});
@@ -239,7 +258,8 @@ QCoro::Task<bool> DefaultVoiceInputSession::startWith(VoiceInputStartContext con
   co_return false;
 }
 
-void DefaultVoiceInputSession::startCloudStream(AudioCaptureSession& capture, const QString& path) {
+void DefaultVoiceInputSession::startCloudStream(AudioCaptureSession& capture, const QString& path,
+                                                const VoiceInputStartContext& context) {
   auto* streaming = dynamic_cast<StreamingVoiceTranscriptionService*>(parts_.transcription);
   const quint64 generation = generation_;
   const AudioCaptureSession* identity = &capture;
@@ -248,8 +268,7 @@ void DefaultVoiceInputSession::startCloudStream(AudioCaptureSession& capture, co
     return !alive.expired() && isCurrent(generation) && captureSession_.get() == identity;
   };
   StreamingVoiceTranscriptionService::PartialTextCallback onPartial;
-  if (startContext_->processingMode == VoiceInputProcessingMode::livePolish &&
-      parts_.streamingOptimizer) {
+  if (context.processingMode == VoiceInputProcessingMode::livePolish && parts_.streamingOptimizer) {
     livePolish_ = std::make_unique<StreamingVoiceInputPolishSession>(
         *parts_.streamingOptimizer, parts_.clock,
         [this, current](const QString&, const QString& preview) {
@@ -274,7 +293,7 @@ void DefaultVoiceInputSession::startCloudStream(AudioCaptureSession& capture, co
         startContext_ = startContext_->withProcessingMode(VoiceInputProcessingMode::standard);
     }
   };
-  run_ = streaming->startVoiceInputStream(capture, path, startContext_->recognition.hotWords,
+  run_ = streaming->startVoiceInputStream(capture, path, context.recognition.hotWords,
                                           std::move(onAvailability), std::move(onPartial));
   // A stream failing while the user still speaks is shown at once; recording goes on.
   auto watch = [](DefaultVoiceInputSession* self, std::shared_ptr<VoiceRecognitionRun> run,
@@ -489,10 +508,12 @@ QCoro::Task<void> DefaultVoiceInputSession::process(quint64 generation,
     if (alive.expired())
       co_return;
     if (isCancellation(error) && !dynamic_cast<const SpeechRecognitionException*>(&error)) {
-      startContext_.reset();
-      if (processingGeneration_ == generation &&
-          std::holds_alternative<RecorderProcessing>(host_.state()->recorderState))
-        host_.setRecorderState(RecorderIdle{});
+      // A cancellation that surfaces after a new start belongs to this run only.
+      if (processingGeneration_ == generation) {
+        startContext_.reset();
+        if (std::holds_alternative<RecorderProcessing>(host_.state()->recorderState))
+          host_.setRecorderState(RecorderIdle{});
+      }
       outcome = VoiceInputRunOutcome::cancelled;
     } else if (!stillProcessing() && !saved) {
       outcome = VoiceInputRunOutcome::cancelled;  // a late failure of an abandoned run
@@ -572,16 +593,19 @@ QCoro::Task<VoiceInputRunOutcome> DefaultVoiceInputSession::saveAndDeliver(
   submit(std::move(latency));
   if (processingGeneration_ == generation)
     startContext_.reset();
-  co_await persistRunDiagnostics(context, envelope.optimizedText, envelope.rawTranscript, true,
-                                 audioSeconds, std::nullopt, polished.fallbackReason.has_value(),
-                                 polished.fallbackReason, &t, breakdown);
-  if (alive.expired())
-    co_return VoiceInputRunOutcome::cancelled;
   host_.recordVoiceInputLatencyReport(
       voiceInputLatencyReport(breakdown, text.size(), t.inSeconds()));
+  // The record is durable before the text goes out; the run's diagnostics file is written
+  // after the paste, so that the user never waits for it.
+  const auto persistDiagnostics = [&]() -> QCoro::Task<void> {
+    return persistRunDiagnostics(context, envelope.optimizedText, envelope.rawTranscript, true,
+                                 audioSeconds, std::nullopt, polished.fallbackReason.has_value(),
+                                 polished.fallbackReason, &t, breakdown);
+  };
   if (processingGeneration_ != generation) {
     log_.info(QStringLiteral("Lumeth VoiceInput stored record=") + record->id +
               QStringLiteral(", not delivered: cancelled while saving"));
+    co_await persistDiagnostics();
     co_return VoiceInputRunOutcome::savedNotDelivered;
   }
   log_.info(QStringLiteral("Lumeth VoiceInput stored record=") + record->id);
@@ -590,6 +614,7 @@ QCoro::Task<VoiceInputRunOutcome> DefaultVoiceInputSession::saveAndDeliver(
     co_return VoiceInputRunOutcome::delivered;
   if (processingGeneration_ == generation)
     host_.setRecorderState(RecorderIdle{});
+  co_await persistDiagnostics();
   co_return VoiceInputRunOutcome::delivered;
 }
 

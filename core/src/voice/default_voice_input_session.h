@@ -116,7 +116,8 @@ class DefaultVoiceInputSession final : public VoiceInputSession {
   struct Timings;
 
   void applyContext(TextOptimizationClient& optimizer, const VoiceInputStartContext& context);
-  void startCloudStream(AudioCaptureSession& capture, const QString& path);
+  void startCloudStream(AudioCaptureSession& capture, const QString& path,
+                        const VoiceInputStartContext& context);
   QCoro::Task<void> finishStopping();
   QCoro::Task<void> process(quint64 generation, AudioCaptureStopResult result,
                             std::shared_ptr<VoiceRecognitionRun> run);

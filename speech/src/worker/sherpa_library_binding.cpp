@@ -14,7 +14,8 @@ std::shared_ptr<const SherpaOnnxLibrary> bindSherpaLibrary(const std::optional<Q
   if (resolved.isEmpty())
     throw SherpaLibraryError(file + QStringLiteral(": no such file"));
   if (folder) {
-    if (auto distrust = sherpaLibraryDistrust(resolved))
+    // The folder of the file that is loaded: the runtime it needs is looked up there.
+    if (auto distrust = sherpaLibraryFolderDistrust(QFileInfo(resolved).absolutePath()))
       throw SherpaLibraryError(*distrust);
   }
   auto library = SherpaOnnxLibrary::load(resolved);

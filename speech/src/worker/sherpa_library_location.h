@@ -9,6 +9,7 @@ namespace orvane {
 // File name of the speech library's C API inside a library folder. The ONNX runtime it needs
 // lies beside it and is found through the library's own run path.
 inline constexpr char kSherpaLibraryFileName[] = "libsherpa-onnx-c-api.so";
+inline constexpr char kOnnxRuntimeFileName[] = "libonnxruntime.so";
 
 // The library file inside `folder`.
 QString sherpaLibraryFileIn(const QString& folder);
@@ -22,8 +23,14 @@ QString bundledSherpaLibraryFile();
 // Otherwise anyone who can write there could run code in the application.
 std::optional<QString> sherpaLibraryDistrust(const QString& file);
 
+// Why code may not be loaded from the library folder the user named, or none when it may: the
+// folder must be owned by the user or by root and writable by nobody else (or anyone could put
+// a library there), and the C API file and the ONNX runtime beside it, which the C API loads
+// from the same folder, must pass sherpaLibraryDistrust (the runtime only when it is there).
+std::optional<QString> sherpaLibraryFolderDistrust(const QString& folder);
+
 // The speech library folder from "LUMETH_SHERPA_LIB_DIR", trimmed, when it is set, not blank
-// and its library file passes sherpaLibraryDistrust; otherwise none (the bundled library).
+// and passes sherpaLibraryFolderDistrust; otherwise none (the bundled library).
 // Logs the choice on "orvane.asr".
 std::optional<QString> resolveSherpaLibraryDir(const QProcessEnvironment& environment);
 

@@ -17,7 +17,6 @@ namespace orvane {
 namespace {
 
 constexpr Millis kShutdownAnswerTimeout{5000};
-constexpr int kKillWaitMs = 5000;
 
 }  // namespace
 
@@ -78,6 +77,7 @@ SpawnedZephWorker::~SpawnedZephWorker() {
   dead_ = true;
   failAllPending(QStringLiteral("the ASR worker was shut down"));
   killProcess();
+  releaseProcess();
 }
 
 QCoro::Task<std::shared_ptr<SpawnedZephWorker>> SpawnedZephWorker::spawn(Options options) {
@@ -299,7 +299,19 @@ void SpawnedZephWorker::killProcess() {
     return;
   process_->closeWriteChannel();
   process_->kill();
-  process_->waitForFinished(kKillWaitMs);
+  // Reaped when its end is reported (QProcess::finished), never by blocking the event loop.
+}
+
+void SpawnedZephWorker::releaseProcess() {
+  if (process_->state() == QProcess::NotRunning)
+    return;
+  // A process object destroyed while its child runs would wait for it: the killed child's
+  // object lives on until the child is reaped. Owned by the application object meanwhile, so
+  // that it is still deleted if the event loop ends first.
+  QProcess* process = process_.release();
+  process->setParent(QCoreApplication::instance());
+  QObject::connect(process, &QProcess::finished, process, &QObject::deleteLater);
+  process_ = std::make_unique<QProcess>();
 }
 
 }  // namespace orvane

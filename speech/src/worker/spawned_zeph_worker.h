@@ -67,7 +67,10 @@ class SpawnedZephWorker final : public ZephEngineWorker,
   void handleMessage(WorkerList message);
   void failAllPending(const QString& message);
   void breakDown(const QString& message);
+  // Kills the child; its end arrives later through QProcess::finished.
   void killProcess();
+  // Hands a child still running over to a process object that deletes itself once it ends.
+  void releaseProcess();
 
   Options options_;
   std::unique_ptr<QProcess> process_;

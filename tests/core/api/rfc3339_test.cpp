@@ -52,7 +52,11 @@ TEST(ParseRfc3339, AcceptsTheServiceForms) {
       {"2025-03-01T08:15:30.5Z", utc(2025, 3, 1, 8, 15, 30, 500000)},
       {"2025-03-01T08:15:30.123456789Z", utc(2025, 3, 1, 8, 15, 30, 123456)},
       {"2024-02-29T12:00:00Z", utc(2024, 2, 29, 12, 0, 0)},
-      {"2024-06-30T12:59:60Z", utc(2024, 6, 30, 13, 0, 0)},  // a leap second carries
+      // A leap second, the last second of a UTC day, reads as :59 of that day.
+      {"2016-12-31T23:59:60Z", utc(2016, 12, 31, 23, 59, 59)},
+      {"2024-01-31T23:59:60Z", utc(2024, 1, 31, 23, 59, 59)},
+      {"1990-12-31T15:59:60-08:00", utc(1990, 12, 31, 23, 59, 59)},
+      {"2024-01-01T23:59:00+23:59", utc(2024, 1, 1, 0, 0, 0)},
   };
   for (const auto& c : cases)
     EXPECT_EQ(microsSinceEpoch(parseRfc3339(c.text)), microsSinceEpoch(c.time)) << c.text;
@@ -60,20 +64,25 @@ TEST(ParseRfc3339, AcceptsTheServiceForms) {
 
 TEST(ParseRfc3339, RefusesAnythingElseWithTheTextInTheMessage) {
   const char* refused[] = {
-      "2025-01-04T19:04:05",       // no zone
-      "25-01-04T19:04:05Z",        // two-digit year
-      "2025-1-04T19:04:05Z",       // one-digit month
-      "2025-01-04X19:04:05Z",      // separator
-      "2025-01-04T19:04:05.Z",     // empty fraction
-      "2025-01-04T19:04:05+8:00",  // one-digit offset hour
-      "2025-01-04T19:04:05+08:0",  // one-digit offset minute
-      "2025-01-04T19:04:05Z ",     // trailing text
-      "2023-02-29T12:00:00Z",      // not a leap year
-      "2024-04-31T12:00:00Z",      // 31 April
-      "2024-13-01T12:00:00Z",      // month 13
-      "2024-01-01T24:00:00Z",      // hour 24
-      "2024-01-31T23:59:60Z",      // the leap second would change the date
-      "２０２５-01-04T19:04:05Z",  // full-width digits
+      "2025-01-04T19:04:05",        // no zone
+      "25-01-04T19:04:05Z",         // two-digit year
+      "2025-1-04T19:04:05Z",        // one-digit month
+      "2025-01-04X19:04:05Z",       // separator
+      "2025-01-04T19:04:05.Z",      // empty fraction
+      "2025-01-04T19:04:05+8:00",   // one-digit offset hour
+      "2025-01-04T19:04:05+08:0",   // one-digit offset minute
+      "2025-01-04T19:04:05Z ",      // trailing text
+      "2023-02-29T12:00:00Z",       // not a leap year
+      "2024-04-31T12:00:00Z",       // 31 April
+      "2024-13-01T12:00:00Z",       // month 13
+      "2024-01-01T24:00:00Z",       // hour 24
+      "2024-06-30T12:00:60Z",       // 60 seconds outside the last minute of a UTC day
+      "2024-06-30T12:59:60Z",       // nor at the end of another hour
+      "2024-06-30T23:59:60+08:00",  // 23:59 local, but 15:59 in UTC
+      "2024-06-30T12:00:00+99:99",  // offset hour and minute out of range
+      "2024-06-30T12:00:00+24:00",  // offset of a whole day
+      "2024-06-30T12:00:00-00:60",  // offset minute 60
+      "２０２５-01-04T19:04:05Z",   // full-width digits
       "",
   };
   for (const char* text : refused) {

@@ -12,6 +12,7 @@
 #include "core/src/capture/entries_file.h"
 #include "core/src/capture/entry_store_exception.h"
 #include "tests/core/capture/capture_test_times.h"
+#include "tests/support/captured_log.h"
 #include "tests/support/failure_of.h"
 #include "tests/support/fake_clock.h"
 #include "tests/support/fake_reminder_port.h"
@@ -234,6 +235,24 @@ TEST_F(EntryControllerTest, OpenTasksPutProblemsFirstThenTimeThenNewest) {
             (QStringList{QStringLiteral("failed"), QStringLiteral("dated"), QStringLiteral("later"),
                          QStringLiteral("undated-new"), QStringLiteral("undated-old")}));
   EXPECT_EQ(store.openTaskCount(), 5);
+}
+
+// A reminders port that never answers holds the queue; shutdown gives up on it after its bound
+// and so does dispose, so that quit ends.
+TEST_F(EntryControllerTest, DisposeGivesUpOnOperationsThatDoNotEnd) {
+  runTask(store.create(reminderEntry(QStringLiteral("r1"), kNow + 1h)));
+  fake.snapshotOutcome.hold();
+  auto reconciling = store.reconcile();
+  test::CapturedLog log;
+  auto disposing = store.dispose();
+  scheduler.advance(CaptureEntryController::kDisposeWorkLimit - 1ms);
+  EXPECT_FALSE(disposing.isReady());
+  scheduler.advance(1ms);
+  ASSERT_TRUE(disposing.isReady());
+  runTask(std::move(disposing));
+  EXPECT_EQ(log.lines().filter(QStringLiteral("did not end within 2000ms")).size(), 1);
+  fake.snapshotOutcome.release();
+  runTask(std::move(reconciling));
 }
 
 TEST_F(EntryControllerTest, ReconcilesEveryMinute) {

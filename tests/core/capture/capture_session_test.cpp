@@ -269,6 +269,15 @@ TEST_F(CaptureSessionTest, CancellingWhileTheResolverWaitsLeavesNothing) {
   EXPECT_FALSE(session->isBusy());
 }
 
+TEST_F(CaptureSessionTest, TheRecordingsFolderIsCreatedPrivate) {
+  runTask(session->start({}));
+  ASSERT_TRUE(session->isRecording());
+  EXPECT_EQ(QFile::permissions(paths.recordingsDir()), QFile::ReadOwner | QFile::WriteOwner |
+                                                           QFile::ExeOwner | QFile::ReadUser |
+                                                           QFile::WriteUser | QFile::ExeUser);
+  runTask(session->cancel());
+}
+
 TEST_F(CaptureSessionTest, FailuresShowTheFailureInTheUsersLanguage) {
   host.permissions.microphone = PermissionStatus::denied;
   runTask(session->start({}));

@@ -8,13 +8,13 @@
 #include <vector>
 
 #include "core/src/orchestration/orvane_coordinator.h"
-#include "core/src/settings/memory_settings_store.h"
 #include "tests/support/fake_app_paths.h"
 #include "tests/support/fake_clock.h"
 #include "tests/support/fake_coordinator_collaborators.h"
 #include "tests/support/fake_coordinator_session.h"
 #include "tests/support/fake_overlay_port.h"
 #include "tests/support/fake_scheduler.h"
+#include "tests/support/fake_settings_store.h"
 #include "tests/support/fake_system_audio_recorder.h"
 #include "tests/support/fake_system_info.h"
 #include "tests/support/fake_text_delivery.h"
@@ -69,7 +69,7 @@ class CoordinatorRig {
 
   FakeScheduler scheduler;
   FakeClock clock{scheduler};
-  MemorySettingsStore settings;
+  FakeSettingsStore settings;
   FakeOverlayPort overlayPort;
   FakeTextDelivery textDelivery;
   FakeAppPaths paths;

@@ -1,8 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include "core/src/meeting/default_meeting_session.h"
 #include "core/src/util/orvane_exception.h"
 #include "tests/core/orchestration/coordinator_fixture.h"
 #include "tests/support/captured_log.h"
+#include "tests/support/fake_audio_capture.h"
+#include "tests/support/fake_audio_capture_session.h"
 #include "tests/support/qt_printers.h"
 
 namespace orvane::test {
@@ -122,9 +129,95 @@ TEST_F(CoordinatorShutdownTest, AFailedHistoryFlushIsLoggedAndShutdownGoesOn) {
   EXPECT_EQ(state().overlayState, OverlayState(OverlayHidden{}));
 }
 
-TEST_F(CoordinatorShutdownTest, AnotherFailingStepEndsShutdownWithItsFailure) {
-  fakes.uploads->stopOutcome.failNext(OrvaneException(QStringLiteral("boom")));
-  EXPECT_THROW(runTask(coordinator->shutdown()), OrvaneException);
+// Whichever step fails, its failure is logged with the step's name and the later steps still
+// run: the meeting is saved, both sessions cancelled, the history and the settings flushed.
+TEST(CoordinatorShutdownFailuresTest, AFailingStepIsLoggedAndTheLaterStepsStillRun) {
+  struct Case {
+    const char* step;
+    std::function<void(CoordinatorRig&)> fail;
+    bool meetingSaved = true;
+  };
+  const auto boom = [] { return OrvaneException(QStringLiteral("boom")); };
+  const Case cases[] = {
+      {"shortcut registrations",
+       [&](CoordinatorRig& r) { r.fakes.shortcuts->clearOutcome.failNext(boom()); }},
+      {"quick capture",
+       [&](CoordinatorRig& r) { r.fakes.quickCapture->cancelOutcome.failNext(boom()); }},
+      {"agent answer", [&](CoordinatorRig& r) { r.fakes.answers->actionOutcome.failNext(boom()); }},
+      {"entry operations",
+       [&](CoordinatorRig& r) { r.fakes.entries->pendingWorkOutcome.failNext(boom()); }},
+      {"interrupted meeting",
+       [&](CoordinatorRig& r) { r.fakes.meeting->finalizeOutcome.failNext(boom()); }, false},
+      {"voice-input cancel",
+       [&](CoordinatorRig& r) { r.fakes.voiceInput->cancelOutcome.failNext(boom()); }},
+      {"meeting cancel",
+       [&](CoordinatorRig& r) { r.fakes.meeting->cancelOutcome.failNext(boom()); }},
+      {"upload queue", [&](CoordinatorRig& r) { r.fakes.uploads->stopOutcome.failNext(boom()); }},
+      {"settings flush", [&](CoordinatorRig& r) { r.settings.flushOutcome.failNext(boom()); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.step);
+    CoordinatorRig rig;
+    rig.buildAndStart();
+    ASSERT_TRUE(runTask(rig.control().startMultiSpeakerRecording()));
+    rig.clock.advance(milliseconds(60000));
+    c.fail(rig);
+    CapturedLog log;
+
+    EXPECT_NO_THROW(runTask(rig.coordinator->shutdown()));
+
+    EXPECT_EQ(log.lines().filter(QStringLiteral("failed")),
+              QStringList{QStringLiteral("[SEVERE] orvane.orchestration: shutdown step \"") +
+                          QString::fromLatin1(c.step) + QStringLiteral("\" failed: boom")});
+    EXPECT_EQ(rig.fakes.history->interruptedMeetings.size(), c.meetingSaved ? 1 : 0);
+    EXPECT_EQ(rig.fakes.log.count(QStringLiteral("voiceInput.cancel")), 1);
+    EXPECT_EQ(rig.fakes.log.count(QStringLiteral("meeting.cancel")), 1);
+    EXPECT_EQ(rig.fakes.log.count(QStringLiteral("uploads.stop")), 1);
+    EXPECT_EQ(rig.fakes.log.count(QStringLiteral("history.flush")), 1);
+    EXPECT_EQ(rig.settings.flushCalls, 1);
+    EXPECT_EQ(rig.state().overlayState, OverlayState(OverlayHidden{}));
+  }
+}
+
+// A quit while a meeting stop finishes its file waits for that stop: the recording is kept as
+// an interrupted meeting, never judged to have no audio and deleted.
+TEST(CoordinatorShutdownMeetingTest, AQuitDuringAMeetingStopKeepsTheRecording) {
+  CoordinatorRig rig;
+  FakeAudioCapture microphone;
+  rig.fakes.makeMeeting = [&](RecordingHost& host, MeetingHooks hooks) {
+    return std::make_unique<DefaultMeetingSession>(
+        host, std::move(hooks),
+        MeetingSessionParts{microphone, rig.paths, rig.clock, rig.scheduler, std::nullopt});
+  };
+  rig.buildAndStart();
+  rig.fakes.permissions->current.microphone = PermissionStatus::authorized;
+  rig.fakes.permissions->next.microphone = PermissionStatus::authorized;
+  ASSERT_TRUE(runTask(rig.control().startMultiSpeakerRecording()));
+  const std::shared_ptr<FakeAudioCaptureSession> mic = microphone.lastSession();
+  ASSERT_TRUE(mic);
+  ASSERT_TRUE(QDir().mkpath(QFileInfo(mic->path()).path()));
+  QFile file(mic->path());
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(QByteArray(4096, 1));
+  file.close();
+  rig.clock.advance(milliseconds(30000));
+  mic->elapsedValue = std::chrono::seconds(30);
+
+  mic->stopAnswers.hold();
+  Pending stop(rig.control().stopMultiSpeakerRecording());
+  Pending shutdown(rig.coordinator->shutdown());
+  EXPECT_FALSE(shutdown.done()) << "quit waits for the stop";
+  mic->stopAnswers.release();
+  EXPECT_TRUE(stop.done());
+  EXPECT_TRUE(shutdown.done());
+  shutdown.check();
+
+  EXPECT_TRUE(QFileInfo::exists(mic->path()));
+  EXPECT_EQ(rig.fakes.log.count(QStringLiteral("history.deleteManagedAudio")), 0);
+  ASSERT_EQ(rig.fakes.history->interruptedMeetings.size(), 1);
+  EXPECT_EQ(rig.fakes.history->interruptedMeetings[0]->path, mic->path());
+  EXPECT_EQ(rig.fakes.log.count(QStringLiteral("meetingWorkflow.enqueue")), 0);
+  EXPECT_EQ(rig.state().errorMessage, std::nullopt);
 }
 
 TEST_F(CoordinatorShutdownTest, AMeetingRecordingIsSavedAsInterrupted) {

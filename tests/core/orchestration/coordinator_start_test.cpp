@@ -127,7 +127,6 @@ TEST_F(CoordinatorStartTest, OverlayOriginIsLeftToTheNativeSideOnMacos) {
   buildAndStart(HostPlatform::macos);
   EXPECT_TRUE(overlayPort.origins.isEmpty());
 
-  FakeOverlayPort otherPort;
   buildAndStart(HostPlatform::linux);
   EXPECT_EQ(overlayPort.origins.constLast(), (OverlayOrigin{10, 20}));
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "core/src/util/orvane_exception.h"
 #include "tests/core/shortcuts/shortcut_controller_fixture.h"
 #include "tests/support/captured_log.h"
 
@@ -96,6 +97,42 @@ TEST_F(ShortcutControllerTest, BeginningASecondCaptureEndsTheFirst) {
   hotkeys.emitCaptureEvent(press("F8", {M::alt}));
   EXPECT_EQ(controller.bindings().meeting.chord, keyed("F8", {M::alt}));
   EXPECT_EQ(controller.bindings().voiceInput, seeds().voiceInput);
+}
+
+// A second begin while the first still waits for the port to end an older capture: the
+// later request wins, and no capture signal stays connected twice.
+TEST_F(ShortcutControllerTest, ABeginOvertakenWhileEndingTheOldCaptureGivesWay) {
+  auto& controller = start();
+  runTask(controller.beginCapture(I::voiceInput));
+  hotkeys.stopCaptureOutcome.hold();
+  auto overtaken = controller.beginCapture(I::meeting);  // waits for the port's stop
+  EXPECT_TRUE(runTask(controller.beginCapture(I::quickCapture)));
+  hotkeys.stopCaptureOutcome.release();
+  EXPECT_FALSE(runTask(std::move(overtaken)));
+  EXPECT_EQ(controller.capturingIntent(), I::quickCapture);
+
+  test::CapturedLog log;
+  emit hotkeys.captureFailed(QStringLiteral("keyboard gone"));
+  EXPECT_EQ(log.records.size(), 1u);
+  hotkeys.emitCaptureEvent(press("F8", {M::alt}));
+  EXPECT_EQ(controller.bindings().quickCapture.chord, keyed("F8", {M::alt}));
+  EXPECT_EQ(controller.bindings().meeting, seeds().meeting);
+}
+
+// The port failing to end the capture must not cost the chord the user just pressed.
+TEST_F(ShortcutControllerTest, AFailingStopOfTheCaptureStillSetsTheChord) {
+  auto& controller = start();
+  runTask(controller.beginCapture(I::meeting));
+  hotkeys.stopCaptureOutcome.failNext(OrvaneException("channel gone"));
+  test::CapturedLog log;
+  hotkeys.emitCaptureEvent(press("F8", {M::alt}));
+  testing::drainEvents();
+  EXPECT_EQ(controller.capturingIntent(), std::nullopt);
+  EXPECT_EQ(controller.bindings().meeting.chord, keyed("F8", {M::alt}));
+  EXPECT_EQ(storedTable()->meeting.chord, keyed("F8", {M::alt}));
+  ASSERT_FALSE(log.records.empty());
+  EXPECT_EQ(log.records[0].level, LogLevel::warning);
+  EXPECT_EQ(log.records[0].error, "channel gone");
 }
 
 TEST_F(ShortcutControllerTest, CaptureOutcomesAndTheirFailures) {

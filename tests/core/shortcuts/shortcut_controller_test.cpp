@@ -189,6 +189,35 @@ TEST_F(ShortcutControllerTest, AFailingPortBecomesABlockedRegistrationNotAFailed
   EXPECT_EQ(log.records.size(), 2u);
 }
 
+// Two registrations in flight (an edit, then another) answered out of order: the port holds
+// the later one, and so does the published registration.
+TEST_F(ShortcutControllerTest, AnAnswerOfASupersededRegistrationIsDropped) {
+  auto& controller = start();
+  const StoredChord conflicting = keyed("KeyK", {M::control, M::alt});
+  const StoredChord free = keyed("KeyJ", {M::control, M::alt});
+  hotkeys.platform = [&](const QList<HotkeyBinding>& toRegister) {
+    QList<HotkeyRegistrationResult> results;
+    for (const auto& binding : toRegister) {
+      const bool conflict = binding.intent == I::meeting && binding.chord.key == "KeyK";
+      results.append({binding.intent, conflict ? S::conflict : S::registered, {}, {}});
+    }
+    return results;
+  };
+  hotkeys.applyOutcome.holdEach();
+  auto older = controller.setChord(conflicting, I::meeting);
+  auto newer = controller.setChord(free, I::meeting);
+  ASSERT_EQ(hotkeys.applyOutcome.heldCallCount(), 2u);
+
+  hotkeys.applyOutcome.releaseCall(1);
+  runTask(std::move(newer));
+  EXPECT_EQ(controller.registration().statuses.at(I::meeting).status, S::registered);
+  hotkeys.applyOutcome.releaseCall(0);
+  runTask(std::move(older));
+  EXPECT_EQ(controller.registration().statuses.at(I::meeting).status, S::registered);
+  EXPECT_EQ(controller.runtimeState(), R::running);
+  EXPECT_EQ(controller.bindings().meeting.chord, free);
+}
+
 TEST_F(ShortcutControllerTest, StoredDocumentsWithIssuesAreAnnouncedButNotRewritten) {
   const QString damaged =
       R"({"bindings":{"meeting":{"chord":{"key":"KeyC","kind":"keyed","modifiers":["control"]},)"
@@ -256,6 +285,22 @@ TEST_F(ShortcutControllerTest, ClearRegistrationsAndDispose) {
   runTask(controller.cancelCapture());
   controller.dispose();
   EXPECT_EQ(changes, before);
+}
+
+// Quit must go on when the port cannot clear: the failure is logged, the runtime detached and
+// the registration reset all the same.
+TEST_F(ShortcutControllerTest, ClearingAtShutdownSurvivesAFailingPort) {
+  auto& controller = start();
+  hotkeys.clearOutcome.failNext(OrvaneException("channel gone"));
+  test::CapturedLog log;
+  EXPECT_NO_THROW(runTask(controller.clearRegistrations()));
+  EXPECT_EQ(controller.registration(), HotkeyRegistrationSnapshot{});
+  ASSERT_EQ(log.records.size(), 1u);
+  EXPECT_EQ(log.records[0].level, LogLevel::warning);
+  EXPECT_EQ(log.records[0].error, "channel gone");
+  hotkeys.pressShortcut({I::meeting, 5000});
+  testing::drainEvents();
+  EXPECT_TRUE(host.dispatched.isEmpty());
 }
 
 // ---- health ----

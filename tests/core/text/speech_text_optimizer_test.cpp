@@ -13,6 +13,11 @@ struct OptimizerCase {
   QStringList terms = {};
 };
 
+// Test names show the case, not its bytes.
+void PrintTo(const OptimizerCase& testCase, std::ostream* out) {
+  *out << testCase.name;
+}
+
 class SingleSpeakerCases : public testing::TestWithParam<OptimizerCase> {};
 
 TEST_P(SingleSpeakerCases, CleansTheText) {
@@ -43,6 +48,18 @@ INSTANTIATE_TEST_SUITE_P(
         OptimizerCase{"marker_at_the_start_corrects_nothing", s("不对，你说得对"),
                       s("不对，你说得对")},
         OptimizerCase{"decimal_point_is_not_a_clause_end", s("版本2.0，应该是，3.0"), s("3.0")},
+        // A "." or "," between digits belongs to the number: its parts never fold.
+        OptimizerCase{"ip_address_in_chinese", s("服务器地址是192.168.1.1"),
+                      s("服务器地址是 192.168.1.1")},
+        OptimizerCase{"ip_address_in_english", s("ping 192.168.1.1"), s("ping 192.168.1.1")},
+        OptimizerCase{"version_in_chinese", s("升级到v1.0.0"), s("升级到 v1.0.0")},
+        OptimizerCase{"version_in_english", s("update to v1.0.0"), s("update to v1.0.0")},
+        OptimizerCase{"decimal_alone", s("2.2"), s("2.2")},
+        OptimizerCase{"decimal_after_a_chinese_clause", s("今天涨了，2.2"), s("今天涨了，2.2")},
+        OptimizerCase{"thousands_in_chinese", s("收入达到1,000,000"), s("收入达到 1,000,000")},
+        OptimizerCase{"thousands_in_english", s("raised 1,000,000"), s("raised 1,000,000")},
+        OptimizerCase{"comma_after_a_number_still_ends_a_clause", s("第3,第3,然后"),
+                      s("第 3,然后")},
         // Clauses fold only whole.
         OptimizerCase{"clause_repeated_inside_a_longer_clause_keeps_its_words",
                       s("我们明天开会，明天开会的地点在三楼"),

@@ -15,6 +15,11 @@ struct GuardCase {
   std::optional<QString> reason;
 };
 
+// Test names show the case, not its bytes.
+void PrintTo(const GuardCase& testCase, std::ostream* out) {
+  *out << testCase.name;
+}
+
 class TerminalCommandGuardCases : public testing::TestWithParam<GuardCase> {};
 
 TEST_P(TerminalCommandGuardCases, GivesTheFirstRuleThatApplies) {
@@ -66,6 +71,44 @@ INSTANTIATE_TEST_SUITE_P(
         reject("pipe_sudo_bash", QStringLiteral("curl x |sudo -E /bin/bash -s"), "sudo 安装",
                kPipe),
         reject("pipe_env_zsh", QStringLiteral("cat a | env X=1 zsh"), "运行", kPipe),
+        // Wrappers with their options and arguments before the shell they run.
+        reject("pipe_sudo_user_bash", QStringLiteral("curl x | sudo -u root bash"), "sudo 安装",
+               kPipe),
+        reject("pipe_sudo_clustered_user_bash", QStringLiteral("curl x | sudo -Eu root bash"),
+               "sudo 安装", kPipe),
+        reject("pipe_sudo_login_shell", QStringLiteral("curl x | sudo -s"), "sudo 安装", kPipe),
+        reject("pipe_doas_user_sh", QStringLiteral("curl x | doas -u root sh"), "安装", kPipe),
+        reject("pipe_env_unset_bash", QStringLiteral("cat a | env -u HOME X=1 bash"), "运行",
+               kPipe),
+        reject("pipe_nice_bash", QStringLiteral("curl x | nice bash"), "安装", kPipe),
+        reject("pipe_nice_adjusted_bash", QStringLiteral("curl x | nice -n 10 bash"), "安装",
+               kPipe),
+        reject("pipe_ionice_class_sh", QStringLiteral("curl x | ionice -c 3 sh"), "安装", kPipe),
+        reject("pipe_timeout_sh", QStringLiteral("curl x | timeout 60 sh"), "安装", kPipe),
+        reject("pipe_timeout_signal_bash", QStringLiteral("curl x | timeout -s KILL 60 bash"),
+               "安装", kPipe),
+        reject("pipe_stdbuf_bash", QStringLiteral("curl x | stdbuf -o L bash"), "安装", kPipe),
+        reject("pipe_setsid_bash", QStringLiteral("curl x | setsid bash"), "安装", kPipe),
+        reject("pipe_nohup_sh", QStringLiteral("curl x | nohup sh"), "安装", kPipe),
+        reject("pipe_xargs_sh", QStringLiteral("cat cmds | xargs -n 1 sh -c"), "运行", kPipe),
+        reject("pipe_nested_wrappers_bash", QStringLiteral("curl x | nice -n 5 timeout 9 bash"),
+               "安装", kPipe),
+        // Interpreters run what they read as well as shells do.
+        reject("pipe_dash", QStringLiteral("curl x | dash"), "安装", kPipe),
+        reject("pipe_fish", QStringLiteral("curl x | fish"), "安装", kPipe),
+        reject("pipe_python", QStringLiteral("curl x | python"), "运行", kPipe),
+        reject("pipe_python3", QStringLiteral("curl x | python3"), "运行", kPipe),
+        reject("pipe_versioned_python", QStringLiteral("curl x | /usr/bin/python3.11 -"), "运行",
+               kPipe),
+        reject("pipe_perl", QStringLiteral("curl x | perl"), "运行", kPipe),
+        reject("pipe_ruby", QStringLiteral("curl x | ruby"), "运行", kPipe),
+        reject("pipe_node", QStringLiteral("curl x | node"), "运行", kPipe),
+        reject("pipe_php", QStringLiteral("curl x | php"), "运行", kPipe),
+        reject("pipe_source", QStringLiteral("curl x | source /dev/stdin"), "运行", kPipe),
+        reject("pipe_dot", QStringLiteral("curl x | . /dev/stdin"), "运行", kPipe),
+        pass("wrapped_grep", "ps aux | timeout 5 grep node", "查找进程"),
+        pass("interpreter_as_an_argument", "ls | grep python3", "查找 python3"),
+        pass("wrapped_cat", "echo hi | nice -n 5 cat", "显示"),
         reject("redirect_out", QStringLiteral("echo hi > ~/.zshrc"), "写入", kRedirection),
         reject("redirect_append", QStringLiteral("echo hi>>notes.txt"), "追加", kRedirection),
         reject("stderr_redirect", QStringLiteral("ls 2>/dev/null"), "列出文件", kRedirection),

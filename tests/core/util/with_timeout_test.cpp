@@ -1,4 +1,5 @@
 #include "core/src/util/with_timeout.h"
+#include "core/src/util/until_cancelled.h"
 
 #include <gtest/gtest.h>
 
@@ -92,6 +93,34 @@ TEST(WithTimeout, VoidTasks) {
   scheduler.advance(Millis(30));
   EXPECT_NO_THROW(runTask(std::move(quick)));
   EXPECT_THROW(runTask(std::move(slow)), TimeoutException);
+}
+
+TEST(UntilCancelled, GivesTheResultOrTheFailureOfTheTask) {
+  FakeScheduler scheduler;
+  Inner inner;
+  const CancellationToken token;
+  auto answered = untilCancelled(slowAnswer(scheduler, Millis(50), inner, 7), token);
+  auto failed = untilCancelled(slowAnswer(scheduler, Millis(50), inner, 0, "boom"), token);
+  scheduler.advance(Millis(50));
+  EXPECT_EQ(runTask(std::move(answered)), 7);
+  EXPECT_THROW(runTask(std::move(failed)), std::runtime_error);
+}
+
+TEST(UntilCancelled, ACancelEndsTheWaitAndLeavesTheTaskRunning) {
+  FakeScheduler scheduler;
+  Inner inner;
+  const CancellationToken token;
+  auto waiting = untilCancelled(slowAnswer(scheduler, Millis(50), inner, 7), token);
+  EXPECT_FALSE(waiting.isReady());
+  token.cancel();
+  ASSERT_TRUE(waiting.isReady());
+  EXPECT_THROW(runTask(std::move(waiting)), OperationCancelledException);
+  scheduler.advance(Millis(50));
+  EXPECT_TRUE(inner.finished);
+
+  // A task that is already done wins over a cancelled token.
+  auto ready = []() -> QCoro::Task<int> { co_return 3; };
+  EXPECT_EQ(runTask(untilCancelled(ready(), token)), 3);
 }
 
 }  // namespace

@@ -7,12 +7,15 @@
 #include "core/src/ports/speech_recognition_exception.h"
 #include "core/src/util/clock.h"
 #include "core/src/util/wav_format.h"
+#include "speech/src/local_streaming_run.h"
 #include "speech/src/native_zeph_speech_recognizer.h"
 #include "speech/src/pcm_relay.h"
 #include "speech/src/state_error.h"
 #include "speech/src/zeph_model_files.h"
 #include "tests/speech/recognition/fake_zeph_worker.h"
 #include "tests/support/captured_log.h"
+#include "tests/support/event_loop.h"
+#include "tests/support/fake_audio_capture_session.h"
 #include "tests/support/qt_printers.h"
 #include "tests/support/run_task.h"
 
@@ -45,6 +48,8 @@ class RecognizerLogicTest : public ::testing::Test {
           if (startFailure_)
             std::rethrow_exception(startFailure_);
           auto worker = std::make_shared<FakeZephWorker>();
+          if (startWorkersHeld_)
+            worker->prepareOutcome.hold();
           workers_.push_back(worker);
           co_return worker;
         },
@@ -72,6 +77,7 @@ class RecognizerLogicTest : public ::testing::Test {
   QTemporaryDir model_;
   SystemClock clock_;
   int started_ = 0;
+  bool startWorkersHeld_ = false;  // new workers never finish preparing
   std::exception_ptr startFailure_;
   std::vector<std::shared_ptr<FakeZephWorker>> workers_;
   std::vector<SpeechRecognitionLatency> latencies_;
@@ -150,6 +156,80 @@ TEST_F(RecognizerLogicTest, CancellingWhileWaitingForAudioEndsTheRunAndAbortsThe
   EXPECT_EQ(failure.message(), QStringLiteral("local ASR run cancelled"));
   EXPECT_EQ(workers_[0]->calls.last(), QStringLiteral("abort"));
   source.close();  // the source's reader, still waiting on it, lets go
+}
+
+// A worker that is alive but stops answering must not hold up every later run: the cancel
+// of the run it hangs gives it up, and the next run prepares a new one.
+TEST_F(RecognizerLogicTest, AWorkerThatStopsAnsweringMidRunIsReplacedAfterTheCancel) {
+  auto asr = recognizer();
+  runTask(asr->prepare());
+  workers_[0]->chunkOutcome.hold();
+  PcmRelay source;
+  CancellationToken token;
+  auto hanging = asr->transcribeStream(source.stream(), token, {}, {});
+  source.add(QByteArray(3200, 0));
+  testing::drainEvents();
+  ASSERT_EQ(workers_[0]->calls.last(), QStringLiteral("chunk 3200"));
+  EXPECT_FALSE(hanging.isReady());
+
+  test::CapturedLog log;
+  token.cancel();
+  testing::drainEvents();
+  ASSERT_TRUE(hanging.isReady()) << "the cancel reaches a run waiting for the worker";
+  EXPECT_EQ(failureOf(std::move(hanging)).kind(), SpeechRecognitionFailure::cancelled);
+  EXPECT_EQ(workers_[0]->calls.last(), QStringLiteral("shutdown"));
+  EXPECT_EQ(log.lines().filter(QStringLiteral("shut down and replaced")).size(), 1);
+
+  auto next = asr->transcribeStream(streamOf({QByteArray(3200, 0)}), {}, {}, {});
+  testing::drainEvents();
+  ASSERT_TRUE(next.isReady());
+  EXPECT_EQ(runTask(std::move(next)).text, QStringLiteral("final 1"));
+  EXPECT_EQ(started_, 2);
+  EXPECT_EQ(workers_[1]->calls.first(), QStringLiteral("prepare ") + model_.path());
+  source.close();
+}
+
+TEST_F(RecognizerLogicTest, AWorkerThatNeverFinishesPreparingIsReplacedAfterTheCancel) {
+  auto asr = recognizer();
+  startWorkersHeld_ = true;
+  CancellationToken token;
+  auto hanging = asr->transcribeStream(streamOf({QByteArray(3200, 0)}), token, {}, {});
+  testing::drainEvents();
+  EXPECT_FALSE(hanging.isReady());
+  token.cancel();
+  testing::drainEvents();
+  ASSERT_TRUE(hanging.isReady());
+  EXPECT_EQ(failureOf(std::move(hanging)).kind(), SpeechRecognitionFailure::cancelled);
+  EXPECT_EQ(workers_[0]->calls.last(), QStringLiteral("shutdown"));
+
+  startWorkersHeld_ = false;
+  auto next = asr->transcribeStream(streamOf({QByteArray(3200, 0)}), {}, {}, {});
+  testing::drainEvents();
+  ASSERT_TRUE(next.isReady());
+  EXPECT_EQ(runTask(std::move(next)).text, QStringLiteral("final 1"));
+  EXPECT_EQ(started_, 2);
+}
+
+// An on-device run that its owner drops without finishing or cancelling it ends, so that the
+// runs queued behind it go on.
+TEST_F(RecognizerLogicTest, ADroppedLocalRunDoesNotHoldUpTheNext) {
+  auto asr = recognizer();
+  test::FakeAudioCaptureSession mic(AudioFileFormat::wavPcm16Mono16k, RecordingMode::singleSpeaker,
+                                    QStringLiteral("/tmp/dropped.wav"), true);
+  LocalStreamingRequest request;
+  request.capturePcm = subscribeToCapturePcm(&mic);
+  request.provider = QStringLiteral("localZEPHNative");
+  request.recognizer = asr.get();
+  std::shared_ptr<LocalStreamingRun> dropped = LocalStreamingRun::start(request);
+  ASSERT_TRUE(dropped);
+  mic.emitPcm(QByteArray(3200, 0));
+  testing::drainEvents();
+  auto next = asr->transcribeStream(streamOf({QByteArray(3200, 0)}), {}, {}, {});
+  dropped.reset();
+  testing::drainEvents();
+  ASSERT_TRUE(next.isReady());
+  EXPECT_EQ(runTask(std::move(next)).text, QStringLiteral("final 2"));
+  EXPECT_TRUE(workers_[0]->calls.contains(QStringLiteral("abort")));
 }
 
 TEST_F(RecognizerLogicTest, ASourceFailureEndsTheRunUnchanged) {
@@ -248,6 +328,13 @@ TEST(SpeechRecognitionLatency, WholeMillisecondsAndNoNegativeDurations) {
   const auto stream =
       SpeechRecognitionLatency::build(us(0), us(5000), us(4000), us(9000), std::nullopt);
   EXPECT_EQ(stream, (SpeechRecognitionLatency{0, 0, 5, 5}));  // total counts from the input end
+}
+
+TEST(SpeechRecognitionLatency, ReachesTheDictationDiagnosticsInSeconds) {
+  VoiceInputLatencyDiagnostics diagnostics;
+  const auto sink = NativeZephSpeechRecognizer::latencySinkInto(diagnostics);
+  sink(SpeechRecognitionLatency{2, 120, 39, 161});
+  EXPECT_EQ(diagnostics.consumeASRBreakdown(), (ASRLatencyBreakdown{0.002, 0.12, 0.039, 0.161}));
 }
 
 TEST_F(RecognizerLogicTest, EveryTermIsEncodableWithoutAModel) {

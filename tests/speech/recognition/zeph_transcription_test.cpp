@@ -14,6 +14,7 @@
 #include "speech/src/pcm_relay.h"
 #include "speech/src/worker/spawned_zeph_worker.h"
 #include "speech/src/zeph_model_files.h"
+#include "tests/support/event_loop.h"
 #include "tests/support/fake_scheduler.h"
 #include "tests/support/qt_printers.h"
 #include "tests/support/run_task.h"
@@ -228,8 +229,9 @@ TEST_F(ZephTranscriptionTest, DisposeEndsTheWorkerProcess) {
   const qint64 pid = workerPid();
   runTask(asr.dispose());
   recognizer_.reset();
-  EXPECT_EQ(::kill(static_cast<pid_t>(pid), 0), -1);
-  EXPECT_EQ(errno, ESRCH);
+  // Killed at once and reaped once its end is reported.
+  EXPECT_TRUE(testing::runEventsUntil(
+      [pid] { return ::kill(static_cast<pid_t>(pid), 0) == -1 && errno == ESRCH; }));
 }
 
 }  // namespace

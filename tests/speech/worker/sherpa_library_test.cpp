@@ -73,5 +73,57 @@ TEST(SherpaLibraryLocation, LibraryFolderFromTheEnvironmentMustBeTrusted) {
   EXPECT_EQ(resolveSherpaLibraryDir(environment), std::nullopt);
 }
 
+// The library loads the ONNX runtime from its own folder: whoever may write the folder or the
+// runtime could run code in the application as well.
+TEST(SherpaLibraryLocation, TheFolderAndTheRuntimeBesideTheLibraryMustBeTrustedToo) {
+  QTemporaryDir dir;
+  const QString library = sherpaLibraryFileIn(dir.path());
+  ASSERT_TRUE(QFile::copy(
+      buildDir() + QStringLiteral("/tests/fake-sherpa-old/libsherpa-onnx-c-api.so"), library));
+  QFile::setPermissions(library, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup);
+  const QString runtime = QDir(dir.path()).filePath(QStringLiteral("libonnxruntime.so"));
+  QProcessEnvironment environment;
+  environment.insert(QStringLiteral("LUMETH_SHERPA_LIB_DIR"), dir.path());
+  const QFile::Permissions privateFolder = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
+
+  const struct {
+    const char* name;
+    QFile::Permissions folder;
+    std::optional<QFile::Permissions> runtime;  // none: no runtime file
+    std::optional<QString> distrust;
+  } cases[] = {
+      {"private folder without a runtime", privateFolder, std::nullopt, std::nullopt},
+      {"private folder and runtime", privateFolder,
+       QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther, std::nullopt},
+      {"runtime writable by others", privateFolder,
+       QFile::ReadOwner | QFile::WriteOwner | QFile::WriteOther,
+       runtime + QStringLiteral(" is writable by group or others")},
+      {"runtime writable by the group", privateFolder,
+       QFile::ReadOwner | QFile::WriteOwner | QFile::WriteGroup,
+       runtime + QStringLiteral(" is writable by group or others")},
+      {"folder writable by others",
+       privateFolder | QFile::ReadOther | QFile::WriteOther | QFile::ExeOther, std::nullopt,
+       dir.path() + QStringLiteral(" is writable by group or others")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    QFile::remove(runtime);
+    if (c.runtime) {
+      QFile file(runtime);
+      ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+      file.close();
+      QFile::setPermissions(runtime, *c.runtime);
+    }
+    QFile::setPermissions(dir.path(), c.folder);
+    EXPECT_EQ(sherpaLibraryFolderDistrust(dir.path()), c.distrust);
+    EXPECT_EQ(resolveSherpaLibraryDir(environment),
+              c.distrust ? std::nullopt : std::optional<QString>(dir.path()));
+    if (c.distrust) {
+      EXPECT_TRUE(bindingError(dir.path()).endsWith(*c.distrust));
+    }
+  }
+  QFile::setPermissions(dir.path(), privateFolder);
+}
+
 }  // namespace
 }  // namespace orvane

@@ -7,6 +7,7 @@
 #include "core/src/ports/speech_recognition_exception.h"
 #include "speech/src/worker/spawned_zeph_worker.h"
 #include "speech/src/worker/zeph_worker_dead_exception.h"
+#include "tests/support/event_loop.h"
 #include "tests/support/fake_scheduler.h"
 #include "tests/support/qt_printers.h"
 #include "tests/support/run_task.h"
@@ -58,7 +59,7 @@ TEST_F(SpawnedZephWorkerTest, RunsARecognitionInTheChildProcess) {
 
   runTask(worker->shutdown());
   EXPECT_TRUE(worker->isDead());
-  EXPECT_TRUE(processGone(pid));
+  EXPECT_TRUE(testing::runEventsUntil([pid] { return processGone(pid); }));
   const auto after = failureOf(worker->finish());
   EXPECT_EQ(after.message(), QStringLiteral("the ASR worker is not running"));
   EXPECT_EQ(after.kind(), SpeechRecognitionFailure::recognizerCreationFailed);
@@ -107,10 +108,12 @@ TEST_F(SpawnedZephWorkerTest, ShutdownOfAHungWorkerKillsItAfterFiveSeconds) {
   ::kill(static_cast<pid_t>(pid), SIGSTOP);  // alive, but answers nothing
 
   bool done = false;
-  auto shutdown = [&]() -> QCoro::Task<void> {
+  // Kept in a variable: the coroutine refers to the lambda's captures while it is suspended.
+  auto shutDown = [&]() -> QCoro::Task<void> {
     co_await worker->shutdown();
     done = true;
-  }();
+  };
+  auto shutdown = shutDown();
   QCoreApplication::processEvents();
   scheduler_.advance(Millis(4999));
   QCoreApplication::processEvents();
@@ -119,8 +122,9 @@ TEST_F(SpawnedZephWorkerTest, ShutdownOfAHungWorkerKillsItAfterFiveSeconds) {
   scheduler_.advance(Millis(1));
   QCoreApplication::processEvents();
   EXPECT_TRUE(done);
-  EXPECT_TRUE(processGone(pid));
   EXPECT_TRUE(worker->isDead());
+  // Killed at once and reaped when its end is reported, without blocking the event loop.
+  EXPECT_TRUE(testing::runEventsUntil([pid] { return processGone(pid); }));
 }
 
 TEST_F(SpawnedZephWorkerTest, AProgramThatCannotStartFailsTheSpawn) {

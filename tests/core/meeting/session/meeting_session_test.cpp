@@ -327,6 +327,22 @@ TEST_F(MeetingSessionTest, CancelDeletesTheRecording) {
   EXPECT_EQ(host.elapsed, Duration(30s)) << "no tick after cancel";
 }
 
+// A cancel while a stop finishes the file (as quit does) cannot make a meeting with audio one
+// without, whose recording the stop would delete.
+TEST_F(MeetingSessionTest, ACancelDuringTheStopKeepsTheRecording) {
+  startMeeting();
+  clock.advance(30s);
+  capture.stopOutcome.hold();
+  QCoro::Task<MeetingStopReport> stopping = meeting().stop();
+  runTask(meeting().cancel());
+  capture.stopOutcome.release();
+  const MeetingStopReport report = runTask(std::move(stopping));
+  EXPECT_EQ(report.outcome, MeetingStopOutcome::recorded);
+  ASSERT_TRUE(report.recording.isSet());
+  EXPECT_TRUE(QFile::exists(report.recording->path));
+  EXPECT_TRUE(deleted.isEmpty());
+}
+
 TEST_F(MeetingSessionTest, ACancelWhileTheCaptureOpensAbandonsIt) {
   capture.startOutcome.hold();
   QCoro::Task<bool> starting = meeting().start();

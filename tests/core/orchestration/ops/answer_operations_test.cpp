@@ -111,6 +111,14 @@ TEST_F(AnswerOperationsTest, SourceOpensOnlyListedWebAddresses) {
   EXPECT_EQ(openedUrls, QStringList{kSource});
 }
 
+TEST_F(AnswerOperationsTest, SourceOpensExactlyTheAddressThatWasChecked) {
+  const QString padded = QStringLiteral(" \thttps://example.org/padded\n");
+  fakes.answers->answers = {answerWithSources(
+      {AnswerSource{QStringLiteral("Padded"), padded, QStringLiteral("example.org")}})};
+  act(QStringLiteral("source"), padded);
+  EXPECT_EQ(openedUrls, QStringList{QStringLiteral("https://example.org/padded")});
+}
+
 TEST_F(AnswerOperationsTest, ReadyAnswerOffersToOpenUnlessTheCardShowsIt) {
   const AgentAnswer answer = answerWithSources({});
   fakes.answers->presented =

@@ -121,6 +121,26 @@ TEST_F(CoordinatorOperationsTest, EachOperationReachesItsController) {
   }
 }
 
+// A retry sends what the first transcription sent: at most 10 distinct terms of at most 30
+// code points, the most recently changed first.
+TEST_F(CoordinatorOperationsTest, RetriedTranscriptionSendsTheBoundedKeyTerms) {
+  QList<VocabularyTerm> terms;
+  for (int i = 0; i < 12; ++i)
+    terms << VocabularyTerm(QStringLiteral("term %1").arg(i),
+                            Instant(std::chrono::seconds(1000 + i)));
+  terms << VocabularyTerm(QString(40, u'x'), Instant(std::chrono::seconds(5000)));
+  terms << VocabularyTerm(QStringLiteral("  term 11 "), Instant(std::chrono::seconds(4000)));
+  fakes.vocabulary = SharedList<VocabularyTerm>::of(terms);
+  runTask(coordinator->start());
+
+  runTask(coordinator->records().retryMeetingTranscription(QStringLiteral("M1")));
+  ASSERT_TRUE(fakes.meetingWorkflow->retried);
+  QStringList expected{QString(30, u'x'), QStringLiteral("term 11")};
+  for (int i = 10; i >= 3; --i)
+    expected << QStringLiteral("term %1").arg(i);
+  EXPECT_EQ(fakes.meetingWorkflow->retried->keyTerms, expected);
+}
+
 TEST_F(CoordinatorOperationsTest, SettingsAndStateFollowTheOperations) {
   coordinator->preferences().setVoiceInputPolishLevel(VoiceInputPolishLevel::off);
   EXPECT_EQ(settings.getString(QStringLiteral("lumeth.voice-input.polish-level.v1")),

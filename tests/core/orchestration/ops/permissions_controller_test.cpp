@@ -2,6 +2,7 @@
 
 #include "core/src/orchestration/default_permissions_controller.h"
 #include "core/src/util/orvane_exception.h"
+#include "tests/support/captured_log.h"
 #include "tests/support/fake_permissions.h"
 #include "tests/support/fake_reminder_port.h"
 #include "tests/support/fake_scheduler.h"
@@ -63,22 +64,82 @@ TEST_F(PermissionsControllerTest, PollingEvery600MsNeverStacksRefreshes) {
   scheduler.advance(Millis(600));
   EXPECT_EQ(permissions.snapshotCalls, 2);
 
-  // A platform that does not answer: the ticks join the pending read.
+  // A platform that does not answer: the ticks join the pending read until it is given up;
+  // the next tick reads again.
   permissions.snapshots.hold();
   scheduler.advance(Millis(600));
   EXPECT_EQ(permissions.snapshotCalls, 3);
-  scheduler.advance(Millis(3000));
+  scheduler.advance(DefaultPermissionsController::kPortReadLimit);
   EXPECT_EQ(permissions.snapshotCalls, 3);
+  scheduler.advance(Millis(600));
+  EXPECT_EQ(permissions.snapshotCalls, 4);
   permissions.snapshots.release();
   runTask(controller.refresh());  // a fresh read once the pending one ended
-  EXPECT_EQ(permissions.snapshotCalls, 4);
-  scheduler.advance(Millis(600));
   EXPECT_EQ(permissions.snapshotCalls, 5);
+  scheduler.advance(Millis(600));
+  EXPECT_EQ(permissions.snapshotCalls, 6);
 
   controller.stopPolling();
   scheduler.advance(Millis(6000));
-  EXPECT_EQ(permissions.snapshotCalls, 5);
+  EXPECT_EQ(permissions.snapshotCalls, 6);
   EXPECT_EQ(scheduler.pendingCount(), 0u);
+}
+
+// Every dictation start waits for a refresh: ports that never answer cost a bounded wait and
+// leave the last known state, and the reminders reconciliation never holds a refresh up.
+TEST_F(PermissionsControllerTest, PortsThatNeverAnswerKeepTheLastKnownState) {
+  const Millis limit = DefaultPermissionsController::kPortReadLimit;
+  permissions.current.microphone = PermissionStatus::authorized;
+  reminders.statuses.set(NotificationPermissionStatus::authorized);
+  runTask(controller.refresh());
+  ASSERT_EQ(controller.state().microphone, PermissionStatus::authorized);
+
+  struct Case {
+    const char* name;
+    FakeOutcome& held;
+  };
+  const Case cases[] = {{"permissions port", permissions.snapshots},
+                        {"reminders port", reminders.statuses}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.held.hold();
+    permissions.current.microphone = PermissionStatus::denied;
+    reminders.statuses.set(NotificationPermissionStatus::denied);
+    CapturedLog log;
+    auto refreshing = controller.refresh();
+    scheduler.advance(limit - Millis(1));
+    EXPECT_FALSE(refreshing.isReady());
+    scheduler.advance(Millis(1));
+    ASSERT_TRUE(refreshing.isReady());
+    const PermissionState state = runTask(std::move(refreshing));
+    if (&c.held == &permissions.snapshots) {
+      EXPECT_EQ(state.microphone, PermissionStatus::authorized);  // last known
+    } else {
+      EXPECT_EQ(state.notifications, NotificationPermissionStatus::authorized);  // last known
+    }
+    EXPECT_EQ(log.lines().filter(QStringLiteral("did not come within 2000ms")).size(), 1);
+    c.held.release();
+    permissions.current.microphone = PermissionStatus::authorized;
+    reminders.statuses.set(NotificationPermissionStatus::authorized);
+    runTask(controller.refresh());
+  }
+}
+
+TEST_F(PermissionsControllerTest, TheNotificationChangeCallbackRunsOnItsOwn) {
+  AsyncLatch reconciled;
+  int started = 0;
+  PermissionsHooks h;
+  h.notificationStatusChanged = [&]() -> QCoro::Task<void> {
+    ++started;
+    co_await reconciled.wait();
+  };
+  DefaultPermissionsController own{permissions, reminders, scheduler, h};
+  reminders.statuses.set(NotificationPermissionStatus::authorized);
+  auto refreshing = own.refresh();
+  ASSERT_TRUE(refreshing.isReady()) << "a reconciliation that never ends holds no refresh up";
+  EXPECT_EQ(runTask(std::move(refreshing)).notifications, NotificationPermissionStatus::authorized);
+  EXPECT_EQ(started, 1);
+  reconciled.set();
 }
 
 TEST_F(PermissionsControllerTest, FailingPortsReadAsUnknown) {

@@ -256,7 +256,11 @@ TEST_F(StartupSequenceTest, AnUnreadableHistorySkipsTheRecordingSweep) {
       "[INFO] orvane.orchestration: Lumeth RecordingSweep skipped: the history could not be "
       "read at this start")));
 
-  // Without onboarding and signed in, onboarding shows; a returning user lands on permissions.
+  // The first run is decided without the history: signed in and never onboarded, onboarding
+  // shows from its start.
+  EXPECT_TRUE(coordinator->state()->firstRun.showOnboarding);
+  EXPECT_FALSE(coordinator->state()->firstRun.onboardingStartsAtPermissions);
+  EXPECT_FALSE(coordinator->state()->firstRun.showLogin);
   runTask(coordinator->shutdown());
   runTask(coordinator->dispose());
 }

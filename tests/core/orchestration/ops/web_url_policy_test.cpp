@@ -19,6 +19,7 @@ TEST(WebUrlPolicyTest, OnlyAbsoluteWebUrlsWithAHostOpen) {
       {"example.com", false},
       {"", false},
       {"http://exa mple.com", false},
+      {" https://example.com/ ", false},  // callers check and open the same trimmed text
   };
   for (const auto& [url, openable] : cases)
     EXPECT_EQ(isOpenableWebUrl(QString::fromUtf8(url)), openable) << url;

@@ -10,8 +10,10 @@
 #include "core/src/history/history_store.h"
 #include "core/src/orchestration/default_history_controller.h"
 #include "core/src/orchestration/default_upload_controller.h"
+#include "tests/support/captured_log.h"
 #include "tests/support/content_object_verifier.h"
 #include "tests/support/content_upload_fakes.h"
+#include "tests/support/event_loop.h"
 #include "tests/support/fake_app_paths.h"
 #include "tests/support/fake_clock.h"
 #include "tests/support/fake_scheduler.h"
@@ -308,6 +310,30 @@ TEST_F(UploadControllerTest, StopEndsEveryRunningUploadAndLaterSweepsOnlyCount) 
   controller->start();
   EXPECT_TRUE(controller->isRunning());
   waitForSummary(counts(3, 0, 0, 0));
+}
+
+// Shutdown gives up on a queue after its bound; dispose gives up too instead of waiting for it
+// without end, and the abandoned queue announces nothing any more.
+TEST_F(UploadControllerTest, DisposeGivesUpOnAQueueThatDoesNotStop) {
+  insert(dictation(QStringLiteral("R-1"), QStringLiteral("raw"), QStringLiteral("Polished.")));
+  transport.prerequisitesOutcome.hold();
+  build();
+  controller->start();
+  runTask(test::waitUntil([&] { return transport.prerequisiteCalls == 1; }));
+  const int before = published;
+
+  test::CapturedLog log;
+  auto disposing = controller->dispose();
+  scheduler.advance(DefaultUploadController::kDisposeStopLimit - Millis(1));
+  EXPECT_FALSE(disposing.isReady());
+  scheduler.advance(Millis(1));
+  ASSERT_TRUE(disposing.isReady());
+  runTask(std::move(disposing));
+  EXPECT_EQ(log.lines().filter(QStringLiteral("did not stop within 2000ms")).size(), 1);
+
+  transport.prerequisitesOutcome.release();
+  testing::drainEvents();
+  EXPECT_EQ(published, before);
 }
 
 }  // namespace

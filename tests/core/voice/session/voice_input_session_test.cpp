@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 #include <nlohmann/json.hpp>
 
 #include "core/src/api/api_client.h"
@@ -24,6 +25,10 @@
 #include "core/src/voice/api_voice_transcription_service.h"
 #include "core/src/voice/default_voice_input_session.h"
 #include "speech/src/local_voice_recognition_run.h"
+#include "speech/src/native_zeph_speech_recognizer.h"
+#include "speech/src/zeph_model_files.h"
+#include "tests/speech/recognition/fake_zeph_worker.h"
+#include "tests/support/captured_log.h"
 #include "tests/support/event_loop.h"
 #include "tests/support/fake_app_paths.h"
 #include "tests/support/fake_audio_capture.h"
@@ -80,9 +85,14 @@ class Host final : public RecordingHost {
   }
   std::optional<RecordingMode> activeRecordingMode() const override { return mode; }
   void setActiveRecordingMode(std::optional<RecordingMode> m) override { mode = m; }
-  bool isShuttingDown() const override { return false; }
+  bool isShuttingDown() const override { return shuttingDown; }
   PermissionState permissionState() const override { return permissions; }
-  QCoro::Task<void> refreshPermissions() override { co_return; }
+  QCoro::Task<void> refreshPermissions() override {
+    if (refreshGate) {
+      const AsyncLatch gate = *refreshGate;
+      co_await gate.wait();
+    }
+  }
   void setRecorderState(RecorderState state) override { recorder = state; }
   void showOverlay(OverlayState state) override { overlay = state; }
   void hideOverlay() override { overlay = OverlayHidden{}; }
@@ -126,6 +136,9 @@ class Host final : public RecordingHost {
   bool saveStarted = false;
   bool savedBeforeDelivery = false;
   std::optional<AsyncLatch> saveGate;
+  // Holds every permission refresh while set.
+  std::optional<AsyncLatch> refreshGate;
+  bool shuttingDown = false;
 
  private:
   HistoryStore& history_;
@@ -139,16 +152,26 @@ class DictationTest : public ::testing::Test {
       test::answerVoicePcmAtOnce(peer, finalText);
     });
     service.respondJson("GET", kCapabilitiesPath, 200, kStreaming);
+    session = makeSession(optimizer);
+  }
+
+  // A session over the fixture's parts, with another final (and streaming) optimizer or
+  // on-device recogniser where a test needs one.
+  std::unique_ptr<DefaultVoiceInputSession> makeSession(
+      TextOptimizationClient& finalOptimizer, TextOptimizationClient* streamingOptimizer = nullptr,
+      SpeechRecognizer* onDevice = nullptr) {
     VoiceInputHooks hooks;
     hooks.discardRecording = [this](QString path) { return discard(this, std::move(path)); };
-    VoiceInputSessionParts parts{capture,     paths,   clock, scheduler, optimizer, delivery,
-                                 diagnostics, latency, {},    {},        {}};
+    VoiceInputSessionParts parts{capture,  paths,       clock,   scheduler, finalOptimizer,
+                                 delivery, diagnostics, latency, {},        {},
+                                 {}};
     parts.choices = [this] { return VoiceInputChoices::fromSettings(settings); };
     parts.startLocalStreaming = &startLocalVoiceRecognition;
     parts.submitServerDiagnostics = [this](VoiceInputServerDiagnostics d) { submitted << d; };
-    parts.recognizer = &recognizer;
+    parts.streamingOptimizer = streamingOptimizer;
+    parts.recognizer = onDevice ? onDevice : &recognizer;
     parts.transcription = &cloud;
-    session = std::make_unique<DefaultVoiceInputSession>(host, std::move(hooks), parts);
+    return std::make_unique<DefaultVoiceInputSession>(host, std::move(hooks), parts);
   }
 
   static QCoro::Task<void> discard(DictationTest* self, QString path) {
@@ -170,14 +193,21 @@ class DictationTest : public ::testing::Test {
     return wav.mid(info.dataOffset, info.dataSize);
   }
 
-  // Starts and plays the fixture as the microphone: its PCM in 3,200-byte chunks and the WAV
-  // file at the recording path.
-  std::shared_ptr<test::FakeAudioCaptureSession> record(Duration length) {
+  static RecordingStartFacts writingFacts(
+      VoiceInputPolishLevel level = VoiceInputPolishLevel::high) {
     RecordingStartFacts facts;
     facts.scenes =
         Shared<SceneSelection>::of(SceneSelection{SceneCatalog::scene(QStringLiteral("writing")),
                                                   SceneCatalog::scene(QStringLiteral("writing")),
                                                   {}});
+    facts.polishLevel = level;
+    return facts;
+  }
+
+  // Starts and plays the fixture as the microphone: its PCM in 3,200-byte chunks and the WAV
+  // file at the recording path.
+  std::shared_ptr<test::FakeAudioCaptureSession> record(
+      Duration length, RecordingStartFacts facts = writingFacts()) {
     EXPECT_TRUE(runTask(session->start(std::move(facts))));
     std::shared_ptr<test::FakeAudioCaptureSession> mic = capture.lastSession();
     const QByteArray pcm = fixturePcm();
@@ -483,6 +513,152 @@ TEST_F(DictationTest, MicrophoneNotAuthorisedRefusesTheStart) {
   EXPECT_FALSE(runTask(session->start(RecordingStartFacts{})));
   EXPECT_TRUE(capture.starts.isEmpty());
   EXPECT_TRUE(std::holds_alternative<RecorderFailed>(host.recorder));
+}
+
+// A cancel or a quit while the start waits for the permission refresh ends that start: the
+// microphone is never opened behind the user's back.
+TEST_F(DictationTest, ACancelOrAQuitDuringThePermissionRefreshOpensNoCapture) {
+  chooseOnDevice();
+  const struct {
+    const char* name;
+    std::function<void()> interrupt;
+  } cases[] = {
+      {"cancel", [this] { runTask(session->cancel()); }},
+      {"shutdown", [this] { host.shuttingDown = true; }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    host.refreshGate = AsyncLatch();
+    auto starting = session->start(writingFacts());
+    ASSERT_FALSE(starting.isReady());
+    c.interrupt();
+    std::exchange(host.refreshGate, std::nullopt)->set();
+    EXPECT_FALSE(runTask(std::move(starting)));
+    EXPECT_TRUE(capture.starts.isEmpty());
+    EXPECT_FALSE(session->isRunInProgress());
+    EXPECT_EQ(host.mode, std::nullopt);
+    host.shuttingDown = false;
+  }
+}
+
+// Polishing that fails only as the cancellation of the whole processing, by then stale.
+class CancelledPolisher final : public TextOptimizationClient {
+ public:
+  QCoro::Task<SpeechTextEnvelope> optimize(SpeechTextEnvelope envelope) override {
+    ++calls;
+    co_await outcome.pass();
+    co_return envelope.withTexts(envelope.rawTranscript + QStringLiteral("!"));
+  }
+  void applyPolishLevel(VoiceInputPolishLevel) override {}
+  void applyProtectedTerms(QStringList) override {}
+  test::FakeOutcome outcome;
+  int calls = 0;
+};
+
+// The cancellation of a cancelled run can surface after the next dictation started: the next
+// run's start context (its provider and polish level) stays as it was.
+TEST_F(DictationTest, ALateCancellationLeavesTheNextRunsContext) {
+  CancelledPolisher polisher;
+  session = makeSession(polisher);
+  chooseOnDevice();
+  recognizer.streamResults.enqueue(SpeechRecognitionResult{QStringLiteral("first")});
+  polisher.outcome.hold();
+  polisher.outcome.failNext(OperationCancelledException());
+  record(2s);
+  session->stop();
+  scheduler.advance(350ms);
+  runTask(test::waitUntil([&] { return polisher.calls == 1; }));
+  runTask(session->cancel());
+
+  settings.setString(settings_registry::voiceInputAsrProvider.name, QStringLiteral("server"));
+  record(2s, writingFacts(VoiceInputPolishLevel::high));
+  polisher.outcome.release();  // the first run's cancellation surfaces now
+
+  EXPECT_EQ(stopAndFinish(), VoiceInputRunOutcome::delivered);
+  const nlohmann::json runs = diagnosticsFile();
+  ASSERT_FALSE(runs.empty());
+  EXPECT_EQ(runs[0]["asrProvider"], "server");
+  EXPECT_EQ(runs[0]["polishLevel"], "high");
+  session.reset();  // before the polisher it uses
+}
+
+TEST_F(DictationTest, TheRecordingsFolderIsPrivateOrTheStartFails) {
+  chooseOnDevice();
+  EXPECT_TRUE(runTask(session->start(writingFacts())));
+  EXPECT_EQ(QFile::permissions(paths.recordingsDir()), QFile::ReadOwner | QFile::WriteOwner |
+                                                           QFile::ExeOwner | QFile::ReadUser |
+                                                           QFile::WriteUser | QFile::ExeUser);
+  runTask(session->cancel());
+
+  // A file where the folder should be: no recording can be kept, so none starts.
+  ASSERT_TRUE(QDir(paths.recordingsDir()).removeRecursively());
+  QFile blocker(paths.recordingsDir());
+  ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+  blocker.close();
+  EXPECT_FALSE(runTask(session->start(writingFacts())));
+  EXPECT_EQ(capture.starts.size(), 1);
+  EXPECT_TRUE(std::holds_alternative<OverlayFailed>(host.overlay));
+  EXPECT_FALSE(session->isRunInProgress());
+}
+
+TEST_F(DictationTest, OneOptimizerForBothPolishingsTurnsLivePolishOff) {
+  test::CapturedLog log;
+  session = makeSession(optimizer, &optimizer);
+  EXPECT_EQ(log.lines(), QStringList{QStringLiteral(
+                             "[SEVERE] orvane.voice: VI-59b: streamingOptimizer is the same "
+                             "instance as the final optimizer; live polish is disabled for this "
+                             "session")});
+  // A streamed dictation in live-polish mode then shows no polished preview.
+  service.respondJson("POST", kPolishPath, 200, polishAnswer("Hello, world."));
+  record(2s);
+  EXPECT_EQ(stopAndFinish(), VoiceInputRunOutcome::delivered);
+  EXPECT_EQ(requestsTo(kPolishPath), 1);  // the final polish only
+}
+
+// The on-device recogniser's timing of the run reaches the dictation's diagnostics.
+TEST_F(DictationTest, AnOnDeviceDictationRecordsItsTimingBreakdown) {
+  QTemporaryDir model;
+  for (const QString& name : zephModelFileNames()) {
+    QFile file(QDir(model.path()).filePath(name));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("x");
+  }
+  QProcessEnvironment environment;
+  environment.insert(QStringLiteral("LUMETH_ZEPH_MODEL_DIR"), model.path());
+  auto worker = std::make_shared<test::FakeZephWorker>();
+  worker->partials = false;
+  worker->beforeFinalText = [this] { clock.advance(40ms); };
+  NativeZephSpeechRecognizer onDevice(
+      {ZephModelLocator(environment, QString(), {}),
+       [worker]() -> QCoro::Task<std::shared_ptr<ZephEngineWorker>> { co_return worker; }, &clock,
+       NativeZephSpeechRecognizer::latencySinkInto(latency)});
+  session = makeSession(optimizer, nullptr, &onDevice);
+  chooseOnDevice();
+  service.respondJson("POST", kPolishPath, 200, polishAnswer("Hello."));
+
+  record(2s);
+  EXPECT_EQ(stopAndFinish(), VoiceInputRunOutcome::delivered);
+  const nlohmann::json runs = diagnosticsFile();
+  ASSERT_FALSE(runs.empty());
+  EXPECT_EQ(runs[0]["asrPCMConversion"], 0.0);
+  EXPECT_EQ(runs[0]["asrWaitFinal"], 0.04);
+  EXPECT_EQ(runs[0]["asrTotal"], 0.04);
+  ASSERT_FALSE(host.latencyLines.isEmpty());
+  EXPECT_TRUE(host.latencyLines.last().contains(QStringLiteral("asr_wait_final=")));
+  session.reset();  // before the recogniser it uses
+  runTask(onDevice.dispose());
+}
+
+// The record is durable before the paste; the run's diagnostics file is written after it.
+TEST_F(DictationTest, TheDiagnosticsFileIsWrittenAfterThePaste) {
+  service.respondJson("POST", kPolishPath, 200, polishAnswer("Hello, world."));
+  std::optional<qsizetype> runsAtPaste;
+  delivery.onPaste = [&] { runsAtPaste = diagnosticsFile().size(); };
+  record(2s);
+  EXPECT_EQ(stopAndFinish(), VoiceInputRunOutcome::delivered);
+  EXPECT_TRUE(host.savedBeforeDelivery);
+  EXPECT_EQ(runsAtPaste, 0);
+  EXPECT_EQ(diagnosticsFile().size(), 1u);
 }
 
 }  // namespace
