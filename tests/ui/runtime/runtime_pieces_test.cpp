@@ -187,9 +187,6 @@ TEST(SessionManagerGatewayTest, FollowsTheSessionAndMasksThePhoneNumber) {
 }
 
 TEST(RecognizerSetupTest, RunTimingsReachTheDictationDiagnosticsInSeconds) {
-  EXPECT_EQ(asrLatencyBreakdown(SpeechRecognitionLatency{0, 120, 40, 1500}),
-            (ASRLatencyBreakdown{0.0, 0.12, 0.04, 1.5}));
-
   // The recogniser as the runtime builds it, over the real worker and the synthetic model.
   QProcessEnvironment environment;
   environment.insert(QStringLiteral("LUMETH_ZEPH_MODEL_DIR"), zephTestModelDir());

@@ -1,6 +1,5 @@
 #include "ui/app/runtime/recognizer_setup.h"
 
-#include "core/src/diagnostics/voice_input_latency_diagnostics.h"
 #include "core/src/util/logger.h"
 #include "speech/src/native_zeph_speech_recognizer.h"
 #include "speech/src/worker/sherpa_library_location.h"
@@ -16,7 +15,6 @@ const QString kModelFolderName = QStringLiteral("models");
 
 std::unique_ptr<NativeZephSpeechRecognizer> buildRecognizer(const RecognizerSetup& setup) {
   try {
-    VoiceInputLatencyDiagnostics* latency = &setup.latency;
     NativeZephSpeechRecognizer::Dependencies dependencies{
         ZephModelLocator(setup.environment, setup.executableDir, {kModelFolderName}),
         setup.workerProgram.isEmpty()
@@ -24,21 +22,13 @@ std::unique_ptr<NativeZephSpeechRecognizer> buildRecognizer(const RecognizerSetu
                   resolveSherpaLibraryDir(setup.environment), setup.scheduler)
             : NativeZephSpeechRecognizer::spawningWorkers(
                   resolveSherpaLibraryDir(setup.environment), setup.scheduler, setup.workerProgram),
-        &setup.clock, [latency](const SpeechRecognitionLatency& timing) {
-          latency->recordASRBreakdown(asrLatencyBreakdown(timing));
-        }};
+        &setup.clock, NativeZephSpeechRecognizer::latencySinkInto(setup.latency)};
     return std::make_unique<NativeZephSpeechRecognizer>(std::move(dependencies));
   } catch (const std::exception& error) {
     Logger(QStringLiteral("orvane.app.runtime"))
         .warning(QStringLiteral("local ASR unavailable: ") + QString::fromUtf8(error.what()));
   }
   return nullptr;
-}
-
-ASRLatencyBreakdown asrLatencyBreakdown(const SpeechRecognitionLatency& latency) {
-  const auto seconds = [](qint64 ms) { return static_cast<double>(ms) / 1000.0; };
-  return ASRLatencyBreakdown{seconds(latency.pcmMs), seconds(latency.sendMs),
-                             seconds(latency.waitFinalMs), seconds(latency.totalMs)};
 }
 
 }  // namespace orvane

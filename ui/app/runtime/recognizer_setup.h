@@ -4,9 +4,6 @@
 #include <QString>
 #include <memory>
 
-#include "core/src/diagnostics/asr_latency_breakdown.h"
-#include "speech/src/speech_recognition_latency.h"
-
 namespace orvane {
 
 class Clock;
@@ -32,8 +29,5 @@ struct RecognizerSetup {
 // on first use. Any failure is logged as a WARNING ("local ASR unavailable: ...") and gives
 // none.
 std::unique_ptr<NativeZephSpeechRecognizer> buildRecognizer(const RecognizerSetup& setup);
-
-// A run's timing in the seconds of the dictation diagnostics.
-ASRLatencyBreakdown asrLatencyBreakdown(const SpeechRecognitionLatency& latency);
 
 }  // namespace orvane
