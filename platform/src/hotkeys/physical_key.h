@@ -10,15 +10,8 @@ namespace orvane::platform {
 // Virtual key codes that the shortcut logic names.
 namespace key_codes {
 inline constexpr std::int64_t space = 49;
-inline constexpr std::int64_t tab = 48;
-inline constexpr std::int64_t deleteBackward = 51;
-inline constexpr std::int64_t escape = 53;
 inline constexpr std::int64_t capsLock = 57;
 inline constexpr std::int64_t fn = 63;
-inline constexpr std::int64_t arrowLeft = 123;
-inline constexpr std::int64_t arrowRight = 124;
-inline constexpr std::int64_t arrowDown = 125;
-inline constexpr std::int64_t arrowUp = 126;
 }  // namespace key_codes
 
 // One physical key, by its virtual key code.
