@@ -1,0 +1,14 @@
+#include "platform/src/hotkeys/modifier_set.h"
+
+namespace orvane::platform {
+
+QList<ModifierKey> ModifierSet::toList() const {
+  QList<ModifierKey> list;
+  for (const auto modifier : wireValues<ModifierKey>()) {
+    if (contains(modifier))
+      list.append(modifier);
+  }
+  return list;
+}
+
+}  // namespace orvane::platform

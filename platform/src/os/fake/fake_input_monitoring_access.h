@@ -1,0 +1,19 @@
+#pragma once
+
+#include "platform/src/os/input_monitoring_access.h"
+
+namespace orvane::platform {
+
+// Input Monitoring access as a test sets it.
+class FakeInputMonitoringAccess final : public InputMonitoringAccess {
+ public:
+  explicit FakeInputMonitoringAccess(bool granted = true) : granted_(granted) {}
+
+  bool isGranted() const override { return granted_; }
+  void setGranted(bool granted) { granted_ = granted; }
+
+ private:
+  bool granted_;
+};
+
+}  // namespace orvane::platform

@@ -1,0 +1,46 @@
+#include "platform/src/os/fake/fake_keyboard_tap.h"
+
+namespace orvane::platform {
+
+class FakeKeyboardTaps::Tap final : public KeyboardTap {
+ public:
+  explicit Tap(FakeKeyboardTaps& owner) : owner_(owner) {}
+  ~Tap() override {
+    owner_.client_ = nullptr;
+    owner_.enabled_ = false;
+  }
+
+  bool isEnabled() const override { return owner_.enabled_; }
+  void enable() override {
+    owner_.enabled_ = true;
+    ++owner_.enableCount_;
+  }
+
+ private:
+  FakeKeyboardTaps& owner_;
+};
+
+KeyboardTapFactory FakeKeyboardTaps::factory() {
+  return [this](KeyboardTapClient& client) -> std::unique_ptr<KeyboardTap> {
+    if (creationFails_)
+      return nullptr;
+    client_ = &client;
+    enabled_ = true;
+    ++createdCount_;
+    return std::make_unique<Tap>(*this);
+  };
+}
+
+KeyEventVerdict FakeKeyboardTaps::send(const KeyEvent& event) {
+  // A disabled tap sees nothing but the notice that it was reset.
+  if (!client_ || (!enabled_ && event.type != KeyEventType::tapReset))
+    return KeyEventVerdict::pass;
+  return client_->handleKeyEvent(event);
+}
+
+void FakeKeyboardTaps::sendPointer(const PointerEvent& event) {
+  if (client_ && enabled_)
+    client_->handlePointerEvent(event);
+}
+
+}  // namespace orvane::platform
