@@ -2,7 +2,7 @@
 
 #include <QString>
 
-#include "platform/src/os/host_kind.h"
+#include "platform/src/services/system/orvane_host_identity.h"
 
 namespace orvane::platform {
 
