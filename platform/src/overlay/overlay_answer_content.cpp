@@ -55,14 +55,6 @@ QList<engine::EncodableMap> sourceMaps(const engine::EncodableMap& answer) {
   return maps;
 }
 
-qint64 graphemeCount(const QString& text) {
-  QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-  qint64 count = 0;
-  while (finder.toNextBoundary() != -1)
-    ++count;
-  return count;
-}
-
 }  // namespace
 
 bool OverlayAnswerContent::running() const {
@@ -116,11 +108,19 @@ std::optional<OverlayAnswerContent> OverlayAnswerContent::parse(
 
 namespace agent_answer_overlay_layout {
 
+qint64 characterCount(const QString& text) {
+  QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+  qint64 count = 0;
+  while (finder.toNextBoundary() != -1)
+    ++count;
+  return count;
+}
+
 qint64 estimatedLineCount(const QString& text) {
   constexpr qint64 kCharactersPerLine = 34;
   qint64 lines = 0;
   for (const QString& piece : text.split(u'\n')) {
-    const qint64 characters = graphemeCount(piece);
+    const qint64 characters = characterCount(piece);
     lines += std::max<qint64>(1, (characters + kCharactersPerLine - 1) / kCharactersPerLine);
   }
   return std::max<qint64>(1, lines);

@@ -62,6 +62,9 @@ namespace agent_answer_overlay_layout {
 inline constexpr double kMaximumAnswerHeight = 336;
 inline constexpr double kMaximumSourcesHeight = 460;
 
+// The number of user-perceived characters (grapheme clusters).
+qint64 characterCount(const QString& text);
+
 // Lines of 34 user-perceived characters, each line-feed-separated piece at least one; at least 1.
 qint64 estimatedLineCount(const QString& text);
 double height(const QString& text, qint64 sourceCount, bool sourcesExpanded, double minimumHeight);

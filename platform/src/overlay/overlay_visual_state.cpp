@@ -13,7 +13,7 @@ QString answerIdentity(const std::optional<OverlayAnswerContent>& answer) {
     return {};
   return QStringLiteral("%1|%2|%3|%4")
       .arg(answer->id, answer->status)
-      .arg(answer->text.size())
+      .arg(agent_answer_overlay_layout::characterCount(answer->text))
       .arg(answer->sources.size());
 }
 

@@ -249,9 +249,9 @@ TEST(OverlayVisualState, Identities) {
   EncodableMap answer = answerMap(EncodableList{sourceMap("https://example.org/a")});
   EXPECT_EQ(resolved({{"mode", "answer"}, {"answer", answer}}).transitionIdentity(),
             "answer|singleSpeaker|||" + answerWithSource);
-  answer.insert("text", "an answer, longer");
+  answer.insert("text", QString::fromUtf8("an answer 🇫🇷"));  // a flag is one character
   EXPECT_EQ(resolved({{"mode", "answer"}, {"answer", answer}}).transitionIdentity(),
-            "answer|singleSpeaker|||" + kAnswerId + "|streaming|17|1");
+            "answer|singleSpeaker|||" + kAnswerId + "|streaming|11|1");
 }
 
 TEST(OverlayVisualState, HiddenAndLookups) {
