@@ -1,5 +1,6 @@
 #include <cmath>
 
+#include "platform/src/overlay/orvane_overlay_presentation.h"
 #include "platform/src/plugin/method_handlers.h"
 
 namespace orvane::platform::methods {
@@ -7,14 +8,6 @@ namespace orvane::platform::methods {
 namespace {
 
 const QString kOverlayUnavailable = QStringLiteral("overlay controller unavailable");
-
-// The level the overlay can draw: not-a-number and anything at or below 0 give 0, anything
-// above 1 gives 1.
-double safeLevel(double level) {
-  if (std::isnan(level) || level <= 0)
-    return 0;
-  return level > 1 ? 1 : level;
-}
 
 }  // namespace
 
@@ -43,7 +36,7 @@ void overlaySetLevel(PluginServices& services, const OrvaneArgs& args,
     return;
   }
   if (OverlayService* overlay = services.overlay())
-    overlay->setLevel(safeLevel(*level));
+    overlay->setLevel(clampedOverlayLevel(*level));
   answerEmpty(result);
 }
 

@@ -132,12 +132,19 @@ TEST(OverlayMethodsTest, AnIncompleteTokenPayloadIsRefused) {
                            "tokens payload is incomplete or malformed (37 values required)"));
 }
 
-TEST(OverlayMethodsTest, PresentHandsTheWholeMapToTheOverlay) {
+TEST(OverlayMethodsTest, PresentHandsTheParsedPresentationToTheOverlay) {
   PlatformHarness harness;
-  const EncodableMap arguments{{"mode", "answer"}, {"answer", EncodableMap{{"id", "a1"}}}};
-  harness.ask("overlayPresent", arguments);
+  const EncodableMap answer{{"id", "3F2504E0-4F89-11D3-9A0C-0305E82C3301"},
+                            {"question", "q"},
+                            {"text", "t"},
+                            {"status", "pending"}};
+  harness.ask("overlayPresent",
+              EncodableMap{{"mode", "answer"}, {"answer", answer}, {"previewRevision", 3}});
   ASSERT_TRUE(harness.services.overlay->last);
-  EXPECT_EQ(harness.services.overlay->last->arguments, arguments);
+  EXPECT_EQ(harness.services.overlay->last->mode, "answer");
+  EXPECT_EQ(harness.services.overlay->last->previewRevision, 3);
+  ASSERT_TRUE(harness.services.overlay->last->answer);
+  EXPECT_EQ(harness.services.overlay->last->answer->question, "q");
 }
 
 class LegacyHotkeyRows : public ::testing::TestWithParam<Row> {};

@@ -6,7 +6,7 @@
 #include <optional>
 
 #include "engine/src/encodable_value.h"
-#include "platform/src/services/overlay/orvane_overlay_presentation.h"
+#include "platform/src/overlay/orvane_overlay_presentation.h"
 
 namespace orvane::platform {
 

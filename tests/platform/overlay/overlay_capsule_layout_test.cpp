@@ -1,0 +1,143 @@
+#include <gtest/gtest.h>
+
+#include "platform/src/overlay/overlay_capsule_layout.h"
+#include "tests/platform/overlay/overlay_test_values.h"
+#include "tests/platform/overlay/pinned_fonts.h"
+
+namespace orvane::platform {
+namespace {
+
+using namespace overlay_test;
+using Mode = OverlayMode;
+
+const OverlayCapsuleMetrics& metrics() {
+  static const OverlayCapsuleMetrics m = [] {
+    const EncodableValue payload(tokenPayload());
+    return OverlayCapsuleTokens::parse(&payload, true)->metrics;
+  }();
+  return m;
+}
+
+// One pixel per character and font pixel, and 1000 more for monospaced digits, so that a row
+// shows which text and which font decided the width.
+double fakeMeasure(const QString& text, double size, qint64, bool monospacedDigits) {
+  return static_cast<double>(text.size()) * size + (monospacedDigits ? 1000 : 0);
+}
+
+OverlayVisualState state(Mode mode, QString title, QString subtitle = {},
+                         OverlayControls controls = {}) {
+  OverlayVisualState s;
+  s.mode = mode;
+  s.title = std::move(title);
+  s.subtitle = std::move(subtitle);
+  s.controls = controls;
+  return s;
+}
+
+constexpr OverlayControls kPause{true, false, false};
+
+// Title characters count 13 pixels, subtitle characters 11. With the application's tokens:
+// l = 16, m = 12, the glyph 20, the reserve 34, the active spacing 16, the waveform slot 88.
+TEST(OverlayCapsuleLayout, CompactWidths) {
+  const OverlayCapsuleLayout layout(fakeMeasure);
+  const QString long30(30, u'x');
+  struct Case {
+    const char* name;
+    OverlayVisualState s;
+    double width;
+  };
+  const Case cases[] = {
+      {"hidden: no reserve", state(Mode::hidden, "Orvane"), 78 + 12 + 32 + 20},
+      {"hidden with no texts", state(Mode::hidden, ""), 12 + 32 + 20},
+      {"inserted: the subtitle is wider", state(Mode::inserted, "Done", "Text inserted"),
+       20 + 12 + 32 + 143 + 34},
+      {"inserted: capped at its own width", state(Mode::inserted, long30), 268},
+      {"inserted: the pause control adds nothing",
+       state(Mode::inserted, "Done", "Text inserted", kPause), 241},
+      {"failed: capped at the capsule width", state(Mode::failed, long30), 308},
+      {"answer", state(Mode::answer, "agentDirect"), 20 + 12 + 32 + 143 + 34},
+      {"listening", state(Mode::listening, "Meeting"), 91 + 32 + 88 + 16 + 34},
+      {"listening with pause", state(Mode::listening, "Meeting", "", kPause),
+       91 + 32 + 88 + 16 + 40 + 34},
+      {"paused with pause", state(Mode::paused, "Voice", "", kPause), 65 + 32 + 88 + 16 + 40 + 34},
+      {"paused, capped", state(Mode::paused, long30, "", kPause), 308},
+      {"processing", state(Mode::processing, "Wait"), 52 + 32 + 20 + 16 + 34},
+      {"processing with pause", state(Mode::processing, "Wait", "", kPause), 194},
+      {"draft with pause", state(Mode::draft, "Wait", "", kPause), 194},
+  };
+  for (const Case& c : cases)
+    EXPECT_DOUBLE_EQ(layout.compactWidth(c.s, metrics()), c.width) << c.name;
+
+  OverlayVisualState monospaced = state(Mode::paused, "Meeting", "62:05");
+  EXPECT_DOUBLE_EQ(layout.textWidth(monospaced, metrics()), 91);
+  monospaced.usesMonospacedSubtitle = true;
+  EXPECT_DOUBLE_EQ(layout.textWidth(monospaced, metrics()), 1055);
+}
+
+TEST(OverlayCapsuleLayout, ContentAndPanelSizes) {
+  const OverlayCapsuleLayout layout(fakeMeasure);
+  using Anchor = OverlayCapsuleLayout::ResizeAnchor;
+
+  OverlayVisualState transcript = state(Mode::listening, "Voice");
+  transcript.previewText = "hello";
+  OverlayVisualState meetingDraft = state(Mode::draft, "Draft ready");
+  meetingDraft.recordingMode = OverlayRecordingKind::multiSpeaker;
+  OverlayVisualState completion = state(Mode::inserted, "Saved");
+  completion.isCaptureCompletion = true;
+  OverlayVisualState answer = state(Mode::answer, "agentDirect");
+  answer.answer = OverlayAnswerContent::parse(
+      answerMap(EncodableList{sourceMap("https://a.org"), sourceMap("https://b.org")}), "", "",
+      std::nullopt, {});
+  ASSERT_TRUE(answer.answer);
+
+  struct Case {
+    const char* name;
+    OverlayVisualState s;
+    bool expanded;
+    QSizeF content;
+    Anchor anchor;
+  };
+  const Case cases[] = {
+      {"a dictation draft is compact",
+       state(Mode::draft, "Wait"),
+       false,
+       {154, 58},
+       Anchor::center},
+      {"a meeting draft", meetingDraft, false, {468, 96}, Anchor::center},
+      {"a capture completion", completion, false, {468, 58}, Anchor::center},
+      {"the live transcript", transcript, false, {468, 148}, Anchor::center},
+      {"an answer, sources collapsed: the least height", answer, false, {468, 148}, Anchor::top},
+      {"an answer, two sources expanded", answer, true, {468, 216}, Anchor::top},
+      {"the answer mode without answer",
+       state(Mode::answer, "agentDirect"),
+       true,
+       {468, 58},
+       Anchor::top},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(layout.contentSize(c.s, metrics(), c.expanded), c.content);
+    EXPECT_EQ(layout.panelSize(c.s, metrics(), c.expanded), c.content + QSizeF(24, 24));
+    EXPECT_EQ(OverlayCapsuleLayout::resizeAnchor(c.s), c.anchor);
+  }
+}
+
+// The application's measure with the pinned fonts: whole pixels, digits in equal cells.
+TEST(OverlayCapsuleLayout, FontMeasure) {
+  ASSERT_TRUE(pinFonts());
+  const OverlayTextMeasure measure = fontTextMeasure();
+  EXPECT_EQ(measure("", 13, 600, false), 0);
+  const double title = measure("Voice Typing", 13, 600, false);
+  EXPECT_EQ(title, std::ceil(title));
+  EXPECT_GT(title, measure("Voice Typing", 13, 400, false));
+  EXPECT_GT(measure("Voice Typing", 13, 400, false), measure("Voice Typing", 11, 400, false));
+  EXPECT_EQ(measure("11:11", 11, 400, true), measure("00:00", 11, 400, true));
+  EXPECT_GE(measure("11:11", 11, 400, true), measure("11:11", 11, 400, false));
+  // Chinese falls back to the CJK font: each character about as wide as the font size.
+  const double chinese = measure(QString::fromUtf8("语音输入"), 13, 600, false);
+  EXPECT_GE(chinese, 4 * 12);
+  EXPECT_LE(chinese, 4 * 14);
+}
+
+}  // namespace
+}  // namespace orvane::platform
