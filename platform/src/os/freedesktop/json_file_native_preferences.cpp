@@ -34,6 +34,10 @@ JsonFileNativePreferences::JsonFileNativePreferences(QString path,
     values_ = disk.values;
     disk_ = std::move(disk.values);
   }
+  connect(&watcher_, &QFileSystemWatcher::directoryChanged, this,
+          &JsonFileNativePreferences::onFolderChanged);
+  connect(&watcher_, &QFileSystemWatcher::fileChanged, this,
+          &JsonFileNativePreferences::onFolderChanged);
   watchFolder();
 }
 
@@ -179,13 +183,8 @@ void JsonFileNativePreferences::watchFolder() {
   } catch (const FileIoException& error) {
     log_.warning(QStringLiteral("preferences folder unavailable: ") + error.message());
   }
-  if (watcher_.directories().isEmpty()) {
+  if (watcher_.directories().isEmpty())
     watcher_.addPath(folder);
-    connect(&watcher_, &QFileSystemWatcher::directoryChanged, this,
-            &JsonFileNativePreferences::onFolderChanged);
-    connect(&watcher_, &QFileSystemWatcher::fileChanged, this,
-            &JsonFileNativePreferences::onFolderChanged);
-  }
   // The file's own watch sees writes in place; a replacement ends it, so it is set again.
   if (watcher_.files().isEmpty() && QFileInfo::exists(path_))
     watcher_.addPath(path_);
