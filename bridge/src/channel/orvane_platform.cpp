@@ -114,8 +114,11 @@ QCoro::Task<std::int64_t> OrvanePlatform::ensureContractVersion() {
 }
 
 QCoro::Task<PlatformCapabilities> OrvanePlatform::loadCapabilities() {
-  if (capabilities_)
-    co_return *capabilities_;
+  // QCoro moves from an lvalue given to co_return: return copies, never the cache itself.
+  if (capabilities_) {
+    PlatformCapabilities cached = *capabilities_;
+    co_return cached;
+  }
   QPointer<OrvanePlatform> self(this);
   const std::int64_t version = co_await contractVersion();
   if (!self)
@@ -143,7 +146,8 @@ QCoro::Task<PlatformCapabilities> OrvanePlatform::loadCapabilities() {
     capabilities_ = loaded;
     kLog.info(QStringLiteral("platform capabilities: ") + loaded.toString());
   }
-  co_return *capabilities_;
+  PlatformCapabilities cached = *capabilities_;
+  co_return cached;
 }
 
 QCoro::Task<bool> OrvanePlatform::supportsSaveTextFile() {

@@ -106,7 +106,7 @@ std::span<const OrvaneMethod> orvaneMethodTable() {
   return kMethods;
 }
 
-QStringList implementedMethods() {
+QStringList OrvaneContract::implementedMethods() {
   std::array<const OrvaneMethod*, kMethods.size()> inPlace{};
   for (const OrvaneMethod& method : kMethods)
     inPlace[static_cast<std::size_t>(method.place - 1)] = &method;
@@ -144,7 +144,7 @@ void contractVersion(PluginServices&, const OrvaneArgs&, const engine::MethodRes
 void capabilities(PluginServices&, const OrvaneArgs&, const engine::MethodResult& result) {
   static const engine::EncodableList names = [] {
     engine::EncodableList list;
-    for (const QString& name : implementedMethods())
+    for (const QString& name : OrvaneContract::implementedMethods())
       list.emplace_back(name);
     return list;
   }();

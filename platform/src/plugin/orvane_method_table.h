@@ -22,9 +22,6 @@ struct OrvaneMethod {
 // list the application checks is the list that is really dispatched.
 std::span<const OrvaneMethod> orvaneMethodTable();
 
-// The method names in their places.
-QStringList implementedMethods();
-
 // Routes one call on the main thread. A name with the prefix "reminder" goes to the reminder
 // handlers before any other name is looked at; every other name must match exactly; a name
 // that matches nothing gets the not-implemented answer.

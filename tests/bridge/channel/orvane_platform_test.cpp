@@ -104,6 +104,11 @@ struct ContractRow {
   std::int64_t version;  // accepted when 1 or 2, refused otherwise
 };
 
+// Test names show the row, not its bytes.
+void PrintTo(const ContractRow& row, std::ostream* out) {
+  *out << row.name;
+}
+
 class ContractCheck : public OrvanePlatformTest,
                       public ::testing::WithParamInterface<ContractRow> {};
 
@@ -160,6 +165,11 @@ struct DetailsRow {
   std::optional<qint64> platformCode;
 };
 
+// Test names show the row, not its bytes.
+void PrintTo(const DetailsRow& row, std::ostream* out) {
+  *out << row.name;
+}
+
 class PlatformCodes : public ::testing::TestWithParam<DetailsRow> {};
 
 TEST_P(PlatformCodes, AreReadFromTheDetails) {
@@ -215,7 +225,8 @@ TEST_F(OrvanePlatformTest, ADeclaredListIsCachedAndLogged) {
   EXPECT_TRUE(capabilities.supportsAll({}));
   EXPECT_TRUE(capabilities.supports("settingsSet"));
   EXPECT_FALSE(capabilities.supports("settingsSnapshot"));
-  awaitTask(platform_.loadCapabilities());
+  EXPECT_EQ(awaitTask(platform_.loadCapabilities()), capabilities);
+  EXPECT_EQ(awaitTask(platform_.loadCapabilities()), capabilities);
   EXPECT_EQ(host_.calls, (QStringList{"contractVersion", "capabilities"}));
   ASSERT_EQ(log.records.size(), 1u);
   EXPECT_EQ(log.records[0].message, "platform capabilities: PlatformCapabilities(v2, 2 methods)");

@@ -17,6 +17,11 @@ struct DecodeRow {
   std::optional<PlatformEvent> expected;
 };
 
+// Test names show the row, not its bytes.
+void PrintTo(const DecodeRow& row, std::ostream* out) {
+  *out << row.name;
+}
+
 class PlatformEventDecoding : public ::testing::TestWithParam<DecodeRow> {};
 
 TEST_P(PlatformEventDecoding, GivesTheTypedEvent) {

@@ -38,6 +38,11 @@ struct ReadRow {
   std::optional<double> nullableDouble;
 };
 
+// Test names show the row, not its bytes.
+void PrintTo(const ReadRow& row, std::ostream* out) {
+  *out << row.name;
+}
+
 class BasicReaders : public ::testing::TestWithParam<ReadRow> {};
 
 TEST_P(BasicReaders, ReadEveryValueWithTheirDefaults) {
@@ -138,6 +143,11 @@ struct TokenRow {
   EncodableValue value;
   std::optional<KeyCapToken> expected;
 };
+
+// Test names show the row, not its bytes.
+void PrintTo(const TokenRow& row, std::ostream* out) {
+  *out << row.name;
+}
 
 class KeyCapTokens : public ::testing::TestWithParam<TokenRow> {};
 

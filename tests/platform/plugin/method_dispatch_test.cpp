@@ -2,7 +2,7 @@
 
 #include "core/src/ports/orvane_platform_exception.h"
 #include "engine/src/method_codec.h"
-#include "platform/src/plugin/orvane_method_table.h"
+#include "platform/src/plugin/orvane_contract.h"
 #include "tests/platform/plugin/plugin_harness.h"
 #include "tests/support/event_loop.h"
 #include "tests/support/qt_printers.h"
@@ -97,7 +97,7 @@ TEST(MethodDispatchTest, CapabilitiesListTheDispatchTableInOrder) {
   QStringList table;
   for (const auto& [name, arguments] : minimalCalls())
     table << name;
-  EXPECT_EQ(listed, implementedMethods());
+  EXPECT_EQ(listed, OrvaneContract::implementedMethods());
   EXPECT_EQ(listed, table);
   ASSERT_EQ(listed.size(), 59);
   EXPECT_EQ(listed.first(), "contractVersion");

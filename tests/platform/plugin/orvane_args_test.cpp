@@ -41,6 +41,12 @@ std::string caseName(const ::testing::TestParamInfo<ReadCase<T>>& info) {
   return info.param.name;
 }
 
+// Test names show the case, not its bytes.
+template <typename T>
+void PrintTo(const ReadCase<T>& row, std::ostream* out) {
+  *out << row.name;
+}
+
 class IntReader : public ::testing::TestWithParam<ReadCase<qint64>> {};
 
 TEST_P(IntReader, ReadsWholeNumbersAndRefusesWhatHasNone) {
@@ -131,6 +137,11 @@ struct ParseBoolCase {
   std::optional<QString> text;
   std::optional<bool> expected;
 };
+
+// Test names show the row, not its bytes.
+void PrintTo(const ParseBoolCase& row, std::ostream* out) {
+  *out << row.name;
+}
 
 class ParseBool : public ::testing::TestWithParam<ParseBoolCase> {};
 

@@ -57,6 +57,11 @@ std::string rowName(const ::testing::TestParamInfo<Row>& info) {
 const QString kInvalid = QStringLiteral("invalid_argument");
 const QString kOrigin = QStringLiteral("x and y must be sent together");
 
+// Test names show the row, not its bytes.
+void PrintTo(const Row& row, std::ostream* out) {
+  *out << row.name;
+}
+
 class OverlayRows : public ::testing::TestWithParam<Row> {};
 
 TEST_P(OverlayRows, CheckInOrderAndHandOnOnlyWhatPassed) {

@@ -52,6 +52,11 @@ struct EventRow {
   EncodableMap expected;
 };
 
+// Test names show the row, not its bytes.
+void PrintTo(const EventRow& row, std::ostream* out) {
+  *out << row.name;
+}
+
 class ServiceEvents : public ::testing::TestWithParam<EventRow> {};
 
 TEST_P(ServiceEvents, ReachTheApplicationWithTheirTypeAndPayload) {

@@ -35,6 +35,11 @@ struct AbsentRow {
   EncodableValue value = EncodableMap{};
 };
 
+// Test names show the row, not its bytes.
+void PrintTo(const AbsentRow& row, std::ostream* out) {
+  *out << row.name;
+}
+
 class AbsentServices : public ::testing::TestWithParam<AbsentRow> {};
 
 TEST_P(AbsentServices, AnswerAsTheContractSays) {
@@ -137,6 +142,11 @@ struct PrewarmCase {
   int gateEvaluations;
   bool refusalLogged;
 };
+
+// Test names show the row, not its bytes.
+void PrintTo(const PrewarmCase& row, std::ostream* out) {
+  *out << row.name;
+}
 
 class Prewarm : public ::testing::TestWithParam<PrewarmCase> {};
 

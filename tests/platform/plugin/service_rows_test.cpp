@@ -29,6 +29,11 @@ struct RefusalRow {
   QString message;
 };
 
+// Test names show the row, not its bytes.
+void PrintTo(const RefusalRow& row, std::ostream* out) {
+  *out << row.name;
+}
+
 class Refusals : public ::testing::TestWithParam<RefusalRow> {};
 
 // The handler's own refusals carry empty details; the reminder handler's carry null.

@@ -18,7 +18,7 @@ class MemoryReminderScheduler final : public ReminderScheduler {
     bool operator==(const Scheduled&) const = default;
   };
 
-  // GCC 12 moves from a data member named in co_return: each answer is a local copy.
+  // QCoro moves from an lvalue given to co_return: each answer is a local copy.
   QCoro::Task<QString> authorizationStatus() override {
     const QString answer = status;
     co_return answer;
