@@ -6,7 +6,7 @@
 #include "platform/src/os/fake/memory_native_preferences.h"
 #include "platform/src/os/freedesktop/json_file_native_preferences.h"
 #include "platform/src/os/x11/x11_shift_state.h"
-#include "platform/src/plugin/orvane_method_table.h"
+#include "platform/src/plugin/orvane_contract.h"
 
 namespace orvane::platform {
 
@@ -39,7 +39,7 @@ const LaunchGateDecision& evaluateGate(const std::function<LaunchGateDecision()>
 LaunchGateDecision computeGate(const std::optional<QString>& bundleIdentifier,
                                const NativePreferences& defaults) {
   return host_startup_gate::compute(
-      hostKindFor(bundleIdentifier), defaults, implementedMethods(), [] {
+      hostKindFor(bundleIdentifier), defaults, OrvaneContract::implementedMethods(), [] {
         LaunchFacts& state = facts();
         if (!state.lock)
           state.lock = std::make_unique<RunningCopyLock>(RunningCopyLock::standardPath());

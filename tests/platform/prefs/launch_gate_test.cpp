@@ -8,7 +8,7 @@
 #include "platform/src/app/process_launch_state.h"
 #include "platform/src/os/fake/memory_native_preferences.h"
 #include "platform/src/os/x11/x11_shift_state.h"
-#include "platform/src/plugin/orvane_method_table.h"
+#include "platform/src/plugin/orvane_contract.h"
 #include "tests/support/private_x_server.h"
 #include "tests/support/qt_printers.h"
 #include "tests/support/required_service.h"
@@ -48,7 +48,7 @@ TEST_P(LaunchGate, DecidesFromItsInputs) {
   MemoryNativePreferences defaults;
   if (row.allowCoexist)
     defaults.setValue(QString(host_startup_gate::kAllowCoexistKey), *row.allowCoexist);
-  QStringList methods = implementedMethods();
+  QStringList methods = OrvaneContract::implementedMethods();
   for (const QString& method : row.removedMethods)
     methods.removeAll(method);
   int asked = 0;

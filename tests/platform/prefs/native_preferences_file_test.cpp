@@ -143,6 +143,21 @@ TEST_F(NativePreferencesFile, AFileOfInvalidJsonIsCopiedAsideBeforeItIsReplaced)
   EXPECT_TRUE(fileBytes().contains("\"k\": 1"));
 }
 
+TEST_F(NativePreferencesFile, AnUnreadableFileThatCannotBeCopiedAsideIsNotOverwritten) {
+  // A name long enough that the copy's suffix makes it too long, while the temporary file of
+  // a rewrite still fits.
+  const QString longPath = folder.filePath(QString(223, 'p') + ".json");
+  const QByteArray broken = "[1, 2";
+  atomicWriteBytesNow(longPath, broken);
+  JsonFileNativePreferences store(longPath, scheduler);
+  store.setValue("k", 1);
+  EXPECT_FALSE(store.synchronize());
+  QFile file(longPath);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_EQ(file.readAll(), broken);
+  EXPECT_EQ(store.value("k"), EncodableValue(1));  // memory stays the truth
+}
+
 TEST_F(NativePreferencesFile, AnOutsideEditIntoInvalidJsonKeepsTheValuesAndTheText) {
   auto store = open();
   store->setValue("k", "v");
