@@ -28,7 +28,10 @@ TEST(ExportedSymbols, AppExportsOnlyItsEntryPointAndSharesNothingWithThePlatform
   const QSet<QString> platform = exportedSymbols(lib + "liborvane_platform.so");
 
   EXPECT_EQ(app, QSet<QString>{"orvaneAppMain"});
-  EXPECT_TRUE(platform.contains("orvanePlatformRegister"));
+  for (const char* entry : {"orvanePlatformRegister", "orvaneHostIsShipping",
+                            "orvaneLaunchGateEvaluate", "orvaneLaunchGateDetail",
+                            "orvaneLaunchProbeSample", "orvaneLaunchProbeRecordMainFrameRestored"})
+    EXPECT_TRUE(platform.contains(entry)) << entry;
   const QSet<QString> shared = QSet<QString>(app).intersect(platform);
   EXPECT_TRUE(shared.isEmpty()) << QStringList(shared.values()).join(", ").toStdString();
 }

@@ -1,7 +1,6 @@
 #include "core/src/settings/json_file_settings_store.h"
 
 #include <QCoroFuture>
-#include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 #include <QtConcurrent/QtConcurrentRun>
@@ -11,6 +10,7 @@
 #include "core/src/settings/settings_value_access.h"
 #include "core/src/util/atomic_file.h"
 #include "core/src/util/logger.h"
+#include "core/src/util/unreadable_copy.h"
 
 namespace orvane {
 
@@ -44,16 +44,6 @@ FileContents readFile(const QString& path) {
 
 QCoro::Task<FileContents> readFileOffThread(QString path) {
   co_return co_await QtConcurrent::run(readFile, path);
-}
-
-QString unreadableCopyPath(const QString& path) {
-  const QString base =
-      path + QStringLiteral(".unreadable-") +
-      QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd'T'HHmmss'Z'"));
-  QString candidate = base;
-  for (int n = 1; QFileInfo::exists(candidate); ++n)
-    candidate = base + QLatin1Char('-') + QString::number(n);
-  return candidate;
 }
 
 }  // namespace

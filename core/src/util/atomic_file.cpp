@@ -108,6 +108,17 @@ void removeQuietly(const QString& path) {
   ::unlink(QFile::encodeName(path).constData());
 }
 
+// Step 3 without a callback: renames the staged file over the target or removes it.
+void commit(const QString& tempPath, const QString& path) {
+  const QByteArray from = QFile::encodeName(tempPath);
+  const QByteArray to = QFile::encodeName(path);
+  if (::rename(from.constData(), to.constData()) != 0) {
+    const int error = errno;
+    removeQuietly(tempPath);
+    throw FileIoException::fromErrno(QStringLiteral("rename ") + tempPath + " to", path, error);
+  }
+}
+
 }  // namespace
 
 QString atomicTempPathFor(const QString& path) {
@@ -127,19 +138,24 @@ QCoro::Task<void> atomicWriteBytes(QString path, QByteArray bytes, BeforeCommit 
   try {
     if (beforeCommit)
       beforeCommit();
-    const QByteArray from = QFile::encodeName(staged.tempPath);
-    const QByteArray to = QFile::encodeName(path);
-    if (::rename(from.constData(), to.constData()) != 0)
-      throw FileIoException::fromErrno(QStringLiteral("rename ") + staged.tempPath + " to", path,
-                                       errno);
   } catch (...) {
     removeQuietly(staged.tempPath);
     throw;
   }
+  commit(staged.tempPath, path);
 
   std::optional<FileIoException> syncError =
       co_await QtConcurrent::run(syncFolder, QFileInfo(path).absolutePath());
   if (syncError)
+    throw *syncError;
+}
+
+void atomicWriteBytesNow(const QString& path, const QByteArray& bytes) {
+  const StagedFile staged = stage(path, bytes);
+  if (staged.error)
+    throw *staged.error;
+  commit(staged.tempPath, path);
+  if (std::optional<FileIoException> syncError = syncFolder(QFileInfo(path).absolutePath()))
     throw *syncError;
 }
 

@@ -24,6 +24,10 @@ using BeforeCommit = std::function<void()>;
 // the folder (step 4) is reported too, although the target then already holds the bytes.
 QCoro::Task<void> atomicWriteBytes(QString path, QByteArray bytes, BeforeCommit beforeCommit = {});
 
+// The same steps done on the calling thread, blocking until the bytes and the rename are on the
+// device: for small files whose writer must know the outcome at once. Throws FileIoException.
+void atomicWriteBytesNow(const QString& path, const QByteArray& bytes);
+
 // `text` as UTF-8 without a byte-order mark, written with atomicWriteBytes.
 QCoro::Task<void> atomicWriteString(QString path, QString text, BeforeCommit beforeCommit = {});
 

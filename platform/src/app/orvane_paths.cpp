@@ -1,0 +1,102 @@
+#include "platform/src/app/orvane_paths.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <cerrno>
+
+#include "core/src/util/file_io_exception.h"
+#include "core/src/util/private_directories.h"
+
+namespace orvane::platform {
+
+namespace {
+
+QString canonical(const QString& path) {
+  const QString resolved = QFileInfo(path).canonicalFilePath();
+  return resolved.isEmpty() ? QDir::cleanPath(QFileInfo(path).absoluteFilePath()) : resolved;
+}
+
+// A folder that only this user can change: no link, owned by the user, not writable by group
+// or others. Anything else could let another user plant or swap the files put there.
+void requirePrivateFolder(const QString& path) {
+  struct stat status {};
+  if (::lstat(QFile::encodeName(path).constData(), &status) != 0)
+    throw FileIoException::fromErrno(QStringLiteral("inspect folder"), path, errno);
+  if (!S_ISDIR(status.st_mode))
+    throw FileIoException(QStringLiteral("not a real folder (a link or a file): ") + path, ENOTDIR);
+  if (status.st_uid != ::geteuid())
+    throw FileIoException(QStringLiteral("folder owned by another user: ") + path, EPERM);
+  if ((status.st_mode & (S_IWGRP | S_IWOTH)) != 0)
+    throw FileIoException(QStringLiteral("folder writable by group or others: ") + path, EPERM);
+}
+
+// Creates the folder when missing, then checks it.
+void ensurePrivateFolder(const QString& path) {
+  if (!QFileInfo(path).isSymLink() && !QFileInfo::exists(path))
+    createPrivateDirectories(path);
+  requirePrivateFolder(path);
+}
+
+}  // namespace
+
+const OrvanePathLayout& OrvanePathLayout::shipping() {
+  static const OrvanePathLayout layout{
+      QStringLiteral("Lumeth"), QStringLiteral("Orvane/Recordings"),
+      QStringLiteral("LumethCollection"), QStringLiteral("LumethMeetingUpload")};
+  return layout;
+}
+
+const OrvanePathLayout& OrvanePathLayout::devHost() {
+  static const OrvanePathLayout layout{
+      QStringLiteral("OrvaneLab"), QStringLiteral("OrvaneLab/Recordings"),
+      QStringLiteral("OrvaneLabCollectionUploads"), QStringLiteral("OrvaneLabMeetingUploads")};
+  return layout;
+}
+
+const OrvanePathLayout& OrvanePathLayout::forHost(OrvaneHostKind kind) {
+  return kind == OrvaneHostKind::devHost ? devHost() : shipping();
+}
+
+QStringList OrvanePathLayout::folderNames() const {
+  return {appDataFolderName, recordingsFolderName, collectionFolderName, meetingUploadFolderName};
+}
+
+OrvaneFolderRoots OrvaneFolderRoots::standard() {
+  QString base = qEnvironmentVariable("XDG_RUNTIME_DIR");
+  if (base.isEmpty())
+    base = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
+  return {QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation), base};
+}
+
+OrvanePaths OrvanePaths::ensure(const OrvanePathLayout& layout, const OrvaneFolderRoots& roots) {
+  if (roots.dataHome.isEmpty() || roots.privateBase.isEmpty())
+    throw FileIoException(QStringLiteral("the user's data or temporary folder is unknown"), ENOENT);
+  const QDir data(roots.dataHome);
+  const QDir base(roots.privateBase);
+  const QString appData = data.filePath(layout.appDataFolderName);
+  const QString recordings = data.filePath(layout.recordingsFolderName);
+  const QString collection = base.filePath(layout.collectionFolderName);
+  const QString meetingUpload = base.filePath(layout.meetingUploadFolderName);
+
+  createPrivateDirectories(appData);
+  createPrivateDirectories(recordings);
+  ensurePrivateFolder(roots.privateBase);
+  ensurePrivateFolder(collection);
+  ensurePrivateFolder(meetingUpload);
+  return {canonical(appData), canonical(recordings), canonical(collection),
+          canonical(meetingUpload)};
+}
+
+engine::EncodableMap OrvanePaths::wire() const {
+  return {{QStringLiteral("appDataDir"), appDataDir},
+          {QStringLiteral("recordingsDir"), recordingsDir},
+          {QStringLiteral("collectionTempDir"), collectionTempDir},
+          {QStringLiteral("meetingUploadTempDir"), meetingUploadTempDir}};
+}
+
+}  // namespace orvane::platform

@@ -1,0 +1,83 @@
+#include "platform/src/app/process_launch_state.h"
+
+#include <memory>
+
+#include "platform/src/app/launch_latch.h"
+#include "platform/src/os/fake/memory_native_preferences.h"
+#include "platform/src/os/freedesktop/json_file_native_preferences.h"
+#include "platform/src/os/x11/x11_shift_state.h"
+#include "platform/src/plugin/orvane_contract.h"
+
+namespace orvane::platform {
+
+namespace process_launch {
+
+namespace {
+
+// Process-wide by nature: the host asks before the plug-in exists, and both must agree.
+struct LaunchFacts {
+  std::optional<LaunchGateDecision> decision;
+  std::unique_ptr<RunningCopyLock> lock;
+  LaunchLatch shift{[] { return x11ShiftHeld(); }};
+  LaunchLatch mainFrame{[] { return false; }};
+};
+
+LaunchFacts& facts() {
+  static LaunchFacts instance;
+  return instance;
+}
+
+}  // namespace
+
+const LaunchGateDecision& evaluateGate(const std::function<LaunchGateDecision()>& compute) {
+  LaunchFacts& state = facts();
+  if (!state.decision)
+    state.decision = compute();
+  return *state.decision;
+}
+
+LaunchGateDecision computeGate(const std::optional<QString>& bundleIdentifier,
+                               const NativePreferences& defaults) {
+  return host_startup_gate::compute(
+      hostKindFor(bundleIdentifier), defaults, OrvaneContract::implementedMethods(), [] {
+        LaunchFacts& state = facts();
+        if (!state.lock)
+          state.lock = std::make_unique<RunningCopyLock>(RunningCopyLock::standardPath());
+        return state.lock->otherInstances();
+      });
+}
+
+const LaunchGateDecision& evaluateHostGate(const std::optional<QString>& bundleIdentifier) {
+  return evaluateGate([&bundleIdentifier] {
+    if (!bundleIdentifier)
+      return computeGate(bundleIdentifier, MemoryNativePreferences());
+    // Read only: the plug-in keeps its own store on the same file.
+    const JsonFileNativePreferences defaults(JsonFileNativePreferences::pathFor(*bundleIdentifier),
+                                             std::make_shared<SystemScheduler>());
+    return computeGate(bundleIdentifier, defaults);
+  });
+}
+
+bool sampleShift() {
+  return facts().shift.sample();
+}
+
+void recordMainFrameRestored(bool restored) {
+  facts().mainFrame.record(restored);
+}
+
+std::optional<bool> mainFrameRestored() {
+  return facts().mainFrame.value();
+}
+
+void reset() {
+  LaunchFacts& state = facts();
+  state.decision.reset();
+  state.lock.reset();
+  state.shift.reset();
+  state.mainFrame.reset();
+}
+
+}  // namespace process_launch
+
+}  // namespace orvane::platform

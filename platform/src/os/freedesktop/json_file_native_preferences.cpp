@@ -1,0 +1,239 @@
+#include "platform/src/os/freedesktop/json_file_native_preferences.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QPointer>
+#include <QStandardPaths>
+
+#include "core/src/util/atomic_file.h"
+#include "core/src/util/file_io_exception.h"
+#include "core/src/util/private_directories.h"
+#include "core/src/util/unreadable_copy.h"
+#include "platform/src/app/encodable_json.h"
+
+namespace orvane::platform {
+
+using engine::EncodableValue;
+
+QString JsonFileNativePreferences::pathFor(const QString& bundleIdentifier) {
+  return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+         QLatin1Char('/') + bundleIdentifier + QStringLiteral(".json");
+}
+
+JsonFileNativePreferences::JsonFileNativePreferences(QString path,
+                                                     std::shared_ptr<Scheduler> scheduler,
+                                                     QObject* parent)
+    : NativePreferences(parent), path_(std::move(path)), scheduler_(std::move(scheduler)) {
+  DiskState disk = readDisk(path_);
+  diskBytes_ = disk.bytes;
+  if (!disk.readable) {
+    log_.warning(
+        QStringLiteral("preferences file is not a readable JSON object, starting empty: ") + path_);
+    unreadableCopyPending_ = true;
+  } else {
+    values_ = disk.values;
+    disk_ = std::move(disk.values);
+  }
+  connect(&watcher_, &QFileSystemWatcher::directoryChanged, this,
+          &JsonFileNativePreferences::onFolderChanged);
+  connect(&watcher_, &QFileSystemWatcher::fileChanged, this,
+          &JsonFileNativePreferences::onFolderChanged);
+  watchFolder();
+}
+
+JsonFileNativePreferences::~JsonFileNativePreferences() {
+  if (pendingWrite_)
+    pendingWrite_->cancel();
+  writeNow();
+}
+
+std::optional<EncodableValue> JsonFileNativePreferences::value(const QString& key) const {
+  const auto found = values_.find(key);
+  if (found == values_.end())
+    return std::nullopt;
+  return found->second;
+}
+
+void JsonFileNativePreferences::setValue(const QString& key, const EncodableValue& value) {
+  if (!jsonFromEncodable(value)) {
+    log_.severe(QStringLiteral("refusing a value that JSON cannot hold (NaN or infinity) for ") +
+                key);
+    return;
+  }
+  const auto found = values_.find(key);
+  if (found != values_.end() && found->second == value)
+    return;
+  values_[key] = value;
+  changedLocally(key);
+}
+
+void JsonFileNativePreferences::remove(const QString& key) {
+  if (values_.erase(key) > 0)
+    changedLocally(key);
+}
+
+bool JsonFileNativePreferences::synchronize() {
+  if (pendingWrite_) {
+    pendingWrite_->cancel();
+    pendingWrite_.reset();
+  }
+  return writeNow();
+}
+
+void JsonFileNativePreferences::changedLocally(const QString& key) {
+  dirty_.insert(key);
+  scheduleWrite();
+  emit changed();
+}
+
+void JsonFileNativePreferences::scheduleWrite() {
+  if (pendingWrite_)
+    return;
+  pendingWrite_ = scheduler_->after(kWriteDelay, [self = QPointer(this)] {
+    if (!self)
+      return;
+    self->pendingWrite_.reset();
+    self->writeNow();
+  });
+}
+
+JsonFileNativePreferences::DiskState JsonFileNativePreferences::readDisk(const QString& path) {
+  DiskState state;
+  QFile file(path);
+  if (!file.exists())
+    return state;
+  state.exists = true;
+  if (!file.open(QIODevice::ReadOnly)) {
+    state.readable = false;
+    return state;
+  }
+  state.bytes = file.readAll();
+  const std::optional<nlohmann::ordered_json> document = parseJsonDocument(state.bytes);
+  if (file.error() != QFileDevice::NoError || !document || !document->is_object()) {
+    state.readable = false;
+    return state;
+  }
+  for (auto it = document->begin(); it != document->end(); ++it)
+    state.values[QString::fromStdString(it.key())] = encodableFromJson(it.value());
+  return state;
+}
+
+bool JsonFileNativePreferences::writeNow() {
+  // An edit from outside that the watch has not reported yet is taken over first, so that the
+  // rewrite does not undo it.
+  onFolderChanged();
+  if (dirty_.empty())
+    return true;
+  if (unreadableCopyPending_ && !preserveUnreadableFile())
+    return false;
+  nlohmann::ordered_json document = nlohmann::ordered_json::object();
+  for (const auto& [key, value] : values_)
+    document[key.toStdString()] = *jsonFromEncodable(value);
+  const QByteArray bytes = QByteArray::fromStdString(document.dump(
+                               2, ' ', false, nlohmann::json::error_handler_t::replace)) +
+                           '\n';
+  try {
+    atomicWriteBytesNow(path_, bytes);
+  } catch (const FileIoException& error) {
+    log_.severe(QStringLiteral("preferences save failed, trying again at the next change: ") +
+                error.message());
+    return false;
+  }
+  disk_ = values_;
+  diskBytes_ = bytes;
+  dirty_.clear();
+  watchFolder();
+  return true;
+}
+
+bool JsonFileNativePreferences::preserveUnreadableFile() {
+  QFile file(path_);
+  if (!file.exists()) {
+    unreadableCopyPending_ = false;  // gone meanwhile: nothing left to lose
+    return true;
+  }
+  QString error;
+  QString copyPath;
+  if (!file.open(QIODevice::ReadOnly)) {
+    error = file.errorString();
+  } else {
+    const QByteArray bytes = file.readAll();
+    copyPath = unreadableCopyPath(path_);
+    try {
+      atomicWriteBytesNow(copyPath, bytes);
+    } catch (const FileIoException& failure) {
+      error = failure.message();
+    }
+  }
+  if (!error.isEmpty()) {
+    log_.severe(QStringLiteral(
+                    "unreadable preferences file could not be copied aside, not overwriting it: ") +
+                error);
+    return false;
+  }
+  unreadableCopyPending_ = false;
+  log_.severe(QStringLiteral("unreadable preferences file copied aside to ") + copyPath);
+  return true;
+}
+
+void JsonFileNativePreferences::watchFolder() {
+  const QString folder = QFileInfo(path_).absolutePath();
+  try {
+    createPrivateDirectories(folder);
+  } catch (const FileIoException& error) {
+    log_.warning(QStringLiteral("preferences folder unavailable: ") + error.message());
+  }
+  if (watcher_.directories().isEmpty())
+    watcher_.addPath(folder);
+  // The file's own watch sees writes in place; a replacement ends it, so it is set again.
+  if (watcher_.files().isEmpty() && QFileInfo::exists(path_))
+    watcher_.addPath(path_);
+}
+
+void JsonFileNativePreferences::onFolderChanged() {
+  watchFolder();
+  DiskState disk = readDisk(path_);
+  if (disk.bytes == diskBytes_)
+    return;  // our own write, or nothing new
+  diskBytes_ = disk.bytes;
+  if (!disk.readable) {
+    log_.warning(
+        QStringLiteral("preferences file edited into an unreadable form, keeping the "
+                       "values in memory; it is copied aside before the next write"));
+    unreadableCopyPending_ = true;
+    return;
+  }
+  unreadableCopyPending_ = false;
+  bool changedHere = false;
+  std::set<QString> keys;
+  for (const auto& entry : disk_)
+    keys.insert(entry.first);
+  for (const auto& entry : disk.values)
+    keys.insert(entry.first);
+  for (const QString& key : keys) {
+    const auto before = disk_.find(key);
+    const auto after = disk.values.find(key);
+    const bool wasThere = before != disk_.end();
+    const bool isThere = after != disk.values.end();
+    if (wasThere == isThere && (!isThere || before->second == after->second))
+      continue;  // unchanged on disk
+    if (dirty_.count(key) > 0)
+      continue;  // our own change, not written yet, wins
+    const auto current = values_.find(key);
+    if (isThere) {
+      if (current != values_.end() && current->second == after->second)
+        continue;
+      values_[key] = after->second;
+    } else {
+      if (current == values_.end())
+        continue;
+      values_.erase(current);
+    }
+    changedHere = true;
+  }
+  disk_ = std::move(disk.values);
+  if (changedHere)
+    emit changed();
+}
+
+}  // namespace orvane::platform

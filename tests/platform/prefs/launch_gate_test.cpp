@@ -1,0 +1,199 @@
+#include <gtest/gtest.h>
+
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include "platform/src/app/launch_latch.h"
+#include "platform/src/app/orvane_host_startup_gate.h"
+#include "platform/src/app/process_launch_state.h"
+#include "platform/src/os/fake/memory_native_preferences.h"
+#include "platform/src/os/x11/x11_shift_state.h"
+#include "platform/src/plugin/orvane_contract.h"
+#include "tests/support/private_x_server.h"
+#include "tests/support/qt_printers.h"
+#include "tests/support/required_service.h"
+
+// Xlib last: its macros would rename words in the headers above.
+#include <X11/XKBlib.h>
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+
+namespace orvane::platform {
+namespace {
+
+using engine::EncodableValue;
+
+// Bound of the waits for the probe processes: a hang guard.
+constexpr int kProcessBoundMs = 30000;
+
+struct GateRow {
+  const char* name;
+  OrvaneHostKind host;
+  std::optional<EncodableValue> allowCoexist;
+  QList<qint32> running;
+  QStringList removedMethods;
+  LaunchGateDecision expected;
+  bool asksForRunningCopies;
+};
+
+void PrintTo(const GateRow& row, std::ostream* out) {
+  *out << row.name;
+}
+
+class LaunchGate : public ::testing::TestWithParam<GateRow> {};
+
+TEST_P(LaunchGate, DecidesFromItsInputs) {
+  const GateRow& row = GetParam();
+  MemoryNativePreferences defaults;
+  if (row.allowCoexist)
+    defaults.setValue(QString(host_startup_gate::kAllowCoexistKey), *row.allowCoexist);
+  QStringList methods = OrvaneContract::implementedMethods();
+  for (const QString& method : row.removedMethods)
+    methods.removeAll(method);
+  int asked = 0;
+  const LaunchGateDecision decision = host_startup_gate::compute(row.host, defaults, methods, [&] {
+    ++asked;
+    return row.running;
+  });
+  EXPECT_EQ(decision, row.expected);
+  EXPECT_EQ(asked > 0, row.asksForRunningCopies);
+}
+
+const QList<qint32> kOther{4242};
+
+INSTANTIATE_TEST_SUITE_P(Rows, LaunchGate,
+                         ::testing::Values(GateRow{"development_host_always_proceeds",
+                                                   OrvaneHostKind::devHost,
+                                                   std::nullopt,
+                                                   kOther,
+                                                   {"settingsWrite"},
+                                                   {},
+                                                   false},
+                                           GateRow{"shipping_alone_with_every_method",
+                                                   OrvaneHostKind::shipping,
+                                                   std::nullopt,
+                                                   {},
+                                                   {},
+                                                   {},
+                                                   true},
+                                           GateRow{"coexistence_allowed",
+                                                   OrvaneHostKind::shipping,
+                                                   EncodableValue(true),
+                                                   kOther,
+                                                   {},
+                                                   {},
+                                                   false},
+                                           GateRow{"second_copy_refused_before_missing_methods",
+                                                   OrvaneHostKind::shipping,
+                                                   std::nullopt,
+                                                   kOther,
+                                                   {"settingsWrite"},
+                                                   {LaunchDecision::refuseCoexistence, kOther, {}},
+                                                   true},
+                                           GateRow{"allow_coexist_false",
+                                                   OrvaneHostKind::shipping,
+                                                   EncodableValue(false),
+                                                   kOther,
+                                                   {},
+                                                   {LaunchDecision::refuseCoexistence, kOther, {}},
+                                                   true},
+                                           GateRow{"allow_coexist_as_text_is_not_true",
+                                                   OrvaneHostKind::shipping,
+                                                   EncodableValue("true"),
+                                                   kOther,
+                                                   {},
+                                                   {LaunchDecision::refuseCoexistence, kOther, {}},
+                                                   true},
+                                           GateRow{"missing_methods_in_required_order",
+                                                   OrvaneHostKind::shipping,
+                                                   std::nullopt,
+                                                   {},
+                                                   {"hotkeySetChordRef", "settingsWrite"},
+                                                   {LaunchDecision::refuseAssembly,
+                                                    {},
+                                                    {"settingsWrite", "hotkeySetChordRef"}},
+                                                   true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(LaunchGateProcess, TheDecisionIsComputedOncePerProcess) {
+  process_launch::reset();
+  int computed = 0;
+  auto compute = [&computed] {
+    ++computed;
+    return LaunchGateDecision{LaunchDecision::refuseAssembly, {}, {"x"}};
+  };
+  process_launch::evaluateGate(compute);
+  EXPECT_EQ(process_launch::evaluateGate([] { return LaunchGateDecision{}; }).kind,
+            LaunchDecision::refuseAssembly);
+  EXPECT_EQ(computed, 1);
+  process_launch::recordMainFrameRestored(false);
+  process_launch::recordMainFrameRestored(true);
+  EXPECT_EQ(process_launch::mainFrameRestored(), false);
+  process_launch::reset();
+}
+
+// Two shipping launches as real processes sharing one runtime folder.
+TEST(LaunchGateProcess, ASecondShippingCopyIsRefusedWithTheFirstCopysId) {
+  QTemporaryDir runtime;
+  QTemporaryDir config;
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert("XDG_RUNTIME_DIR", runtime.path());
+  environment.insert("XDG_CONFIG_HOME", config.path());
+  const QString probe = qEnvironmentVariable("ORVANE_BUILD_DIR") + "/tests/launch_gate_probe";
+  auto launch = [&](QProcess& process) {
+    process.setProcessEnvironment(environment);
+    process.start(probe, {});
+    EXPECT_TRUE(process.waitForStarted(kProcessBoundMs));
+    while (!process.canReadLine() && process.waitForReadyRead(kProcessBoundMs)) {
+    }
+    return QString::fromUtf8(process.readLine()).trimmed();
+  };
+  QProcess first;
+  QProcess second;
+  EXPECT_EQ(launch(first), "proceed");
+  EXPECT_EQ(launch(second), QString("refuseCoexistence %1").arg(first.processId()));
+  for (QProcess* process : {&second, &first}) {
+    process->closeWriteChannel();
+    EXPECT_TRUE(process->waitForFinished(kProcessBoundMs));
+  }
+  // The first copy is gone, and with it its lock.
+  QProcess third;
+  EXPECT_EQ(launch(third), "proceed");
+  third.closeWriteChannel();
+  EXPECT_TRUE(third.waitForFinished(kProcessBoundMs));
+}
+
+// Presses or releases a key through XTest and waits until the server has done it.
+void fakeKey(Display* display, KeySym key, bool press) {
+  XTestFakeKeyEvent(display, XKeysymToKeycode(display, key), press ? True : False, CurrentTime);
+  XSync(display, False);
+}
+
+TEST(ShiftLatch, KeepsTheStateOfTheFirstSample) {
+  testing::PrivateXServer server;
+  ORVANE_REQUIRE_SERVICE(server.running(), server.failure().toStdString());
+  Display* display = XOpenDisplay(server.display().constData());
+  ASSERT_NE(display, nullptr);
+  int event = 0;
+  int error = 0;
+  int major = 0;
+  int minor = 0;
+  ASSERT_TRUE(XTestQueryExtension(display, &event, &error, &major, &minor));
+
+  LaunchLatch earlier([&] { return x11ShiftHeld(server.display()); });
+  EXPECT_FALSE(earlier.sample());
+
+  fakeKey(display, XK_Shift_L, true);
+  LaunchLatch latch([&] { return x11ShiftHeld(server.display()); });
+  EXPECT_TRUE(latch.sample());
+  EXPECT_FALSE(earlier.sample());  // Shift pressed only after its first sample
+
+  fakeKey(display, XK_Shift_L, false);
+  EXPECT_FALSE(x11ShiftHeld(server.display()));
+  EXPECT_TRUE(latch.sample());
+  XCloseDisplay(display);
+}
+
+}  // namespace
+}  // namespace orvane::platform
