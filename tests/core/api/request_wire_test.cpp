@@ -42,14 +42,6 @@ class RequestWireTest : public ::testing::Test {
   LoopbackService service;
   test::FakeScheduler scheduler;
   ApiClient client{QStringLiteral("1.2.3"), ClientApiConfig(service.baseUrl()), scheduler};
-
-  QList<RecordedRequest> requestsTo(const QString& path) const {
-    QList<RecordedRequest> out;
-    for (const RecordedRequest& request : service.requests())
-      if (request.path == path)
-        out.append(request);
-    return out;
-  }
 };
 
 TEST_F(RequestWireTest, OnlyTheFixedHeadersGoOut) {
@@ -127,10 +119,7 @@ TEST_F(RequestWireTest, ARequestIsSentOnceWhenItsConnectionClosesBeforeTheAnswer
     ASSERT_TRUE(error);
     EXPECT_EQ(error->kind(), ApiErrorKind::transport);
     EXPECT_FALSE(error->cancelled());
-    int posts = 0;
-    for (const RecordedRequest& request : fresh.requests())
-      posts += request.path == kRoute;
-    EXPECT_EQ(posts, 1);
+    EXPECT_EQ(fresh.requestsTo(kRoute).size(), 1);
     EXPECT_EQ(fresh.connectionCount(), 1);
   }
 }

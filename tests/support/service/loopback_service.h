@@ -75,6 +75,14 @@ class LoopbackService {
 
   // Completed requests, in arrival order.
   const QList<RecordedRequest>& requests() const { return requests_; }
+  // Those for `path`, in arrival order.
+  QList<RecordedRequest> requestsTo(const QString& path) const {
+    QList<RecordedRequest> out;
+    for (const RecordedRequest& request : requests_)
+      if (request.path == path)
+        out.append(request);
+    return out;
+  }
   // Connections accepted so far.
   int connectionCount() const { return connectionCount_; }
 
