@@ -9,8 +9,8 @@
 #include <QUrl>
 #include <map>
 #include <memory>
-#include <vector>
 #include <variant>
+#include <vector>
 
 #include "core/src/util/scheduler.h"
 

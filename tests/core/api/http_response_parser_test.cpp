@@ -109,8 +109,9 @@ TEST(HttpResponseParser, ReadsEachFramingAndRefusesMalformedAnswers) {
       EXPECT_EQ(outcome.stage, c.expected.stage);
       EXPECT_EQ(outcome.status, c.expected.status);
       EXPECT_EQ(outcome.body, c.expected.body);
-      if (outcome.stage == Stage::complete)
+      if (outcome.stage == Stage::complete) {
         EXPECT_EQ(outcome.keepsConnection, c.expected.keepsConnection);
+      }
     }
   }
 }
