@@ -50,8 +50,9 @@ TEST_F(SessionSecretWriteTest, ASecretWrittenAcrossASignOutIsRemovedAndChangesNo
     EXPECT_FALSE(state.user.has_value());
     EXPECT_FALSE(state.device.has_value());
     const auto token = failureOf<ApiException>(manager->validAccessToken());
-    ASSERT_TRUE(token) << "no access token survives the sign-out";
-    EXPECT_EQ(token->kind(), ApiErrorKind::notSignedIn);
+    // Each row goes on to the next: no assertion here ends the table early.
+    EXPECT_TRUE(token && token->kind() == ApiErrorKind::notSignedIn)
+        << "no access token survives the sign-out";
   }
 }
 
