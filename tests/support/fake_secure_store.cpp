@@ -4,6 +4,8 @@ namespace orvane::test {
 
 QCoro::Task<std::optional<QString>> FakeSecureStore::read(QString key) {
   reads.append(key);
+  if (onRead)
+    onRead(key);
   co_await readOutcome.pass();
   if (const auto found = values.constFind(key); found != values.cend())
     co_return std::optional<QString>(*found);  // a copy: see FakeAnswers::next

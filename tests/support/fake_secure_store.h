@@ -4,6 +4,7 @@
 #include <QMap>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <utility>
 
 #include "core/src/ports/secure_store.h"
@@ -23,6 +24,10 @@ class FakeSecureStore final : public SecureStore {
   QStringList reads;
   QList<std::pair<QString, QString>> writes;
   QStringList removals;
+
+  // Called with the key of every read once it is recorded; may throw what a broken keychain
+  // adapter would.
+  std::function<void(const QString& key)> onRead;
 
   FakeOutcome readOutcome;
   FakeOutcome writeOutcome;

@@ -208,8 +208,10 @@ QCoro::Task<void> AgentAnswerController::submit(QString id, QString question,
   }
   if (!loaded_ || storageError_)
     throw AgentFailure(kStorageFailed, false);
+  // The wire carries request ids in lower case and the answer must echo the id it was sent.
+  const QString requestId = id.toLower();
   AgentRequest request;
-  request.clientRequestId = id;
+  request.clientRequestId = requestId;
   request.transcript = question;
   request.referenceTime = instantFromDateTime(referenceTime);
   request.timeZone = referenceTime.timeZoneAbbreviation();
@@ -217,7 +219,7 @@ QCoro::Task<void> AgentAnswerController::submit(QString id, QString question,
   request.locale = locale;
 
   AgentAnswer answer;
-  answer.id = id.toLower();
+  answer.id = requestId;
   answer.request = std::move(request);
   answer.createdAt = answer.updatedAt = clock_.now();
   co_await start(std::move(answer), true, false);

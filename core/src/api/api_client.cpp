@@ -1,11 +1,13 @@
 #include "core/src/api/api_client.h"
 
-#include <QNetworkReply>
 #include <QUuid>
+#include <algorithm>
 
 #include "core/src/api/api_client_internal.h"
 #include "core/src/api/api_error_envelope.h"
 #include "core/src/api/client_uuid.h"
+#include "core/src/api/http_reply.h"
+#include "core/src/api/http_transport.h"
 #include "core/src/api/reply_reader.h"
 #include "core/src/api/transport_error.h"
 #include "core/src/api/transport_failure.h"
@@ -37,70 +39,69 @@ ApiClient::ApiClient(const QString& appVersion, ClientApiConfig config, Schedule
                                                  : appVersion.trimmed()),
       scheduler_(scheduler),
       newUuid_(newUuid ? std::move(newUuid) : UuidSource(randomUpperCaseUuid)),
-      network_(std::make_unique<QNetworkAccessManager>()) {}
+      transport_(std::make_unique<HttpTransport>(scheduler)) {}
 
 ApiClient::~ApiClient() {
   // Requests still in flight fail as transport errors while every member is still alive; new
   // ones started by their callers meanwhile fail as those of a closed client.
   closed_ = true;
-  network_.reset();
+  transport_.reset();
 }
 
-QNetworkRequest ApiClient::buildRequest(const QUrl& url, const QByteArray& method,
-                                        const ApiAuth& auth, bool eventStream,
-                                        const std::optional<QString>& idempotencyKey,
-                                        const std::optional<QString>& contentType) const {
-  QNetworkRequest request(url);
-  request.setRawHeader("User-Agent", userAgent().toUtf8());
-  request.setRawHeader("Accept", eventStream ? "text/event-stream" : "application/json");
+HttpRequest ApiClient::buildRequest(const QUrl& url, const QByteArray& method, const ApiAuth& auth,
+                                    bool eventStream, const std::optional<QString>& idempotencyKey,
+                                    const std::optional<QString>& contentType) const {
+  HttpRequest request;
+  request.url = url;
+  request.method = method;
+  // Exactly these headers: the transport adds only "Host" and the body's length.
+  auto& headers = request.headers;
+  headers.emplaceBack("User-Agent", userAgent().toUtf8());
+  headers.emplaceBack("Accept", eventStream ? "text/event-stream" : "application/json");
   if (eventStream)
-    request.setRawHeader("Accept-Encoding", "identity");
+    headers.emplaceBack("Accept-Encoding", "identity");
   if (method != "GET")
-    request.setRawHeader("X-Schema-Version", "1");
+    headers.emplaceBack("X-Schema-Version", "1");
   if (idempotencyKey)
-    request.setRawHeader("Idempotency-Key", normalizeClientUuid(*idempotencyKey).toUtf8());
+    headers.emplaceBack("Idempotency-Key", normalizeClientUuid(*idempotencyKey).toUtf8());
   if (const auto authorization = auth.headerValue())
-    request.setRawHeader("Authorization", authorization->toUtf8());
+    headers.emplaceBack("Authorization", authorization->toUtf8());
   if (contentType)
-    request.setRawHeader("Content-Type", contentType->toUtf8());
+    headers.emplaceBack("Content-Type", contentType->toUtf8());
   // A credential never follows a redirect to another origin.
-  request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
-                       auth.hasToken() ? QNetworkRequest::SameOriginRedirectPolicy
-                                       : QNetworkRequest::NoLessSafeRedirectPolicy);
-  request.setMaximumRedirectsAllowed(api_limits::kMaxRedirects);
-  request.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
-  request.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
-  request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
-  request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
+  request.redirectPolicy = auth.hasToken() ? HttpRequest::RedirectPolicy::sameOrigin
+                                           : HttpRequest::RedirectPolicy::noLessSafe;
+  request.maxRedirects = api_limits::kMaxRedirects;
+  // An empty body still announces "Content-Length: 0", as HTTP asks of these methods.
+  request.announceEmptyBody = method == "POST" || method == "PUT" || method == "PATCH";
   return request;
 }
 
 QCoro::Task<std::unique_ptr<ReplyReader>> ApiClient::send(Outgoing outgoing, SendOptions options) {
   if (options.cancellation)
     options.cancellation->throwIfCancelled();
+  const QUrl url = outgoing.request.url;
+  const QByteArray method = outgoing.request.method;
   std::unique_ptr<ReplyReader> reader;
   try {
     if (closed_)
       throw TransportFailure(QStringLiteral("the HTTP client is closed"));
-    if (outgoing.request.hasRawHeader("Authorization") && !isSecureOrLoopbackUrl(outgoing.url))
+    const bool credential =
+        std::any_of(outgoing.request.headers.cbegin(), outgoing.request.headers.cend(),
+                    [](const auto& header) { return header.first == "Authorization"; });
+    if (credential && !isSecureOrLoopbackUrl(url))
       throw TransportFailure(
           QStringLiteral("refusing to send a credential over an unencrypted connection"));
-    QNetworkReply* reply = nullptr;
+    HttpReply* reply = nullptr;
     if (auto* device = std::get_if<std::unique_ptr<UploadBodyDevice>>(&outgoing.body)) {
-      outgoing.request.setHeader(QNetworkRequest::ContentLengthHeader, (*device)->size());
-      reply = network_->sendCustomRequest(outgoing.request, outgoing.method, device->get());
+      outgoing.request.body = static_cast<QIODevice*>(device->get());
+      reply = transport_->send(std::move(outgoing.request));
       (*device)->setParent(reply);  // lives as long as the transfer
       device->release();
-    } else if (auto* bytes = std::get_if<QByteArray>(&outgoing.body)) {
-      reply = network_->sendCustomRequest(outgoing.request, outgoing.method, *bytes);
-    } else if (outgoing.method == "GET") {
-      reply = network_->get(outgoing.request);
-    } else if (outgoing.method == "POST" || outgoing.method == "PUT" ||
-               outgoing.method == "PATCH") {
-      // An empty body, so that "Content-Length: 0" is sent, as HTTP asks of these methods.
-      reply = network_->sendCustomRequest(outgoing.request, outgoing.method, QByteArray());
     } else {
-      reply = network_->sendCustomRequest(outgoing.request, outgoing.method);
+      if (auto* bytes = std::get_if<QByteArray>(&outgoing.body))
+        outgoing.request.body = *bytes;
+      reply = transport_->send(std::move(outgoing.request));
     }
     reader = std::make_unique<ReplyReader>(reply, scheduler_, options.cancellation,
                                            options.abortOnCancel);
@@ -116,8 +117,8 @@ QCoro::Task<std::unique_ptr<ReplyReader>> ApiClient::send(Outgoing outgoing, Sen
       reader->abandon();
     if (options.cancellation && options.cancellation->isCancelled())
       throw OperationCancelledException();
-    log_.fine(QStringLiteral("request failed ") + QString::fromLatin1(outgoing.method) + u' ' +
-              loggableAddress(outgoing.url) + QStringLiteral(": ") + failureText(error));
+    log_.fine(QStringLiteral("request failed ") + QString::fromLatin1(method) + u' ' +
+              loggableAddress(url) + QStringLiteral(": ") + failureText(error));
     throw transportError(error, options.wrap);
   }
   co_return reader;
@@ -127,12 +128,18 @@ QCoro::Task<QByteArray> ApiClient::collect(ReplyReader& reader, Millis timeout,
                                            std::optional<CancellationToken> cancellation,
                                            std::optional<qsizetype> limit) {
   QByteArray buffer;
+  bool tooLarge = false;
   try {
     while (std::optional<QByteArray> chunk = co_await reader.nextChunk(timeout)) {
       buffer.append(*chunk);
       if (limit && buffer.size() >= *limit) {
         reader.abort();
         buffer.truncate(*limit);
+        break;
+      }
+      if (!limit && buffer.size() > api_limits::kMaxJsonBodyBytes) {
+        reader.abort();
+        tooLarge = true;
         break;
       }
     }
@@ -145,7 +152,18 @@ QCoro::Task<QByteArray> ApiClient::collect(ReplyReader& reader, Millis timeout,
       throw OperationCancelledException();
     throw transportError(error);
   }
+  if (tooLarge)
+    throw ApiException::decoding(
+        QStringLiteral("the answer is larger than %1 bytes").arg(api_limits::kMaxJsonBodyBytes));
   co_return buffer;
+}
+
+QCoro::Task<QByteArray> ApiClient::collectAnswer(ReplyReader& reader, Millis timeout,
+                                                 std::optional<CancellationToken> cancellation) {
+  // An error answer is read only as far as its envelope may reach; the status decides.
+  const std::optional<qsizetype> limit =
+      isSuccess(reader.status()) ? std::nullopt : std::optional(api_limits::kStreamErrorBodyLimit);
+  co_return co_await collect(reader, timeout, std::move(cancellation), limit);
 }
 
 void ApiClient::reportUnauthorized(int status, const ApiAuth& auth) const {
@@ -168,18 +186,16 @@ void ApiClient::throwIfHttpError(int status, const QByteArray& body, const ApiAu
 QCoro::Task<QByteArray> ApiClient::requestBytes(QString method, QString path, ApiAuth auth,
                                                 ApiRequestOptions options) {
   Outgoing outgoing;
-  outgoing.url = config_.resolvePath(path);
-  outgoing.method = method.toUpper().toLatin1();
   const bool hasBody = options.body.has_value();
-  outgoing.request =
-      buildRequest(outgoing.url, outgoing.method, auth, false, options.idempotencyKey,
-                   hasBody ? std::optional(QStringLiteral("application/json")) : std::nullopt);
+  outgoing.request = buildRequest(
+      config_.resolvePath(path), method.toUpper().toLatin1(), auth, false, options.idempotencyKey,
+      hasBody ? std::optional(QStringLiteral("application/json")) : std::nullopt);
   if (hasBody)
     outgoing.body = QByteArray::fromStdString(normalizeWireIdentifiers(*options.body).dump());
   // Named, not a braced temporary: GCC 12 destroys a braced temporary of a co_await twice.
   SendOptions sending{options.timeout, options.cancellation, {}, false};
   auto reader = co_await send(std::move(outgoing), std::move(sending));
-  const QByteArray bytes = co_await collect(*reader, options.timeout, options.cancellation);
+  const QByteArray bytes = co_await collectAnswer(*reader, options.timeout, options.cancellation);
   throwIfHttpError(reader->status(), bytes, auth);
   co_return bytes;
 }
@@ -195,17 +211,16 @@ QCoro::Task<void> ApiClient::requestVoid(QString path, ApiAuth auth,
 QCoro::Task<RawResponse> ApiClient::requestRaw(QString method, QString path, ApiAuth auth,
                                                ApiRawOptions options) {
   Outgoing outgoing;
-  outgoing.url = config_.resolvePath(path);
-  outgoing.method = method.toUpper().toLatin1();
-  outgoing.request = buildRequest(outgoing.url, outgoing.method, auth, false, std::nullopt,
-                                  options.bodyBytes ? options.contentType : std::nullopt);
+  outgoing.request =
+      buildRequest(config_.resolvePath(path), method.toUpper().toLatin1(), auth, false,
+                   std::nullopt, options.bodyBytes ? options.contentType : std::nullopt);
   if (options.bodyBytes)
     outgoing.body = *options.bodyBytes;
   // Named, not a braced temporary: GCC 12 destroys a braced temporary of a co_await twice.
   SendOptions sending{options.timeout, std::nullopt, {}, false};
   auto reader = co_await send(std::move(outgoing), std::move(sending));
   RawResponse response;
-  response.body = co_await collect(*reader, options.timeout, std::nullopt);
+  response.body = co_await collectAnswer(*reader, options.timeout, std::nullopt);
   throwIfHttpError(reader->status(), response.body, auth);
   response.headers = reader->headers();
   co_return response;

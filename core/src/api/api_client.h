@@ -3,8 +3,6 @@
 #include <QByteArray>
 #include <QCoroTask>
 #include <QMap>
-#include <QNetworkAccessManager>
-#include <QNetworkRequest>
 #include <QString>
 #include <QUrl>
 #include <chrono>
@@ -26,12 +24,22 @@
 
 namespace orvane {
 
+class HttpTransport;
 class ReplyReader;
+struct HttpRequest;
 
 // The one client of the cloud service. Turns an operation into an HTTPS request with the fixed
 // header set, sends it with a time-out and cooperative cancellation, maps every failure to an
 // ApiException and reads success answers with the record's reader. Keeps nothing between
-// requests: no cache, no cookies, no retries. Runs on the event loop of its thread.
+// requests: no cache, no cookies, no retries (a request whose connection ends before the
+// answer fails; it is never sent again). Runs on the event loop of its thread.
+//
+// Destruction order: the client fails the requests still in flight when it goes, resuming
+// their callers at once. The composition root therefore stops and destroys the client's users
+// first (the content upload queue after stop(), the session manager after dispose(), the
+// endpoint clients, uploaders and meeting transcription clients), then closes and destroys the
+// client. Those users also check an alive token after every await, so a caller resumed after
+// its owner went touches nothing of it.
 class ApiClient {
  public:
   using Millis = std::chrono::milliseconds;
@@ -108,13 +116,17 @@ class ApiClient {
                                                QMap<QString, QString> fields,
                                                MultipartFilePart file, ApiUploadOptions options);
 
-  QNetworkRequest buildRequest(const QUrl& url, const QByteArray& method, const ApiAuth& auth,
-                               bool eventStream, const std::optional<QString>& idempotencyKey,
-                               const std::optional<QString>& contentType) const;
+  HttpRequest buildRequest(const QUrl& url, const QByteArray& method, const ApiAuth& auth,
+                           bool eventStream, const std::optional<QString>& idempotencyKey,
+                           const std::optional<QString>& contentType) const;
   QCoro::Task<std::unique_ptr<ReplyReader>> send(Outgoing outgoing, SendOptions options);
   QCoro::Task<QByteArray> collect(ReplyReader& reader, Millis timeout,
                                   std::optional<CancellationToken> cancellation,
                                   std::optional<qsizetype> limit = std::nullopt);
+  // The answer's body: whole for a success status (at most kMaxJsonBodyBytes), otherwise its
+  // first kStreamErrorBodyLimit bytes.
+  QCoro::Task<QByteArray> collectAnswer(ReplyReader& reader, Millis timeout,
+                                        std::optional<CancellationToken> cancellation);
   // Passes a success status; otherwise reports a 401 and throws the envelope's ApiException.
   void throwIfHttpError(int status, const QByteArray& body, const ApiAuth& auth) const;
   void reportUnauthorized(int status, const ApiAuth& auth) const;
@@ -125,7 +137,7 @@ class ApiClient {
   Scheduler& scheduler_;
   UuidSource newUuid_;
   UnauthorizedHook onUnauthorized_;
-  std::unique_ptr<QNetworkAccessManager> network_;
+  std::unique_ptr<HttpTransport> transport_;
   bool closed_ = false;
   Logger log_{QStringLiteral("orvane.api")};
 };

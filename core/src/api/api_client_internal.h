@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QByteArray>
-#include <QNetworkRequest>
 #include <QUrl>
 #include <chrono>
 #include <memory>
@@ -9,15 +8,14 @@
 #include <variant>
 
 #include "core/src/api/api_client.h"
+#include "core/src/api/http_transport.h"
 #include "core/src/api/upload_body_device.h"
 
 namespace orvane {
 
-// One request ready to go: address, method, headers and body.
+// One request ready to go: address, method and headers (in `request`) and body.
 struct ApiClient::Outgoing {
-  QUrl url;
-  QByteArray method;
-  QNetworkRequest request;
+  HttpRequest request;
   // No body, JSON or raw bytes, or a body streamed from a file.
   std::variant<std::monostate, QByteArray, std::unique_ptr<UploadBodyDevice>> body;
 };

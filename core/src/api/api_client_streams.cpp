@@ -1,6 +1,4 @@
 // The streamed operations of ApiClient: multipart uploads, direct PUTs and event streams.
-#include <QNetworkReply>
-
 #include "core/src/api/api_client.h"
 #include "core/src/api/api_client_internal.h"
 #include "core/src/api/api_error_envelope.h"
@@ -26,15 +24,14 @@ QCoro::Task<QByteArray> ApiClient::uploadMultipartBytes(QString path, ApiAuth au
   if (options.cancellation)
     options.cancellation->throwIfCancelled();
   Outgoing outgoing;
-  outgoing.url = options.url ? *options.url : config_.resolvePath(path);
-  outgoing.method = options.method.toUpper().toLatin1();
   const QString boundary = multipartBoundary(newUuid_());
   auto device = std::make_unique<UploadBodyDevice>(
       multipartPrefix(boundary, normalizeWireFields(fields), file), file.filePath,
       multipartSuffix(boundary), options.cancellation);
   device->openForUpload();  // a missing file fails here, before anything is sent
   outgoing.request =
-      buildRequest(outgoing.url, outgoing.method, auth, false, options.idempotencyKey,
+      buildRequest(options.url ? *options.url : config_.resolvePath(path),
+                   options.method.toUpper().toLatin1(), auth, false, options.idempotencyKey,
                    QStringLiteral("multipart/form-data; boundary=") + boundary);
   outgoing.body = std::move(device);
   // Named, not a braced temporary: GCC 12 destroys a braced temporary of a co_await twice.
@@ -44,7 +41,7 @@ QCoro::Task<QByteArray> ApiClient::uploadMultipartBytes(QString path, ApiAuth au
                       /*abortOnCancel=*/true};
   auto reader = co_await send(std::move(outgoing), std::move(sending));
   const QByteArray bytes =
-      co_await collect(*reader, api_limits::kUploadTimeout, options.cancellation);
+      co_await collectAnswer(*reader, api_limits::kUploadTimeout, options.cancellation);
   throwIfHttpError(reader->status(), bytes, auth);
   co_return bytes;
 }
@@ -57,25 +54,20 @@ QCoro::Task<void> ApiClient::putDirect(QUrl url, QString filePath, QMap<QString,
       std::make_unique<UploadBodyDevice>(QByteArray(), filePath, QByteArray(), cancellation);
   device->openForUpload();
   Outgoing outgoing;
-  outgoing.url = url;
-  outgoing.method = "PUT";
+  outgoing.request.url = url;
+  outgoing.request.method = "PUT";
   // Exactly the caller's headers (those the presigned address requires).
-  outgoing.request = QNetworkRequest(url);
   for (auto it = headers.cbegin(); it != headers.cend(); ++it)
-    outgoing.request.setRawHeader(it.key().toUtf8(), it.value().toUtf8());
-  outgoing.request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
-                                QNetworkRequest::NoLessSafeRedirectPolicy);
-  outgoing.request.setMaximumRedirectsAllowed(api_limits::kMaxRedirects);
-  outgoing.request.setAttribute(QNetworkRequest::CookieLoadControlAttribute,
-                                QNetworkRequest::Manual);
-  outgoing.request.setAttribute(QNetworkRequest::CookieSaveControlAttribute,
-                                QNetworkRequest::Manual);
+    outgoing.request.headers.emplaceBack(it.key().toUtf8(), it.value().toUtf8());
+  outgoing.request.redirectPolicy = HttpRequest::RedirectPolicy::noLessSafe;
+  outgoing.request.maxRedirects = api_limits::kMaxRedirects;
   outgoing.body = std::move(device);
   // Named, not a braced temporary: GCC 12 destroys a braced temporary of a co_await twice.
   SendOptions sending{api_limits::kUploadTimeout, cancellation, QStringLiteral("直传无响应"),
                       false};
   auto reader = co_await send(std::move(outgoing), std::move(sending));
-  const QByteArray bytes = co_await collect(*reader, api_limits::kUploadTimeout, cancellation);
+  const QByteArray bytes =
+      co_await collectAnswer(*reader, api_limits::kUploadTimeout, cancellation);
   const int status = reader->status();
   if (status >= 200 && status <= 299)
     co_return;
@@ -89,11 +81,9 @@ QCoro::Task<void> ApiClient::putDirect(QUrl url, QString filePath, QMap<QString,
 QCoro::Task<void> ApiClient::stream(QString path, ApiStreamOptions options) {
   const QString wrap = QStringLiteral("流式请求无响应");
   Outgoing outgoing;
-  outgoing.url = config_.resolvePath(path);
-  outgoing.method = "POST";
   const bool hasBody = options.body.has_value();
   outgoing.request =
-      buildRequest(outgoing.url, outgoing.method, options.auth, true, options.idempotencyKey,
+      buildRequest(config_.resolvePath(path), "POST", options.auth, true, options.idempotencyKey,
                    hasBody ? std::optional(QStringLiteral("application/json")) : std::nullopt);
   if (hasBody)
     outgoing.body = QByteArray::fromStdString(normalizeWireIdentifiers(*options.body).dump());

@@ -19,8 +19,12 @@ namespace api_limits {
 inline constexpr std::chrono::milliseconds kDefaultTimeout{60'000};
 inline constexpr std::chrono::milliseconds kUploadTimeout{300'000};
 inline constexpr int kMaxRedirects = 5;
-// Error answers of an event stream are read only this far.
+// Error answers (of an event stream or of any request) are read only this far.
 inline constexpr qsizetype kStreamErrorBodyLimit = 65'536;
+// A success answer that is read whole fails beyond this size, as one the client cannot decode.
+inline constexpr qsizetype kMaxJsonBodyBytes = 16 * 1024 * 1024;
+// One line or one event of an event stream fails beyond this size.
+inline constexpr qsizetype kMaxEventStreamLineBytes = 1024 * 1024;
 }  // namespace api_limits
 
 // Options of ApiClient::request.

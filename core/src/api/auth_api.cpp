@@ -1,6 +1,7 @@
 #include "core/src/api/auth_api.h"
 
 #include "core/src/api/api_client.h"
+#include "core/src/api/path_segment.h"
 #include "core/src/util/json_qt.h"
 
 namespace orvane {
@@ -30,10 +31,11 @@ QCoro::Task<UserSessionIssued> AuthApi::verifyChallenge(QString challengeId,
   if (const QString invite = inviteCode.trimmed(); !invite.isEmpty())
     body["invite_code"] = invite;
   auto options = withBody(std::move(body));
-  co_return co_await client_.request(
-      QStringLiteral("POST"),
-      QStringLiteral("api/client/v1/auth/challenges/") + challengeId + QStringLiteral("/verify"),
-      ApiAuth::none(), &UserSessionIssued::fromJson, std::move(options));
+  co_return co_await client_.request(QStringLiteral("POST"),
+                                     QStringLiteral("api/client/v1/auth/challenges/") +
+                                         pathSegment(challengeId) + QStringLiteral("/verify"),
+                                     ApiAuth::none(), &UserSessionIssued::fromJson,
+                                     std::move(options));
 }
 
 QCoro::Task<UserSessionIssued> AuthApi::refreshSession(QString refreshToken) {
@@ -63,7 +65,7 @@ QCoro::Task<ReauthenticationResult> AuthApi::verifyReauthChallenge(QString acces
   auto options = withBody({{"otp", otp}});
   co_return co_await client_.request(
       QStringLiteral("POST"),
-      QStringLiteral("api/client/v1/auth/reauthentication-challenges/") + challengeId +
+      QStringLiteral("api/client/v1/auth/reauthentication-challenges/") + pathSegment(challengeId) +
           QStringLiteral("/verify"),
       ApiAuth::access(std::move(accessToken)), &ReauthenticationResult::fromJson,
       std::move(options));
@@ -83,7 +85,7 @@ QCoro::Task<UserProfile> AuthApi::verifyPhoneBinding(QString accessToken, QStrin
   auto options = withBody({{"otp", otp}, {"client_instance_id", clientInstanceId}});
   co_return co_await client_.request(QStringLiteral("POST"),
                                      QStringLiteral("api/client/v1/me/phone-binding-challenges/") +
-                                         challengeId + QStringLiteral("/verify"),
+                                         pathSegment(challengeId) + QStringLiteral("/verify"),
                                      ApiAuth::access(std::move(accessToken)),
                                      &UserProfile::fromJson, std::move(options));
 }

@@ -1,6 +1,7 @@
 #include "core/src/api/content_collection_api.h"
 
 #include "core/src/api/api_client.h"
+#include "core/src/api/path_segment.h"
 
 namespace orvane {
 
@@ -28,10 +29,11 @@ QCoro::Task<ContentTextAccepted> ContentCollectionApi::addText(QString deviceCre
                                                                NewContentTextRequest request) {
   ApiRequestOptions options;
   options.body = request.toJson();
-  co_return co_await client_.request(QStringLiteral("POST"),
-                                     kItemsPath + u'/' + contentItemId + QStringLiteral("/texts"),
-                                     ApiAuth::device(std::move(deviceCredential)),
-                                     &ContentTextAccepted::fromJson, std::move(options));
+  co_return co_await client_.request(
+      QStringLiteral("POST"),
+      kItemsPath + u'/' + pathSegment(contentItemId) + QStringLiteral("/texts"),
+      ApiAuth::device(std::move(deviceCredential)), &ContentTextAccepted::fromJson,
+      std::move(options));
 }
 
 QCoro::Task<ContentDek> ContentCollectionApi::fetchEncryptionKey(QString deviceCredential) {

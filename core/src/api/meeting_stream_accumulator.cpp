@@ -13,6 +13,12 @@ ApiLocalizedException decodeFailure(const ServerSentEvent& event) {
   return ApiLocalizedException(QStringLiteral("errorStreamDecode"), event.data);
 }
 
+// A stream that outgrows what one meeting can say: read no further.
+ApiLocalizedException tooLarge() {
+  return ApiLocalizedException(QStringLiteral("errorStreamDecode"),
+                               QStringLiteral("the transcript stream exceeds its limit"));
+}
+
 nlohmann::json decodeObject(const ServerSentEvent& event) {
   nlohmann::json value;
   try {
@@ -37,16 +43,21 @@ std::optional<MeetingStreamProgress> MeetingStreamAccumulator::consume(
   const JsonMapReader r(data);
   try {
     if (event.event == u"delta") {
-      runningText_ += r.optionalString("text").value_or(QString());
+      const QString delta = r.optionalString("text").value_or(QString());
+      hold(delta.size(), 0);
+      runningText_ += delta;
     } else if (event.event == u"segment") {
       SpeakerSegment segment;
       segment.speakerId = normalizedSpeakerId(r.optionalString("speaker_id").value_or(QString()));
       segment.startTime = static_cast<double>(r.optionalInt("start_ms").value_or(0)) / 1000.0;
       segment.endTime = static_cast<double>(r.optionalInt("end_ms").value_or(0)) / 1000.0;
       segment.text = r.optionalString("text").value_or(QString());
+      hold(segment.text.size(), 1);
       segments_.append(std::move(segment));
     } else if (event.event == u"done") {
       const QString transcript = r.optionalString("transcript").value_or(QString());
+      if (transcript.size() > kMaxTranscriptChars)
+        throw tooLarge();
       if (!transcript.isEmpty())
         finalTranscript_ = transcript;
       done_ = true;
@@ -61,6 +72,12 @@ std::optional<MeetingStreamProgress> MeetingStreamAccumulator::consume(
   }
   ++eventCount_;
   return snapshot();
+}
+
+void MeetingStreamAccumulator::hold(qsizetype chars, qsizetype segments) {
+  if (storedChars_ + chars > kMaxTranscriptChars || segments_.size() + segments > kMaxSegments)
+    throw tooLarge();
+  storedChars_ += chars;
 }
 
 MeetingStreamProgress MeetingStreamAccumulator::snapshot() const {

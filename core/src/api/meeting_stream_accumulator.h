@@ -17,6 +17,11 @@ namespace orvane {
 // Every failure is an ApiLocalizedException.
 class MeetingStreamAccumulator {
  public:
+  // What one stream may hold: the text of its deltas and segments together, in characters, and
+  // its segments. Beyond either, the stream fails with "errorStreamDecode".
+  static constexpr qsizetype kMaxTranscriptChars = 8 * 1024 * 1024;
+  static constexpr qsizetype kMaxSegments = 200'000;
+
   // The preview after the event, or none for an event it does not know. Fails with
   // "errorStreamDecode" for malformed data and with the code's message for an "error" event.
   std::optional<MeetingStreamProgress> consume(const ServerSentEvent& event);
@@ -27,12 +32,15 @@ class MeetingStreamAccumulator {
 
  private:
   QString snapshotText() const;
+  // Counts `chars` more characters and `segments` more segments, or throws past the limits.
+  void hold(qsizetype chars, qsizetype segments);
 
   QString runningText_;
   std::optional<QString> finalTranscript_;
   bool done_ = false;
   int eventCount_ = 0;
   QList<SpeakerSegment> segments_;
+  qsizetype storedChars_ = 0;
 };
 
 // A job's result in the shape of a stream's result; no emptiness check.

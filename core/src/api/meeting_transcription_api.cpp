@@ -2,6 +2,7 @@
 
 #include "core/src/api/api_client.h"
 #include "core/src/api/api_localized_exception.h"
+#include "core/src/api/path_segment.h"
 #include "core/src/api/transport_error.h"
 #include "core/src/util/scheduler.h"
 
@@ -18,8 +19,14 @@ bool isFinal(const QString& state) {
   return state == u"succeeded" || state == u"failed" || state == u"cancelled";
 }
 
+// Ends a coroutine resumed after its API object was destroyed.
+void ensureAlive(const std::shared_ptr<bool>& alive) {
+  if (!*alive)
+    throw ApiException::transport(QStringLiteral("the meeting transcription client is gone"), true);
+}
+
 QString jobPath(const QString& jobId, const QString& tail = {}) {
-  return kJobsPath + u'/' + jobId + tail;
+  return kJobsPath + u'/' + pathSegment(jobId) + tail;
 }
 
 }  // namespace
@@ -32,15 +39,22 @@ MeetingTranscriptionApi::MeetingTranscriptionApi(ApiClient& client, const Clock&
       pollInterval_(pollInterval),
       longestWait_(longestWait) {}
 
+MeetingTranscriptionApi::~MeetingTranscriptionApi() {
+  *alive_ = false;
+}
+
 MeetingTranscriptionApi::Sleep MeetingTranscriptionApi::sleepOn(Scheduler& scheduler) {
   return [&scheduler](Millis delay) { return scheduler.sleep(delay); };
 }
 
 QCoro::Task<MeetingTranscriptionResult> MeetingTranscriptionApi::runJob(
     QString deviceCredential, CreateMeetingJobRequest request) {
+  const std::shared_ptr<bool> alive = alive_;
   TranscriptionJob created =
       co_await createJobWithKeytermsDegrade(deviceCredential, std::move(request));
+  ensureAlive(alive);
   const TranscriptionJob finished = co_await awaitCompletion(deviceCredential, std::move(created));
+  ensureAlive(alive);
   co_return co_await fetchResult(std::move(deviceCredential), finished.jobId);
 }
 
@@ -56,10 +70,11 @@ QCoro::Task<TranscriptionJob> MeetingTranscriptionApi::createJob(QString deviceC
 
 QCoro::Task<TranscriptionJob> MeetingTranscriptionApi::createJobWithKeytermsDegrade(
     QString deviceCredential, CreateMeetingJobRequest request) {
+  const std::shared_ptr<bool> alive = alive_;
   try {
     co_return co_await createJob(deviceCredential, request);
   } catch (const ApiException& error) {
-    if (error.statusCode() != 400 || request.keyterms.isEmpty())
+    if (!*alive || error.statusCode() != 400 || request.keyterms.isEmpty())
       throw;
     // Retried below: a coroutine cannot await inside a handler.
   }
@@ -73,6 +88,7 @@ QCoro::Task<TranscriptionJob> MeetingTranscriptionApi::createJobWithKeytermsDegr
 
 QCoro::Task<TranscriptionJob> MeetingTranscriptionApi::awaitCompletion(QString deviceCredential,
                                                                        TranscriptionJob job) {
+  const std::shared_ptr<bool> alive = alive_;
   const Instant deadline = clock_.now() + longestWait_;
   while (true) {
     if (job.state == u"succeeded")
@@ -84,7 +100,9 @@ QCoro::Task<TranscriptionJob> MeetingTranscriptionApi::awaitCompletion(QString d
     if (clock_.now() > deadline)
       break;
     co_await sleep_(pollInterval_);
+    ensureAlive(alive);
     job = co_await fetchJob(deviceCredential, job.jobId);
+    ensureAlive(alive);
   }
   std::optional<QString> cancelFailure;
   try {
@@ -92,6 +110,7 @@ QCoro::Task<TranscriptionJob> MeetingTranscriptionApi::awaitCompletion(QString d
   } catch (const std::exception& error) {
     cancelFailure = failureText(error);
   }
+  ensureAlive(alive);
   if (cancelFailure)
     log_.fine(QStringLiteral("best-effort cancel failed for ") + job.jobId + QStringLiteral(": ") +
               *cancelFailure);

@@ -31,6 +31,9 @@ class MeetingTranscriptionApi {
   // `sleep` waits between two polls; sleepOn(scheduler) is the ordinary timer delay.
   MeetingTranscriptionApi(ApiClient& client, const Clock& clock, Sleep sleep,
                           Millis pollInterval = kPollInterval, Millis longestWait = kLongestWait);
+  MeetingTranscriptionApi(const MeetingTranscriptionApi&) = delete;
+  MeetingTranscriptionApi& operator=(const MeetingTranscriptionApi&) = delete;
+  ~MeetingTranscriptionApi();
   static Sleep sleepOn(Scheduler& scheduler);
 
   // Creates the job (with the key-term degrade), waits for it, and reads its result.
@@ -58,6 +61,8 @@ class MeetingTranscriptionApi {
   Millis pollInterval_;
   Millis longestWait_;
   Logger log_{QStringLiteral("orvane.api.meeting")};
+  // False once destroyed: the request layer may resume a poll after the owner let go.
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 }  // namespace orvane

@@ -1,46 +1,26 @@
 #include "core/src/api/reply_reader.h"
 
+#include "core/src/api/http_reply.h"
 #include "core/src/api/transport_failure.h"
 
 namespace orvane {
 
-namespace {
-
-constexpr qint64 kReadBufferSize = 256 * 1024;  // back pressure for slow readers of a stream
-
-bool isRedirectStatus(int status) {
-  return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
-}
-
-// Errors of the connection, TLS, proxy or protocol, as opposed to those that Qt derives from
-// an HTTP status (the answer is then read like any other).
-bool isTransportError(QNetworkReply::NetworkError error) {
-  const int code = int(error);
-  return (code > 0 && code < 200) || error == QNetworkReply::ProtocolUnknownError ||
-         error == QNetworkReply::ProtocolFailure;
-}
-
-}  // namespace
-
-ReplyReader::ReplyReader(QNetworkReply* reply, Scheduler& scheduler,
+ReplyReader::ReplyReader(HttpReply* reply, Scheduler& scheduler,
                          std::optional<CancellationToken> cancellation, bool abortOnCancel)
     : reply_(reply),
       scheduler_(scheduler),
       cancellation_(std::move(cancellation)),
       context_(std::make_unique<QObject>()) {
-  reply->setReadBufferSize(kReadBufferSize);
   // Every event of the reply wakes the current wait, which then looks at the reply's state.
   // The handlers touch only the shared state: a resumed coroutine may drop this reader.
   auto wake = [shared = shared_] {
     const AsyncLatch latch = shared->wake;
     latch.set();
   };
-  QObject::connect(reply, &QNetworkReply::metaDataChanged, context_.get(), wake);
-  QObject::connect(reply, &QIODevice::readyRead, context_.get(), wake);
-  QObject::connect(reply, &QNetworkReply::finished, context_.get(), wake);
+  QObject::connect(reply, &HttpReply::progressed, context_.get(), wake);
   QObject::connect(reply, &QObject::destroyed, context_.get(), wake);
   if (cancellation_) {
-    QPointer<QNetworkReply> target = reply;
+    QPointer<HttpReply> target = reply;
     cancelSubscription_ = cancellation_->onCancelled([shared = shared_, target, abortOnCancel] {
       if (abortOnCancel && target)
         target->abort();
@@ -66,7 +46,7 @@ void ReplyReader::release() {
 }
 
 void ReplyReader::abandon() {
-  QNetworkReply* reply = reply_;
+  HttpReply* reply = reply_;
   release();
   if (!reply)
     return;
@@ -74,8 +54,11 @@ void ReplyReader::abandon() {
     reply->deleteLater();
     return;
   }
-  QObject::connect(reply, &QIODevice::readyRead, reply, [reply] { reply->readAll(); });
-  QObject::connect(reply, &QNetworkReply::finished, reply, [reply] { reply->deleteLater(); });
+  QObject::connect(reply, &HttpReply::progressed, reply, [reply] {
+    reply->readAll();
+    if (reply->isFinished())
+      reply->deleteLater();
+  });
 }
 
 void ReplyReader::abort() {
@@ -84,22 +67,16 @@ void ReplyReader::abort() {
 }
 
 bool ReplyReader::transportFailed() const {
-  return !reply_ || (reply_->isFinished() && isTransportError(reply_->error()));
+  return !reply_ || reply_->error().has_value();
 }
 
 void ReplyReader::throwTransportFailure() const {
-  throw TransportFailure(reply_ ? reply_->errorString()
-                                : QStringLiteral("the connection was closed"));
+  throw TransportFailure(reply_ && reply_->error() ? *reply_->error()
+                                                   : QStringLiteral("the connection was closed"));
 }
 
 bool ReplyReader::headReady() const {
-  if (!reply_ || reply_->isFinished())
-    return true;
-  const QVariant status = reply_->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-  if (!status.isValid())
-    return false;
-  // A redirect that the network layer is about to follow is not the answer.
-  return !(isRedirectStatus(status.toInt()) && reply_->hasRawHeader("Location"));
+  return !reply_ || reply_->isFinished() || reply_->hasHead();
 }
 
 bool ReplyReader::bodyReady() const {
@@ -142,21 +119,16 @@ QCoro::Task<void> ReplyReader::waitForHead(std::chrono::milliseconds timeout) {
     case WaitEnd::ready:
       break;
   }
-  if (transportFailed() || !reply_->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid())
+  if (transportFailed() || !reply_->hasHead())
     throwTransportFailure();
 }
 
 int ReplyReader::status() const {
-  return reply_ ? reply_->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() : 0;
+  return reply_ ? reply_->status() : 0;
 }
 
 QList<QPair<QByteArray, QByteArray>> ReplyReader::headers() const {
-  QList<QPair<QByteArray, QByteArray>> out;
-  if (!reply_)
-    return out;
-  for (const auto& [name, value] : reply_->rawHeaderPairs())
-    out.append({name.toLower(), value});
-  return out;
+  return reply_ ? reply_->headers() : QList<QPair<QByteArray, QByteArray>>();
 }
 
 QCoro::Task<std::optional<QByteArray>> ReplyReader::nextChunk(std::chrono::milliseconds gap) {

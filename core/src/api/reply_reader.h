@@ -3,7 +3,6 @@
 #include <QByteArray>
 #include <QCoroTask>
 #include <QList>
-#include <QNetworkReply>
 #include <QPair>
 #include <QPointer>
 #include <memory>
@@ -19,12 +18,14 @@ namespace orvane {
 // then the body chunk by chunk. Every wait ends at the first of: what it waits for, its
 // time-out (armed on the Scheduler), the cancellation of the token. Owns the reply: a reader
 // that is dropped aborts the transfer unless it was abandoned.
+class HttpReply;
+
 class ReplyReader {
  public:
   // With `abortOnCancel`, cancelling the token also aborts the transfer at once (uploads);
   // otherwise the request runs on until the reader is dropped or abandoned.
-  ReplyReader(QNetworkReply* reply, Scheduler& scheduler,
-              std::optional<CancellationToken> cancellation, bool abortOnCancel = false);
+  ReplyReader(HttpReply* reply, Scheduler& scheduler, std::optional<CancellationToken> cancellation,
+              bool abortOnCancel = false);
   ReplyReader(const ReplyReader&) = delete;
   ReplyReader& operator=(const ReplyReader&) = delete;
   ~ReplyReader();
@@ -62,7 +63,7 @@ class ReplyReader {
   [[noreturn]] void throwTransportFailure() const;
   void release();
 
-  QPointer<QNetworkReply> reply_;
+  QPointer<HttpReply> reply_;
   Scheduler& scheduler_;
   std::optional<CancellationToken> cancellation_;
   std::shared_ptr<Shared> shared_ = std::make_shared<Shared>();

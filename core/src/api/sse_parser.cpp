@@ -1,6 +1,8 @@
 #include "core/src/api/sse_parser.h"
 
+#include "core/src/api/api_exception.h"
 #include "core/src/api/api_localized_exception.h"
+#include "core/src/api/api_request_options.h"
 #include "core/src/util/strict_utf8.h"
 
 namespace orvane {
@@ -14,6 +16,13 @@ QString decode(QByteArrayView bytes) {
   return *std::move(text);
 }
 
+// A line or an event beyond the limit: the stream cannot be read as the service meant it.
+[[noreturn]] void throwTooLong() {
+  throw ApiException::decoding(
+      QStringLiteral("an event-stream line or event is longer than %1 bytes")
+          .arg(api_limits::kMaxEventStreamLineBytes));
+}
+
 }  // namespace
 
 QList<ServerSentEvent> SseParser::addBytes(QByteArrayView chunk) {
@@ -23,9 +32,13 @@ QList<ServerSentEvent> SseParser::addBytes(QByteArrayView chunk) {
     const qsizetype end = chunk.indexOf('\n', start);
     if (end < 0) {
       line_.append(chunk.sliced(start));
+      if (line_.size() > api_limits::kMaxEventStreamLineBytes)
+        throwTooLong();
       break;
     }
     line_.append(chunk.sliced(start, end - start));
+    if (line_.size() > api_limits::kMaxEventStreamLineBytes)
+      throwTooLong();
     if (auto event = consumeLine())
       events.append(*std::move(event));
     start = end + 1;
@@ -63,6 +76,8 @@ std::optional<ServerSentEvent> SseParser::consumeLine() {
   } else if (field == u"data") {
     // An empty pending value takes the line as it is, so an empty "data:" line adds nothing.
     data_ = data_.isEmpty() ? text : data_ + u'\n' + text;
+    if (data_.size() > api_limits::kMaxEventStreamLineBytes)
+      throwTooLong();
   }
   return std::nullopt;
 }

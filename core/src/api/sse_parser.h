@@ -13,7 +13,8 @@ namespace orvane {
 // Turns the bytes of one event-stream answer, in chunks of any size, into events. Only the
 // fields "event" and "data" count; lines end at LF (a CR before it is dropped); every field
 // name and value is strict UTF-8. A malformed sequence throws ApiLocalizedException
-// "errorStreamEncoding". One parser serves one answer.
+// "errorStreamEncoding". A line or an event's data beyond kMaxEventStreamLineBytes throws an
+// ApiException of kind decoding: the parser's memory is bounded. One parser serves one answer.
 class SseParser {
  public:
   // Feeds the next chunk; returns the events it completes, in order.

@@ -5,6 +5,7 @@
 #include "core/src/api/api_client.h"
 #include "core/src/api/api_localized_exception.h"
 #include "core/src/api/client_uuid.h"
+#include "core/src/api/path_segment.h"
 #include "core/src/content/file_sha256.h"
 #include "core/src/util/json_qt.h"
 
@@ -32,10 +33,20 @@ bool acceptableStorageUrl(const QUrl& url) {
   return scheme == u"https" || (scheme == u"http" && isLoopbackUrl(url));
 }
 
+// Ends a coroutine resumed after its uploader was destroyed.
+void ensureAlive(const std::shared_ptr<bool>& alive) {
+  if (!*alive)
+    throw ApiException::transport(QStringLiteral("the uploader is gone"), true);
+}
+
 }  // namespace
 
 UploadApi::UploadApi(ApiClient& client, UuidSource newUuid)
     : client_(client), newUuid_(newUuid ? std::move(newUuid) : UuidSource(&newClientRequestId)) {}
+
+UploadApi::~UploadApi() {
+  *alive_ = false;
+}
 
 QCoro::Task<QString> UploadApi::uploadFile(QString deviceCredential, QString clientObjectId,
                                            QString contentType, QString fileName, QString filePath,
@@ -45,12 +56,15 @@ QCoro::Task<QString> UploadApi::uploadFile(QString deviceCredential, QString cli
   const qint64 size = QFileInfo(filePath).size();
   if (size < 1)
     throw ApiLocalizedException(QStringLiteral("errorAudioEmpty"), filePath);
+  const std::shared_ptr<bool> alive = alive_;
   const QString digest = co_await sha256HexOfFileInBackground(filePath, options.cancellation);
+  ensureAlive(alive);
 
   CreateUploadRequest request{
       std::move(clientObjectId), std::move(purpose), size, contentType, digest, options.dekVersion};
   const QString key = options.idempotencyKey.value_or(newUuid_());
   const UploadSession session = co_await create(deviceCredential, std::move(request), key);
+  ensureAlive(alive);
   if (options.shortCircuitWhenAvailable && session.state == u"available")
     co_return QString(session.fileId);
 
@@ -58,11 +72,13 @@ QCoro::Task<QString> UploadApi::uploadFile(QString deviceCredential, QString cli
     if (!session.presignedPut)
       throw ApiLocalizedException(kUploadUrl);
     co_await putPresigned(*session.presignedPut, filePath, options.cancellation);
+    ensureAlive(alive);
   } else if (session.uploadMode == u"proxy") {
     if (!session.proxyUrl || session.proxyUrl->isEmpty())
       throw ApiLocalizedException(kUploadUrl);
     co_await putProxy(deviceCredential, *session.proxyUrl, fileName, filePath, contentType,
                       options.cancellation);
+    ensureAlive(alive);
   } else {
     throw ApiLocalizedException(QStringLiteral("errorUploadMode"), session.uploadMode);
   }
@@ -119,7 +135,8 @@ QCoro::Task<UploadFinalized> UploadApi::finalizeUpload(QString deviceCredential,
   ApiRequestOptions options;
   options.body = nlohmann::ordered_json{{"sha256", sha256}};
   co_return co_await client_.request(
-      QStringLiteral("POST"), kUploadsPath + u'/' + fileId + QStringLiteral("/finalize"),
+      QStringLiteral("POST"),
+      kUploadsPath + u'/' + pathSegment(fileId) + QStringLiteral("/finalize"),
       ApiAuth::device(std::move(deviceCredential)), &UploadFinalized::fromJson, std::move(options));
 }
 

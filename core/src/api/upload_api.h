@@ -32,6 +32,9 @@ class UploadApi {
   using UuidSource = std::function<QString()>;
 
   explicit UploadApi(ApiClient& client, UuidSource newUuid = {});
+  UploadApi(const UploadApi&) = delete;
+  UploadApi& operator=(const UploadApi&) = delete;
+  ~UploadApi();
 
   // The service's file id of the uploaded file. Fails with ApiLocalizedException
   // "errorAudioEmpty" for an empty file (before any request), "errorUploadURL" for a missing or
@@ -57,6 +60,8 @@ class UploadApi {
  private:
   ApiClient& client_;
   UuidSource newUuid_;
+  // False once destroyed: the request layer may resume an upload after the owner let go.
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 }  // namespace orvane

@@ -86,7 +86,14 @@ SessionManager::SessionManager(ApiClient& client, const Clock& clock, SecureStor
   state_.contentPolicyVersion = version.isEmpty() ? QStringLiteral("1") : version;
 }
 
-SessionManager::~SessionManager() = default;
+SessionManager::~SessionManager() {
+  *alive_ = false;
+}
+
+void SessionManager::ensureAlive(const Alive& alive) {
+  if (!*alive)
+    throw ApiException::transport(QStringLiteral("the session manager is gone"), true);
+}
 
 void SessionManager::notify() {
   if (!disposed_)
@@ -108,12 +115,14 @@ void SessionManager::cancelGoogleBrowser() {
 QCoro::Task<void> SessionManager::startLogin(QString phone, QString inviteCode) {
   if (activeGoogleBrowser_)
     throw ApiException::transport(QStringLiteral("Google sign-in still running"));
+  const Alive alive = alive_;
   state_.errorMessage.reset();
   notify();
   std::exception_ptr failure;
   try {
     const LoginChallengeIssued challenge =
         co_await authApi_.createChallenge(identity_.instanceId(), phone);
+    ensureAlive(alive);
     state_.auth = AuthStatePendingChallenge{challenge, phone, inviteCode};
     state_.resendAllowedAt =
         challenge.resendAfterMs >= 1
@@ -123,6 +132,7 @@ QCoro::Task<void> SessionManager::startLogin(QString phone, QString inviteCode) 
   } catch (...) {
     failure = std::current_exception();
   }
+  ensureAlive(alive);
   if (failure) {
     failStep(failure);
     std::rethrow_exception(failure);
@@ -138,16 +148,19 @@ QCoro::Task<void> SessionManager::verifyLogin(QString code) {
   const auto pending = state_.pendingChallenge();
   if (!pending)
     throw notSignedIn();
+  const Alive alive = alive_;
   const quint64 generation = sessionGeneration_;
   std::optional<UserSessionIssued> issued;
   std::exception_ptr failure;
   try {
     issued = co_await authApi_.verifyChallenge(pending->challenge.challengeId,
                                                identity_.instanceId(), pending->inviteCode, code);
+    ensureAlive(alive);
     co_await adoptSession(*issued, generation);
   } catch (...) {
     failure = std::current_exception();
   }
+  ensureAlive(alive);
   if (failure) {
     failStep(failure);
     std::rethrow_exception(failure);
@@ -173,9 +186,15 @@ QCoro::Task<void> SessionManager::adoptSession(UserSessionIssued issued, quint64
   };
   if (isCurrent && !isCurrent())
     throw adoptionCancelled();
+  const Alive alive = alive_;
   co_await secureStore_.write(keychain_items::kRefreshToken, issued.session.refreshToken);
-  if (isCurrent && (generation != sessionGeneration_ || !isCurrent())) {
+  ensureAlive(alive);
+  // A sign-out or an expiry while the keychain wrote: the token must not outlive that session,
+  // and nothing of it comes back.
+  if (generation != sessionGeneration_ || (isCurrent && !isCurrent())) {
     co_await removeSecret(keychain_items::kRefreshToken);
+    if (generation != sessionGeneration_)
+      throw notSignedIn();
     throw adoptionCancelled();
   }
   accessToken_ = issued.session.accessToken;
@@ -198,15 +217,23 @@ QCoro::Task<void> SessionManager::finishLogin(UserSessionIssued issued, quint64 
   notify();
   state_.resendAllowedAt.reset();
   notify();
+  const Alive alive = alive_;
   try {
+    // A refusal stays in the session state for the screens to show; the sign-in stands.
     co_await registerDeviceIfNeeded();
   } catch (...) {
+    if (!*alive)
+      co_return;
     log_.info(QStringLiteral("device registration after login failed: ") +
               describe(std::current_exception()));
   }
+  if (!*alive)
+    co_return;
   try {
     co_await refreshConsent();
   } catch (...) {
+    if (!*alive)
+      co_return;
     log_.info(QStringLiteral("consent refresh after login failed: ") +
               describe(std::current_exception()));
   }
@@ -224,6 +251,7 @@ QCoro::Task<void> SessionManager::authenticateGoogle(GoogleAuthBrowser& browser,
   if (activeGoogleBrowser_ || (login && isSignedIn()))
     throw ApiException::transport(
         QStringLiteral("Google sign-in already running or already signed in"));
+  const Alive alive = alive_;
   const quint64 generation = sessionGeneration_;
   const quint64 ticket = ++loginGeneration_;
   activeGoogleBrowser_ = &browser;
@@ -239,10 +267,12 @@ QCoro::Task<void> SessionManager::authenticateGoogle(GoogleAuthBrowser& browser,
     std::optional<QString> accessToken;
     if (!login)
       accessToken = co_await validAccessToken();
+    ensureAlive(alive);
     if (!isCurrentRun())
       throw googleCancelled();
     const nlohmann::json answer = co_await googleAuthApi_.authenticate(
         accessToken, browser, identity_.instanceId(), inviteCode, purpose);
+    ensureAlive(alive);
     if (!isCurrentRun()) {
       if (login) {
         try {
@@ -259,12 +289,14 @@ QCoro::Task<void> SessionManager::authenticateGoogle(GoogleAuthBrowser& browser,
       logOutIssued = true;
       co_await adoptSession(*issued, generation,
                             [this, ticket] { return loginGeneration_ == ticket; });
+      ensureAlive(alive);
       if (!isCurrentRun()) {
         co_await clearLocalSession();
         throw googleCancelled();
       }
       logOutIssued = false;
       co_await finishLogin(*issued, generation);
+      ensureAlive(alive);
     } else {
       state_.user = readAnswer(answer, [](const nlohmann::json& object) {
         return UserProfile::fromJson(JsonMapReader(object).requireObject("user"));
@@ -277,6 +309,8 @@ QCoro::Task<void> SessionManager::authenticateGoogle(GoogleAuthBrowser& browser,
   if (failure) {
     if (logOutIssued && issued)
       co_await logoutQuietly(issued->session.refreshToken);
+    if (!*alive)
+      std::rethrow_exception(failure);
     if (isCurrentRun())
       failStep(failure);
   }
@@ -297,9 +331,12 @@ QCoro::Task<void> SessionManager::logoutQuietly(QString refreshToken) {
 // ---- Re-authentication and phone binding --------------------------------------------------------
 
 QCoro::Task<LoginChallengeIssued> SessionManager::startReauth() {
+  const Alive alive = alive_;
   const QString accessToken = co_await validAccessToken();
+  ensureAlive(alive);
   const LoginChallengeIssued challenge =
       co_await authApi_.createReauthChallenge(accessToken, identity_.instanceId());
+  ensureAlive(alive);
   reauthChallengeId_ = challenge.challengeId;
   co_return challenge;
 }
@@ -307,18 +344,24 @@ QCoro::Task<LoginChallengeIssued> SessionManager::startReauth() {
 QCoro::Task<void> SessionManager::verifyReauth(QString code) {
   if (!reauthChallengeId_)
     throw notSignedIn();
+  const Alive alive = alive_;
   const QString challengeId = *reauthChallengeId_;
   const QString accessToken = co_await validAccessToken();
+  ensureAlive(alive);
   co_await authApi_.verifyReauthChallenge(accessToken, challengeId, code);
+  ensureAlive(alive);
   reauthChallengeId_.reset();
 }
 
 QCoro::Task<LoginChallengeIssued> SessionManager::startPhoneBinding(QString phone) {
+  const Alive alive = alive_;
   const quint64 generation = sessionGeneration_;
   const quint64 binding = ++phoneBindingGeneration_;
   const QString accessToken = co_await validAccessToken();
+  ensureAlive(alive);
   const LoginChallengeIssued challenge =
       co_await authApi_.createPhoneBinding(accessToken, identity_.instanceId(), phone);
+  ensureAlive(alive);
   if (generation != sessionGeneration_ || binding != phoneBindingGeneration_)
     throw ApiException::transport(QStringLiteral("Binding cancelled"), true);
   phoneBindingChallengeId_ = challenge.challengeId;
@@ -328,11 +371,14 @@ QCoro::Task<LoginChallengeIssued> SessionManager::startPhoneBinding(QString phon
 QCoro::Task<UserProfile> SessionManager::verifyPhoneBinding(QString code) {
   if (!phoneBindingChallengeId_)
     throw notSignedIn();
+  const Alive alive = alive_;
   const QString challengeId = *phoneBindingChallengeId_;
   const quint64 generation = sessionGeneration_;
   const QString accessToken = co_await validAccessToken();
+  ensureAlive(alive);
   const UserProfile user =
       co_await authApi_.verifyPhoneBinding(accessToken, challengeId, identity_.instanceId(), code);
+  ensureAlive(alive);
   if (generation != sessionGeneration_)
     throw notSignedIn();
   state_.user = user;
@@ -350,28 +396,37 @@ void SessionManager::cancelPhoneBinding() {
 // ---- Restore, refresh, unauthorised answers -----------------------------------------------------
 
 QCoro::Task<void> SessionManager::restoreIfPossible() {
+  const Alive alive = alive_;
   std::optional<QString> token;
   try {
     token = co_await secureStore_.read(keychain_items::kRefreshToken);
   } catch (const SecureStoreException& error) {
+    if (!*alive)
+      co_return;
     log_.warning(QStringLiteral("refresh token unreadable at launch, staying signed out: ") +
                  error.toString());
     co_return;
   }
-  if (!token || token->isEmpty())
+  if (!*alive || !token || token->isEmpty())
     co_return;
   try {
     co_await refreshSession();
   } catch (...) {
+    if (!*alive)
+      co_return;
     log_.info(QStringLiteral("session restore failed, staying signed out: ") +
               describe(std::current_exception()));
     co_return;
   }
+  if (!*alive)
+    co_return;
   state_.auth = AuthStateSignedIn{};
   notify();
   try {
     co_await refreshConsent();
   } catch (...) {
+    if (!*alive)
+      co_return;
     log_.fine(QStringLiteral("consent refresh after restore failed: ") +
               describe(std::current_exception()));
   }
@@ -382,8 +437,10 @@ QCoro::Task<void> SessionManager::refreshSession() {
 }
 
 QCoro::Task<void> SessionManager::doRefresh() {
+  const Alive alive = alive_;
   const quint64 generation = sessionGeneration_;
   const std::optional<QString> token = co_await secureStore_.read(keychain_items::kRefreshToken);
+  ensureAlive(alive);
   if (!token || token->isEmpty())
     throw notSignedIn();
   std::optional<UserSessionIssued> issued;
@@ -393,14 +450,16 @@ QCoro::Task<void> SessionManager::doRefresh() {
     issued = co_await authApi_.refreshSession(*token);
   } catch (const ApiException& error) {
     failure = std::current_exception();
-    refused = generation == sessionGeneration_ && isSessionRefused(error);
+    refused = *alive && generation == sessionGeneration_ && isSessionRefused(error);
   }
+  ensureAlive(alive);
   if (failure) {
     if (refused)
       co_await expireSession();
     std::rethrow_exception(failure);
   }
   co_await adoptSession(*issued, generation);
+  ensureAlive(alive);
   state_.user = issued->user;
   notify();
 }
@@ -408,7 +467,9 @@ QCoro::Task<void> SessionManager::doRefresh() {
 QCoro::Task<QString> SessionManager::validAccessToken() {
   if (accessToken_ && accessExpiresAt_ > clock_.now())
     co_return QString(*accessToken_);
+  const Alive alive = alive_;
   co_await refreshSession();
+  ensureAlive(alive);
   if (!accessToken_)
     throw notSignedIn();
   co_return QString(*accessToken_);
@@ -429,30 +490,45 @@ void SessionManager::handleUnauthorized(const ApiAuth& refused) {
 }
 
 QCoro::Task<void> SessionManager::runUnauthorizedCheck(ApiAuth refused, quint64 checkId) {
-  const quint64 generation = sessionGeneration_;
-  bool refreshed = true;
+  const Alive alive = alive_;
+  std::exception_ptr failure;
   try {
-    co_await refreshSession();
-  } catch (...) {
-    refreshed = false;
-    log_.info(QStringLiteral("session check after a 401 ended in: ") +
-              describe(std::current_exception()));
-  }
-  if (refreshed && refused.kind == ApiAuthKind::device && generation == sessionGeneration_) {
-    std::optional<QString> stored;
-    bool readable = true;
+    const quint64 generation = sessionGeneration_;
+    bool refreshed = true;
     try {
-      stored = co_await secureStore_.read(keychain_items::kDeviceCredential);
-    } catch (const SecureStoreException& error) {
-      readable = false;
-      log_.info(QStringLiteral("could not read the device credential after a 401: ") +
-                error.toString());
+      co_await refreshSession();
+    } catch (...) {
+      refreshed = false;
+      ensureAlive(alive);
+      log_.info(QStringLiteral("session check after a 401 ended in: ") +
+                describe(std::current_exception()));
     }
-    if (readable && stored == refused.token && generation == sessionGeneration_)
-      co_await expireSession();
+    ensureAlive(alive);
+    if (refreshed && refused.kind == ApiAuthKind::device && generation == sessionGeneration_) {
+      std::optional<QString> stored;
+      bool readable = true;
+      try {
+        stored = co_await secureStore_.read(keychain_items::kDeviceCredential);
+      } catch (const SecureStoreException& error) {
+        readable = false;
+        ensureAlive(alive);
+        log_.info(QStringLiteral("could not read the device credential after a 401: ") +
+                  error.toString());
+      }
+      ensureAlive(alive);
+      if (readable && stored == refused.token && generation == sessionGeneration_)
+        co_await expireSession();
+    }
+  } catch (...) {
+    failure = std::current_exception();
   }
+  if (!*alive)
+    co_return;
+  // Cleared on every path: a check that failed must not keep every later 401 unchecked.
   if (pendingUnauthorizedCheck_ == checkId)
     pendingUnauthorizedCheck_.reset();
+  if (failure)
+    std::rethrow_exception(failure);
 }
 
 // ---- Ending the session -------------------------------------------------------------------------
@@ -473,12 +549,15 @@ QCoro::Task<void> SessionManager::clearLocalSession() {
   pendingContentKey_ = std::make_unique<SharedTask<ContentDek>>();
   pendingRefresh_ = std::make_unique<SharedTask<void>>();
   pendingDeviceRegistration_ = std::make_unique<SharedTask<void>>();
+  const Alive alive = alive_;
   co_await removeSecret(keychain_items::kContentDek);
+  ensureAlive(alive);
 
   accessToken_.reset();
   accessExpiresAt_ = {};
   state_.user.reset();
   state_.device.reset();
+  state_.deviceRegistrationError.reset();
   state_.auth = AuthStateSignedOut{};
   state_.consentLoaded = false;
   state_.diagnosticsConsentGranted = false;
@@ -492,14 +571,19 @@ QCoro::Task<void> SessionManager::clearLocalSession() {
   reauthChallengeId_.reset();
 
   co_await removeSecret(keychain_items::kRefreshToken);
+  ensureAlive(alive);
   co_await removeSecret(keychain_items::kDeviceCredential);
+  ensureAlive(alive);
   notify();
 }
 
 QCoro::Task<void> SessionManager::removeSecret(QString key) {
+  const Alive alive = alive_;
   try {
     co_await secureStore_.remove(key);
   } catch (const SecureStoreException& error) {
+    if (!*alive)
+      co_return;
     log_.warning(QStringLiteral("secure store delete failed for ") + key + QStringLiteral(": ") +
                  error.toString());
   }
@@ -509,19 +593,24 @@ QCoro::Task<void> SessionManager::signOut() {
   ++loginGeneration_;
   cancelGoogleBrowser();
   state_.sessionExpired = false;
+  const Alive alive = alive_;
   std::optional<QString> token;
   bool readFailed = false;
   try {
     token = co_await secureStore_.read(keychain_items::kRefreshToken);
   } catch (const SecureStoreException& error) {
     readFailed = true;
+    ensureAlive(alive);
     log_.warning(QStringLiteral("refresh token read failed during sign-out: ") + error.toString());
   }
+  ensureAlive(alive);
   if (token && !token->isEmpty()) {
     try {
       co_await authApi_.logout(*token);
+      ensureAlive(alive);
       state_.logoutUnconfirmed = false;
     } catch (...) {
+      ensureAlive(alive);
       log_.warning(QStringLiteral("logout request failed, remote state unknown: ") +
                    describe(std::current_exception()));
       state_.logoutUnconfirmed = true;
@@ -541,9 +630,12 @@ void SessionManager::dispose() {
 // ---- Account and invites ------------------------------------------------------------------------
 
 QCoro::Task<UserProfile> SessionManager::updateDisplayName(QString displayName) {
+  const Alive alive = alive_;
   const quint64 generation = sessionGeneration_;
   const QString accessToken = co_await validAccessToken();
+  ensureAlive(alive);
   const UserProfile user = co_await accountApi_.updateDisplayName(accessToken, displayName);
+  ensureAlive(alive);
   if (generation == sessionGeneration_) {
     state_.user = user;
     notify();
@@ -552,9 +644,12 @@ QCoro::Task<UserProfile> SessionManager::updateDisplayName(QString displayName) 
 }
 
 QCoro::Task<UserProfile> SessionManager::uploadAvatar(QByteArray png) {
+  const Alive alive = alive_;
   const quint64 generation = sessionGeneration_;
   const QString accessToken = co_await validAccessToken();
+  ensureAlive(alive);
   const UserProfile user = co_await accountApi_.uploadAvatar(accessToken, png);
+  ensureAlive(alive);
   if (generation == sessionGeneration_) {
     state_.user = user;
     notify();
@@ -563,9 +658,12 @@ QCoro::Task<UserProfile> SessionManager::uploadAvatar(QByteArray png) {
 }
 
 QCoro::Task<UserProfile> SessionManager::deleteAvatar() {
+  const Alive alive = alive_;
   const quint64 generation = sessionGeneration_;
   const QString accessToken = co_await validAccessToken();
+  ensureAlive(alive);
   const UserProfile user = co_await accountApi_.deleteAvatar(accessToken);
+  ensureAlive(alive);
   if (generation == sessionGeneration_) {
     state_.user = user;
     notify();
@@ -574,14 +672,19 @@ QCoro::Task<UserProfile> SessionManager::deleteAvatar() {
 }
 
 QCoro::Task<std::optional<AvatarImage>> SessionManager::fetchAvatar() {
+  const Alive alive = alive_;
   const QString accessToken = co_await validAccessToken();
+  ensureAlive(alive);
   co_return co_await accountApi_.fetchAvatar(accessToken);
 }
 
 QCoro::Task<DeletionRequest> SessionManager::createDeletionRequest() {
+  const Alive alive = alive_;
   const quint64 generation = sessionGeneration_;
   const QString accessToken = co_await validAccessToken();
+  ensureAlive(alive);
   const DeletionRequest request = co_await accountApi_.createDeletionRequest(accessToken);
+  ensureAlive(alive);
   if (generation == sessionGeneration_) {
     identity_.resetDeviceId();
     state_.logoutUnconfirmed = false;
@@ -593,15 +696,19 @@ QCoro::Task<DeletionRequest> SessionManager::createDeletionRequest() {
 QCoro::Task<void> SessionManager::loadMyInviteCode() {
   if (!isSignedIn())
     co_return;
+  const Alive alive = alive_;
   const quint64 generation = sessionGeneration_;
   std::optional<QString> code;
   try {
     const QString accessToken = co_await validAccessToken();
+    ensureAlive(alive);
     code = (co_await inviteApi_.myCode(accessToken)).code;
   } catch (...) {
+    if (!*alive)
+      co_return;
     log_.fine(QStringLiteral("invite code fetch failed: ") + describe(std::current_exception()));
   }
-  if (generation == sessionGeneration_) {
+  if (*alive && generation == sessionGeneration_) {
     state_.myInviteCode = code;
     notify();
   }

@@ -47,6 +47,10 @@ class SessionManager : public QObject {
   Q_OBJECT
 
  public:
+  // False once the manager is destroyed; its coroutines, which the request layer may still
+  // resume afterwards (it fails requests in flight when it goes), check it after every await.
+  using Alive = std::shared_ptr<bool>;
+
   SessionManager(ApiClient& client, const Clock& clock, SecureStore& secureStore,
                  SettingsStore& settings, const SystemInfo& systemInfo,
                  ClientIdentity::IdSource newId = {});
@@ -111,6 +115,9 @@ class SessionManager : public QObject {
   void stateChanged(const orvane::SessionState& state);
 
  private:
+  // Ends a coroutine that resumed after its manager was destroyed, before it touches anything
+  // of it (a cancelled transport failure).
+  static void ensureAlive(const Alive& alive);
   QCoro::Task<void> doRefresh();
   QCoro::Task<void> adoptSession(UserSessionIssued issued, quint64 generation,
                                  std::function<bool()> isCurrent = {});
@@ -170,6 +177,7 @@ class SessionManager : public QObject {
 
   bool disposed_ = false;
   Logger log_{QStringLiteral("orvane.auth")};
+  Alive alive_ = std::make_shared<bool>(true);
 };
 
 }  // namespace orvane

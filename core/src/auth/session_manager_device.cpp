@@ -4,6 +4,7 @@
 #include "core/src/api/api_exception.h"
 #include "core/src/api/transport_error.h"
 #include "core/src/auth/keychain_items.h"
+#include "core/src/auth/session_error_message.h"
 #include "core/src/auth/session_manager.h"
 #include "core/src/ports/secure_store.h"
 #include "core/src/ports/secure_store_exception.h"
@@ -30,6 +31,8 @@ QString fallbackDisplayName(HostPlatform platform) {
       return QStringLiteral("iPhone");
     case HostPlatform::android:
       return QStringLiteral("Android");
+    case HostPlatform::linux:
+      return QStringLiteral("Linux PC");
     default:
       return QStringLiteral("Mac");
   }
@@ -60,11 +63,15 @@ DeviceRegistration SessionManager::deviceRegistration() {
 }
 
 QCoro::Task<QString> SessionManager::validDeviceCredential() {
+  const Alive alive = alive_;
   std::optional<QString> stored = co_await secureStore_.read(keychain_items::kDeviceCredential);
+  ensureAlive(alive);
   if (stored && !stored->isEmpty())
     co_return QString(*stored);
   co_await registerDeviceIfNeeded();
+  ensureAlive(alive);
   stored = co_await secureStore_.read(keychain_items::kDeviceCredential);
+  ensureAlive(alive);
   if (stored && !stored->isEmpty())
     co_return QString(*stored);
   throw ApiException::notSignedIn(QStringLiteral("not signed in"));
@@ -79,27 +86,56 @@ QCoro::Task<DeviceRegistered> SessionManager::postRegistration(QString accessTok
 }
 
 QCoro::Task<void> SessionManager::doRegisterDevice() {
+  const Alive alive = alive_;
   const quint64 generation = sessionGeneration_;
-  const QString accessToken = co_await validAccessToken();
   std::optional<DeviceRegistered> registered;
-  bool retry = false;
+  std::exception_ptr failure;
   try {
-    registered = co_await postRegistration(accessToken);
-  } catch (const ApiException& error) {
-    if (!isRegistrationRefusedForThisId(error) || generation != sessionGeneration_)
-      throw;
-    retry = true;
+    const QString accessToken = co_await validAccessToken();
+    ensureAlive(alive);
+    bool retry = false;
+    try {
+      registered = co_await postRegistration(accessToken);
+    } catch (const ApiException& error) {
+      if (!isRegistrationRefusedForThisId(error) || !*alive || generation != sessionGeneration_)
+        throw;
+      retry = true;
+    }
+    ensureAlive(alive);
+    if (retry) {
+      identity_.resetDeviceId();
+      registered = co_await postRegistration(accessToken);
+      ensureAlive(alive);
+    }
+  } catch (...) {
+    failure = std::current_exception();
   }
-  if (retry) {
-    identity_.resetDeviceId();
-    registered = co_await postRegistration(accessToken);
-  }
+  ensureAlive(alive);
   if (generation != sessionGeneration_) {
     log_.info(QStringLiteral("device registration discarded: signed out while in flight"));
+    if (failure)
+      std::rethrow_exception(failure);
+    co_return;
+  }
+  if (failure) {
+    // Kept for the screens: signed in, but every feature of the device fails until a
+    // registration succeeds.
+    if (isSignedIn()) {
+      state_.deviceRegistrationError = sessionErrorMessage(failure);
+      notify();
+    }
+    std::rethrow_exception(failure);
+  }
+  co_await secureStore_.write(keychain_items::kDeviceCredential, registered->credential.token);
+  ensureAlive(alive);
+  if (generation != sessionGeneration_) {
+    // Signed out while the keychain wrote: the credential must not outlive that session.
+    log_.info(QStringLiteral("device registration discarded: signed out while it was stored"));
+    co_await removeSecret(keychain_items::kDeviceCredential);
     co_return;
   }
   state_.device = registered->device;
-  co_await secureStore_.write(keychain_items::kDeviceCredential, registered->credential.token);
+  state_.deviceRegistrationError.reset();
   notify();
 }
 
@@ -113,16 +149,20 @@ void SessionManager::storeConsent() {
 }
 
 QCoro::Task<void> SessionManager::refreshConsent() {
+  const Alive alive = alive_;
   const quint64 generation = sessionGeneration_;
   QString credential;
   try {
     credential = co_await validDeviceCredential();
   } catch (const std::exception& error) {
+    ensureAlive(alive);
     log_.fine(QStringLiteral("consent refresh skipped, no device credential: ") +
               failureText(error));
     co_return;
   }
+  ensureAlive(alive);
   const ConsentStatusList list = co_await consentApi_.list(credential);
+  ensureAlive(alive);
   if (generation != sessionGeneration_) {
     log_.info(QStringLiteral("consent refresh discarded: signed out while in flight"));
     co_return;
@@ -140,10 +180,13 @@ QCoro::Task<void> SessionManager::refreshConsent() {
 }
 
 QCoro::Task<void> SessionManager::setContentCollectionConsent(bool granted) {
+  const Alive alive = alive_;
   const quint64 generation = sessionGeneration_;
   const QString credential = co_await validDeviceCredential();
+  ensureAlive(alive);
   const ConsentStatus status = co_await consentApi_.setContentCollectionConsent(
       credential, granted, state_.contentPolicyVersion);
+  ensureAlive(alive);
   if (generation != sessionGeneration_)
     co_return;
   state_.contentCollectionConsentGranted = status.granted;
@@ -154,9 +197,12 @@ QCoro::Task<void> SessionManager::setContentCollectionConsent(bool granted) {
 }
 
 QCoro::Task<void> SessionManager::setDiagnosticsConsent(bool granted) {
+  const Alive alive = alive_;
   const quint64 generation = sessionGeneration_;
   const QString credential = co_await validDeviceCredential();
+  ensureAlive(alive);
   const ConsentStatus status = co_await consentApi_.setDiagnosticsConsent(credential, granted);
+  ensureAlive(alive);
   if (generation != sessionGeneration_)
     co_return;
   state_.diagnosticsConsentGranted = status.granted;
@@ -173,10 +219,12 @@ QCoro::Task<ContentDek> SessionManager::contentEncryptionKey() {
 }
 
 QCoro::Task<ContentDek> SessionManager::fetchContentKey() {
+  const Alive alive = alive_;
   const quint64 generation = contentKeyGeneration_;
   if (cachedContentKey_)
     co_return ContentDek(*cachedContentKey_);
   const std::optional<QString> stored = co_await secureStore_.read(keychain_items::kContentDek);
+  ensureAlive(alive);
   if (const auto key = ContentDek::decode(stored)) {
     if (generation == contentKeyGeneration_)
       cachedContentKey_ = key;
@@ -185,7 +233,9 @@ QCoro::Task<ContentDek> SessionManager::fetchContentKey() {
     co_return ContentDek(*key);
   }
   const QString credential = co_await validDeviceCredential();
+  ensureAlive(alive);
   const ContentDek key = co_await contentCollectionApi_.fetchEncryptionKey(credential);
+  ensureAlive(alive);
   if (generation != contentKeyGeneration_) {
     log_.info(QStringLiteral("DEK discarded: superseded while in flight"));
     co_return ContentDek(key);
@@ -193,9 +243,11 @@ QCoro::Task<ContentDek> SessionManager::fetchContentKey() {
   try {
     co_await secureStore_.write(keychain_items::kContentDek, key.encode());
   } catch (const SecureStoreException& error) {
+    ensureAlive(alive);
     log_.warning(QStringLiteral("DEK persistence failed, continuing in memory: ") +
                  error.toString());
   }
+  ensureAlive(alive);
   if (generation == contentKeyGeneration_) {
     cachedContentKey_ = key;
   } else {
@@ -206,7 +258,9 @@ QCoro::Task<ContentDek> SessionManager::fetchContentKey() {
 }
 
 QCoro::Task<UploadPrerequisites> SessionManager::uploadPrerequisites() {
+  const Alive alive = alive_;
   const QString credential = co_await validDeviceCredential();
+  ensureAlive(alive);
   const ContentDek key = co_await contentEncryptionKey();
   co_return UploadPrerequisites{credential, key};
 }
@@ -231,10 +285,14 @@ QCoro::Task<void> SessionManager::submitDiagnostic(QString eventType,
 QCoro::Task<void> SessionManager::submitDiagnosticEvent(DiagnosticEvent event) {
   if (!state_.consentLoaded || !state_.diagnosticsConsentGranted)
     co_return;
+  const Alive alive = alive_;
   try {
     const QString credential = co_await validDeviceCredential();
+    ensureAlive(alive);
     co_await diagnosticEventApi_.submit(credential, std::move(event));
   } catch (...) {
+    if (!*alive)
+      co_return;
     try {
       throw;
     } catch (const std::exception& error) {

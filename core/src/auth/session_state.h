@@ -21,6 +21,9 @@ struct SessionState {
   std::optional<InviteOutcome> inviteOutcome;
   std::optional<QString> myInviteCode;
   std::optional<Device> device;
+  // Why the last device registration failed (the service refused it, or it could not be
+  // reached); none once one succeeds. Signed in without a device, the device's features fail.
+  std::optional<ApiErrorMessage> deviceRegistrationError;
   std::optional<ApiErrorMessage> errorMessage;  // of the last failed sign-in step
   bool logoutUnconfirmed = false;
   bool sessionExpired = false;

@@ -345,7 +345,7 @@ QCoro::Task<EntryItem> CaptureEntryController::doCreate(EntryItem entry, IsCurre
   QList<EntryItem> list = entries_;
   list.prepend(minuteReminder(entry, false));
   co_await commit(list, pending_, std::move(isCurrent));
-  co_await doReconcile();
+  co_await reconcileAfterCommit();
   const std::optional<qsizetype> stored = indexOf(entry.id);
   co_return EntryItem(stored ? entries_[*stored] : entry);
 }
@@ -372,7 +372,18 @@ QCoro::Task<void> CaptureEntryController::doUpdate(EntryItem entry) {
   QList<EntryItem> list = entries_;
   list[*index] = entry;
   co_await commit(list, pending);
-  co_await doReconcile();
+  co_await reconcileAfterCommit();
+}
+
+QCoro::Task<void> CaptureEntryController::reconcileAfterCommit() {
+  // The change is stored: whatever the reconciliation meets (a save of its own that fails),
+  // the change has succeeded. The next reconcile tries again.
+  try {
+    co_await doReconcile();
+  } catch (const std::exception& failure) {
+    log_.warning(QStringLiteral("reminder reconcile after a stored change failed"),
+                 errorText(failure));
+  }
 }
 
 QCoro::Task<void> CaptureEntryController::doComplete(QString id, bool completed) {

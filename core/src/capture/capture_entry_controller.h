@@ -84,6 +84,8 @@ class CaptureEntryController final : public EntryController {
   QCoro::Task<void> doAddTask(QString id, bool add);
   QCoro::Task<void> doEditEntry(EntryItem edited);
   QCoro::Task<void> doReconcile();
+  // doReconcile after a committed change: its failure is logged, never the change's.
+  QCoro::Task<void> reconcileAfterCommit();
   QCoro::Task<void> cancelPending();
   QCoro::Task<void> commit(QList<EntryItem> list, QStringList pending, IsCurrent isCurrent = {});
   QCoro::Task<void> save(QList<EntryItem> list, QStringList pending, IsCurrent isCurrent);

@@ -244,8 +244,10 @@ QCoro::Task<void> CaptureSession::finish(std::shared_ptr<AudioCaptureSession> se
     const AudioCaptureStopResult stopped = co_await session->stop();
     if (alive.expired())
       co_return;
-    disconnectSubscriptions();
     if (isCurrent(generation)) {
+      // Only while this run is current: a stale stop must not cut off the next run's level and
+      // device events.
+      disconnectSubscriptions();
       if (stopped.duration < kMinimumDuration || stopped.frameCount == 0) {
         discard();
       } else {

@@ -67,20 +67,31 @@ CreateContentItemRequest itemRequest(const ContentUploadRecord& record, const QS
   return request;
 }
 
-// Drops a record from the in-flight set however its upload ends.
+// Ends a coroutine resumed after its queue was destroyed, before it touches the queue.
+void ensureAlive(const std::shared_ptr<bool>& alive) {
+  if (!*alive)
+    throw OperationCancelledException();
+}
+
+// Drops a record from the in-flight set however its upload ends (unless the queue is gone).
 class InFlightMark {
  public:
-  InFlightMark(QHash<QString, CancellationToken>& inFlight, QString id, CancellationToken token)
-      : inFlight_(inFlight), id_(std::move(id)) {
+  InFlightMark(QHash<QString, CancellationToken>& inFlight, QString id, CancellationToken token,
+               std::shared_ptr<bool> alive)
+      : inFlight_(inFlight), id_(std::move(id)), alive_(std::move(alive)) {
     inFlight_.insert(id_, std::move(token));
   }
   InFlightMark(const InFlightMark&) = delete;
   InFlightMark& operator=(const InFlightMark&) = delete;
-  ~InFlightMark() { inFlight_.remove(id_); }
+  ~InFlightMark() {
+    if (*alive_)
+      inFlight_.remove(id_);
+  }
 
  private:
   QHash<QString, CancellationToken>& inFlight_;
   QString id_;
+  std::shared_ptr<bool> alive_;
 };
 
 }  // namespace
@@ -94,6 +105,13 @@ ContentUploadQueue::ContentUploadQueue(ContentUploadRecords& records,
       scheduler_(scheduler),
       options_(std::move(options)),
       crypto_(std::move(crypto)) {}
+
+ContentUploadQueue::~ContentUploadQueue() {
+  *alive_ = false;
+  for (const CancellationToken& token : std::as_const(inFlight_))
+    token.cancel();
+  sleepWaker_.cancel();
+}
 
 qint64 ContentUploadQueue::countAudioGivenUp(const QList<ContentUploadRecord>& records) {
   return std::count_if(records.begin(), records.end(), [](const ContentUploadRecord& record) {
@@ -119,16 +137,19 @@ void ContentUploadQueue::start(SweepCallback onSweep) {
 }
 
 QCoro::Task<void> ContentUploadQueue::loop(SweepCallback onSweep, AsyncLatch ended) {
+  const std::shared_ptr<bool> alive = alive_;
   while (true) {
     ContentUploadRunSummary summary;
     try {
       summary = co_await runOnce();
     } catch (...) {
+      if (!*alive)
+        break;
       kLog.severe(QStringLiteral("content upload sweep failed"),
                   describe(std::current_exception()));
       summary = ContentUploadRunSummary();
     }
-    if (stopping_)
+    if (!*alive || stopping_)
       break;
     if (onSweep) {
       try {
@@ -146,7 +167,7 @@ QCoro::Task<void> ContentUploadQueue::loop(SweepCallback onSweep, AsyncLatch end
     } catch (const OperationCancelledException&) {
       // woken early by stop()
     }
-    if (stopping_)
+    if (!*alive || stopping_)
       break;
   }
   ended.set();
@@ -182,6 +203,7 @@ void ContentUploadQueue::sweepEnded() {
 }
 
 QCoro::Task<ContentUploadRunSummary> ContentUploadQueue::runOnce() {
+  const std::shared_ptr<bool> alive = alive_;
   ++activeSweeps_;
   std::exception_ptr failure;
   ContentUploadRunSummary summary;
@@ -190,6 +212,7 @@ QCoro::Task<ContentUploadRunSummary> ContentUploadQueue::runOnce() {
   } catch (...) {
     failure = std::current_exception();
   }
+  ensureAlive(alive);
   sweepEnded();
   if (failure)
     std::rethrow_exception(failure);
@@ -229,6 +252,7 @@ QCoro::Task<ContentUploadRunSummary> ContentUploadQueue::sweep() {
   if (prerequisiteRetryAt_ && *prerequisiteRetryAt_ > now)
     co_return deferred;
 
+  const std::shared_ptr<bool> alive = alive_;
   UploadPrerequisites prerequisites;
   std::optional<QString> prerequisiteError;
   try {
@@ -236,6 +260,7 @@ QCoro::Task<ContentUploadRunSummary> ContentUploadQueue::sweep() {
   } catch (...) {
     prerequisiteError = describe(std::current_exception());
   }
+  ensureAlive(alive);
   if (prerequisiteError) {
     notePrerequisiteFailure(now, *prerequisiteError);
     co_return deferred;
@@ -245,18 +270,21 @@ QCoro::Task<ContentUploadRunSummary> ContentUploadQueue::sweep() {
 
   ContentUploadRunSummary summary;
   summary.retryable = pendingCount - static_cast<qint64>(due.size());
-  bool refused = false;
   for (const ContentUploadRecord& record : due) {
-    if (stopping_ || refused || inFlight_.contains(record.id)) {
+    if (stopping_ || inFlight_.contains(record.id)) {
       ++summary.retryable;
       continue;
     }
     const CancellationToken token;
     Outcome outcome;
     {
-      const InFlightMark mark(inFlight_, record.id, token);
+      const InFlightMark mark(inFlight_, record.id, token, alive);
       outcome = co_await upload(record, prerequisites, token);
     }
+    ensureAlive(alive);
+    if (outcome.kind != OutcomeKind::prerequisitesRefused &&
+        outcome.kind != OutcomeKind::retryLater)
+      refusals_.remove(record.id);
     switch (outcome.kind) {
       case OutcomeKind::uploaded:
         ++summary.uploaded;
@@ -274,11 +302,17 @@ QCoro::Task<ContentUploadRunSummary> ContentUploadQueue::sweep() {
         ++summary.retryable;
         retryAt_.insert(record.id, now + contentUploadBackoff(outcome.attempts));
         break;
-      case OutcomeKind::prerequisitesRefused:
+      case OutcomeKind::prerequisitesRefused: {
+        // The credential or key was refused for this record: it waits on its own schedule of
+        // refusals, and the records behind it still go.
         ++summary.retryable;
-        refused = true;
-        notePrerequisiteFailure(now, records_.record(record.id).value_or(record).upload.lastError);
+        const qint64 refusals = ++refusals_[record.id];
+        retryAt_.insert(record.id, now + contentUploadBackoff(refusals));
+        kLog.info(
+            QStringLiteral("content upload of %1 refused (#%2): ").arg(record.id).arg(refusals) +
+            records_.record(record.id).value_or(record).upload.lastError);
         break;
+      }
     }
   }
 
@@ -292,6 +326,7 @@ QCoro::Task<ContentUploadRunSummary> ContentUploadQueue::sweep() {
 
 QCoro::Task<ContentUploadQueue::Outcome> ContentUploadQueue::upload(
     ContentUploadRecord record, UploadPrerequisites prerequisites, CancellationToken token) {
+  const std::shared_ptr<bool> alive = alive_;
   const qint64 attempts = record.upload.attempts;
   std::exception_ptr failure;
   try {
@@ -299,6 +334,7 @@ QCoro::Task<ContentUploadQueue::Outcome> ContentUploadQueue::upload(
   } catch (...) {
     failure = std::current_exception();
   }
+  ensureAlive(alive);
 
   if (!failure) {
     const std::optional<ContentUploadRecord> current = records_.record(record.id);
@@ -385,10 +421,16 @@ QCoro::Task<ContentUploadQueue::Outcome> ContentUploadQueue::upload(
 QCoro::Task<void> ContentUploadQueue::uploadRecord(ContentUploadRecord record,
                                                    UploadPrerequisites prerequisites,
                                                    CancellationToken token) {
+  const std::shared_ptr<bool> alive = alive_;
   const QList<ContentTextUpload> texts = textsToUpload(record);
   bool audioWanted = record.upload.audioTranscodeFailures < kAudioTranscodeLimit &&
                      isReadableContentFile(record.audioFilePath);
-  if (audioWanted && !isInsideRecordingsFolder(record.audioFilePath, options_.recordingsDir)) {
+  // The recording is read by the path that was checked, links resolved: a link swapped after
+  // the check cannot lead the upload elsewhere.
+  const std::optional<QString> recording =
+      audioWanted ? canonicalRecordingPath(record.audioFilePath, options_.recordingsDir)
+                  : std::nullopt;
+  if (audioWanted && !recording) {
     kLog.warning(QStringLiteral("recording outside the recordings folder; skipping audio for ") +
                  record.id);
     audioWanted = false;
@@ -401,15 +443,18 @@ QCoro::Task<void> ContentUploadQueue::uploadRecord(ContentUploadRecord record,
   if (itemId.isEmpty()) {
     const CreateContentItemRequest request = itemRequest(record, options_.appVersion);
     const ContentItemAccepted accepted = co_await transport_.createItem(credential, request);
+    ensureAlive(alive);
     itemId = accepted.contentItemId;
     const ContentUploadRecords::ProgressChange change = [itemId](ContentUploadProgress& progress) {
       progress.serverItemID = itemId;
     };
     co_await records_.update(record.id, change);
+    ensureAlive(alive);
   }
 
   if (audioWanted && !record.upload.serverAudioFileID) {
-    co_await uploadAudio(record, itemId, prerequisites, token);
+    co_await uploadAudio(record, itemId, prerequisites, token, *recording);
+    ensureAlive(alive);
   }
 
   for (const ContentTextUpload& text : texts) {
@@ -435,6 +480,7 @@ QCoro::Task<void> ContentUploadQueue::uploadRecord(ContentUploadRecord record,
         request.editSource = toWireName(*text.editSource);
     }
     co_await transport_.client().putText(credential, itemId, request);
+    ensureAlive(alive);
     const ContentTextKind uploadedKind = text.kind;
     const qint64 revision = text.revision;
     const ContentUploadRecords::ProgressChange change =
@@ -442,12 +488,14 @@ QCoro::Task<void> ContentUploadQueue::uploadRecord(ContentUploadRecord record,
           progress.markUploaded(uploadedKind, revision);
         };
     co_await records_.update(record.id, change);
+    ensureAlive(alive);
   }
 }
 
 QCoro::Task<void> ContentUploadQueue::uploadAudio(ContentUploadRecord record, QString itemId,
                                                   UploadPrerequisites prerequisites,
-                                                  CancellationToken token) {
+                                                  CancellationToken token, QString recordingPath) {
+  const std::shared_ptr<bool> alive = alive_;
   ContentAudioPreparer* preparer = options_.audioPreparer;
   if (!preparer) {
     kLog.warning(QStringLiteral("no ContentAudioPreparer wired; skipping audio for ") + record.id);
@@ -458,17 +506,19 @@ QCoro::Task<void> ContentUploadQueue::uploadAudio(ContentUploadRecord record, QS
   PreparedContentAudio prepared;
   std::exception_ptr transcodeFailure;
   try {
-    prepared = co_await preparer->prepare(token, prerequisites.contentKey.key, params,
-                                          record.audioFilePath);
+    prepared =
+        co_await preparer->prepare(token, prerequisites.contentKey.key, params, recordingPath);
   } catch (const AudioTranscodeException&) {
     transcodeFailure = std::current_exception();
   }
+  ensureAlive(alive);
   if (transcodeFailure) {
     const qint64 failures =
         records_.record(record.id).value_or(record).upload.audioTranscodeFailures + 1;
     const ContentUploadRecords::ProgressChange change =
         [failures](ContentUploadProgress& progress) { progress.audioTranscodeFailures = failures; };
     co_await records_.update(record.id, change);
+    ensureAlive(alive);
     if (failures < kAudioTranscodeLimit)
       std::rethrow_exception(transcodeFailure);
     const ContentAudioGivenUp givenUp{record.id, failures,
@@ -494,10 +544,12 @@ QCoro::Task<void> ContentUploadQueue::uploadAudio(ContentUploadRecord record, QS
     const QString& credential = prerequisites.deviceCredential;
     const QString fileId = co_await transport_.client().uploadAudio(
         credential, record.id, prepared.encryptedPath, prerequisites.contentKey.version, token);
+    ensureAlive(alive);
     const ContentUploadRecords::ProgressChange change = [fileId](ContentUploadProgress& progress) {
       progress.serverAudioFileID = fileId;
     };
     co_await records_.update(record.id, change);
+    ensureAlive(alive);
     CreateContentItemRequest request = itemRequest(record, options_.appVersion);
     request.audioFileId = fileId;
     request.audio = ContentAudioMetadata{prepared.durationMs, prepared.codec, prepared.sampleRate,
@@ -506,6 +558,7 @@ QCoro::Task<void> ContentUploadQueue::uploadAudio(ContentUploadRecord record, QS
   } catch (...) {
     uploadFailure = std::current_exception();
   }
+  // The prepared files are the preparer's, which outlives the queue: cleaned up in any case.
   try {
     preparer->cleanUp(prepared);
   } catch (...) {

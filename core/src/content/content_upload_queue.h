@@ -48,6 +48,9 @@ class ContentUploadQueue {
                      ContentCrypto crypto = ContentCrypto());
   ContentUploadQueue(const ContentUploadQueue&) = delete;
   ContentUploadQueue& operator=(const ContentUploadQueue&) = delete;
+  // Stop it first (stop()): a sweep still running ends at its next step without touching the
+  // queue.
+  ~ContentUploadQueue();
 
   // Starts the sweep loop unless one runs; `onSweep` gets every sweep's summary.
   void start(SweepCallback onSweep);
@@ -77,8 +80,10 @@ class ContentUploadQueue {
                               CancellationToken token);
   QCoro::Task<void> uploadRecord(ContentUploadRecord record, UploadPrerequisites prerequisites,
                                  CancellationToken token);
+  // `recordingPath`: the record's recording, checked and with every link resolved.
   QCoro::Task<void> uploadAudio(ContentUploadRecord record, QString itemId,
-                                UploadPrerequisites prerequisites, CancellationToken token);
+                                UploadPrerequisites prerequisites, CancellationToken token,
+                                QString recordingPath);
   QList<ContentUploadRecord> pendingRecords() const;
   void notePrerequisiteFailure(Instant now, const QString& error);
 
@@ -90,6 +95,10 @@ class ContentUploadQueue {
   ContentCrypto crypto_;
 
   QHash<QString, Instant> retryAt_;
+  // Consecutive refusals of the credential or key per record (401, 403): they set its own
+  // backoff, so a refused record never holds up the others. Cleared once the record leaves
+  // the queue.
+  QHash<QString, qint64> refusals_;
   QHash<QString, CancellationToken> inFlight_;
   qint64 prerequisiteFailures_ = 0;
   std::optional<Instant> prerequisiteRetryAt_;
@@ -98,6 +107,7 @@ class ContentUploadQueue {
   CancellationToken sleepWaker_;
   int activeSweeps_ = 0;
   std::optional<AsyncLatch> sweepsEnded_;  // set when the last running sweep ends
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 }  // namespace orvane

@@ -5,16 +5,19 @@
 
 namespace orvane {
 
-bool isInsideRecordingsFolder(const QString& path, const QString& folder) {
+std::optional<QString> canonicalRecordingPath(const QString& path, const QString& folder) {
   if (path.trimmed().isEmpty() || folder.trimmed().isEmpty())
-    return false;
+    return std::nullopt;
   const QString canonicalFolder = QFileInfo(folder).canonicalFilePath();
-  const QString canonicalPath = QFileInfo(path).canonicalFilePath();
-  if (canonicalFolder.isEmpty() || canonicalPath.isEmpty())
-    return false;
+  const QFileInfo file(path);
+  const QString canonicalPath = file.canonicalFilePath();
+  if (canonicalFolder.isEmpty() || canonicalPath.isEmpty() || !QFileInfo(canonicalPath).isFile())
+    return std::nullopt;
   const QString prefix =
       canonicalFolder.endsWith(u'/') ? canonicalFolder : canonicalFolder + QDir::separator();
-  return canonicalPath.startsWith(prefix) && canonicalPath.size() > prefix.size();
+  if (!canonicalPath.startsWith(prefix) || canonicalPath.size() <= prefix.size())
+    return std::nullopt;
+  return canonicalPath;
 }
 
 }  // namespace orvane

@@ -145,15 +145,18 @@ QCoro::Task<EncryptedFileResult> ContentCrypto::encryptFile(QString srcPath, QSt
     std::optional<EncryptedFileResult> result;
     std::exception_ptr error;
   };
-  QFuture<Outcome> future = QtConcurrent::run([this, srcPath, dstPath, cancelled, key, params] {
-    Outcome outcome;
-    try {
-      outcome.result = encryptFileBlocking(srcPath, dstPath, *cancelled, key, params);
-    } catch (...) {
-      outcome.error = std::current_exception();
-    }
-    return outcome;
-  });
+  // The worker holds a copy (the nonce source is shared): the crypto object that started it
+  // may be gone before the worker ends.
+  QFuture<Outcome> future =
+      QtConcurrent::run([crypto = *this, srcPath, dstPath, cancelled, key, params] {
+        Outcome outcome;
+        try {
+          outcome.result = crypto.encryptFileBlocking(srcPath, dstPath, *cancelled, key, params);
+        } catch (...) {
+          outcome.error = std::current_exception();
+        }
+        return outcome;
+      });
   Outcome outcome = co_await future;
   if (outcome.error)
     std::rethrow_exception(outcome.error);

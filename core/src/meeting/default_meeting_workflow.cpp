@@ -4,6 +4,7 @@
 #include <QFileInfo>
 
 #include "core/src/api/meeting_stream_fallback_reporter.h"
+#include "core/src/content/recording_path_guard.h"
 #include "core/src/history/vocabulary_term.h"
 #include "core/src/meeting/meeting_audio_too_large_exception.h"
 #include "core/src/meeting/meeting_history_record.h"
@@ -16,6 +17,7 @@
 #include "core/src/orchestration/default_history_controller.h"
 #include "core/src/orchestration/orvane_toasts.h"
 #include "core/src/orchestration/recording_host.h"
+#include "core/src/ports/app_paths.h"
 #include "core/src/ports/text_delivery.h"
 #include "core/src/text/text_trimming.h"
 #include "core/src/util/clock.h"
@@ -219,22 +221,28 @@ QCoro::Task<void> DefaultMeetingWorkflow::transcribeSteps(QString recordId,
                                                           bool userRetry,
                                                           std::chrono::microseconds start) {
   const std::weak_ptr<const bool> alive = alive_;
+  // Used after the waits below, when the workflow (and its own logger) may be gone.
+  const Logger log = log_;
   std::optional<QString> degrade;
   MeetingUploadDegrade onDegrade = [&degrade](const QString&, const std::exception& error) {
     degrade = QString::fromUtf8(error.what());
   };
   const MeetingAudioDeclaration upload = co_await prepareMeetingUpload(
       recording.format, recording.path, parts_.transcoder, onDegrade, parts_.paths, recordId);
-  if (alive.expired())
+  if (alive.expired()) {
+    deleteUploadCopy(upload, log);
     co_return;
-  if (measureUploadFile(upload.path, log_) > kMaxUploadBytes) {
-    deleteUploadCopy(upload, log_);
+  }
+  if (measureUploadFile(upload.path, log) > kMaxUploadBytes) {
+    deleteUploadCopy(upload, log);
     throw MeetingAudioTooLargeException();
   }
   if (degrade) {
     co_await reportTranscodeDegrade(recordId, upload.contentType, *degrade);
-    if (alive.expired())
+    if (alive.expired()) {
+      deleteUploadCopy(upload, log);
       co_return;
+    }
   }
 
   MeetingTranscriptionRequest request{recordId, upload, context.keyTerms, context.streaming};
@@ -251,7 +259,7 @@ QCoro::Task<void> DefaultMeetingWorkflow::transcribeSteps(QString recordId,
   } catch (const std::exception&) {
     failure = std::current_exception();
   }
-  deleteUploadCopy(upload, log_);
+  deleteUploadCopy(upload, log);
   if (failure)
     std::rethrow_exception(failure);
   if (alive.expired())
@@ -315,7 +323,14 @@ QCoro::Task<void> DefaultMeetingWorkflow::storeTranscript(QString recordId,
 
   const QString text =
       envelope.cleanedTranscript.isEmpty() ? envelope.rawTranscript : envelope.cleanedTranscript;
-  if (!text.isEmpty()) {
+  // A dictation delivers through the clipboard: a transcript copied between its write and its
+  // paste would be pasted in its place. Copied only while nothing records or delivers.
+  const bool recorderIdle =
+      std::holds_alternative<RecorderIdle>(parts_.host.state()->recorderState);
+  if (!text.isEmpty() && !recorderIdle) {
+    log_.info(QStringLiteral("meeting transcript of ") + recordId +
+              QStringLiteral(" not copied to the clipboard: a recording is in progress"));
+  } else if (!text.isEmpty()) {
     std::optional<QString> copyFailure;
     try {
       co_await parts_.delivery.copyToClipboard(text);
@@ -493,6 +508,19 @@ QCoro::Task<bool> DefaultMeetingWorkflow::retryTranscription(QString recordId, Q
       record->meetingMinutesStatus == MeetingMinutesStatus::generating ||
       record->audioFilePath.isEmpty())
     co_return false;
+  // The recording's path comes from the history file, which anyone can edit: only a recording
+  // of our own folder is sent, and by its resolved path.
+  const std::optional<QString> audio =
+      canonicalRecordingPath(record->audioFilePath, parts_.paths.recordingsDir());
+  if (!audio) {
+    log_.warning(QStringLiteral("meeting transcription retry refused for ") + recordId +
+                 QStringLiteral(": its recording is not a file in the recordings folder"));
+    const RecordChange refuse = [](const HistoryRecord& current) {
+      return withTranscriptionFailed(current, QString::fromLatin1(kRecordingRefusedMessage));
+    };
+    co_await parts_.history.update(recordId, refuse);
+    co_return true;
+  }
   const RecordChange restart = &withTranscriptionRestarted;
   co_await parts_.history.update(recordId, restart);
   if (alive.expired())
@@ -502,8 +530,7 @@ QCoro::Task<bool> DefaultMeetingWorkflow::retryTranscription(QString recordId, Q
   else
     parts_.history.clearProgress(recordId);
 
-  MeetingRecording recording{record->audioFilePath, Duration::zero(),
-                             formatOfRecording(record->audioFilePath)};
+  MeetingRecording recording{*audio, Duration::zero(), formatOfRecording(*audio)};
   MeetingEnqueueContext context;
   context.speakerLabels = speakerLabels;
   context.automaticMinutes = false;  // minutes are retried on their own

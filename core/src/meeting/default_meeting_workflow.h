@@ -61,6 +61,9 @@ class DefaultMeetingWorkflow final : public MeetingWorkflow {
   static constexpr qint64 kMaxUploadBytes = 536'870'912;
   // Stored as the transcription error when a retry hears no speech.
   static constexpr auto kNoSpeechMessage = "uiNoSpeechDetected";
+  // Stored as the transcription error when a retry's recording is not a file of the
+  // recordings folder (the history file may point anywhere): it is not read.
+  static constexpr auto kRecordingRefusedMessage = "errorAudioRead";
 
   explicit DefaultMeetingWorkflow(MeetingWorkflowParts parts);
   ~DefaultMeetingWorkflow() override;

@@ -31,7 +31,9 @@ struct UploadQueueParts {
 // The coordinator's handle on the content upload queue: a queue exists only while the user is
 // signed in, the history is its record source, and the counts of the history's upload states
 // are published as a summary. Stopping discards the queue (a later start builds a new one), so
-// records are never uploaded under an account that signed in after them.
+// no upload in flight and no retry deadline carries over from one session to the next. The
+// history is not per account: records still pending when one account signs out are uploaded
+// under the account that signs in next.
 class DefaultUploadController final : public UploadController {
   Q_OBJECT
 

@@ -1,5 +1,6 @@
 #include "core/src/orchestration/diagnostics_summary.h"
 
+#include "core/src/diagnostics/diagnostics_app_info.h"
 #include "core/src/util/elapsed_label.h"
 #include "core/src/util/wire_enum.h"
 
@@ -58,7 +59,8 @@ QString DiagnosticsSummary::build(const DiagnosticsReportData& r) {
   line(QStringLiteral("Voice Input ASR model: ") + r.modelLabel);
   line(QStringLiteral("Local ZEPH URL: ") + r.localRecognitionUrl);
   line(QStringLiteral("Text optimization client: ") + r.textOptimizer);
-  line(QStringLiteral("Account: ") + r.accountState);
+  // Masked as in app-info.json: the summary is copied and exported too.
+  line(QStringLiteral("Account: ") + maskPhoneNumbersIn(r.accountState));
   line(QStringLiteral("Meeting delivery: ") + r.meetingDelivery);
   line(QStringLiteral("Last meeting minutes error: ") + r.firstMeetingMinutesError);
   line(QStringLiteral("Voice Input ASR timeout: 30s"));

@@ -342,6 +342,10 @@ void CloudVoiceRun::openSocket(const QUrl& url, const QString& credential) {
   QObject::connect(
       socket, qOverload<QAbstractSocket::SocketError>(&QWebSocket::error), socket,
       weakly([](CloudVoiceRun& self, QAbstractSocket::SocketError) { self.onSocketError(); }));
+  // A close frame from the service starts the closing handshake, which announces itself; a
+  // connection that simply drops never does.
+  QObject::connect(socket, &QWebSocket::aboutToClose, socket,
+                   weakly([](CloudVoiceRun& self) { self.closeFrameSeen_ = true; }));
   QObject::connect(socket, &QWebSocket::disconnected, socket,
                    weakly([](CloudVoiceRun& self) { self.onSocketClosed(); }));
   QObject::connect(socket, &QWebSocket::textMessageReceived, socket,
@@ -381,7 +385,11 @@ void CloudVoiceRun::onSocketClosed() {
     socketOpened_.set();
     return;
   }
-  closeCode_ = static_cast<int>(socket_->closeCode());
+  // Without a close frame the connection ended abnormally (RFC 6455, 1006), whatever code the
+  // socket still holds.
+  closeCode_ = closeFrameSeen_
+                   ? static_cast<int>(socket_->closeCode())
+                   : static_cast<int>(QWebSocketProtocol::CloseCodeAbnormalDisconnection);
   failWith(QStringLiteral("socket_closed"));
 }
 

@@ -148,7 +148,8 @@ class CloudVoiceRun final : public VoiceRecognitionRun,
   std::optional<qint64> lastAckMs_;
   std::optional<qint64> stopMs_;
   std::optional<int> closeCode_;
-  qint64 incomingBytes_ = 0;  // the size of the service message being handled
+  bool closeFrameSeen_ = false;  // the service sent a close frame
+  qint64 incomingBytes_ = 0;     // the size of the service message being handled
 
   // The WebSocket: opening (socketOpen_ false) until connected; a socket the run has let go
   // of is kept, closing, until the run goes.

@@ -65,8 +65,10 @@ inline QByteArray errorJson(const char* code) {
 class SessionFixture : public ::testing::Test {
  protected:
   SessionFixture() {
-    client.setOnUnauthorized(
-        [this](const ApiAuth& refused) { manager->handleUnauthorized(refused); });
+    client.setOnUnauthorized([this](const ApiAuth& refused) {
+      if (manager)
+        manager->handleUnauthorized(refused);
+    });
     QObject::connect(manager.get(), &SessionManager::stateChanged,
                      [this](const SessionState& state) { published.append(state); });
     service.respondJson("POST", kChallengesPath, 200,
@@ -84,7 +86,10 @@ class SessionFixture : public ::testing::Test {
                                        "key": ")") +
                             kKeyBytes.toBase64() + "\"}");
   }
-  ~SessionFixture() override { manager->dispose(); }
+  ~SessionFixture() override {
+    if (manager)
+      manager->dispose();
+  }
 
   QString nextId() {
     return QStringLiteral("00000000-0000-4000-8000-%1").arg(++ids, 12, 10, QLatin1Char('0'));

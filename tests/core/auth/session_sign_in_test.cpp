@@ -260,9 +260,13 @@ TEST_F(SessionSignInTest, DiagnosticEventsWaitForTheConsent) {
   EXPECT_EQ(event.header("authorization"), "Bearer dev-1");
   EXPECT_EQ(bodyOf(event)["event_type"], "provider_latency");
 
+  // A refused event is dropped: the call still ends normally.
   service.respondJson("POST", QStringLiteral("/api/client/v1/diagnostic-events"), 500,
                       errorJson("internal_error"));
-  runTask(manager->submitDiagnostic(QStringLiteral("x"), std::nullopt, {}, std::nullopt));
+  EXPECT_NO_THROW(
+      runTask(manager->submitDiagnostic(QStringLiteral("x"), std::nullopt, {}, std::nullopt)));
+  EXPECT_EQ(bodyOf(service.requests().last())["event_type"], "x");
+  EXPECT_EQ(requestCount("POST", QStringLiteral("/api/client/v1/diagnostic-events")), 2);
 }
 
 }  // namespace

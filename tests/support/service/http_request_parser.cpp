@@ -38,6 +38,7 @@ bool HttpRequestParser::parseHead() {
     return false;
   }
   request_.method = requestLine[0];
+  request_.target = requestLine[1];
   const QUrl target(QString::fromLatin1(requestLine[1]));
   request_.path = target.path();
   request_.query = target.query();

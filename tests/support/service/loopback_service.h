@@ -68,8 +68,21 @@ class LoopbackService {
   // The WebSocket connections so far, in order.
   const std::vector<std::unique_ptr<WebSocketPeer>>& webSocketPeers() const { return peers_; }
 
+  // Answers keep their connection open for the next request ("Connection: close" is left out
+  // and nothing is closed after an answer), as a service that keeps connections alive does.
+  void keepConnectionsAlive(bool keep) { keepAlive_ = keep; }
+  bool keepsConnectionsAlive() const { return keepAlive_; }
+
   // Completed requests, in arrival order.
   const QList<RecordedRequest>& requests() const { return requests_; }
+  // Those for `path`, in arrival order.
+  QList<RecordedRequest> requestsTo(const QString& path) const {
+    QList<RecordedRequest> out;
+    for (const RecordedRequest& request : requests_)
+      if (request.path == path)
+        out.append(request);
+    return out;
+  }
   // Connections accepted so far.
   int connectionCount() const { return connectionCount_; }
 
@@ -98,6 +111,7 @@ class LoopbackService {
   AsyncLatch heldArrived_;
   std::vector<std::unique_ptr<ServiceConnection>> connections_;
   int connectionCount_ = 0;
+  bool keepAlive_ = false;
   QHash<QString, PeerHandler> webSocketRoutes_;  // by path
   std::unique_ptr<QWebSocketServer> webSocketServer_;
   std::deque<RecordedRequest> upgrading_;  // handshakes handed over, in order

@@ -13,7 +13,8 @@ using HeaderList = QList<QPair<QByteArray, QByteArray>>;
 // A request as the loopback service received it.
 struct RecordedRequest {
   QByteArray method;
-  QString path;        // without the query
+  QByteArray target;   // the request target exactly as sent, still percent-encoded
+  QString path;        // without the query, decoded
   QString query;       // without the "?"
   HeaderList headers;  // names in lower case, in the order received
   QByteArray body;

@@ -63,7 +63,8 @@ void ServiceConnection::onReadyRead() {
       headDispatched_ = false;
       service_.record(request);
       const auto* route = service_.findRoute(request);
-      service_.dispatch(route, std::make_shared<ServiceExchange>(socket_, std::move(request)));
+      service_.dispatch(route, std::make_shared<ServiceExchange>(socket_, std::move(request),
+                                                                 service_.keepsConnectionsAlive()));
     }
   }
 }

@@ -56,8 +56,8 @@ QByteArray statusLine(int status) {
   return "HTTP/1.1 " + QByteArray::number(status) + ' ' + reason;
 }
 
-ServiceExchange::ServiceExchange(QTcpSocket* socket, RecordedRequest request)
-    : socket_(socket), request_(std::move(request)) {
+ServiceExchange::ServiceExchange(QTcpSocket* socket, RecordedRequest request, bool keepAlive)
+    : socket_(socket), request_(std::move(request)), keepAlive_(keepAlive) {
   if (!socket) {
     gone_.set();
     return;
@@ -70,14 +70,18 @@ void ServiceExchange::writeHead(int status, const HeaderList& headers, const QBy
   QByteArray head = statusLine(status) + "\r\n";
   for (const auto& [name, value] : headers)
     head += name + ": " + value + "\r\n";
-  head += framing + "Connection: close\r\n\r\n";
+  head += framing;
+  if (!keepAlive_)
+    head += "Connection: close\r\n";
+  head += "\r\n";
   writeRaw(head);
 }
 
 void ServiceExchange::respond(int status, const QByteArray& body, const HeaderList& headers) {
   writeHead(status, headers, "Content-Length: " + QByteArray::number(body.size()) + "\r\n");
   writeRaw(body);
-  close();
+  if (!keepAlive_)
+    close();
 }
 
 void ServiceExchange::respondJson(int status, const QByteArray& json, const HeaderList& headers) {
@@ -98,7 +102,8 @@ void ServiceExchange::writeChunk(const QByteArray& bytes) {
 
 void ServiceExchange::endChunked() {
   writeRaw("0\r\n\r\n");
-  close();
+  if (!keepAlive_)
+    close();
 }
 
 void ServiceExchange::writeRaw(const QByteArray& bytes) {

@@ -12,10 +12,11 @@
 namespace orvane::test {
 
 // One request of the loopback service and the channel to answer it, now or whenever the test
-// decides. Every answer closes the connection when it is complete ("Connection: close").
+// decides. Every answer closes the connection when it is complete ("Connection: close"),
+// unless the exchange keeps it alive for the next request.
 class ServiceExchange {
  public:
-  ServiceExchange(QTcpSocket* socket, RecordedRequest request);
+  ServiceExchange(QTcpSocket* socket, RecordedRequest request, bool keepAlive = false);
   ServiceExchange(const ServiceExchange&) = delete;
   ServiceExchange& operator=(const ServiceExchange&) = delete;
 
@@ -55,6 +56,7 @@ class ServiceExchange {
   RecordedRequest request_;
   AsyncLatch gone_;
   std::shared_ptr<qint64> drained_ = std::make_shared<qint64>(0);
+  bool keepAlive_ = false;
 };
 
 // "HTTP/1.1 <status> <reason>".

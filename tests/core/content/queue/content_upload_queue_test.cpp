@@ -7,7 +7,7 @@
 #include <QJsonObject>
 
 #include "core/src/content/content_upload_queue.h"
-#include "tests/core/content/queue/content_upload_fixture.h"
+#include "tests/core/content/queue/content_upload_queue_fixture.h"
 #include "tests/support/captured_log.h"
 #include "tests/support/qt_printers.h"
 #include "tests/support/run_task.h"
@@ -17,111 +17,15 @@
 namespace orvane {
 namespace {
 
+using test::ContentUploadQueueTest;
+using test::errorJson;
+using test::kAudio;
+using test::kItems;
+using test::kTexts;
+using test::kUploads;
 using test::LoopbackService;
 using test::RecordedRequest;
 using test::runTask;
-
-const QString kItems = QStringLiteral("/api/client/v1/content/items");
-const QString kTexts = QStringLiteral("/api/client/v1/content/items/ci-1/texts");
-const QString kUploads = QStringLiteral("/api/client/v1/uploads");
-const QByteArray kAudio = "RIFF-pretend-recording-bytes";
-
-QByteArray errorJson(const char* code) {
-  return QByteArray(R"({"error": {"code": ")") + code + R"(", "message": "m"}})";
-}
-
-class ContentUploadQueueTest : public ::testing::Test {
- protected:
-  ContentUploadQueueTest() {
-    QDir(dir.path()).mkpath(QStringLiteral("recordings"));
-    QDir(dir.path()).mkpath(QStringLiteral("tmp"));
-    QDir(dir.path()).mkpath(QStringLiteral("elsewhere"));
-    service.respondJson("POST", kItems, 201, R"({"content_item_id": "ci-1", "state": "accepted"})");
-    answerTextsWith(201);
-    test::answerProxiedUpload(service);
-  }
-
-  void answerTextsWith(int status, QByteArray error = {}) {
-    service.route("POST", kTexts, [status, error](const auto& exchange) {
-      if (status >= 300)
-        return exchange->respondJson(status, error);
-      const auto body = QJsonDocument::fromJson(exchange->request().body).object();
-      exchange->respondJson(201, QStringLiteral(R"({"kind": "%1", "revision": %2, "char_count": 1,
-                             "dek_version": 7})")
-                                     .arg(body[QStringLiteral("kind")].toString())
-                                     .arg(body[QStringLiteral("revision")].toInteger())
-                                     .toUtf8());
-    });
-  }
-
-  QString writeFile(const QString& relative, const QByteArray& bytes) {
-    const QString path = dir.filePath(relative);
-    QFile file(path);
-    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-    return path;
-  }
-
-  ContentUploadRecord& add(QString id, QString raw, QString optimized = {}, QString audio = {}) {
-    ContentUploadRecord record;
-    record.id = std::move(id);
-    record.collectedAt = test::FakeClock::kDefaultStart;
-    record.rawTranscript = std::move(raw);
-    record.optimizedText = std::move(optimized);
-    record.audioFilePath = std::move(audio);
-    records.list.append(record);
-    return records.list.last();
-  }
-
-  QList<RecordedRequest> requestsTo(const QString& path) const {
-    QList<RecordedRequest> out;
-    for (const RecordedRequest& r : service.requests())
-      if (r.path == path)
-        out.append(r);
-    return out;
-  }
-
-  // The plaintext of every text request, decrypted as the service would.
-  QStringList sentTexts() const {
-    QStringList out;
-    for (const RecordedRequest& r : requestsTo(kTexts)) {
-      const auto body = QJsonDocument::fromJson(r.body).object();
-      const QString kind = body[QStringLiteral("kind")].toString();
-      const QByteArray object =
-          QByteArray::fromBase64(body[QStringLiteral("ciphertext")].toString().toLatin1());
-      const QByteArray plain = test::decryptContentObject(
-          object, transport.prerequisitesValue.contentKey.key,
-          ContentStreamParams{QStringLiteral("ci-1"), kind, 7, kContentCryptoBlockSize});
-      out << kind + u':' + QString::fromUtf8(plain);
-    }
-    return out;
-  }
-
-  ContentUploadRunSummary sweep() { return runTask(queue.runOnce()); }
-  void advance(int ms) { clock.advance(std::chrono::milliseconds(ms)); }
-
-  static ContentUploadRunSummary summaryOf(qint64 uploaded, qint64 failed, qint64 skipped,
-                                           qint64 retryable, qint64 remaining,
-                                           qint64 audioGivenUp = 0) {
-    return ContentUploadRunSummary{uploaded, failed, skipped, retryable, remaining, audioGivenUp};
-  }
-
-  QTemporaryDir dir;
-  LoopbackService service;
-  test::FakeScheduler scheduler;
-  test::FakeClock clock{scheduler};
-  ApiClient api{QStringLiteral("3.1.0"), ClientApiConfig(service.baseUrl()), scheduler};
-  ContentCollectionClient client{api};
-  test::ScriptedUploadTransport transport{client};
-  test::MemoryUploadRecords records;
-  test::CopyingAudioPreparer preparer{dir.filePath(QStringLiteral("tmp"))};
-  QList<ContentAudioGivenUp> givenUp;
-  ContentUploadQueue queue{
-      records, transport, clock, scheduler,
-      ContentUploadQueue::Options{QStringLiteral("3.1.0"),
-                                  dir.filePath(QStringLiteral("recordings")), &preparer,
-                                  [this](const ContentAudioGivenUp& g) { givenUp.append(g); }}};
-};
 
 TEST_F(ContentUploadQueueTest, UploadsItemAudioAndTextsEncrypted) {
   const QString audio = writeFile(QStringLiteral("recordings/a.wav"), kAudio);
@@ -213,7 +117,7 @@ TEST_F(ContentUploadQueueTest, AnswersDecideTheRecordsState) {
   }
 }
 
-TEST_F(ContentUploadQueueTest, RefusedCredentialDefersTheSweepAndKeepsRecordsPending) {
+TEST_F(ContentUploadQueueTest, RefusedCredentialDefersTheRecordsAndKeepsThemPending) {
   for (const auto& [status, code] : {std::pair{401, "unauthorized"}, {403, "forbidden"}}) {
     records.list.clear();
     add(QStringLiteral("R-1"), QStringLiteral("one"));
@@ -222,12 +126,12 @@ TEST_F(ContentUploadQueueTest, RefusedCredentialDefersTheSweepAndKeepsRecordsPen
     const auto before = requestsTo(kTexts).size();
 
     EXPECT_EQ(sweep(), summaryOf(0, 0, 0, 2, 2)) << status;
-    EXPECT_EQ(requestsTo(kTexts).size(), before + 1) << "the second record waits";
+    EXPECT_EQ(requestsTo(kTexts).size(), before + 2) << "each record is tried on its own";
     const ContentUploadProgress& progress = records.at(QStringLiteral("R-1")).upload;
     EXPECT_EQ(progress.state, ContentUploadState::pending);
     EXPECT_EQ(progress.attempts, 0);
 
-    // Deferred as a failure of the prerequisites: nothing is contacted within a second.
+    // Each refused record waits a second: nothing is contacted within it.
     const int calls = transport.prerequisiteCalls;
     advance(999);
     EXPECT_EQ(sweep(), summaryOf(0, 0, 0, 2, 2));
