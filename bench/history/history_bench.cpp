@@ -7,6 +7,11 @@
 //   HistoryLoad / HistorySave:     the store on a real file (read + decode; encode + atomic
 //                                  write with fsync of the file and its folder).
 //   NlohmannParse / NlohmannDump2: the same bytes through nlohmann-json alone.
+//   HistorySaveBurst:              100 saves queued at once (upload progress changing record
+//                                  after record), each awaited; the figure is for the burst.
+//   DashboardMetrics:              the home page's totals over the whole list, from scratch.
+//   DashboardMetricsCached:        the same after one record's text changed, as the history
+//                                  controller computes it (each record's count kept).
 
 #include <benchmark/benchmark.h>
 
@@ -15,9 +20,12 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include <map>
+#include <vector>
 
 #include "bench/common/sample_text.h"
+#include "core/src/history/dashboard_metrics_cache.h"
 #include "core/src/history/history_store.h"
+#include "core/src/history/lumeth_stats.h"
 #include "tests/support/run_task.h"
 
 namespace orvane {
@@ -134,6 +142,7 @@ class StoreOnDisk {
   explicit StoreOnDisk(const Fixture& f)
       : store_(dir_.filePath(QStringLiteral("Lumeth/history.json")),
                dir_.filePath(QStringLiteral("Recordings")), clock_, {}) {
+    test::runTask(store_.load());  // the store writes only over a file it has read
     test::runTask(store_.flush(f.records));
   }
   HistoryStore& store() { return store_; }
@@ -160,6 +169,51 @@ void BM_HistorySave(benchmark::State& state) {
   report(state, f);
 }
 
+// A burst of changes, such as the upload layer marking record after record: each change
+// queues a save of the whole list and awaits it.
+void BM_HistorySaveBurst(benchmark::State& state) {
+  constexpr int kSaves = 100;
+  const Fixture& f = fixture(int(state.range(0)));
+  StoreOnDisk disk(f);
+  QList<HistoryRecord> records = f.records;
+  for (auto _ : state) {
+    std::vector<QCoro::Task<bool>> saves;
+    saves.reserve(kSaves);
+    for (int i = 0; i < kSaves; ++i) {
+      ++records[i].upload.attempts;
+      saves.push_back(disk.store().save(records));
+    }
+    for (QCoro::Task<bool>& save : saves)
+      benchmark::DoNotOptimize(test::runTask(std::move(save)));
+  }
+  report(state, f);
+  state.counters["saves"] = kSaves;
+}
+
+void BM_DashboardMetrics(benchmark::State& state) {
+  const Fixture& f = fixture(int(state.range(0)));
+  const Instant now = f.records.front().createdAt;
+  for (auto _ : state)
+    benchmark::DoNotOptimize(LumethStats::dashboardMetrics(f.records, now));
+  report(state, f);
+}
+
+void BM_DashboardMetricsCached(benchmark::State& state) {
+  const Fixture& f = fixture(int(state.range(0)));
+  const Instant now = f.records.front().createdAt;
+  QList<HistoryRecord> records = f.records;
+  DashboardMetricsCache cache;
+  cache.compute(records, now);
+  const QString texts[] = {QStringLiteral("A changed text."), QStringLiteral("Another one.")};
+  qsizetype changed = 0;
+  for (auto _ : state) {
+    records[changed % records.size()].optimizedText = texts[changed % 2];
+    ++changed;
+    benchmark::DoNotOptimize(cache.compute(records, now));
+  }
+  report(state, f);
+}
+
 BENCHMARK(BM_HistoryDecode)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_NlohmannParse)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HistoryLoad)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -167,6 +221,9 @@ BENCHMARK(BM_HistoryEncode)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond
 BENCHMARK(BM_HistoryToJson)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_NlohmannDump2)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HistorySave)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_HistorySaveBurst)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_DashboardMetrics)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DashboardMetricsCached)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace orvane

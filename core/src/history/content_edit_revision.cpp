@@ -1,6 +1,7 @@
 #include "core/src/history/content_edit_revision.h"
 
 #include <QCryptographicHash>
+#include <limits>
 
 #include "core/src/api/rfc3339.h"
 #include "core/src/history/history_decode_exception.h"
@@ -21,13 +22,21 @@ nlohmann::json ContentEditRevision::toJson() const {
   return json;
 }
 
-ContentEditRevision ContentEditRevision::fromJson(const nlohmann::json& map) {
+ContentEditRevision ContentEditRevision::fromJson(const nlohmann::json &map) {
   const std::optional<qint64> revision = optionalInt(map, "revision");
   if (!revision)
-    throw HistoryDecodeException(QStringLiteral("edit is missing \"revision\""));
+    throw HistoryDecodeException(
+        QStringLiteral("edit is missing \"revision\""));
+  // The next edit takes the highest revision + 1, which must not wrap to a
+  // negative number.
+  if (*revision == std::numeric_limits<qint64>::max())
+    throw HistoryDecodeException(
+        QStringLiteral("edit \"revision\" is too large: ") +
+        QString::number(*revision));
   const std::optional<Instant> editedAt = optionalDate(map, "editedAt");
   if (!editedAt)
-    throw HistoryDecodeException(QStringLiteral("edit is missing a valid \"editedAt\""));
+    throw HistoryDecodeException(
+        QStringLiteral("edit is missing a valid \"editedAt\""));
   const std::optional<QString> storedId = optionalString(map, "id");
   QString text = requireString(map, "text");
   const std::optional<QString> source = optionalString(map, "source");
@@ -44,24 +53,29 @@ ContentEditRevision ContentEditRevision::fromJson(const nlohmann::json& map) {
   };
 }
 
-QString ContentEditRevision::fingerprintOf(const QString& text) {
+QString ContentEditRevision::fingerprintOf(const QString &text) {
   return QString::fromLatin1(
-      QCryptographicHash::hash(text.toUtf8(), QCryptographicHash::Sha256).toHex());
+      QCryptographicHash::hash(text.toUtf8(), QCryptographicHash::Sha256)
+          .toHex());
 }
 
-std::optional<qint64> ContentEditRevision::latencyMS(std::optional<Duration> latency) {
+std::optional<qint64>
+ContentEditRevision::latencyMS(std::optional<Duration> latency) {
   if (!latency || latency->count() < 0)
     return std::nullopt;
-  // Whole milliseconds from whole microseconds, exactly: halves go up (away from zero).
-  const qint64 millis = latency->count() / 1000 + (latency->count() % 1000 >= 500 ? 1 : 0);
+  // Whole milliseconds from whole microseconds, exactly: halves go up (away
+  // from zero).
+  const qint64 millis =
+      latency->count() / 1000 + (latency->count() % 1000 >= 500 ? 1 : 0);
   if (millis >= 2147483648LL)
     return std::nullopt;
   return millis;
 }
 
 QString ContentEditRevision::toString() const {
-  return QStringLiteral("ContentEditRevision(rev ") + QString::number(revision) +
-         QStringLiteral(", ") + toWireName(source) + u')';
+  return QStringLiteral("ContentEditRevision(rev ") +
+         QString::number(revision) + QStringLiteral(", ") + toWireName(source) +
+         u')';
 }
 
-}  // namespace orvane
+} // namespace orvane

@@ -14,12 +14,13 @@ namespace orvane {
 
 namespace {
 
-// The highest revision among `edits` that pass `applies`; the earlier edit on ties.
+// The highest revision among `edits` that pass `applies`; the earlier edit on
+// ties.
 template <typename Predicate>
-std::optional<ContentEditRevision> highestRevision(const QList<ContentEditRevision>& edits,
-                                                   Predicate applies) {
-  const ContentEditRevision* best = nullptr;
-  for (const ContentEditRevision& edit : edits) {
+std::optional<ContentEditRevision>
+highestRevision(const QList<ContentEditRevision> &edits, Predicate applies) {
+  const ContentEditRevision *best = nullptr;
+  for (const ContentEditRevision &edit : edits) {
     if (applies(edit) && (!best || edit.revision > best->revision))
       best = &edit;
   }
@@ -27,19 +28,21 @@ std::optional<ContentEditRevision> highestRevision(const QList<ContentEditRevisi
 }
 
 // Every element of the list must be an object.
-const nlohmann::json& requireObjectElement(const nlohmann::json& element, const char* list) {
+const nlohmann::json &requireObjectElement(const nlohmann::json &element,
+                                           const char *list) {
   if (!element.is_object()) {
-    throw HistoryDecodeException(u'"' + QString::fromLatin1(list) +
-                                 QStringLiteral("\" holds an element that is not an object"));
+    throw HistoryDecodeException(
+        u'"' + QString::fromLatin1(list) +
+        QStringLiteral("\" holds an element that is not an object"));
   }
   return element;
 }
 
-QString titleFromSummary(const QString& summary) {
-  for (const QString& rawLine : splitSummaryLines(summary)) {
+QString titleFromSummary(const QString &summary) {
+  for (const QString &rawLine : splitSummaryLines(summary)) {
     const QString line = stripListDecoration(rawLine);
-    if (line.isEmpty() || !isUsableMeetingTitle(line) || isMinutesSectionHeading(line) ||
-        endsWithColon(line)) {
+    if (line.isEmpty() || !isUsableMeetingTitle(line) ||
+        isMinutesSectionHeading(line) || endsWithColon(line)) {
       continue;
     }
     return line;
@@ -47,55 +50,62 @@ QString titleFromSummary(const QString& summary) {
   return {};
 }
 
-// The status of a record stored before the statuses were: a meeting with no transcript at all
-// had not been transcribed; everything else had.
-MeetingTranscriptionStatus impliedTranscriptionStatus(RecordingMode mode,
-                                                      const QList<SpeakerSegment>& segments,
-                                                      const QString& cleaned, const QString& raw) {
-  const bool nothingTranscribed =
-      segments.isEmpty() && cleaned.trimmed().isEmpty() && raw.trimmed().isEmpty();
+// The status of a record stored before the statuses were: a meeting with no
+// transcript at all had not been transcribed; everything else had.
+MeetingTranscriptionStatus
+impliedTranscriptionStatus(RecordingMode mode,
+                           const QList<SpeakerSegment> &segments,
+                           const QString &cleaned, const QString &raw) {
+  const bool nothingTranscribed = segments.isEmpty() &&
+                                  cleaned.trimmed().isEmpty() &&
+                                  raw.trimmed().isEmpty();
   return mode == RecordingMode::multiSpeaker && nothingTranscribed
              ? MeetingTranscriptionStatus::notStarted
              : MeetingTranscriptionStatus::completed;
 }
 
-MeetingMinutesStatus impliedMinutesStatus(RecordingMode mode, const QString& summary) {
+MeetingMinutesStatus impliedMinutesStatus(RecordingMode mode,
+                                          const QString &summary) {
   return mode == RecordingMode::multiSpeaker && !summary.trimmed().isEmpty()
              ? MeetingMinutesStatus::completed
              : MeetingMinutesStatus::notStarted;
 }
 
 // A newer template id is kept under its own key, beside its legacy fallback.
-QString storedTemplate(const nlohmann::json& map) {
+QString storedTemplate(const nlohmann::json &map) {
   if (auto id = optionalString(map, "meetingMinutesTemplateV2"))
     return *std::move(id);
-  return optionalString(map, "meetingMinutesTemplate").value_or(MeetingMinutesTemplateIds::general);
+  return optionalString(map, "meetingMinutesTemplate")
+      .value_or(MeetingMinutesTemplateIds::general);
 }
 
 template <typename E>
-std::optional<E> optionalWireEnum(const nlohmann::json& map, std::string_view key) {
+std::optional<E> optionalWireEnum(const nlohmann::json &map,
+                                  std::string_view key) {
   const std::optional<QString> name = optionalString(map, key);
   return name ? fromWireName<E>(*name) : std::nullopt;
 }
 
-}  // namespace
+} // namespace
 
-QString HistoryRecord::baseText() const {
-  const QString& preferred = isMeeting() ? cleanedTranscript : optimizedText;
+const QString &HistoryRecord::baseText() const {
+  const QString &preferred = isMeeting() ? cleanedTranscript : optimizedText;
   return preferred.isEmpty() ? rawTranscript : preferred;
 }
 
 std::optional<ContentEditRevision> HistoryRecord::latestEdit() const {
-  return highestRevision(edits, [](const ContentEditRevision&) { return true; });
+  return highestRevision(edits,
+                         [](const ContentEditRevision &) { return true; });
 }
 
 std::optional<ContentEditRevision> HistoryRecord::currentEdit() const {
   if (edits.isEmpty())
     return std::nullopt;
   const QString fingerprint = ContentEditRevision::fingerprintOf(baseText());
-  return highestRevision(edits, [&fingerprint](const ContentEditRevision& edit) {
-    return edit.baseTextHash.isEmpty() || edit.baseTextHash == fingerprint;
-  });
+  return highestRevision(
+      edits, [&fingerprint](const ContentEditRevision &edit) {
+        return edit.baseTextHash.isEmpty() || edit.baseTextHash == fingerprint;
+      });
 }
 
 QString HistoryRecord::displayText() const {
@@ -116,9 +126,9 @@ QString HistoryRecord::displayTitle() const {
   return fromSummary.isEmpty() ? QStringLiteral("Meeting") : fromSummary;
 }
 
-std::optional<ContentEditRevision> HistoryRecord::makeEdit(Instant now,
-                                                           std::optional<Duration> latency,
-                                                           const QString& text) const {
+std::optional<ContentEditRevision>
+HistoryRecord::makeEdit(Instant now, std::optional<Duration> latency,
+                        const QString &text) const {
   QString trimmed = text.trimmed();
   if (trimmed.isEmpty() || trimmed == displayText().trimmed())
     return std::nullopt;
@@ -133,9 +143,9 @@ std::optional<ContentEditRevision> HistoryRecord::makeEdit(Instant now,
   };
 }
 
-std::optional<HistoryRecord> HistoryRecord::withUserEdit(Instant now,
-                                                         std::optional<Duration> latency,
-                                                         const QString& text) const {
+std::optional<HistoryRecord>
+HistoryRecord::withUserEdit(Instant now, std::optional<Duration> latency,
+                            const QString &text) const {
   std::optional<ContentEditRevision> edit = makeEdit(now, latency, text);
   if (!edit)
     return std::nullopt;
@@ -147,13 +157,13 @@ std::optional<HistoryRecord> HistoryRecord::withUserEdit(Instant now,
 
 nlohmann::json HistoryRecord::toJson() const {
   nlohmann::json segmentList = nlohmann::json::array();
-  for (const SpeakerSegment& segment : segments)
+  for (const SpeakerSegment &segment : segments)
     segmentList.push_back(segment.toJson());
   nlohmann::json todoList = nlohmann::json::array();
-  for (const QString& todo : todos)
+  for (const QString &todo : todos)
     todoList.push_back(todo);
   nlohmann::json editList = nlohmann::json::array();
-  for (const ContentEditRevision& edit : edits)
+  for (const ContentEditRevision &edit : edits)
     editList.push_back(edit.toJson());
 
   nlohmann::json json = {
@@ -168,7 +178,8 @@ nlohmann::json HistoryRecord::toJson() const {
       {"meetingTranscriptionStatus", toWireName(meetingTranscriptionStatus)},
       {"meetingTranscriptionError", meetingTranscriptionError},
       {"meetingMinutesStatus", toWireName(meetingMinutesStatus)},
-      {"meetingMinutesTemplate", MeetingMinutesTemplateIds::legacyFallback(meetingMinutesTemplate)},
+      {"meetingMinutesTemplate",
+       MeetingMinutesTemplateIds::legacyFallback(meetingMinutesTemplate)},
       {"meetingMinutesCustomPrompt", meetingMinutesCustomPrompt},
       {"meetingMinutesCustomTemplate", meetingMinutesCustomTemplate},
       {"meetingMinutesError", meetingMinutesError},
@@ -185,22 +196,25 @@ nlohmann::json HistoryRecord::toJson() const {
   return json;
 }
 
-HistoryRecord HistoryRecord::fromJson(const nlohmann::json& map) {
+HistoryRecord HistoryRecord::fromJson(const nlohmann::json &map) {
   // Required keys, in the order that decides which failure is reported.
   const QString modeName = requireString(map, "mode");
-  const std::optional<RecordingMode> mode = fromWireName<RecordingMode>(modeName);
+  const std::optional<RecordingMode> mode =
+      fromWireName<RecordingMode>(modeName);
   if (!mode)
-    throw HistoryDecodeException(QStringLiteral("unknown mode \"") + modeName + u'"');
+    throw HistoryDecodeException(QStringLiteral("unknown mode \"") + modeName +
+                                 u'"');
   const Instant createdAt = requireDate(map, "createdAt");
   QString rawTranscript = requireString(map, "rawTranscript");
   QString optimizedText = requireString(map, "optimizedText");
   QString cleanedTranscript = requireString(map, "cleanedTranscript");
   QList<SpeakerSegment> segments;
-  for (const nlohmann::json& element : requireList(map, "segments"))
-    segments.append(SpeakerSegment::fromJson(requireObjectElement(element, "segments")));
+  for (const nlohmann::json &element : requireList(map, "segments"))
+    segments.append(
+        SpeakerSegment::fromJson(requireObjectElement(element, "segments")));
   QString summary = requireString(map, "summary");
   QStringList todos;
-  for (const nlohmann::json& element : requireList(map, "todos")) {
+  for (const nlohmann::json &element : requireList(map, "todos")) {
     if (auto todo = jsonText(element))
       todos << *std::move(todo);
   }
@@ -208,20 +222,23 @@ HistoryRecord HistoryRecord::fromJson(const nlohmann::json& map) {
 
   // Optional keys.
   const std::optional<QString> storedId = optionalString(map, "id");
-  const auto transcriptionStatus =
-      optionalWireEnum<MeetingTranscriptionStatus>(map, "meetingTranscriptionStatus");
-  const auto minutesStatus = optionalWireEnum<MeetingMinutesStatus>(map, "meetingMinutesStatus");
-  const std::optional<double> duration = optionalDouble(map, "audioDurationSeconds");
+  const auto transcriptionStatus = optionalWireEnum<MeetingTranscriptionStatus>(
+      map, "meetingTranscriptionStatus");
+  const auto minutesStatus =
+      optionalWireEnum<MeetingMinutesStatus>(map, "meetingMinutesStatus");
+  const std::optional<double> duration =
+      optionalDouble(map, "audioDurationSeconds");
   ContentUploadProgress upload;
-  if (const nlohmann::json* stored = optionalObject(map, "upload")) {
+  if (const nlohmann::json *stored = optionalObject(map, "upload")) {
     upload = ContentUploadProgress::fromJson(*stored);
     if (upload.state == ContentUploadState::uploading)
-      upload.state = ContentUploadState::pending;  // interrupted: try again
+      upload.state = ContentUploadState::pending; // interrupted: try again
   }
   QList<ContentEditRevision> edits;
-  if (const nlohmann::json* stored = optionalList(map, "edits")) {
-    for (const nlohmann::json& element : *stored)
-      edits.append(ContentEditRevision::fromJson(requireObjectElement(element, "edits")));
+  if (const nlohmann::json *stored = optionalList(map, "edits")) {
+    for (const nlohmann::json &element : *stored)
+      edits.append(ContentEditRevision::fromJson(
+          requireObjectElement(element, "edits")));
   }
 
   return HistoryRecord{
@@ -233,41 +250,50 @@ HistoryRecord HistoryRecord::fromJson(const nlohmann::json& map) {
       .cleanedTranscript = cleanedTranscript,
       .segments = segments,
       .meetingTitle = optionalString(map, "meetingTitle").value_or(QString()),
-      .meetingTranscriptionStatus = transcriptionStatus.value_or(
-          impliedTranscriptionStatus(*mode, segments, cleanedTranscript, rawTranscript)),
+      .meetingTranscriptionStatus =
+          transcriptionStatus.value_or(impliedTranscriptionStatus(
+              *mode, segments, cleanedTranscript, rawTranscript)),
       .meetingTranscriptionError =
           optionalString(map, "meetingTranscriptionError").value_or(QString()),
-      .meetingMinutesStatus = minutesStatus.value_or(impliedMinutesStatus(*mode, summary)),
+      .meetingMinutesStatus =
+          minutesStatus.value_or(impliedMinutesStatus(*mode, summary)),
       .meetingMinutesTemplate = storedTemplate(map),
       .meetingMinutesCustomPrompt =
           optionalString(map, "meetingMinutesCustomPrompt").value_or(QString()),
       .meetingMinutesCustomTemplate =
-          optionalString(map, "meetingMinutesCustomTemplate").value_or(QString()),
-      .meetingMinutesError = optionalString(map, "meetingMinutesError").value_or(QString()),
+          optionalString(map, "meetingMinutesCustomTemplate")
+              .value_or(QString()),
+      .meetingMinutesError =
+          optionalString(map, "meetingMinutesError").value_or(QString()),
       .summary = summary,
       .todos = std::move(todos),
       .audioFilePath = std::move(audioFilePath),
-      .audioDurationSeconds = duration && std::isfinite(*duration) && *duration > 0 ? *duration : 0,
+      .audioDurationSeconds =
+          duration && std::isfinite(*duration) && *duration > 0 ? *duration : 0,
       .upload = std::move(upload),
       .edits = std::move(edits),
   };
 }
 
 QString HistoryRecord::toString() const {
-  return QStringLiteral("HistoryRecord(") + id + QStringLiteral(", ") + toWireName(mode) +
-         QStringLiteral(", ") + formatRfc3339(createdAt) + u')';
+  return QStringLiteral("HistoryRecord(") + id + QStringLiteral(", ") +
+         toWireName(mode) + QStringLiteral(", ") + formatRfc3339(createdAt) +
+         u')';
 }
 
-bool isUsableMeetingTitle(const QString& text) {
+bool isUsableMeetingTitle(const QString &text) {
   const QString title = text.trimmed();
   if (title.isEmpty() || title.toLower().startsWith(QLatin1String("speaker ")))
     return false;
-  static const QRegularExpression shortLabel(QStringLiteral("^S[0-9]+\\s*[:：]"),
-                                             QRegularExpression::UseUnicodePropertiesOption);
+  static const QRegularExpression shortLabel(
+      QStringLiteral("^S[0-9]+\\s*[:：]"),
+      QRegularExpression::UseUnicodePropertiesOption);
   static const QRegularExpression speakerLabel(
       QStringLiteral("^Speaker\\s+S?[0-9]+\\s*[:：]"),
-      QRegularExpression::UseUnicodePropertiesOption | QRegularExpression::CaseInsensitiveOption);
-  return !shortLabel.match(title).hasMatch() && !speakerLabel.match(title).hasMatch();
+      QRegularExpression::UseUnicodePropertiesOption |
+          QRegularExpression::CaseInsensitiveOption);
+  return !shortLabel.match(title).hasMatch() &&
+         !speakerLabel.match(title).hasMatch();
 }
 
-}  // namespace orvane
+} // namespace orvane

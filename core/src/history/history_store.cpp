@@ -26,21 +26,22 @@ const Logger kLogger(QStringLiteral("orvane.history"));
 
 struct LoadOutcome {
   bool exists = false;
-  bool empty = false;  // the file holds no bytes
+  bool empty = false; // the file holds no bytes
   QList<HistoryRecord> records;
-  QString error;  // why the file could not be loaded; empty when it was
+  QString error; // why the file could not be loaded; empty when it was
 };
 
-// Records stored without a duration get the length of their recording, when it lies inside
-// the recordings folder (both resolved through symbolic links).
-void measureMissingDurations(QList<HistoryRecord>& records, const QString& recordingsDir,
-                             const HistoryStore::DurationProbe& probe) {
+// Records stored without a duration get the length of their recording, when it
+// lies inside the recordings folder (both resolved through symbolic links).
+void measureMissingDurations(QList<HistoryRecord> &records,
+                             const QString &recordingsDir,
+                             const HistoryStore::DurationProbe &probe) {
   if (!probe)
     return;
   const QString folder = QFileInfo(recordingsDir).canonicalFilePath();
   if (folder.isEmpty())
     return;
-  for (HistoryRecord& record : records) {
+  for (HistoryRecord &record : records) {
     if (record.audioDurationSeconds > 0 || record.audioFilePath.isEmpty())
       continue;
     const QString file = QFileInfo(record.audioFilePath).canonicalFilePath();
@@ -52,8 +53,8 @@ void measureMissingDurations(QList<HistoryRecord>& records, const QString& recor
 }
 
 // Blocking; runs on a worker thread.
-LoadOutcome loadFile(const QString& historyPath, const QString& recordingsDir,
-                     const HistoryStore::DurationProbe& probe) {
+LoadOutcome loadFile(const QString &historyPath, const QString &recordingsDir,
+                     const HistoryStore::DurationProbe &probe) {
   const FileSnapshot file = readFileSnapshot(historyPath);
   if (!file.exists)
     return {};
@@ -63,60 +64,73 @@ LoadOutcome loadFile(const QString& historyPath, const QString& recordingsDir,
     QList<HistoryRecord> records = HistoryStore::decode(file.bytes);
     measureMissingDurations(records, recordingsDir, probe);
     return {true, false, std::move(records), {}};
-  } catch (const std::exception& error) {
+  } catch (const std::exception &error) {
     return {true, file.bytes.isEmpty(), {}, QString::fromUtf8(error.what())};
   }
 }
 
-}  // namespace
+} // namespace
 
 struct HistoryStore::State {
   QString historyPath;
   QString recordingsDir;
   DurationProbe probeDuration;
   UnreadableFileCopy unreadable;
-  HistoryRewriteGuard* guard = nullptr;
+  std::shared_ptr<HistoryRewriteGuard> guard;
+  std::shared_ptr<PendingWrite> pending; // queued and not started yet
+  bool loaded = false; // a load has completed: from now on lists are built on
+                       // what it read
   bool lastWriteSucceeded = false;
   bool lastLoadFailed = false;
 };
 
-HistoryStore::HistoryStore(QString historyPath, QString recordingsDir, const Clock& clock,
-                           DurationProbe probeDuration)
+// One rewrite in the queue and everyone waiting for it. Until it starts, a
+// newer list takes the place of the one it holds.
+struct HistoryStore::PendingWrite {
+  QList<HistoryRecord> records;
+  std::exception_ptr failure;
+};
+
+HistoryStore::HistoryStore(QString historyPath, QString recordingsDir,
+                           const Clock &clock, DurationProbe probeDuration)
     : state_(std::make_shared<State>(
           State{historyPath, std::move(recordingsDir), std::move(probeDuration),
-                UnreadableFileCopy(historyPath, clock, kLogger, QStringLiteral("history.json"))})),
+                UnreadableFileCopy(historyPath, clock, kLogger,
+                                   QStringLiteral("history.json"))})),
       writes_(kLogger, QStringLiteral("history save failed")) {}
 
 HistoryStore::~HistoryStore() = default;
 
-const QString& HistoryStore::historyPath() const {
-  return state_->historyPath;
-}
+const QString &HistoryStore::historyPath() const { return state_->historyPath; }
 
-const QString& HistoryStore::recordingsDir() const {
+const QString &HistoryStore::recordingsDir() const {
   return state_->recordingsDir;
 }
 
 QCoro::Task<QList<HistoryRecord>> HistoryStore::load() {
   const std::shared_ptr<State> state = state_;
-  LoadOutcome outcome = co_await QtConcurrent::run(loadFile, state->historyPath,
-                                                   state->recordingsDir, state->probeDuration);
+  QFuture<LoadOutcome> reading = QtConcurrent::run(
+      loadFile, state->historyPath, state->recordingsDir, state->probeDuration);
+  LoadOutcome outcome = co_await reading;
   state->lastLoadFailed = !outcome.error.isEmpty();
+  state->loaded = true;
   if (!outcome.error.isEmpty()) {
-    kLogger.warning(QStringLiteral("history load failed, degrading to empty history: ") +
-                    outcome.error);
+    kLogger.warning(
+        QStringLiteral("history load failed, degrading to empty history: ") +
+        outcome.error);
     if (!outcome.empty)
-      state->unreadable.require();  // an empty file has nothing to lose
+      state->unreadable.require(); // an empty file has nothing to lose
     co_return QList<HistoryRecord>();
   }
   co_return std::move(outcome.records);
 }
 
-QList<HistoryRecord> HistoryStore::decode(const QByteArray& utf8) {
-  const nlohmann::json document = parseJsonArrayDocument(utf8, QStringLiteral("history.json"));
+QList<HistoryRecord> HistoryStore::decode(const QByteArray &utf8) {
+  const nlohmann::json document =
+      parseJsonArrayDocument(utf8, QStringLiteral("history.json"));
   QList<HistoryRecord> records;
   records.reserve(qsizetype(document.size()));
-  for (const nlohmann::json& element : document) {
+  for (const nlohmann::json &element : document) {
     if (!element.is_object())
       throw HistoryDecodeException(
           QStringLiteral("history.json holds a record that is not an object"));
@@ -125,81 +139,110 @@ QList<HistoryRecord> HistoryStore::decode(const QByteArray& utf8) {
   return records;
 }
 
-QByteArray HistoryStore::encode(const QList<HistoryRecord>& records) {
+QByteArray HistoryStore::encode(const QList<HistoryRecord> &records) {
   nlohmann::json list = nlohmann::json::array();
-  for (const HistoryRecord& record : records)
+  for (const HistoryRecord &record : records)
     list.push_back(record.toJson());
   return QByteArray::fromStdString(encodePrettySortedJson(list));
 }
 
 QCoro::Task<void> HistoryStore::flush(QList<HistoryRecord> records) {
-  co_await write(std::move(records));
+  QCoro::Task<void> writing = write(std::move(records));
+  co_await writing;
 }
 
 QCoro::Task<bool> HistoryStore::save(QList<HistoryRecord> records) {
   try {
-    co_await write(std::move(records));
+    QCoro::Task<void> writing = write(std::move(records));
+    co_await writing;
     co_return true;
-  } catch (const std::exception& error) {
-    kLogger.severe(QStringLiteral("history save failed: ") + QString::fromUtf8(error.what()));
+  } catch (const std::exception &error) {
+    kLogger.severe(QStringLiteral("history save failed: ") +
+                   QString::fromUtf8(error.what()));
     co_return false;
   }
 }
 
 QCoro::Task<void> HistoryStore::drained() {
-  co_await writes_.drained();
+  QCoro::Task<void> draining = writes_.drained();
+  co_await draining;
 }
 
-bool HistoryStore::lastLoadFailed() const {
-  return state_->lastLoadFailed;
-}
+bool HistoryStore::lastLoadFailed() const { return state_->lastLoadFailed; }
 
 bool HistoryStore::lastWriteSucceeded() const {
   return state_->lastWriteSucceeded;
 }
 
-QCoro::Task<HistoryAudioDeletionResult> HistoryStore::deleteManagedAudio(QString path) const {
+QCoro::Task<HistoryAudioDeletionResult>
+HistoryStore::deleteManagedAudio(QString path) const {
   co_return orvane::deleteManagedAudio(state_->recordingsDir, path);
 }
 
-void HistoryStore::setRewriteGuard(HistoryRewriteGuard* guard) {
-  state_->guard = guard;
+void HistoryStore::setRewriteGuard(std::shared_ptr<HistoryRewriteGuard> guard) {
+  state_->guard = std::move(guard);
 }
 
 QCoro::Task<void> HistoryStore::write(QList<HistoryRecord> records) {
-  auto failure = std::make_shared<std::exception_ptr>();
-  writes_.enqueue([state = state_, records = std::move(records), failure]() {
-    return rewrite(state, records, failure);
-  });
-  co_await writes_.drained();
-  if (*failure)
-    std::rethrow_exception(*failure);
+  const std::shared_ptr<State> state = state_;
+  if (!state->loaded) {
+    throw HistoryWriteHeldException(QStringLiteral(
+        "history.json has not been loaded yet, not overwriting it"));
+  }
+  std::shared_ptr<PendingWrite> write = state->pending;
+  if (write) {
+    write->records =
+        std::move(records); // the older list would be overwritten at once
+  } else {
+    write = std::make_shared<PendingWrite>(
+        PendingWrite{std::move(records), nullptr});
+    state->pending = write;
+    writes_.enqueue([state, write] { return rewrite(state, write); });
+  }
+  QCoro::Task<void> written = writes_.drained();
+  co_await written;
+  if (write->failure)
+    std::rethrow_exception(write->failure);
 }
 
-QCoro::Task<void> HistoryStore::rewrite(std::shared_ptr<State> state, QList<HistoryRecord> records,
-                                        std::shared_ptr<std::exception_ptr> failure) {
+QCoro::Task<void> HistoryStore::rewrite(std::shared_ptr<State> state,
+                                        std::shared_ptr<PendingWrite> write) {
+  if (state->pending == write)
+    state->pending.reset(); // from here on a new list queues a write of its own
+  const QList<HistoryRecord> records = std::move(write->records);
   state->lastWriteSucceeded = false;
   try {
-    if (!co_await state->unreadable.ensure()) {
-      throw HistoryWriteHeldException(
-          QStringLiteral("history.json could not be read and is not yet copied aside"));
+    QCoro::Task<bool> copying = state->unreadable.ensure();
+    if (!co_await copying) {
+      throw HistoryWriteHeldException(QStringLiteral(
+          "history.json could not be read and is not yet copied aside"));
     }
-    if (state->guard && !co_await state->guard->beforeRewrite())
-      throw HistoryWriteHeldException(QStringLiteral("history.json is not yet backed up"));
-    QByteArray bytes = co_await QtConcurrent::run(&HistoryStore::encode, records);
-    co_await atomicWriteBytes(state->historyPath, std::move(bytes));
+    if (state->guard) {
+      QCoro::Task<bool> guarding = state->guard->beforeRewrite();
+      if (!co_await guarding)
+        throw HistoryWriteHeldException(
+            QStringLiteral("history.json is not yet backed up"));
+    }
+    QFuture<QByteArray> encoding =
+        QtConcurrent::run(&HistoryStore::encode, records);
+    QByteArray bytes = co_await encoding;
+    QString path = state->historyPath;
+    QCoro::Task<void> replacing =
+        atomicWriteBytes(std::move(path), std::move(bytes));
+    co_await replacing;
     state->lastWriteSucceeded = true;
-    if (state->guard)
-      state->guard->afterRewrite();
   } catch (...) {
-    *failure = std::current_exception();
+    write->failure = std::current_exception();
   }
+  if (state->guard)
+    state->guard->afterRewrite(state->lastWriteSucceeded);
 }
 
-std::unique_ptr<HistoryStore> HistoryStore::fromPaths(const AppPaths& paths, const Clock& clock) {
+std::unique_ptr<HistoryStore> HistoryStore::fromPaths(const AppPaths &paths,
+                                                      const Clock &clock) {
   return std::make_unique<HistoryStore>(
-      QDir(paths.appDataDir()).filePath(QStringLiteral("history.json")), paths.recordingsDir(),
-      clock, &audioFileDurationSeconds);
+      QDir(paths.appDataDir()).filePath(QStringLiteral("history.json")),
+      paths.recordingsDir(), clock, &audioFileDurationSeconds);
 }
 
-}  // namespace orvane
+} // namespace orvane

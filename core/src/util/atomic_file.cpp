@@ -91,7 +91,7 @@ StagedFile stage(const QString& target, const QByteArray& bytes) {
 
 // Step 4; blocking, runs on a worker thread. A file system that cannot flush folders (EINVAL)
 // has nothing to flush.
-std::optional<FileIoException> syncFolder(const QString& folder) {
+std::optional<FileIoException> flushFolder(const QString& folder) {
   const QByteArray native = QFile::encodeName(folder);
   const int fd = retryOnInterrupt(
       [&native] { return ::open(native.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); });
@@ -109,6 +109,11 @@ void removeQuietly(const QString& path) {
 }
 
 }  // namespace
+
+void syncFolder(const QString& folder) {
+  if (std::optional<FileIoException> error = flushFolder(folder))
+    throw *error;
+}
 
 QString atomicTempPathFor(const QString& path) {
   static std::atomic<quint64> counter{0};
@@ -138,7 +143,7 @@ QCoro::Task<void> atomicWriteBytes(QString path, QByteArray bytes, BeforeCommit 
   }
 
   std::optional<FileIoException> syncError =
-      co_await QtConcurrent::run(syncFolder, QFileInfo(path).absolutePath());
+      co_await QtConcurrent::run(flushFolder, QFileInfo(path).absolutePath());
   if (syncError)
     throw *syncError;
 }
