@@ -32,7 +32,9 @@ struct LoadOutcome {
 };
 
 // Records stored without a duration get the length of their recording, when it
-// lies inside the recordings folder (both resolved through symbolic links).
+// is a regular file inside the recordings folder (both resolved through
+// symbolic links). A path holding U+0000 names no file (the system would read
+// it only up to there): such a record stays as it is.
 void measureMissingDurations(QList<HistoryRecord> &records,
                              const QString &recordingsDir,
                              const HistoryStore::DurationProbe &probe) {
@@ -42,10 +44,15 @@ void measureMissingDurations(QList<HistoryRecord> &records,
   if (folder.isEmpty())
     return;
   for (HistoryRecord &record : records) {
-    if (record.audioDurationSeconds > 0 || record.audioFilePath.isEmpty())
+    if (record.audioDurationSeconds > 0 || record.audioFilePath.isEmpty() ||
+        record.audioFilePath.contains(QChar(u'\0')))
       continue;
-    const QString file = QFileInfo(record.audioFilePath).canonicalFilePath();
-    if (file.isEmpty() || !isStrictlyInside(folder, file))
+    const QFileInfo resolved(
+        QFileInfo(record.audioFilePath).canonicalFilePath());
+    const QString file = resolved.filePath();
+    // Anything but a regular file (a named pipe would block the reader) has no
+    // duration.
+    if (file.isEmpty() || !isStrictlyInside(folder, file) || !resolved.isFile())
       continue;
     if (const std::optional<double> seconds = probe(file))
       record.audioDurationSeconds = *seconds;
