@@ -1,7 +1,7 @@
 // SHA-256 of a 1 GiB file: sha256HexOfFile beside the system's `sha256sum` on the same file.
 // The file is written to a temporary folder first and removed at the end.
 //
-//   FileSha256:      our streaming digest (1 MiB reads, QCryptographicHash).
+//   FileSha256:      our streaming digest (1 MiB reads, OpenSSL).
 //   Sha256sumCommand: `sha256sum <file>` as a child process, timed from start to exit.
 // Both report bytes per second; the file is in the page cache for both after the first pass.
 

@@ -9,10 +9,10 @@
 #include "core/src/audio/audio_file_duration.h"
 #include "core/src/history/file_snapshot.h"
 #include "core/src/history/history_decode_exception.h"
+#include "core/src/history/history_document_reader.h"
 #include "core/src/history/history_rewrite_guard.h"
 #include "core/src/history/history_write_held_exception.h"
-#include "core/src/history/json_array_document.h"
-#include "core/src/history/pretty_sorted_json.h"
+#include "core/src/history/pretty_json_stream.h"
 #include "core/src/history/unreadable_file_copy.h"
 #include "core/src/ports/app_paths.h"
 #include "core/src/util/atomic_file.h"
@@ -26,32 +26,29 @@ const Logger kLogger(QStringLiteral("orvane.history"));
 
 struct LoadOutcome {
   bool exists = false;
-  bool empty = false; // the file holds no bytes
+  bool empty = false;  // the file holds no bytes
   QList<HistoryRecord> records;
-  QString error; // why the file could not be loaded; empty when it was
+  QString error;  // why the file could not be loaded; empty when it was
 };
 
-// Records stored without a duration get the length of their recording, when it
-// is a regular file inside the recordings folder (both resolved through
-// symbolic links). A path holding U+0000 names no file (the system would read
-// it only up to there): such a record stays as it is.
-void measureMissingDurations(QList<HistoryRecord> &records,
-                             const QString &recordingsDir,
-                             const HistoryStore::DurationProbe &probe) {
+// Records stored without a duration get the length of their recording, when it is a regular
+// file inside the recordings folder (both resolved through symbolic links). A path holding
+// U+0000 names no file (the system would read it only up to there): such a record stays as
+// it is.
+void measureMissingDurations(QList<HistoryRecord>& records, const QString& recordingsDir,
+                             const HistoryStore::DurationProbe& probe) {
   if (!probe)
     return;
   const QString folder = QFileInfo(recordingsDir).canonicalFilePath();
   if (folder.isEmpty())
     return;
-  for (HistoryRecord &record : records) {
+  for (HistoryRecord& record : records) {
     if (record.audioDurationSeconds > 0 || record.audioFilePath.isEmpty() ||
         record.audioFilePath.contains(QChar(u'\0')))
       continue;
-    const QFileInfo resolved(
-        QFileInfo(record.audioFilePath).canonicalFilePath());
+    const QFileInfo resolved(QFileInfo(record.audioFilePath).canonicalFilePath());
     const QString file = resolved.filePath();
-    // Anything but a regular file (a named pipe would block the reader) has no
-    // duration.
+    // Anything but a regular file (a named pipe would block the reader) has no duration.
     if (file.isEmpty() || !isStrictlyInside(folder, file) || !resolved.isFile())
       continue;
     if (const std::optional<double> seconds = probe(file))
@@ -60,8 +57,8 @@ void measureMissingDurations(QList<HistoryRecord> &records,
 }
 
 // Blocking; runs on a worker thread.
-LoadOutcome loadFile(const QString &historyPath, const QString &recordingsDir,
-                     const HistoryStore::DurationProbe &probe) {
+LoadOutcome loadFile(const QString& historyPath, const QString& recordingsDir,
+                     const HistoryStore::DurationProbe& probe) {
   const FileSnapshot file = readFileSnapshot(historyPath);
   if (!file.exists)
     return {};
@@ -71,12 +68,12 @@ LoadOutcome loadFile(const QString &historyPath, const QString &recordingsDir,
     QList<HistoryRecord> records = HistoryStore::decode(file.bytes);
     measureMissingDurations(records, recordingsDir, probe);
     return {true, false, std::move(records), {}};
-  } catch (const std::exception &error) {
+  } catch (const std::exception& error) {
     return {true, file.bytes.isEmpty(), {}, QString::fromUtf8(error.what())};
   }
 }
 
-} // namespace
+}  // namespace
 
 struct HistoryStore::State {
   QString historyPath;
@@ -84,73 +81,65 @@ struct HistoryStore::State {
   DurationProbe probeDuration;
   UnreadableFileCopy unreadable;
   std::shared_ptr<HistoryRewriteGuard> guard;
-  std::shared_ptr<PendingWrite> pending; // queued and not started yet
-  bool loaded = false; // a load has completed: from now on lists are built on
-                       // what it read
+  std::shared_ptr<PendingWrite> pending;  // queued and not started yet
+  bool loaded = false;  // a load has completed: from now on lists are built on what it read
   bool lastWriteSucceeded = false;
   bool lastLoadFailed = false;
 };
 
-// One rewrite in the queue and everyone waiting for it. Until it starts, a
-// newer list takes the place of the one it holds.
+// One rewrite in the queue and everyone waiting for it. Until it starts, a newer list takes
+// the place of the one it holds.
 struct HistoryStore::PendingWrite {
   QList<HistoryRecord> records;
   std::exception_ptr failure;
 };
 
-HistoryStore::HistoryStore(QString historyPath, QString recordingsDir,
-                           const Clock &clock, DurationProbe probeDuration)
+HistoryStore::HistoryStore(QString historyPath, QString recordingsDir, const Clock& clock,
+                           DurationProbe probeDuration)
     : state_(std::make_shared<State>(
           State{historyPath, std::move(recordingsDir), std::move(probeDuration),
-                UnreadableFileCopy(historyPath, clock, kLogger,
-                                   QStringLiteral("history.json"))})),
+                UnreadableFileCopy(historyPath, clock, kLogger, QStringLiteral("history.json"))})),
       writes_(kLogger, QStringLiteral("history save failed")) {}
 
 HistoryStore::~HistoryStore() = default;
 
-const QString &HistoryStore::historyPath() const { return state_->historyPath; }
+const QString& HistoryStore::historyPath() const {
+  return state_->historyPath;
+}
 
-const QString &HistoryStore::recordingsDir() const {
+const QString& HistoryStore::recordingsDir() const {
   return state_->recordingsDir;
 }
 
 QCoro::Task<QList<HistoryRecord>> HistoryStore::load() {
   const std::shared_ptr<State> state = state_;
-  QFuture<LoadOutcome> reading = QtConcurrent::run(
-      loadFile, state->historyPath, state->recordingsDir, state->probeDuration);
+  QFuture<LoadOutcome> reading =
+      QtConcurrent::run(loadFile, state->historyPath, state->recordingsDir, state->probeDuration);
   LoadOutcome outcome = co_await reading;
   state->lastLoadFailed = !outcome.error.isEmpty();
   state->loaded = true;
   if (!outcome.error.isEmpty()) {
-    kLogger.warning(
-        QStringLiteral("history load failed, degrading to empty history: ") +
-        outcome.error);
+    kLogger.warning(QStringLiteral("history load failed, degrading to empty history: ") +
+                    outcome.error);
     if (!outcome.empty)
-      state->unreadable.require(); // an empty file has nothing to lose
+      state->unreadable.require();  // an empty file has nothing to lose
     co_return QList<HistoryRecord>();
   }
   co_return std::move(outcome.records);
 }
 
-QList<HistoryRecord> HistoryStore::decode(const QByteArray &utf8) {
-  const nlohmann::json document =
-      parseJsonArrayDocument(utf8, QStringLiteral("history.json"));
-  QList<HistoryRecord> records;
-  records.reserve(qsizetype(document.size()));
-  for (const nlohmann::json &element : document) {
-    if (!element.is_object())
-      throw HistoryDecodeException(
-          QStringLiteral("history.json holds a record that is not an object"));
-    records.append(HistoryRecord::fromJson(element));
-  }
-  return records;
+QList<HistoryRecord> HistoryStore::decode(const QByteArray& utf8) {
+  return readHistoryDocument(utf8);
 }
 
-QByteArray HistoryStore::encode(const QList<HistoryRecord> &records) {
-  nlohmann::json list = nlohmann::json::array();
-  for (const HistoryRecord &record : records)
-    list.push_back(record.toJson());
-  return QByteArray::fromStdString(encodePrettySortedJson(list));
+QByteArray HistoryStore::encode(const QList<HistoryRecord>& records) {
+  std::string out;
+  PrettyJsonStream stream(out);
+  stream.beginList();
+  for (const HistoryRecord& record : records)
+    record.writeJson(stream);
+  stream.end();
+  return QByteArray::fromStdString(out);
 }
 
 QCoro::Task<void> HistoryStore::flush(QList<HistoryRecord> records) {
@@ -163,9 +152,8 @@ QCoro::Task<bool> HistoryStore::save(QList<HistoryRecord> records) {
     QCoro::Task<void> writing = write(std::move(records));
     co_await writing;
     co_return true;
-  } catch (const std::exception &error) {
-    kLogger.severe(QStringLiteral("history save failed: ") +
-                   QString::fromUtf8(error.what()));
+  } catch (const std::exception& error) {
+    kLogger.severe(QStringLiteral("history save failed: ") + QString::fromUtf8(error.what()));
     co_return false;
   }
 }
@@ -175,14 +163,15 @@ QCoro::Task<void> HistoryStore::drained() {
   co_await draining;
 }
 
-bool HistoryStore::lastLoadFailed() const { return state_->lastLoadFailed; }
+bool HistoryStore::lastLoadFailed() const {
+  return state_->lastLoadFailed;
+}
 
 bool HistoryStore::lastWriteSucceeded() const {
   return state_->lastWriteSucceeded;
 }
 
-QCoro::Task<HistoryAudioDeletionResult>
-HistoryStore::deleteManagedAudio(QString path) const {
+QCoro::Task<HistoryAudioDeletionResult> HistoryStore::deleteManagedAudio(QString path) const {
   co_return orvane::deleteManagedAudio(state_->recordingsDir, path);
 }
 
@@ -193,16 +182,14 @@ void HistoryStore::setRewriteGuard(std::shared_ptr<HistoryRewriteGuard> guard) {
 QCoro::Task<void> HistoryStore::write(QList<HistoryRecord> records) {
   const std::shared_ptr<State> state = state_;
   if (!state->loaded) {
-    throw HistoryWriteHeldException(QStringLiteral(
-        "history.json has not been loaded yet, not overwriting it"));
+    throw HistoryWriteHeldException(
+        QStringLiteral("history.json has not been loaded yet, not overwriting it"));
   }
   std::shared_ptr<PendingWrite> write = state->pending;
   if (write) {
-    write->records =
-        std::move(records); // the older list would be overwritten at once
+    write->records = std::move(records);  // the older list would be overwritten at once
   } else {
-    write = std::make_shared<PendingWrite>(
-        PendingWrite{std::move(records), nullptr});
+    write = std::make_shared<PendingWrite>(PendingWrite{std::move(records), nullptr});
     state->pending = write;
     writes_.enqueue([state, write] { return rewrite(state, write); });
   }
@@ -215,27 +202,24 @@ QCoro::Task<void> HistoryStore::write(QList<HistoryRecord> records) {
 QCoro::Task<void> HistoryStore::rewrite(std::shared_ptr<State> state,
                                         std::shared_ptr<PendingWrite> write) {
   if (state->pending == write)
-    state->pending.reset(); // from here on a new list queues a write of its own
+    state->pending.reset();  // from here on a new list queues a write of its own
   const QList<HistoryRecord> records = std::move(write->records);
   state->lastWriteSucceeded = false;
   try {
     QCoro::Task<bool> copying = state->unreadable.ensure();
     if (!co_await copying) {
-      throw HistoryWriteHeldException(QStringLiteral(
-          "history.json could not be read and is not yet copied aside"));
+      throw HistoryWriteHeldException(
+          QStringLiteral("history.json could not be read and is not yet copied aside"));
     }
     if (state->guard) {
       QCoro::Task<bool> guarding = state->guard->beforeRewrite();
       if (!co_await guarding)
-        throw HistoryWriteHeldException(
-            QStringLiteral("history.json is not yet backed up"));
+        throw HistoryWriteHeldException(QStringLiteral("history.json is not yet backed up"));
     }
-    QFuture<QByteArray> encoding =
-        QtConcurrent::run(&HistoryStore::encode, records);
+    QFuture<QByteArray> encoding = QtConcurrent::run(&HistoryStore::encode, records);
     QByteArray bytes = co_await encoding;
     QString path = state->historyPath;
-    QCoro::Task<void> replacing =
-        atomicWriteBytes(std::move(path), std::move(bytes));
+    QCoro::Task<void> replacing = atomicWriteBytes(std::move(path), std::move(bytes));
     co_await replacing;
     state->lastWriteSucceeded = true;
   } catch (...) {
@@ -245,11 +229,10 @@ QCoro::Task<void> HistoryStore::rewrite(std::shared_ptr<State> state,
     state->guard->afterRewrite(state->lastWriteSucceeded);
 }
 
-std::unique_ptr<HistoryStore> HistoryStore::fromPaths(const AppPaths &paths,
-                                                      const Clock &clock) {
+std::unique_ptr<HistoryStore> HistoryStore::fromPaths(const AppPaths& paths, const Clock& clock) {
   return std::make_unique<HistoryStore>(
-      QDir(paths.appDataDir()).filePath(QStringLiteral("history.json")),
-      paths.recordingsDir(), clock, &audioFileDurationSeconds);
+      QDir(paths.appDataDir()).filePath(QStringLiteral("history.json")), paths.recordingsDir(),
+      clock, &audioFileDurationSeconds);
 }
 
-} // namespace orvane
+}  // namespace orvane
