@@ -1,9 +1,12 @@
 // Loading and saving "history.json" at 1,000 and 10,000 records, beside nlohmann-json's own
-// parse and dump(2) of the same file. Every change of the history rewrites the whole file, so
+// parse and dump(2) of the same file; the run ends with each figure as a ratio of its
+// reference. Every change of the history rewrites the whole file, so
 // how these grow with the number of records is the figure to watch.
 //
-//   HistoryDecode / HistoryEncode: bytes <-> records, in memory; HistoryToJson is the part of
-//                                  HistoryEncode before the deterministic writer.
+//   HistoryDecode / HistoryEncode: bytes <-> records, in memory (the records are written and
+//                                  read directly, with no tree of JSON values between).
+//   HistoryToJson:                 the records as a tree of JSON values, which the writer
+//                                  once built before writing; for comparison.
 //   HistoryLoad / HistorySave:     the store on a real file (read + decode; encode + atomic
 //                                  write with fsync of the file and its folder).
 //   NlohmannParse / NlohmannDump2: the same bytes through nlohmann-json alone.
@@ -22,6 +25,7 @@
 #include <map>
 #include <vector>
 
+#include "bench/common/ratio_report.h"
 #include "bench/common/sample_text.h"
 #include "core/src/history/dashboard_metrics_cache.h"
 #include "core/src/history/history_store.h"
@@ -110,7 +114,7 @@ void BM_HistoryEncode(benchmark::State& state) {
   report(state, f);
 }
 
-// The first half of HistoryEncode: the records as a JSON value, before it is written out.
+// The records as a JSON value, the tree the writer no longer builds.
 void BM_HistoryToJson(benchmark::State& state) {
   const Fixture& f = fixture(int(state.range(0)));
   for (auto _ : state) {
@@ -231,7 +235,15 @@ BENCHMARK(BM_DashboardMetricsCached)->Arg(10000)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);  // the store's tasks run on an event loop
   benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
+  orvane::bench::RatioReport report({
+      {"BM_HistoryEncode/1000", "BM_NlohmannDump2/1000"},
+      {"BM_HistoryEncode/10000", "BM_NlohmannDump2/10000"},
+      {"BM_HistorySave/10000", "BM_NlohmannDump2/10000"},
+      {"BM_HistoryDecode/1000", "BM_NlohmannParse/1000"},
+      {"BM_HistoryDecode/10000", "BM_NlohmannParse/10000"},
+      {"BM_HistoryLoad/10000", "BM_NlohmannParse/10000"},
+  });
+  benchmark::RunSpecifiedBenchmarks(&report);
   benchmark::Shutdown();
   return 0;
 }

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QCryptographicHash>
 #include <QRandomGenerator>
 
 #include "core/src/history/history_decode_exception.h"
@@ -68,8 +69,14 @@ double oddNumber(QRandomGenerator& random) {
   return random.bounded(2) ? n : n * random.bounded(1000.0);
 }
 
+// Drawn from the generator, so that the history is the same at every run.
 QString someId(QRandomGenerator& random, int index) {
-  return random.bounded(5) == 0 ? QStringLiteral("legacy-%1").arg(index) : newUuid();
+  if (random.bounded(5) == 0)
+    return QStringLiteral("legacy-%1").arg(index);
+  const QString hex = QString::number(random.generate64() | (quint64(1) << 63), 16).toUpper() +
+                      QString::number(random.generate64() | (quint64(1) << 63), 16).toUpper();
+  return hex.left(8) + u'-' + hex.mid(8, 4) + u'-' + hex.mid(12, 4) + u'-' + hex.mid(16, 4) + u'-' +
+         hex.mid(20, 12);
 }
 
 // A thousand records covering every field, present and absent, with odd texts and numbers.
@@ -150,6 +157,13 @@ TEST(HistoryDocument, IsWrittenByteForByteAsTheTreeWriterWroteIt) {
   ASSERT_EQ(written.size(), expected.size());
   EXPECT_TRUE(written == expected);
   EXPECT_EQ(HistoryStore::encode({}), QByteArray("[]"));
+
+  // The file the writer of the previous release made of this history (1,454,500 bytes), by
+  // its digest: the tree writer above shares code with the stream, so only this pins the
+  // bytes to what users' files already hold.
+  EXPECT_EQ(written.size(), 1'454'500);
+  EXPECT_EQ(QCryptographicHash::hash(written, QCryptographicHash::Sha256).toHex(),
+            QByteArray("88b51bb5366eace006cd59c332af380159bd75fa444d164b4b1953627f4f62a7"));
 }
 
 TEST(HistoryDocument, ReadsGeneratedRecordsAsTheTreeReaderDoes) {
