@@ -1,7 +1,10 @@
 #include "core/src/history/history_document_reader.h"
 
+#include <QIODevice>
 #include <array>
+#include <cstddef>
 #include <exception>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -9,6 +12,7 @@
 
 #include "core/src/history/history_decode_exception.h"
 #include "core/src/history/history_record_fields.h"
+#include "core/src/util/file_io_exception.h"
 #include "core/src/util/json_qt.h"
 
 namespace orvane {
@@ -520,11 +524,87 @@ class Reader {
   bool notAnArray_ = false;
 };
 
+// A device's bytes one at a time for the parser, read in pieces through one buffer. Copies
+// of an iterator share the reading; the default one is the end.
+class DeviceChars {
+ public:
+  using iterator_category = std::input_iterator_tag;
+  using value_type = char;
+  using difference_type = std::ptrdiff_t;
+  using pointer = const char*;
+  using reference = const char&;
+
+  struct Reading {
+    static constexpr qint64 kPieceBytes = 256 * 1024;  // stays in the processor's cache
+
+    QIODevice* device;
+    QByteArray buffer = QByteArray(kPieceBytes, Qt::Uninitialized);
+    qint64 length = 0;
+    qint64 at = 0;
+    qint64 total = 0;
+    bool ended = false;
+
+    // Whether a byte is at `at`, reading the next piece when the buffer is used up.
+    bool available() {
+      if (at < length)
+        return true;
+      if (ended)
+        return false;
+      const qint64 read = device->read(buffer.data(), kPieceBytes);
+      if (read < 0) {
+        ended = true;
+        throw FileIoException(QStringLiteral("cannot read history.json: ") + device->errorString());
+      }
+      at = 0;
+      length = read;
+      total += read;
+      ended = read == 0;
+      return read > 0;
+    }
+  };
+
+  DeviceChars() = default;
+  explicit DeviceChars(Reading& reading) : reading_(&reading) {}
+
+  const char& operator*() const { return reading_->buffer.constData()[reading_->at]; }
+  DeviceChars& operator++() {
+    ++reading_->at;
+    return *this;
+  }
+  DeviceChars operator++(int) {
+    DeviceChars before = *this;
+    ++reading_->at;
+    return before;
+  }
+  // Only ever compared with the end.
+  bool operator==(const DeviceChars& other) const { return atEnd() == other.atEnd(); }
+
+ private:
+  bool atEnd() const { return !reading_ || !reading_->available(); }
+
+  Reading* reading_ = nullptr;
+};
+
 }  // namespace
 
 QList<HistoryRecord> readHistoryDocument(const QByteArray& utf8) {
   Reader reader;
   Json::sax_parse(utf8.cbegin(), utf8.cend(), &reader);
+  return reader.finish();
+}
+
+QList<HistoryRecord> readHistoryDocument(QIODevice& source, qint64* bytesRead) {
+  DeviceChars::Reading reading{&source};
+  Reader reader;
+  try {
+    Json::sax_parse(DeviceChars(reading), DeviceChars(), &reader);
+  } catch (...) {
+    if (bytesRead)
+      *bytesRead = reading.total;
+    throw;
+  }
+  if (bytesRead)
+    *bytesRead = reading.total;
   return reader.finish();
 }
 

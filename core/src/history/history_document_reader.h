@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QList>
 
+class QIODevice;
+
 #include "core/src/history/history_record.h"
 
 namespace orvane {
@@ -14,5 +16,10 @@ namespace orvane {
 // each object with HistoryRecord::fromJson give: a syntax error anywhere first, then
 // "history.json is not a JSON array", then the first record in order that cannot be read.
 QList<HistoryRecord> readHistoryDocument(const QByteArray& utf8);
+
+// The same, read from an open device in pieces through one small buffer, so that the file is
+// never held whole in memory. A failed read throws FileIoException. `bytesRead` (when given)
+// receives how many bytes were read, also on failure.
+QList<HistoryRecord> readHistoryDocument(QIODevice& source, qint64* bytesRead = nullptr);
 
 }  // namespace orvane

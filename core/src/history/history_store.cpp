@@ -2,12 +2,12 @@
 
 #include <QCoroFuture>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QtConcurrent/QtConcurrentRun>
 #include <cmath>
 
 #include "core/src/audio/audio_file_duration.h"
-#include "core/src/history/file_snapshot.h"
 #include "core/src/history/history_decode_exception.h"
 #include "core/src/history/history_document_reader.h"
 #include "core/src/history/history_rewrite_guard.h"
@@ -16,6 +16,7 @@
 #include "core/src/history/unreadable_file_copy.h"
 #include "core/src/ports/app_paths.h"
 #include "core/src/util/atomic_file.h"
+#include "core/src/util/file_io_exception.h"
 #include "core/src/util/logger.h"
 
 namespace orvane {
@@ -56,20 +57,25 @@ void measureMissingDurations(QList<HistoryRecord>& records, const QString& recor
   }
 }
 
-// Blocking; runs on a worker thread.
+// Blocking; runs on a worker thread. The file is read through the parser in pieces, never
+// held whole: a long history costs its records, not also a copy of its bytes.
 LoadOutcome loadFile(const QString& historyPath, const QString& recordingsDir,
                      const HistoryStore::DurationProbe& probe) {
-  const FileSnapshot file = readFileSnapshot(historyPath);
-  if (!file.exists)
+  const QFileInfo info(historyPath);
+  if (!info.exists() && !info.isSymLink())
     return {};
-  if (!file.error.isEmpty())
-    return {true, false, {}, file.error};
+  QFile file(historyPath);
+  if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+    return {true, false, {}, historyPath + QStringLiteral(": ") + file.errorString()};
+  qint64 bytesRead = 0;
   try {
-    QList<HistoryRecord> records = HistoryStore::decode(file.bytes);
+    QList<HistoryRecord> records = readHistoryDocument(file, &bytesRead);
     measureMissingDurations(records, recordingsDir, probe);
     return {true, false, std::move(records), {}};
+  } catch (const FileIoException&) {
+    return {true, false, {}, historyPath + QStringLiteral(": ") + file.errorString()};
   } catch (const std::exception& error) {
-    return {true, file.bytes.isEmpty(), {}, QString::fromUtf8(error.what())};
+    return {true, bytesRead == 0, {}, QString::fromUtf8(error.what())};
   }
 }
 

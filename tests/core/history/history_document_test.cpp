@@ -4,13 +4,17 @@
 
 #include <gtest/gtest.h>
 
+#include <QBuffer>
 #include <QCryptographicHash>
 #include <QRandomGenerator>
+#include <cstring>
 
 #include "core/src/history/history_decode_exception.h"
+#include "core/src/history/history_document_reader.h"
 #include "core/src/history/history_store.h"
 #include "core/src/history/json_array_document.h"
 #include "core/src/history/pretty_sorted_json.h"
+#include "core/src/util/file_io_exception.h"
 #include "tests/core/history/history_test_records.h"
 #include "tests/support/qt_printers.h"
 
@@ -25,6 +29,14 @@ QByteArray treeEncode(const QList<HistoryRecord>& records) {
   for (const HistoryRecord& record : records)
     list.push_back(record.toJson());
   return QByteArray::fromStdString(encodePrettySortedJson(list));
+}
+
+// The reader fed from a device in pieces, as the store reads the file.
+QList<HistoryRecord> deviceDecode(const QByteArray& bytes) {
+  QBuffer buffer;
+  buffer.setData(bytes);
+  buffer.open(QIODevice::ReadOnly);
+  return readHistoryDocument(buffer);
 }
 
 // The parser's tree read object by object, as the file was read before.
@@ -171,6 +183,42 @@ TEST(HistoryDocument, ReadsGeneratedRecordsAsTheTreeReaderDoes) {
   const QList<HistoryRecord> records = HistoryStore::decode(bytes);
   EXPECT_EQ(records, treeDecode(bytes));
   EXPECT_EQ(HistoryStore::encode(records), bytes);
+  // Read from a device, the document spans several pieces.
+  EXPECT_EQ(deviceDecode(bytes), records);
+}
+
+// A device that gives `good` bytes and then fails, as a disk can in the middle of a file.
+class FailingDevice final : public QIODevice {
+ public:
+  FailingDevice(QByteArray bytes, qint64 good) : bytes_(std::move(bytes)), good_(good) {
+    open(QIODevice::ReadOnly);
+  }
+
+ protected:
+  qint64 readData(char* data, qint64 size) override {
+    if (at_ >= good_)
+      return -1;
+    const qint64 n = std::min(size, good_ - at_);
+    std::memcpy(data, bytes_.constData() + at_, size_t(n));
+    at_ += n;
+    return n;
+  }
+  qint64 writeData(const char*, qint64) override { return -1; }
+
+ private:
+  QByteArray bytes_;
+  qint64 good_;
+  qint64 at_ = 0;
+};
+
+// A read that fails part way is a failure of the file, not a short document: no records, and
+// not the syntax error the bytes read so far would make.
+TEST(HistoryDocument, AReadFailureInTheMiddleIsAFileError) {
+  const QByteArray bytes = HistoryStore::encode(generatedHistory());
+  FailingDevice device(bytes, 300'000);
+  qint64 bytesRead = -1;
+  EXPECT_THROW(readHistoryDocument(device, &bytesRead), FileIoException);
+  EXPECT_EQ(bytesRead, 300'000);
 }
 
 // What a reader makes of a document: its records, or its failure's message. Records stored
@@ -273,6 +321,9 @@ TEST(HistoryDocument, ReadsOddAndDamagedDocumentsAsTheTreeReaderDoes) {
     const Outcome tree = outcome(&treeDecode, document);
     EXPECT_EQ(streamed.failure, tree.failure);
     EXPECT_EQ(streamed.records, tree.records);
+    const Outcome fromDevice = outcome(&deviceDecode, document);
+    EXPECT_EQ(fromDevice.failure, tree.failure);
+    EXPECT_EQ(fromDevice.records, tree.records);
   }
 }
 
