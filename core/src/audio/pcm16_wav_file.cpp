@@ -18,7 +18,8 @@ constexpr int64_t kHeaderPrefix = 64 * 1024;
 static_assert(std::endian::native == std::endian::little, "samples are read in file byte order");
 
 // Where the samples of the first "data" chunk begin, found from the chunk headers alone;
-// the file's end when there is none. parseWav needs the file up to there and no further.
+// parseWav needs the file up to there and no further. 0 when there is no such chunk: no
+// prefix of the file can be read then.
 int64_t headerRegionEnd(const ByteSource& file) {
   int64_t offset = 12;
   while (file.contains(offset, 8)) {
@@ -27,7 +28,7 @@ int64_t headerRegionEnd(const ByteSource& file) {
     const int64_t size = file.u32le(offset + 4);
     offset += 8 + size + (size & 1);
   }
-  return file.size();
+  return 0;
 }
 
 }  // namespace

@@ -121,6 +121,16 @@ TEST(AudioInputBounds, TheMixerReadsNoMoreOfAFileItRefuses) {
   EXPECT_THROW(Pcm16WavFile{refused}, WavFormatException);
   EXPECT_LT(bytesReadSoFar() - before, 1 << 20);
 
+  // Nor one without samples at all: a header, then a large chunk of something else.
+  QByteArray noSamples = test::wavBytes(1, 1, 16000, 16, QByteArray());
+  noSamples.truncate(36);  // up to the end of the "fmt " chunk
+  noSamples += "JUNK" + QByteArray("\x00\x00\x80\x01", 4) + QByteArray(24 << 20, 'j');
+  const QString withoutData = dir.filePath(QStringLiteral("no-data.wav"));
+  test::writeFile(withoutData, noSamples);
+  const qint64 beforeNoData = bytesReadSoFar();
+  EXPECT_THROW(Pcm16WavFile{withoutData}, WavFormatException);
+  EXPECT_LT(bytesReadSoFar() - beforeNoData, 1 << 20);
+
   // A header region longer than the first read (a large chunk before the samples) is read
   // whole, once, and the samples are found behind it.
   const std::vector<int16_t> samples = test::whiteNoise(1000, 8000, 4);
