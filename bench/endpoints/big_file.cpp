@@ -43,13 +43,17 @@ double currentRssMiB() {
          (1024.0 * 1024.0);
 }
 
-int runBenchmarksOverBigFile(int argc, char** argv, QString& path, qint64 bytes) {
+int runBenchmarksOverBigFile(int argc, char** argv, QString& path, qint64 bytes,
+                             benchmark::BenchmarkReporter* reporter) {
   QCoreApplication app(argc, argv);
   QTemporaryDir dir;
   path = dir.filePath(QStringLiteral("big.bin"));
   writeBigFile(path, bytes);
   benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
+  if (reporter)
+    benchmark::RunSpecifiedBenchmarks(reporter);
+  else
+    benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   return 0;
 }

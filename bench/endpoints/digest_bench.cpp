@@ -1,15 +1,17 @@
 // SHA-256 of a 1 GiB file: sha256HexOfFile beside the system's `sha256sum` on the same file.
 // The file is written to a temporary folder first and removed at the end.
 //
-//   FileSha256:      our streaming digest (1 MiB reads, QCryptographicHash).
+//   FileSha256:      our streaming digest (1 MiB reads, OpenSSL).
 //   Sha256sumCommand: `sha256sum <file>` as a child process, timed from start to exit.
 // Both report bytes per second; the file is in the page cache for both after the first pass.
+// The run ends with the ratio of the two.
 
 #include <benchmark/benchmark.h>
 
 #include <QElapsedTimer>
 #include <QProcess>
 
+#include "bench/common/ratio_report.h"
 #include "bench/endpoints/big_file.h"
 #include "core/src/content/file_sha256.h"
 
@@ -49,5 +51,8 @@ BENCHMARK(BM_Sha256sumCommand)->Unit(benchmark::kMillisecond)->Iterations(3)->Us
 }  // namespace orvane
 
 int main(int argc, char** argv) {
-  return orvane::bench::runBenchmarksOverBigFile(argc, argv, orvane::gPath, orvane::kFileBytes);
+  using orvane::bench::RatioReport;
+  RatioReport report({RatioReport::Pair{"BM_FileSha256", "BM_Sha256sumCommand"}});
+  return orvane::bench::runBenchmarksOverBigFile(argc, argv, orvane::gPath, orvane::kFileBytes,
+                                                 &report);
 }

@@ -1,67 +1,41 @@
 // Loading and saving "history.json" at 1,000 and 10,000 records, beside nlohmann-json's own
-// parse and dump(2) of the same file. Every change of the history rewrites the whole file, so
+// parse and dump(2) of the same file; the run ends with each figure as a ratio of its
+// reference. Every change of the history rewrites the whole file, so
 // how these grow with the number of records is the figure to watch.
 //
-//   HistoryDecode / HistoryEncode: bytes <-> records, in memory; HistoryToJson is the part of
-//                                  HistoryEncode before the deterministic writer.
+//   HistoryDecode / HistoryEncode: bytes <-> records, in memory (the records are written and
+//                                  read directly, with no tree of JSON values between).
+//   HistoryToJson:                 the records as a tree of JSON values, which the writer
+//                                  once built before writing; for comparison.
 //   HistoryLoad / HistorySave:     the store on a real file (read + decode; encode + atomic
 //                                  write with fsync of the file and its folder).
 //   NlohmannParse / NlohmannDump2: the same bytes through nlohmann-json alone.
+//   HistorySaveBurst:              100 saves queued at once (upload progress changing record
+//                                  after record), each awaited; the figure is for the burst.
+//   DashboardMetrics:              the home page's totals over the whole list, from scratch.
+//   DashboardMetricsCached:        the same after one record's text changed, as the history
+//                                  controller computes it (each record's count kept).
 
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
-#include <QRandomGenerator>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <map>
+#include <vector>
 
-#include "bench/common/sample_text.h"
+#include "bench/common/ratio_report.h"
+#include "bench/history/sample_history.h"
+#include "core/src/history/dashboard_metrics_cache.h"
 #include "core/src/history/history_store.h"
+#include "core/src/history/lumeth_stats.h"
 #include "tests/support/run_task.h"
 
 namespace orvane {
 namespace {
 
 using namespace std::chrono_literals;
-using bench::sampleText;
-
-// Three dictations to one meeting; every fifth record edited once.
-HistoryRecord record(QRandomGenerator& random, int index) {
-  const bool meeting = index % 4 == 0;
-  HistoryRecord r{
-      .createdAt = instantFromMicros(1'700'000'000'000'000LL + qint64(index) * 61'000'000),
-      .mode = meeting ? RecordingMode::multiSpeaker : RecordingMode::singleSpeaker};
-  r.rawTranscript = sampleText(random, 200);
-  r.optimizedText = meeting ? QString() : sampleText(random, 200);
-  if (meeting) {
-    r.cleanedTranscript = sampleText(random, 400);
-    for (int i = 0; i < 6; ++i) {
-      const double start = i * 7.25 + random.bounded(3.0);
-      r.segments.append(SpeakerSegment{.speakerId = QStringLiteral("Speaker %1").arg(i % 3 + 1),
-                                       .startTime = start,
-                                       .endTime = start + 1.0 + random.bounded(6.0),
-                                       .text = sampleText(random, 60)});
-    }
-    r.meetingTitle = QStringLiteral("Weekly sync 周会");
-    r.meetingMinutesStatus = MeetingMinutesStatus::completed;
-    r.meetingMinutesTemplate = QStringLiteral("actions");
-    r.summary = sampleText(random, 150);
-    r.todos = {QStringLiteral("Send the budget"), QStringLiteral("整理会议纪要")};
-  }
-  r.audioFilePath =
-      QStringLiteral("/home/ana/.local/share/Orvane/Recordings/rec-%1.wav").arg(index);
-  r.audioDurationSeconds = 1.5 + random.bounded(300.0);
-  r.upload.state = ContentUploadState::uploaded;
-  r.upload.markUploaded(ContentTextKind::asrRaw, 0);
-  r.upload.markUploaded(ContentTextKind::polished, 0);
-  r.upload.attempts = 1;
-  if (index % 5 == 0) {
-    if (auto edited = r.withUserEdit(r.createdAt + 3min, 4200ms, sampleText(random, 120)))
-      r = *std::move(edited);
-  }
-  return r;
-}
+using bench::sampleHistory;
 
 struct Fixture {
   QList<HistoryRecord> records;
@@ -72,10 +46,8 @@ const Fixture& fixture(int count) {
   static std::map<int, Fixture> fixtures;
   auto it = fixtures.find(count);
   if (it == fixtures.end()) {
-    QRandomGenerator random(42);
     Fixture f;
-    for (int i = 0; i < count; ++i)
-      f.records.append(record(random, i));
+    f.records = sampleHistory(count);
     f.bytes = HistoryStore::encode(f.records);
     it = fixtures.emplace(count, std::move(f)).first;
   }
@@ -102,7 +74,7 @@ void BM_HistoryEncode(benchmark::State& state) {
   report(state, f);
 }
 
-// The first half of HistoryEncode: the records as a JSON value, before it is written out.
+// The records as a JSON value, the tree the writer no longer builds.
 void BM_HistoryToJson(benchmark::State& state) {
   const Fixture& f = fixture(int(state.range(0)));
   for (auto _ : state) {
@@ -134,6 +106,7 @@ class StoreOnDisk {
   explicit StoreOnDisk(const Fixture& f)
       : store_(dir_.filePath(QStringLiteral("Lumeth/history.json")),
                dir_.filePath(QStringLiteral("Recordings")), clock_, {}) {
+    test::runTask(store_.load());  // the store writes only over a file it has read
     test::runTask(store_.flush(f.records));
   }
   HistoryStore& store() { return store_; }
@@ -160,6 +133,51 @@ void BM_HistorySave(benchmark::State& state) {
   report(state, f);
 }
 
+// A burst of changes, such as the upload layer marking record after record: each change
+// queues a save of the whole list and awaits it.
+void BM_HistorySaveBurst(benchmark::State& state) {
+  constexpr int kSaves = 100;
+  const Fixture& f = fixture(int(state.range(0)));
+  StoreOnDisk disk(f);
+  QList<HistoryRecord> records = f.records;
+  for (auto _ : state) {
+    std::vector<QCoro::Task<bool>> saves;
+    saves.reserve(kSaves);
+    for (int i = 0; i < kSaves; ++i) {
+      ++records[i].upload.attempts;
+      saves.push_back(disk.store().save(records));
+    }
+    for (QCoro::Task<bool>& save : saves)
+      benchmark::DoNotOptimize(test::runTask(std::move(save)));
+  }
+  report(state, f);
+  state.counters["saves"] = kSaves;
+}
+
+void BM_DashboardMetrics(benchmark::State& state) {
+  const Fixture& f = fixture(int(state.range(0)));
+  const Instant now = f.records.front().createdAt;
+  for (auto _ : state)
+    benchmark::DoNotOptimize(LumethStats::dashboardMetrics(f.records, now));
+  report(state, f);
+}
+
+void BM_DashboardMetricsCached(benchmark::State& state) {
+  const Fixture& f = fixture(int(state.range(0)));
+  const Instant now = f.records.front().createdAt;
+  QList<HistoryRecord> records = f.records;
+  DashboardMetricsCache cache;
+  cache.compute(records, now);
+  const QString texts[] = {QStringLiteral("A changed text."), QStringLiteral("Another one.")};
+  qsizetype changed = 0;
+  for (auto _ : state) {
+    records[changed % records.size()].optimizedText = texts[changed % 2];
+    ++changed;
+    benchmark::DoNotOptimize(cache.compute(records, now));
+  }
+  report(state, f);
+}
+
 BENCHMARK(BM_HistoryDecode)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_NlohmannParse)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HistoryLoad)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -167,6 +185,9 @@ BENCHMARK(BM_HistoryEncode)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond
 BENCHMARK(BM_HistoryToJson)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_NlohmannDump2)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HistorySave)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_HistorySaveBurst)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_DashboardMetrics)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DashboardMetricsCached)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace orvane
@@ -174,7 +195,15 @@ BENCHMARK(BM_HistorySave)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)-
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);  // the store's tasks run on an event loop
   benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
+  orvane::bench::RatioReport report({
+      {"BM_HistoryEncode/1000", "BM_NlohmannDump2/1000"},
+      {"BM_HistoryEncode/10000", "BM_NlohmannDump2/10000"},
+      {"BM_HistorySave/10000", "BM_NlohmannDump2/10000"},
+      {"BM_HistoryDecode/1000", "BM_NlohmannParse/1000"},
+      {"BM_HistoryDecode/10000", "BM_NlohmannParse/10000"},
+      {"BM_HistoryLoad/10000", "BM_NlohmannParse/10000"},
+  });
+  benchmark::RunSpecifiedBenchmarks(&report);
   benchmark::Shutdown();
   return 0;
 }

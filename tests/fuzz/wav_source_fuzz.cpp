@@ -1,6 +1,7 @@
 // Feeds arbitrary bytes to the WAV reading of the own encoder's converter: parsing, decoding
 // to mono and conversion to 16 kHz PCM must either fail with their documented exceptions or
-// answer ranges inside the buffer and outputs of the announced length.
+// answer ranges inside the buffer and outputs of the announced length. Every declared rate is
+// reached: a rate below the converter's floor is refused before its output is made.
 #include <QByteArrayView>
 #include <cmath>
 #include <cstddef>
@@ -9,6 +10,7 @@
 
 #include "core/src/audio/audio_conversion_exception.h"
 #include "core/src/audio/audio_pcm_converter.h"
+#include "core/src/audio/wav_pcm16k_reader.h"
 #include "core/src/util/invalid_argument_exception.h"
 
 using namespace orvane;
@@ -30,13 +32,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       std::abort();
   } catch (const AudioConversionException&) {
   }
-  // Resampling from a very low declared rate multiplies the output (16,000 / rate per input
-  // sample); such inputs are decoded above but not converted, to keep each run short.
-  if (info.sampleRate > 0 && info.sampleRate < 4000)
-    return 0;
   try {
     const ConvertedPcm converted = AudioPcmConverter::convertWavTo16kMonoPcmWithFormat(bytes);
     if (converted.source != info || converted.pcm.size() % 2 != 0)
+      std::abort();
+    // Below the floor a source is refused: its output would be out of all proportion.
+    if (info.sampleRate < WavPcm16kReader::kMinSourceSampleRate)
       std::abort();
   } catch (const AudioConversionException&) {
   } catch (const InvalidArgumentException&) {

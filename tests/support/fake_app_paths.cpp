@@ -2,6 +2,8 @@
 
 #include <QDir>
 
+#include "core/src/util/private_directories.h"
+
 namespace orvane::test {
 
 FakeAppPaths::FakeAppPaths() : root_(QDir::tempPath() + QStringLiteral("/orvane-test-XXXXXX")) {}
@@ -9,9 +11,10 @@ FakeAppPaths::FakeAppPaths() : root_(QDir::tempPath() + QStringLiteral("/orvane-
 QCoro::Task<void> FakeAppPaths::ensureDirectories() {
   ++ensureDirectoriesCalls;
   co_await ensureDirectoriesOutcome.pass();
+  // Private, as the application's own folders are: the audio tools write only into those.
   for (const auto& dir :
        {appDataDir(), recordingsDir(), collectionTempDir(), meetingUploadTempDir()})
-    QDir().mkpath(dir);
+    createPrivateDirectories(dir);
 }
 
 }  // namespace orvane::test

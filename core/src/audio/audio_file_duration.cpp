@@ -1,6 +1,11 @@
 #include "core/src/audio/audio_file_duration.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QFile>
+#include <cerrno>
 
 #include "core/src/audio/byte_source.h"
 #include "core/src/audio/flac_format_exception.h"
@@ -51,9 +56,31 @@ std::optional<double> wavDuration(const ByteSource& file) {
 }  // namespace
 
 std::optional<double> audioFileDurationSeconds(const QString& path) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly))
+  // A path holding U+0000 would be cut there by the system and name another file.
+  if (path.contains(QChar(u'\0')))
     return std::nullopt;
+  // Only a regular file has a length to measure. Opening a named pipe for reading would block
+  // until a writer comes, so it is opened without waiting, and checked again once open in
+  // case it was replaced in between.
+  const QByteArray native = QFile::encodeName(path);
+  struct stat info {};
+  if (::stat(native.constData(), &info) != 0 || !S_ISREG(info.st_mode))
+    return std::nullopt;
+  int fd;
+  do {
+    fd = ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0)
+    return std::nullopt;
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    ::close(fd);
+    return std::nullopt;
+  }
+  QFile file;
+  if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+    ::close(fd);
+    return std::nullopt;
+  }
   try {
     const FileByteSource source(file);
     const QByteArray head = source.bytes(0, std::min<int64_t>(source.size(), 42));

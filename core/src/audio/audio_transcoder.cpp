@@ -141,7 +141,7 @@ TranscodedAudio AudioTranscoder::transcodeSync(const QString& source,
   if (!sourceFile.open(QIODevice::ReadOnly))
     fail(Kind::cannotReadSource, source + QStringLiteral(": ") + sourceFile.errorString());
 
-  createPrivateDirectories(targetDirectory);
+  createOwnPrivateDirectory(targetDirectory);
   QFile existing(target);
   if (existing.exists() && !existing.remove())
     logger().warning(QStringLiteral("transcode: could not remove existing ") + target +

@@ -11,11 +11,25 @@ namespace orvane {
 
 namespace {
 
-// Enough for the header of any recording; a file whose data chunk starts later is read with
-// a larger prefix.
+// Enough for the header of any recording; a file whose data chunk starts later is read up to
+// that chunk.
 constexpr int64_t kHeaderPrefix = 64 * 1024;
 
 static_assert(std::endian::native == std::endian::little, "samples are read in file byte order");
+
+// Where the samples of the first "data" chunk begin, found from the chunk headers alone;
+// parseWav needs the file up to there and no further. 0 when there is no such chunk: no
+// prefix of the file can be read then.
+int64_t headerRegionEnd(const ByteSource& file) {
+  int64_t offset = 12;
+  while (file.contains(offset, 8)) {
+    if (file.hasTag(offset, "data"))
+      return offset + 8;
+    const int64_t size = file.u32le(offset + 4);
+    offset += 8 + size + (size & 1);
+  }
+  return 0;
+}
 
 }  // namespace
 
@@ -26,19 +40,18 @@ Pcm16WavFile::Pcm16WavFile(const QString& path) : file_(std::make_unique<QFile>(
   source_ = std::make_unique<FileByteSource>(*file_);
   const int64_t size = source_->size();
 
-  // parseWav sees a prefix of the file; a prefix that ends inside the header region makes it
-  // fail, and a longer one is tried until the whole file has been seen.
-  int64_t prefixSize = std::min(size, kHeaderPrefix);
+  // parseWav sees a prefix of the file. When it refuses one that ends before the header
+  // region does, the prefix was cut short and the region is read whole; any other refusal is
+  // the file's, and no more of it is read.
+  const int64_t prefixSize = std::min(size, kHeaderPrefix);
   WavInfo info;
-  for (;;) {
-    try {
-      info = parseWav(source_->bytes(0, prefixSize));
-      break;
-    } catch (const WavFormatException&) {
-      if (prefixSize == size)
-        throw;
-      prefixSize = std::min(size, prefixSize * 4);
-    }
+  try {
+    info = parseWav(source_->bytes(0, prefixSize));
+  } catch (const WavFormatException&) {
+    const int64_t needed = std::min(size, headerRegionEnd(*source_));
+    if (needed <= prefixSize)
+      throw;
+    info = parseWav(source_->bytes(0, needed));
   }
   format_ = info.format;
   dataOffset_ = info.dataOffset;

@@ -1,5 +1,8 @@
 #include "core/src/audio/replacing_file.h"
 
+#include <unistd.h>
+
+#include <QFileInfo>
 #include <cerrno>
 #include <cstdio>
 
@@ -30,11 +33,20 @@ void ReplacingFile::write(const char* data, qint64 size) {
 void ReplacingFile::commit() {
   if (!file_.flush())
     fail(QStringLiteral("flush"));
+  // On the device before the rename, and the rename itself after it: a crash leaves the old
+  // file or the complete new one, never an empty one.
+  int synced;
+  do {
+    synced = ::fsync(file_.handle());
+  } while (synced != 0 && errno == EINTR);
+  if (synced != 0)
+    throw FileIoException::fromErrno(QStringLiteral("flush"), file_.fileName(), errno);
   file_.close();
   if (std::rename(QFile::encodeName(file_.fileName()).constData(),
                   QFile::encodeName(target_).constData()) != 0)
     throw FileIoException::fromErrno(QStringLiteral("rename"), file_.fileName(), errno);
   committed_ = true;
+  syncFolder(QFileInfo(target_).absolutePath());
 }
 
 void ReplacingFile::fail(const QString& operation) {

@@ -7,9 +7,9 @@ namespace orvane {
 
 // Writes a file that replaces `target` only once it is complete: the bytes go to a fresh
 // temporary file beside the target (0600, created exclusively, so an existing file or link of
-// that name is never written through), and commit() flushes it and renames it over the
-// target. A writer dropped without commit() removes its temporary file. Failures throw
-// FileIoException.
+// that name is never written through), and commit() flushes it to the device, renames it
+// over the target and flushes the folder, so that the new file survives a crash. A writer dropped
+// without commit() removes its temporary file. Failures throw FileIoException.
 class ReplacingFile {
  public:
   explicit ReplacingFile(QString target);

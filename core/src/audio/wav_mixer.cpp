@@ -94,7 +94,7 @@ WavMixReport mixWavFilesSync(const QString& outputPath, const QString& micPath,
   const double gain = levels.gain();
   const uint32_t sampleRate = mic.format().sampleRate;
 
-  createPrivateDirectories(QFileInfo(outputPath).absolutePath());
+  createOwnPrivateDirectory(QFileInfo(outputPath).absolutePath());
   ReplacingFile out(outputPath);
   const QByteArray header =
       buildWavHeader(WavFormat{sampleRate, 1, 16}, static_cast<uint64_t>(frames) * 2);

@@ -1,7 +1,9 @@
 #include "core/src/audio/wav_pcm16k_reader.h"
 
+#include <algorithm>
 #include <cstring>
 
+#include "core/src/audio/audio_conversion_exception.h"
 #include "core/src/audio/audio_pcm_converter.h"
 #include "core/src/audio/audio_resampler.h"
 #include "core/src/audio/wav_mono_decoder.h"
@@ -11,7 +13,15 @@ namespace orvane {
 
 namespace {
 
+// Samples handed to the sink at a time, and so the most the resampler gives per push.
 constexpr int64_t kPieceFrames = 32768;
+
+// Source frames per piece: as many as give about kPieceFrames output samples.
+int64_t inputPieceFrames(int64_t sampleRate) {
+  if (sampleRate >= AudioResampler::kOutputRate)
+    return kPieceFrames;
+  return std::max<int64_t>(1, kPieceFrames * sampleRate / AudioResampler::kOutputRate);
+}
 
 }  // namespace
 
@@ -24,6 +34,13 @@ WavPcm16kReader::WavPcm16kReader(const ByteSource& source)
     return;
   }
   requireDecodableWav(info_);
+  // Each source frame becomes 16,000 / rate output samples: a tiny file declaring a rate of a
+  // few hertz would take gigabytes. (A rate of 0 is the resampler's invalid argument.)
+  if (info_.sampleRate > 0 && info_.sampleRate < kMinSourceSampleRate) {
+    throw AudioConversionException(QStringLiteral("unsupported sample rate %1 Hz (below %2 Hz)")
+                                       .arg(info_.sampleRate)
+                                       .arg(kMinSourceSampleRate));
+  }
   outputSamples_ = AudioResampler(info_.sampleRate, info_.frameCount()).outputLength();
 }
 
@@ -45,8 +62,9 @@ void WavPcm16kReader::run(const Sink& sink) {
   AudioResampler resampler(info_.sampleRate, decoder.frameCount());
   std::vector<double> mono;
   std::vector<double> resampled;
+  const int64_t pieceFrames = inputPieceFrames(info_.sampleRate);
   while (decoder.framesLeft() > 0) {
-    decoder.next(kPieceFrames, mono);
+    decoder.next(pieceFrames, mono);
     resampled.clear();
     resampler.push(mono, resampled);
     if (resampled.empty())

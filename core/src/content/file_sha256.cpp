@@ -1,5 +1,7 @@
 #include "core/src/content/file_sha256.h"
 
+#include <fcntl.h>
+
 #include <QCoroFuture>
 #include <QFile>
 #include <QtConcurrent>
@@ -19,9 +21,11 @@ constexpr qint64 kChunkBytes = 1'048'576;
 // The reading loop; `cancelled` is asked before every read.
 QString digestOf(const QString& path, const std::function<bool()>& cancelled) {
   QFile file(path);  // closed by its destructor on every way out
-  if (!file.open(QIODevice::ReadOnly))
+  // Unbuffered: each read goes straight into the one buffer below, without a copy on the way.
+  if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
     throw FileIoException(QStringLiteral("cannot open ") + path + QStringLiteral(": ") +
                           file.errorString());
+  ::posix_fadvise(file.handle(), 0, 0, POSIX_FADV_SEQUENTIAL);  // a hint: read ahead further
   StreamingSha256 sha;
   QByteArray buffer(kChunkBytes, Qt::Uninitialized);
   while (true) {

@@ -9,9 +9,10 @@
 namespace orvane {
 
 // The SHA-256 of a file's whole content as lower-case hexadecimal, read in chunks of 1 MiB
-// through one buffer, so that a file of any length is hashed in bounded memory. The token is
-// asked before every read; a cancelled one fails with OperationCancelledException. A file that
-// cannot be opened or read fails with FileIoException. The file is closed on every way out.
+// through one buffer (unbuffered reads straight into it), so that a file of any length is
+// hashed in bounded memory. The token is asked before every read; a cancelled one fails with
+// OperationCancelledException. A file that cannot be opened or read fails with
+// FileIoException. The file is closed on every way out.
 QString sha256HexOfFile(const QString& path,
                         const std::optional<CancellationToken>& cancellation = std::nullopt);
 

@@ -1,10 +1,14 @@
 #include "core/src/history/content_edit_revision.h"
 
 #include <QCryptographicHash>
+#include <limits>
 
 #include "core/src/api/rfc3339.h"
 #include "core/src/history/history_decode_exception.h"
 #include "core/src/history/history_field_readers.h"
+#include "core/src/history/history_record_fields.h"
+#include "core/src/history/history_time.h"
+#include "core/src/history/pretty_json_stream.h"
 #include "core/src/util/json_qt.h"
 
 namespace orvane {
@@ -21,26 +25,53 @@ nlohmann::json ContentEditRevision::toJson() const {
   return json;
 }
 
+void ContentEditRevision::writeJson(PrettyJsonStream& out) const {
+  out.beginObject();
+  out.key("baseTextHash");
+  out.text(baseTextHash);
+  if (editLatencyMS) {
+    out.key("editLatencyMS");
+    out.integer(*editLatencyMS);
+  }
+  out.key("editedAt");
+  out.text(formatRfc3339(editedAt));
+  out.key("id");
+  out.text(id);
+  out.key("revision");
+  out.integer(revision);
+  out.key("source");
+  out.text(toWireName(source));
+  out.key("text");
+  out.text(text);
+  out.end();
+}
+
 ContentEditRevision ContentEditRevision::fromJson(const nlohmann::json& map) {
-  const std::optional<qint64> revision = optionalInt(map, "revision");
-  if (!revision)
+  return fromFields(ContentEditFields::of(map));
+}
+
+ContentEditRevision ContentEditRevision::fromFields(ContentEditFields fields) {
+  if (!fields.revision)
     throw HistoryDecodeException(QStringLiteral("edit is missing \"revision\""));
-  const std::optional<Instant> editedAt = optionalDate(map, "editedAt");
+  // The next edit takes the highest revision + 1, which must not wrap to a negative number.
+  if (*fields.revision == std::numeric_limits<qint64>::max())
+    throw HistoryDecodeException(QStringLiteral("edit \"revision\" is too large: ") +
+                                 QString::number(*fields.revision));
+  const std::optional<Instant> editedAt =
+      fields.editedAt ? parseIso8601(*fields.editedAt) : std::nullopt;
   if (!editedAt)
     throw HistoryDecodeException(QStringLiteral("edit is missing a valid \"editedAt\""));
-  const std::optional<QString> storedId = optionalString(map, "id");
-  QString text = requireString(map, "text");
-  const std::optional<QString> source = optionalString(map, "source");
+  QString text = requireText(std::move(fields.text), "text");
   return ContentEditRevision{
-      .id = storedId ? normalizeUuid(*storedId) : newUuid(),
-      .revision = *revision,
+      .id = fields.id ? normalizeUuid(*fields.id) : newUuid(),
+      .revision = *fields.revision,
       .text = std::move(text),
       .editedAt = *editedAt,
-      .editLatencyMS = optionalInt(map, "editLatencyMS"),
-      .source = source ? fromWireName<ContentEditSource>(*source).value_or(
-                             ContentEditSource::historyDetail)
-                       : ContentEditSource::historyDetail,
-      .baseTextHash = optionalString(map, "baseTextHash").value_or(QString()),
+      .editLatencyMS = fields.editLatencyMS,
+      .source = fields.source ? fromWireName<ContentEditSource>(*fields.source)
+                                    .value_or(ContentEditSource::historyDetail)
+                              : ContentEditSource::historyDetail,
+      .baseTextHash = fields.baseTextHash.value_or(QString()),
   };
 }
 

@@ -10,6 +10,9 @@
 
 namespace orvane {
 
+class PrettyJsonStream;
+struct ContentEditFields;
+
 // One correction the user made to a record's text.
 struct ContentEditRevision {
   QString id = newUuid();
@@ -27,11 +30,16 @@ struct ContentEditRevision {
   // {"id", "revision", "text", "editedAt", "editLatencyMS" (only when known), "source",
   // "baseTextHash"}.
   nlohmann::json toJson() const;
+  // The same object written straight to `out`.
+  void writeJson(PrettyJsonStream& out) const;
   // Reads "revision" and "editedAt" (both required), "id", "text" (required), "editLatencyMS",
   // "source" (anything but "overlay_draft" is historyDetail) and "baseTextHash". Throws
-  // HistoryDecodeException `edit is missing "revision"`, `edit is missing a valid "editedAt"`
-  // or the strict readers' message for "text".
+  // HistoryDecodeException `edit is missing "revision"`, `edit "revision" is too large: <n>`
+  // (the largest integer, after which no edit could follow), `edit is missing a valid
+  // "editedAt"` or the strict readers' message for "text".
   static ContentEditRevision fromJson(const nlohmann::json& map);
+  // The same reading of members already taken from the object.
+  static ContentEditRevision fromFields(ContentEditFields fields);
 
   // Lower-case hex SHA-256 of the text's UTF-8 bytes (64 characters).
   static QString fingerprintOf(const QString& text);

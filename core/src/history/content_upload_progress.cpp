@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "core/src/history/history_field_readers.h"
+#include "core/src/history/history_record_fields.h"
+#include "core/src/history/pretty_json_stream.h"
 #include "core/src/util/json_qt.h"
 
 namespace orvane {
@@ -36,22 +38,51 @@ nlohmann::json ContentUploadProgress::toJson() const {
   return json;
 }
 
-ContentUploadProgress ContentUploadProgress::fromJson(const nlohmann::json& map) {
-  ContentUploadProgress progress;
-  if (const auto state = optionalString(map, "state"))
-    progress.state = contentUploadStateFromWire(*state).value_or(ContentUploadState::pending);
-  progress.serverItemID = optionalString(map, "serverItemID");
-  progress.serverAudioFileID = optionalString(map, "serverAudioFileID");
-  if (const nlohmann::json* kinds = optionalList(map, "uploadedTextKinds")) {
-    for (const nlohmann::json& kind : *kinds) {
-      if (auto text = jsonText(kind))
-        progress.uploadedTextKinds.insert(*std::move(text));
-    }
+void ContentUploadProgress::writeJson(PrettyJsonStream& out) const {
+  out.beginObject();
+  out.key("attempts");
+  out.integer(attempts);
+  out.key("audioTranscodeFailures");
+  out.integer(audioTranscodeFailures);
+  out.key("lastError");
+  out.text(lastError);
+  if (serverAudioFileID) {
+    out.key("serverAudioFileID");
+    out.text(*serverAudioFileID);
   }
-  progress.uploadedEditRevision = optionalInt(map, "uploadedEditRevision").value_or(0);
-  progress.attempts = optionalInt(map, "attempts").value_or(0);
-  progress.audioTranscodeFailures = optionalInt(map, "audioTranscodeFailures").value_or(0);
-  progress.lastError = optionalString(map, "lastError").value_or(QString());
+  if (serverItemID) {
+    out.key("serverItemID");
+    out.text(*serverItemID);
+  }
+  out.key("state");
+  out.text(toWireName(state));
+  out.key("uploadedEditRevision");
+  out.integer(uploadedEditRevision);
+  out.key("uploadedTextKinds");
+  out.beginList();
+  for (const QString& kind : uploadedTextKinds)
+    out.text(kind);
+  out.end();
+  out.end();
+}
+
+ContentUploadProgress ContentUploadProgress::fromJson(const nlohmann::json& map) {
+  return fromFields(ContentUploadFields::of(map));
+}
+
+ContentUploadProgress ContentUploadProgress::fromFields(ContentUploadFields fields) {
+  ContentUploadProgress progress;
+  if (fields.state)
+    progress.state =
+        contentUploadStateFromWire(*fields.state).value_or(ContentUploadState::pending);
+  progress.serverItemID = std::move(fields.serverItemID);
+  progress.serverAudioFileID = std::move(fields.serverAudioFileID);
+  for (QString& kind : fields.uploadedTextKinds)
+    progress.uploadedTextKinds.insert(std::move(kind));
+  progress.uploadedEditRevision = fields.uploadedEditRevision.value_or(0);
+  progress.attempts = fields.attempts.value_or(0);
+  progress.audioTranscodeFailures = fields.audioTranscodeFailures.value_or(0);
+  progress.lastError = std::move(fields.lastError).value_or(QString());
   return progress;
 }
 

@@ -10,6 +10,9 @@
 
 namespace orvane {
 
+class PrettyJsonStream;
+struct ContentUploadFields;
+
 // Where the consented content upload of one record stands. The upload layer changes it
 // through the history controller, which stores the changed record.
 struct ContentUploadProgress {
@@ -32,9 +35,13 @@ struct ContentUploadProgress {
   // {"state", "serverItemID" and "serverAudioFileID" (only when set), "uploadedTextKinds"
   // (sorted), "uploadedEditRevision", "attempts", "audioTranscodeFailures", "lastError"}.
   nlohmann::json toJson() const;
+  // The same object written straight to `out`.
+  void writeJson(PrettyJsonStream& out) const;
   // Tolerant throughout: an unknown or absent state is `pending`, only text elements of
   // "uploadedTextKinds" are taken, absent counters are 0. Never throws.
   static ContentUploadProgress fromJson(const nlohmann::json& map);
+  // The same reading of members already taken from the object.
+  static ContentUploadProgress fromFields(ContentUploadFields fields);
 
   // "ContentUploadProgress(<state>, attempts <n>)".
   QString toString() const;

@@ -62,24 +62,36 @@ const nlohmann::json* optionalObject(const nlohmann::json& map, std::string_view
 }
 
 QString requireString(const nlohmann::json& map, std::string_view key) {
-  if (auto text = optionalString(map, key))
-    return *std::move(text);
-  throw HistoryDecodeException(QStringLiteral("missing or non-string key ") + quotedKey(key));
+  return requireText(optionalString(map, key), key);
 }
 
 const nlohmann::json& requireList(const nlohmann::json& map, std::string_view key) {
   if (const nlohmann::json* list = optionalList(map, key))
     return *list;
-  throw HistoryDecodeException(QStringLiteral("missing or non-array key ") + quotedKey(key));
+  failMissingList(key);
 }
 
 Instant requireDate(const nlohmann::json& map, std::string_view key) {
-  const QString text = requireString(map, key);
-  if (const auto time = parseIso8601(text))
+  return requireDateText(optionalString(map, key), key);
+}
+
+QString requireText(std::optional<QString> text, std::string_view key) {
+  if (text)
+    return *std::move(text);
+  throw HistoryDecodeException(QStringLiteral("missing or non-string key ") + quotedKey(key));
+}
+
+Instant requireDateText(const std::optional<QString>& text, std::string_view key) {
+  const QString found = requireText(text, key);
+  if (const auto time = parseIso8601(found))
     return *time;
   throw HistoryDecodeException(QStringLiteral("key ") + quotedKey(key) +
                                QStringLiteral(" is not an ISO-8601 second-precision date: ") +
-                               text);
+                               found);
+}
+
+void failMissingList(std::string_view key) {
+  throw HistoryDecodeException(QStringLiteral("missing or non-array key ") + quotedKey(key));
 }
 
 }  // namespace orvane

@@ -36,4 +36,16 @@ QString requireString(const nlohmann::json& map, std::string_view key);
 const nlohmann::json& requireList(const nlohmann::json& map, std::string_view key);
 Instant requireDate(const nlohmann::json& map, std::string_view key);
 
+// The same checks on a member already taken from its object (none: absent or of another
+// type), with the same messages.
+QString requireText(std::optional<QString> text, std::string_view key);
+Instant requireDateText(const std::optional<QString>& text, std::string_view key);
+[[noreturn]] void failMissingList(std::string_view key);
+template <typename List>
+List requireListFound(std::optional<List> list, std::string_view key) {
+  if (!list)
+    failMissingList(key);
+  return *std::move(list);
+}
+
 }  // namespace orvane

@@ -9,6 +9,7 @@
 
 #include "core/src/history/backup_paths.h"
 #include "core/src/history/file_snapshot.h"
+#include "core/src/history/history_rewrite_guard.h"
 #include "core/src/history/history_store.h"
 #include "core/src/ports/settings_store.h"
 #include "core/src/settings/settings_key_registry.h"
@@ -61,19 +62,45 @@ std::pair<std::optional<qint64>, QString> countRecords(const QByteArray& bytes) 
 
 }  // namespace
 
-HistoryLegacyBackup::HistoryLegacyBackup(HistoryStore& store, QString token, const Clock& clock,
-                                         SettingsStore& settings)
-    : store_(&store),
-      historyPath_(store.historyPath()),
-      token_(std::move(token)),
-      clock_(&clock),
-      settings_(&settings) {
-  store_->setRewriteGuard(this);
-}
+// The backup's state and work. The store holds it (and its queued rewrites with it), so it
+// lives as long as anything can still ask it about a rewrite.
+class HistoryLegacyBackup::Guard final : public HistoryRewriteGuard {
+ public:
+  Guard(QString historyPath, QString token, const Clock& clock, SettingsStore& settings)
+      : historyPath_(std::move(historyPath)),
+        token_(std::move(token)),
+        clock_(&clock),
+        settings_(&settings) {}
 
-HistoryLegacyBackup::~HistoryLegacyBackup() {
-  store_->setRewriteGuard(nullptr);
-}
+  QCoro::Task<HistoryBackupOutcome> runIfNeeded(qint64 loadedCount);
+  void noteOurWrite();
+
+  QCoro::Task<bool> beforeRewrite() override;
+  void afterRewrite(bool written) override {
+    lastWriteSucceeded_ = written;
+    if (written)
+      noteOurWrite();
+  }
+
+ private:
+  // One run of the backup; none when it failed (logged).
+  QCoro::Task<std::optional<HistoryBackupOutcome>> attempt(qint64 loadedCount);
+  QCoro::Task<void> prune();
+  void writeWatermark(qint64 bytes);
+
+  QString historyPath_;
+  QString token_;
+  const Clock* clock_;
+  SettingsStore* settings_;
+  bool armed_ = false;
+  bool retryPending_ = false;  // the last run failed: try again before the next rewrite
+  bool lastWriteSucceeded_ = false;
+  qint64 loadedCount_ = 0;
+};
+
+HistoryLegacyBackup::HistoryLegacyBackup(std::shared_ptr<Guard> guard) : guard_(std::move(guard)) {}
+
+HistoryLegacyBackup::~HistoryLegacyBackup() = default;
 
 std::unique_ptr<HistoryLegacyBackup> HistoryLegacyBackup::forStore(HistoryStore& store,
                                                                    QString token,
@@ -81,8 +108,9 @@ std::unique_ptr<HistoryLegacyBackup> HistoryLegacyBackup::forStore(HistoryStore&
                                                                    SettingsStore& settings) {
   if (token.isEmpty() || !appliesTo(QFileInfo(store.historyPath()).absolutePath()))
     return nullptr;
-  return std::unique_ptr<HistoryLegacyBackup>(
-      new HistoryLegacyBackup(store, std::move(token), clock, settings));
+  auto guard = std::make_shared<Guard>(store.historyPath(), std::move(token), clock, settings);
+  store.setRewriteGuard(guard);
+  return std::unique_ptr<HistoryLegacyBackup>(new HistoryLegacyBackup(std::move(guard)));
 }
 
 bool HistoryLegacyBackup::appliesTo(const QString& folder) {
@@ -109,23 +137,37 @@ std::optional<qint64> HistoryLegacyBackup::parseWatermarkBytes(
 }
 
 QCoro::Task<HistoryBackupOutcome> HistoryLegacyBackup::runIfNeeded(qint64 loadedCount) {
+  const std::shared_ptr<Guard> guard = guard_;  // this handle may go while the run waits
+  QCoro::Task<HistoryBackupOutcome> run = guard->runIfNeeded(loadedCount);
+  co_return co_await run;
+}
+
+void HistoryLegacyBackup::noteOurWrite() {
+  guard_->noteOurWrite();
+}
+
+QCoro::Task<HistoryBackupOutcome> HistoryLegacyBackup::Guard::runIfNeeded(qint64 loadedCount) {
   armed_ = true;
   loadedCount_ = loadedCount;
-  const std::optional<HistoryBackupOutcome> outcome = co_await attempt(loadedCount);
+  QCoro::Task<std::optional<HistoryBackupOutcome>> attempting = attempt(loadedCount);
+  const std::optional<HistoryBackupOutcome> outcome = co_await attempting;
   retryPending_ = !outcome;
   co_return outcome.value_or(HistoryBackupOutcome{std::nullopt, loadedCount});
 }
 
-QCoro::Task<bool> HistoryLegacyBackup::beforeRewrite() {
+QCoro::Task<bool> HistoryLegacyBackup::Guard::beforeRewrite() {
+  if (!armed_)
+    co_return false;  // the file has not been looked at yet
   if (!retryPending_)
     co_return true;
-  const std::optional<HistoryBackupOutcome> outcome = co_await attempt(loadedCount_);
+  QCoro::Task<std::optional<HistoryBackupOutcome>> attempting = attempt(loadedCount_);
+  const std::optional<HistoryBackupOutcome> outcome = co_await attempting;
   retryPending_ = !outcome;
   co_return outcome.has_value();
 }
 
-void HistoryLegacyBackup::noteOurWrite() {
-  if (!armed_ || !store_->lastWriteSucceeded())
+void HistoryLegacyBackup::Guard::noteOurWrite() {
+  if (!armed_ || !lastWriteSucceeded_)
     return;
   try {
     writeWatermark(fileSize(historyPath_));
@@ -135,11 +177,12 @@ void HistoryLegacyBackup::noteOurWrite() {
   }
 }
 
-void HistoryLegacyBackup::writeWatermark(qint64 bytes) {
+void HistoryLegacyBackup::Guard::writeWatermark(qint64 bytes) {
   settings_->setString(watermarkKey(), token_ + u'|' + QString::number(bytes));
 }
 
-QCoro::Task<std::optional<HistoryBackupOutcome>> HistoryLegacyBackup::attempt(qint64 loadedCount) {
+QCoro::Task<std::optional<HistoryBackupOutcome>> HistoryLegacyBackup::Guard::attempt(
+    qint64 loadedCount) {
   const HistoryBackupOutcome nothingWritten{std::nullopt, loadedCount};
   const QString folder = QFileInfo(historyPath_).absolutePath();
   QString backupPath;
@@ -150,7 +193,10 @@ QCoro::Task<std::optional<HistoryBackupOutcome>> HistoryLegacyBackup::attempt(qi
         parseWatermarkBytes(settings_->getString(watermarkKey()));
     if (watermark == size) {
       // Still as this version left it: nothing to keep unless it was never backed up.
-      if (size == 0 || !(co_await QtConcurrent::run(existingBackups, folder)).isEmpty())
+      if (size == 0)
+        co_return nothingWritten;
+      QFuture<QStringList> listing = QtConcurrent::run(existingBackups, folder);
+      if (!(co_await listing).isEmpty())
         co_return nothingWritten;
     }
     if (size == 0) {
@@ -158,28 +204,34 @@ QCoro::Task<std::optional<HistoryBackupOutcome>> HistoryLegacyBackup::attempt(qi
       co_return nothingWritten;
     }
 
-    const FileSnapshot file = co_await QtConcurrent::run(readFileSnapshot, historyPath_);
+    QFuture<FileSnapshot> reading = QtConcurrent::run(readFileSnapshot, historyPath_);
+    const FileSnapshot file = co_await reading;
     if (!file.readable()) {
       throw OrvaneException(file.error.isEmpty() ? historyPath_ + QStringLiteral(" vanished")
                                                  : file.error);
     }
     bytes = file.bytes;
-    const QStringList backups = co_await QtConcurrent::run(existingBackups, folder);
+    QFuture<QStringList> listing = QtConcurrent::run(existingBackups, folder);
+    const QStringList backups = co_await listing;
     const bool origin = std::none_of(backups.cbegin(), backups.cend(), isOriginPath);
     const Instant now = clock_->now();
     const QString base = QDir(folder).filePath(kBackupPrefix + backupStamp(now) +
                                                (origin ? QStringLiteral("-origin") : QString()));
     backupPath = freeBackupPath(base, now);
-    co_await atomicWriteBytes(backupPath, bytes);
+    QCoro::Task<void> copying = atomicWriteBytes(backupPath, bytes);
+    co_await copying;
     writeWatermark(bytes.size());
-    co_await prune();
+    QCoro::Task<void> pruning = prune();
+    co_await pruning;
   } catch (const std::exception& error) {
     kLogger.severe(QStringLiteral("history pre-Vantrel backup failed: ") +
                    QString::fromUtf8(error.what()));
     co_return std::nullopt;
   }
 
-  const auto [count, decodeError] = co_await QtConcurrent::run(countRecords, bytes);
+  QFuture<std::pair<std::optional<qint64>, QString>> counting =
+      QtConcurrent::run(countRecords, bytes);
+  const auto [count, decodeError] = co_await counting;
   if (!count) {
     kLogger.warning(QStringLiteral("history backup written but not decodable: ") + decodeError);
   }
@@ -199,9 +251,10 @@ QCoro::Task<std::optional<HistoryBackupOutcome>> HistoryLegacyBackup::attempt(qi
   co_return HistoryBackupOutcome{count, loadedCount};
 }
 
-QCoro::Task<void> HistoryLegacyBackup::prune() {
-  const QStringList backups =
-      co_await QtConcurrent::run(existingBackups, QFileInfo(historyPath_).absolutePath());
+QCoro::Task<void> HistoryLegacyBackup::Guard::prune() {
+  QFuture<QStringList> listing =
+      QtConcurrent::run(existingBackups, QFileInfo(historyPath_).absolutePath());
+  const QStringList backups = co_await listing;
   QStringList candidates;
   for (const QString& path : backups) {
     if (!isOriginPath(path))

@@ -6,7 +6,6 @@
 #include <memory>
 #include <optional>
 
-#include "core/src/history/history_rewrite_guard.h"
 #include "core/src/util/clock.h"
 
 namespace orvane {
@@ -31,16 +30,17 @@ struct HistoryBackupOutcome {
 // left it, so a file still as we left it is not copied again.
 //
 // Only for the shipping folder layout (an application-data folder named "Lumeth") with a
-// build number. It guards the store's rewrites: a backup that could not be made is tried
-// again before each rewrite, which waits for it, and the watermark follows only rewrites that
-// really happened.
-class HistoryLegacyBackup final : public HistoryRewriteGuard {
+// build number. It guards the store's rewrites: nothing is rewritten before the run after the
+// load, a backup that could not be made is tried again before each rewrite, which waits for
+// it, and the watermark follows only rewrites that really happened. Its state belongs to the
+// store (whose queued rewrites may outlive both); this object is the controller's handle on it.
+class HistoryLegacyBackup final {
  public:
   // The guard, installed on `store`, or none when `token` (the build number) is empty or the
-  // store's folder is not the shipping one. The store must outlive it.
+  // store's folder is not the shipping one. `clock` and `settings` must outlive the store.
   static std::unique_ptr<HistoryLegacyBackup> forStore(HistoryStore& store, QString token,
                                                        const Clock& clock, SettingsStore& settings);
-  ~HistoryLegacyBackup() override;
+  ~HistoryLegacyBackup();
   HistoryLegacyBackup(const HistoryLegacyBackup&) = delete;
   HistoryLegacyBackup& operator=(const HistoryLegacyBackup&) = delete;
 
@@ -53,7 +53,7 @@ class HistoryLegacyBackup final : public HistoryRewriteGuard {
   QCoro::Task<HistoryBackupOutcome> runIfNeeded(qint64 loadedCount);
 
   // Once armed, and only after a rewrite that really happened: the file's length becomes the
-  // watermark. The store calls it after each of its rewrites. Never fails.
+  // watermark. The store does this after each of its rewrites. Never fails.
   void noteOurWrite();
 
   // Names beginning "history.json.pre-vantrel-" that are not temporary files (".tmp-").
@@ -64,26 +64,11 @@ class HistoryLegacyBackup final : public HistoryRewriteGuard {
   // first character, nothing after it, or no integer.
   static std::optional<qint64> parseWatermarkBytes(const std::optional<QString>& value);
 
-  QCoro::Task<bool> beforeRewrite() override;
-  void afterRewrite() override { noteOurWrite(); }
-
  private:
-  HistoryLegacyBackup(HistoryStore& store, QString token, const Clock& clock,
-                      SettingsStore& settings);
+  class Guard;
+  explicit HistoryLegacyBackup(std::shared_ptr<Guard> guard);
 
-  // One run of the backup; none when it failed (logged).
-  QCoro::Task<std::optional<HistoryBackupOutcome>> attempt(qint64 loadedCount);
-  QCoro::Task<void> prune();
-  void writeWatermark(qint64 bytes);
-
-  HistoryStore* store_;
-  QString historyPath_;
-  QString token_;
-  const Clock* clock_;
-  SettingsStore* settings_;
-  bool armed_ = false;
-  bool retryPending_ = false;  // the last run failed: try again before the next rewrite
-  qint64 loadedCount_ = 0;
+  std::shared_ptr<Guard> guard_;
 };
 
 }  // namespace orvane

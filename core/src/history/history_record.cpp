@@ -6,7 +6,9 @@
 #include "core/src/api/rfc3339.h"
 #include "core/src/history/history_decode_exception.h"
 #include "core/src/history/history_field_readers.h"
+#include "core/src/history/history_record_fields.h"
 #include "core/src/history/history_time.h"
+#include "core/src/history/pretty_json_stream.h"
 #include "core/src/history/summary_lines.h"
 #include "core/src/util/json_qt.h"
 
@@ -27,12 +29,13 @@ std::optional<ContentEditRevision> highestRevision(const QList<ContentEditRevisi
 }
 
 // Every element of the list must be an object.
-const nlohmann::json& requireObjectElement(const nlohmann::json& element, const char* list) {
-  if (!element.is_object()) {
+template <typename Fields>
+Fields requireObjectElement(std::optional<Fields> element, const char* list) {
+  if (!element) {
     throw HistoryDecodeException(u'"' + QString::fromLatin1(list) +
                                  QStringLiteral("\" holds an element that is not an object"));
   }
-  return element;
+  return *std::move(element);
 }
 
 QString titleFromSummary(const QString& summary) {
@@ -65,22 +68,14 @@ MeetingMinutesStatus impliedMinutesStatus(RecordingMode mode, const QString& sum
              : MeetingMinutesStatus::notStarted;
 }
 
-// A newer template id is kept under its own key, beside its legacy fallback.
-QString storedTemplate(const nlohmann::json& map) {
-  if (auto id = optionalString(map, "meetingMinutesTemplateV2"))
-    return *std::move(id);
-  return optionalString(map, "meetingMinutesTemplate").value_or(MeetingMinutesTemplateIds::general);
-}
-
 template <typename E>
-std::optional<E> optionalWireEnum(const nlohmann::json& map, std::string_view key) {
-  const std::optional<QString> name = optionalString(map, key);
+std::optional<E> optionalWireEnum(const std::optional<QString>& name) {
   return name ? fromWireName<E>(*name) : std::nullopt;
 }
 
 }  // namespace
 
-QString HistoryRecord::baseText() const {
+const QString& HistoryRecord::baseText() const {
   const QString& preferred = isMeeting() ? cleanedTranscript : optimizedText;
   return preferred.isEmpty() ? rawTranscript : preferred;
 }
@@ -185,66 +180,137 @@ nlohmann::json HistoryRecord::toJson() const {
   return json;
 }
 
+void HistoryRecord::writeJson(PrettyJsonStream& out) const {
+  // The keys in sorted order, as the deterministic form has them.
+  out.beginObject();
+  if (std::isfinite(audioDurationSeconds) && audioDurationSeconds > 0) {
+    out.key("audioDurationSeconds");
+    out.real(audioDurationSeconds);
+  }
+  out.key("audioFilePath");
+  out.text(audioFilePath);
+  out.key("cleanedTranscript");
+  out.text(cleanedTranscript);
+  out.key("createdAt");
+  out.text(formatRfc3339(createdAt));
+  out.key("edits");
+  out.beginList();
+  for (const ContentEditRevision& edit : edits)
+    edit.writeJson(out);
+  out.end();
+  out.key("id");
+  out.text(id);
+  out.key("meetingMinutesCustomPrompt");
+  out.text(meetingMinutesCustomPrompt);
+  out.key("meetingMinutesCustomTemplate");
+  out.text(meetingMinutesCustomTemplate);
+  out.key("meetingMinutesError");
+  out.text(meetingMinutesError);
+  out.key("meetingMinutesStatus");
+  out.text(toWireName(meetingMinutesStatus));
+  out.key("meetingMinutesTemplate");
+  out.text(MeetingMinutesTemplateIds::legacyFallback(meetingMinutesTemplate));
+  if (MeetingMinutesTemplateIds::needsV2(meetingMinutesTemplate)) {
+    out.key("meetingMinutesTemplateV2");
+    out.text(meetingMinutesTemplate);
+  }
+  out.key("meetingTitle");
+  out.text(meetingTitle);
+  out.key("meetingTranscriptionError");
+  out.text(meetingTranscriptionError);
+  out.key("meetingTranscriptionStatus");
+  out.text(toWireName(meetingTranscriptionStatus));
+  out.key("mode");
+  out.text(toWireName(mode));
+  out.key("optimizedText");
+  out.text(optimizedText);
+  out.key("rawTranscript");
+  out.text(rawTranscript);
+  out.key("segments");
+  out.beginList();
+  for (const SpeakerSegment& segment : segments)
+    segment.writeJson(out);
+  out.end();
+  out.key("summary");
+  out.text(summary);
+  out.key("todos");
+  out.beginList();
+  for (const QString& todo : todos)
+    out.text(todo);
+  out.end();
+  out.key("upload");
+  upload.writeJson(out);
+  out.end();
+}
+
 HistoryRecord HistoryRecord::fromJson(const nlohmann::json& map) {
+  return fromFields(HistoryRecordFields::of(map));
+}
+
+HistoryRecord HistoryRecord::fromFields(HistoryRecordFields fields) {
   // Required keys, in the order that decides which failure is reported.
-  const QString modeName = requireString(map, "mode");
+  const QString modeName = requireText(std::move(fields.mode), "mode");
   const std::optional<RecordingMode> mode = fromWireName<RecordingMode>(modeName);
   if (!mode)
     throw HistoryDecodeException(QStringLiteral("unknown mode \"") + modeName + u'"');
-  const Instant createdAt = requireDate(map, "createdAt");
-  QString rawTranscript = requireString(map, "rawTranscript");
-  QString optimizedText = requireString(map, "optimizedText");
-  QString cleanedTranscript = requireString(map, "cleanedTranscript");
+  const Instant createdAt = requireDateText(fields.createdAt, "createdAt");
+  QString rawTranscript = requireText(std::move(fields.rawTranscript), "rawTranscript");
+  QString optimizedText = requireText(std::move(fields.optimizedText), "optimizedText");
+  QString cleanedTranscript = requireText(std::move(fields.cleanedTranscript), "cleanedTranscript");
   QList<SpeakerSegment> segments;
-  for (const nlohmann::json& element : requireList(map, "segments"))
-    segments.append(SpeakerSegment::fromJson(requireObjectElement(element, "segments")));
-  QString summary = requireString(map, "summary");
-  QStringList todos;
-  for (const nlohmann::json& element : requireList(map, "todos")) {
-    if (auto todo = jsonText(element))
-      todos << *std::move(todo);
-  }
-  QString audioFilePath = requireString(map, "audioFilePath");
+  for (std::optional<SpeakerSegmentFields>& element :
+       requireListFound(std::move(fields.segments), "segments"))
+    segments.append(
+        SpeakerSegment::fromFields(requireObjectElement(std::move(element), "segments")));
+  QString summary = requireText(std::move(fields.summary), "summary");
+  QStringList todos = requireListFound(std::move(fields.todos), "todos");
+  QString audioFilePath = requireText(std::move(fields.audioFilePath), "audioFilePath");
 
   // Optional keys.
-  const std::optional<QString> storedId = optionalString(map, "id");
   const auto transcriptionStatus =
-      optionalWireEnum<MeetingTranscriptionStatus>(map, "meetingTranscriptionStatus");
-  const auto minutesStatus = optionalWireEnum<MeetingMinutesStatus>(map, "meetingMinutesStatus");
-  const std::optional<double> duration = optionalDouble(map, "audioDurationSeconds");
+      optionalWireEnum<MeetingTranscriptionStatus>(fields.meetingTranscriptionStatus);
+  const auto minutesStatus = optionalWireEnum<MeetingMinutesStatus>(fields.meetingMinutesStatus);
+  const std::optional<double> duration = fields.audioDurationSeconds;
   ContentUploadProgress upload;
-  if (const nlohmann::json* stored = optionalObject(map, "upload")) {
-    upload = ContentUploadProgress::fromJson(*stored);
+  if (fields.upload) {
+    upload = ContentUploadProgress::fromFields(*std::move(fields.upload));
     if (upload.state == ContentUploadState::uploading)
       upload.state = ContentUploadState::pending;  // interrupted: try again
   }
   QList<ContentEditRevision> edits;
-  if (const nlohmann::json* stored = optionalList(map, "edits")) {
-    for (const nlohmann::json& element : *stored)
-      edits.append(ContentEditRevision::fromJson(requireObjectElement(element, "edits")));
+  if (fields.edits) {
+    for (std::optional<ContentEditFields>& element : *fields.edits)
+      edits.append(
+          ContentEditRevision::fromFields(requireObjectElement(std::move(element), "edits")));
   }
+  // A newer template id is kept under its own key, beside its legacy fallback.
+  QString minutesTemplate =
+      fields.meetingMinutesTemplateV2
+          ? *std::move(fields.meetingMinutesTemplateV2)
+          : std::move(fields.meetingMinutesTemplate).value_or(MeetingMinutesTemplateIds::general);
 
+  const MeetingTranscriptionStatus impliedStatus =
+      impliedTranscriptionStatus(*mode, segments, cleanedTranscript, rawTranscript);
+  const MeetingMinutesStatus impliedMinutes = impliedMinutesStatus(*mode, summary);
   return HistoryRecord{
-      .id = storedId ? normalizeUuid(*storedId) : newUuid(),
+      .id = fields.id ? normalizeUuid(*fields.id) : newUuid(),
       .createdAt = createdAt,
       .mode = *mode,
-      .rawTranscript = rawTranscript,
+      .rawTranscript = std::move(rawTranscript),
       .optimizedText = std::move(optimizedText),
-      .cleanedTranscript = cleanedTranscript,
-      .segments = segments,
-      .meetingTitle = optionalString(map, "meetingTitle").value_or(QString()),
-      .meetingTranscriptionStatus = transcriptionStatus.value_or(
-          impliedTranscriptionStatus(*mode, segments, cleanedTranscript, rawTranscript)),
-      .meetingTranscriptionError =
-          optionalString(map, "meetingTranscriptionError").value_or(QString()),
-      .meetingMinutesStatus = minutesStatus.value_or(impliedMinutesStatus(*mode, summary)),
-      .meetingMinutesTemplate = storedTemplate(map),
+      .cleanedTranscript = std::move(cleanedTranscript),
+      .segments = std::move(segments),
+      .meetingTitle = std::move(fields.meetingTitle).value_or(QString()),
+      .meetingTranscriptionStatus = transcriptionStatus.value_or(impliedStatus),
+      .meetingTranscriptionError = std::move(fields.meetingTranscriptionError).value_or(QString()),
+      .meetingMinutesStatus = minutesStatus.value_or(impliedMinutes),
+      .meetingMinutesTemplate = std::move(minutesTemplate),
       .meetingMinutesCustomPrompt =
-          optionalString(map, "meetingMinutesCustomPrompt").value_or(QString()),
+          std::move(fields.meetingMinutesCustomPrompt).value_or(QString()),
       .meetingMinutesCustomTemplate =
-          optionalString(map, "meetingMinutesCustomTemplate").value_or(QString()),
-      .meetingMinutesError = optionalString(map, "meetingMinutesError").value_or(QString()),
-      .summary = summary,
+          std::move(fields.meetingMinutesCustomTemplate).value_or(QString()),
+      .meetingMinutesError = std::move(fields.meetingMinutesError).value_or(QString()),
+      .summary = std::move(summary),
       .todos = std::move(todos),
       .audioFilePath = std::move(audioFilePath),
       .audioDurationSeconds = duration && std::isfinite(*duration) && *duration > 0 ? *duration : 0,

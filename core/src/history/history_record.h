@@ -18,6 +18,9 @@
 
 namespace orvane {
 
+class PrettyJsonStream;
+struct HistoryRecordFields;
+
 // One stored result of a dictation (`singleSpeaker`) or a meeting (`multiSpeaker`): its texts
 // at every stage, a meeting's segments and minutes, the recording, the content upload and the
 // user's corrections. A value: a change is a copy with fields replaced (id, createdAt, mode and
@@ -52,7 +55,7 @@ struct HistoryRecord {
 
   // The text edits are based on: a meeting's cleaned transcript, a dictation's polished text,
   // or the raw transcript when that text is empty.
-  QString baseText() const;
+  const QString& baseText() const;
   // The edit with the highest revision (the earlier one on ties).
   std::optional<ContentEditRevision> latestEdit() const;
   // Like latestEdit, among the edits made on the current base text (or on any, when their
@@ -74,11 +77,17 @@ struct HistoryRecord {
 
   // The record object of "history.json".
   nlohmann::json toJson() const;
+  // The same object written straight to `out`, byte for byte what encodePrettySortedJson
+  // makes of toJson().
+  void writeJson(PrettyJsonStream& out) const;
   // Reads a record object in a fixed key order, so the first bad key decides the message:
   // "mode", "createdAt", "rawTranscript", "optimizedText", "cleanedTranscript", "segments",
   // "summary", "todos", "audioFilePath", then the optional keys, "upload" and "edits". Throws
   // HistoryDecodeException (also for a "segments" or "edits" element that is not an object).
   static HistoryRecord fromJson(const nlohmann::json& map);
+  // The same reading of members already taken from the object (the history file's reader
+  // takes them straight from the parser).
+  static HistoryRecord fromFields(HistoryRecordFields fields);
 
   // "HistoryRecord(<id>, <mode>, <createdAt>)".
   QString toString() const;

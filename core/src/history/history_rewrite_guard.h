@@ -5,15 +5,15 @@
 namespace orvane {
 
 // Something that must happen before "history.json" is rewritten and that learns of every
-// rewrite: the legacy backup. The history store runs it inside its write queue.
+// rewrite: the legacy backup. The history store owns it and runs it inside its write queue.
 class HistoryRewriteGuard {
  public:
   virtual ~HistoryRewriteGuard() = default;
   // True when the file may be rewritten now; false holds the write (it is tried again with
   // the next one).
   virtual QCoro::Task<bool> beforeRewrite() = 0;
-  // After a rewrite that really happened.
-  virtual void afterRewrite() = 0;
+  // After every rewrite the store tried, held ones included: whether the file was written.
+  virtual void afterRewrite(bool written) = 0;
 };
 
 }  // namespace orvane

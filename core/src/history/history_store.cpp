@@ -2,20 +2,21 @@
 
 #include <QCoroFuture>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QtConcurrent/QtConcurrentRun>
 #include <cmath>
 
 #include "core/src/audio/audio_file_duration.h"
-#include "core/src/history/file_snapshot.h"
 #include "core/src/history/history_decode_exception.h"
+#include "core/src/history/history_document_reader.h"
 #include "core/src/history/history_rewrite_guard.h"
 #include "core/src/history/history_write_held_exception.h"
-#include "core/src/history/json_array_document.h"
-#include "core/src/history/pretty_sorted_json.h"
+#include "core/src/history/pretty_json_stream.h"
 #include "core/src/history/unreadable_file_copy.h"
 #include "core/src/ports/app_paths.h"
 #include "core/src/util/atomic_file.h"
+#include "core/src/util/file_io_exception.h"
 #include "core/src/util/logger.h"
 
 namespace orvane {
@@ -31,8 +32,10 @@ struct LoadOutcome {
   QString error;  // why the file could not be loaded; empty when it was
 };
 
-// Records stored without a duration get the length of their recording, when it lies inside
-// the recordings folder (both resolved through symbolic links).
+// Records stored without a duration get the length of their recording, when it is a regular
+// file inside the recordings folder (both resolved through symbolic links). A path holding
+// U+0000 names no file (the system would read it only up to there): such a record stays as
+// it is.
 void measureMissingDurations(QList<HistoryRecord>& records, const QString& recordingsDir,
                              const HistoryStore::DurationProbe& probe) {
   if (!probe)
@@ -41,30 +44,38 @@ void measureMissingDurations(QList<HistoryRecord>& records, const QString& recor
   if (folder.isEmpty())
     return;
   for (HistoryRecord& record : records) {
-    if (record.audioDurationSeconds > 0 || record.audioFilePath.isEmpty())
+    if (record.audioDurationSeconds > 0 || record.audioFilePath.isEmpty() ||
+        record.audioFilePath.contains(QChar(u'\0')))
       continue;
-    const QString file = QFileInfo(record.audioFilePath).canonicalFilePath();
-    if (file.isEmpty() || !isStrictlyInside(folder, file))
+    const QFileInfo resolved(QFileInfo(record.audioFilePath).canonicalFilePath());
+    const QString file = resolved.filePath();
+    // Anything but a regular file (a named pipe would block the reader) has no duration.
+    if (file.isEmpty() || !isStrictlyInside(folder, file) || !resolved.isFile())
       continue;
     if (const std::optional<double> seconds = probe(file))
       record.audioDurationSeconds = *seconds;
   }
 }
 
-// Blocking; runs on a worker thread.
+// Blocking; runs on a worker thread. The file is read through the parser in pieces, never
+// held whole: a long history costs its records, not also a copy of its bytes.
 LoadOutcome loadFile(const QString& historyPath, const QString& recordingsDir,
                      const HistoryStore::DurationProbe& probe) {
-  const FileSnapshot file = readFileSnapshot(historyPath);
-  if (!file.exists)
+  const QFileInfo info(historyPath);
+  if (!info.exists() && !info.isSymLink())
     return {};
-  if (!file.error.isEmpty())
-    return {true, false, {}, file.error};
+  QFile file(historyPath);
+  if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+    return {true, false, {}, historyPath + QStringLiteral(": ") + file.errorString()};
+  qint64 bytesRead = 0;
   try {
-    QList<HistoryRecord> records = HistoryStore::decode(file.bytes);
+    QList<HistoryRecord> records = readHistoryDocument(file, &bytesRead);
     measureMissingDurations(records, recordingsDir, probe);
     return {true, false, std::move(records), {}};
+  } catch (const FileIoException&) {
+    return {true, false, {}, historyPath + QStringLiteral(": ") + file.errorString()};
   } catch (const std::exception& error) {
-    return {true, file.bytes.isEmpty(), {}, QString::fromUtf8(error.what())};
+    return {true, bytesRead == 0, {}, QString::fromUtf8(error.what())};
   }
 }
 
@@ -75,9 +86,18 @@ struct HistoryStore::State {
   QString recordingsDir;
   DurationProbe probeDuration;
   UnreadableFileCopy unreadable;
-  HistoryRewriteGuard* guard = nullptr;
+  std::shared_ptr<HistoryRewriteGuard> guard;
+  std::shared_ptr<PendingWrite> pending;  // queued and not started yet
+  bool loaded = false;  // a load has completed: from now on lists are built on what it read
   bool lastWriteSucceeded = false;
   bool lastLoadFailed = false;
+};
+
+// One rewrite in the queue and everyone waiting for it. Until it starts, a newer list takes
+// the place of the one it holds.
+struct HistoryStore::PendingWrite {
+  QList<HistoryRecord> records;
+  std::exception_ptr failure;
 };
 
 HistoryStore::HistoryStore(QString historyPath, QString recordingsDir, const Clock& clock,
@@ -99,9 +119,11 @@ const QString& HistoryStore::recordingsDir() const {
 
 QCoro::Task<QList<HistoryRecord>> HistoryStore::load() {
   const std::shared_ptr<State> state = state_;
-  LoadOutcome outcome = co_await QtConcurrent::run(loadFile, state->historyPath,
-                                                   state->recordingsDir, state->probeDuration);
+  QFuture<LoadOutcome> reading =
+      QtConcurrent::run(loadFile, state->historyPath, state->recordingsDir, state->probeDuration);
+  LoadOutcome outcome = co_await reading;
   state->lastLoadFailed = !outcome.error.isEmpty();
+  state->loaded = true;
   if (!outcome.error.isEmpty()) {
     kLogger.warning(QStringLiteral("history load failed, degrading to empty history: ") +
                     outcome.error);
@@ -113,32 +135,28 @@ QCoro::Task<QList<HistoryRecord>> HistoryStore::load() {
 }
 
 QList<HistoryRecord> HistoryStore::decode(const QByteArray& utf8) {
-  const nlohmann::json document = parseJsonArrayDocument(utf8, QStringLiteral("history.json"));
-  QList<HistoryRecord> records;
-  records.reserve(qsizetype(document.size()));
-  for (const nlohmann::json& element : document) {
-    if (!element.is_object())
-      throw HistoryDecodeException(
-          QStringLiteral("history.json holds a record that is not an object"));
-    records.append(HistoryRecord::fromJson(element));
-  }
-  return records;
+  return readHistoryDocument(utf8);
 }
 
 QByteArray HistoryStore::encode(const QList<HistoryRecord>& records) {
-  nlohmann::json list = nlohmann::json::array();
+  std::string out;
+  PrettyJsonStream stream(out);
+  stream.beginList();
   for (const HistoryRecord& record : records)
-    list.push_back(record.toJson());
-  return QByteArray::fromStdString(encodePrettySortedJson(list));
+    record.writeJson(stream);
+  stream.end();
+  return QByteArray::fromStdString(out);
 }
 
 QCoro::Task<void> HistoryStore::flush(QList<HistoryRecord> records) {
-  co_await write(std::move(records));
+  QCoro::Task<void> writing = write(std::move(records));
+  co_await writing;
 }
 
 QCoro::Task<bool> HistoryStore::save(QList<HistoryRecord> records) {
   try {
-    co_await write(std::move(records));
+    QCoro::Task<void> writing = write(std::move(records));
+    co_await writing;
     co_return true;
   } catch (const std::exception& error) {
     kLogger.severe(QStringLiteral("history save failed: ") + QString::fromUtf8(error.what()));
@@ -147,7 +165,8 @@ QCoro::Task<bool> HistoryStore::save(QList<HistoryRecord> records) {
 }
 
 QCoro::Task<void> HistoryStore::drained() {
-  co_await writes_.drained();
+  QCoro::Task<void> draining = writes_.drained();
+  co_await draining;
 }
 
 bool HistoryStore::lastLoadFailed() const {
@@ -162,38 +181,58 @@ QCoro::Task<HistoryAudioDeletionResult> HistoryStore::deleteManagedAudio(QString
   co_return orvane::deleteManagedAudio(state_->recordingsDir, path);
 }
 
-void HistoryStore::setRewriteGuard(HistoryRewriteGuard* guard) {
-  state_->guard = guard;
+void HistoryStore::setRewriteGuard(std::shared_ptr<HistoryRewriteGuard> guard) {
+  state_->guard = std::move(guard);
 }
 
 QCoro::Task<void> HistoryStore::write(QList<HistoryRecord> records) {
-  auto failure = std::make_shared<std::exception_ptr>();
-  writes_.enqueue([state = state_, records = std::move(records), failure]() {
-    return rewrite(state, records, failure);
-  });
-  co_await writes_.drained();
-  if (*failure)
-    std::rethrow_exception(*failure);
+  const std::shared_ptr<State> state = state_;
+  if (!state->loaded) {
+    throw HistoryWriteHeldException(
+        QStringLiteral("history.json has not been loaded yet, not overwriting it"));
+  }
+  std::shared_ptr<PendingWrite> write = state->pending;
+  if (write) {
+    write->records = std::move(records);  // the older list would be overwritten at once
+  } else {
+    write = std::make_shared<PendingWrite>(PendingWrite{std::move(records), nullptr});
+    state->pending = write;
+    writes_.enqueue([state, write] { return rewrite(state, write); });
+  }
+  QCoro::Task<void> written = writes_.drained();
+  co_await written;
+  if (write->failure)
+    std::rethrow_exception(write->failure);
 }
 
-QCoro::Task<void> HistoryStore::rewrite(std::shared_ptr<State> state, QList<HistoryRecord> records,
-                                        std::shared_ptr<std::exception_ptr> failure) {
+QCoro::Task<void> HistoryStore::rewrite(std::shared_ptr<State> state,
+                                        std::shared_ptr<PendingWrite> write) {
+  if (state->pending == write)
+    state->pending.reset();  // from here on a new list queues a write of its own
+  const QList<HistoryRecord> records = std::move(write->records);
   state->lastWriteSucceeded = false;
   try {
-    if (!co_await state->unreadable.ensure()) {
+    QCoro::Task<bool> copying = state->unreadable.ensure();
+    if (!co_await copying) {
       throw HistoryWriteHeldException(
           QStringLiteral("history.json could not be read and is not yet copied aside"));
     }
-    if (state->guard && !co_await state->guard->beforeRewrite())
-      throw HistoryWriteHeldException(QStringLiteral("history.json is not yet backed up"));
-    QByteArray bytes = co_await QtConcurrent::run(&HistoryStore::encode, records);
-    co_await atomicWriteBytes(state->historyPath, std::move(bytes));
+    if (state->guard) {
+      QCoro::Task<bool> guarding = state->guard->beforeRewrite();
+      if (!co_await guarding)
+        throw HistoryWriteHeldException(QStringLiteral("history.json is not yet backed up"));
+    }
+    QFuture<QByteArray> encoding = QtConcurrent::run(&HistoryStore::encode, records);
+    QByteArray bytes = co_await encoding;
+    QString path = state->historyPath;
+    QCoro::Task<void> replacing = atomicWriteBytes(std::move(path), std::move(bytes));
+    co_await replacing;
     state->lastWriteSucceeded = true;
-    if (state->guard)
-      state->guard->afterRewrite();
   } catch (...) {
-    *failure = std::current_exception();
+    write->failure = std::current_exception();
   }
+  if (state->guard)
+    state->guard->afterRewrite(state->lastWriteSucceeded);
 }
 
 std::unique_ptr<HistoryStore> HistoryStore::fromPaths(const AppPaths& paths, const Clock& clock) {

@@ -21,13 +21,17 @@ class HistoryRewriteGuard;
 
 // Owns "history.json" in the application-data folder: the list of records, newest first, in
 // the deterministic JSON form. The history controller loads it once and keeps the list; every
-// write goes through the store's one queue, in order, and replaces the file atomically.
+// write goes through the store's one queue, in order, and replaces the file atomically. Only
+// the newest list waiting in the queue is written: a save superseded before its turn completes
+// with the outcome of the write that replaced it.
 //
-// What the file on disk holds is never lost to a rewrite: after a load that failed, the file
-// is copied aside ("history.json.unreadable-<stamp>") before it is first rewritten, and a
-// rewrite guard (the legacy backup) runs before every rewrite; until both are done, writes are
-// held (flush throws HistoryWriteHeldException, save reports false) and tried again with the
-// next write.
+// What the file on disk holds is never lost to a rewrite: nothing is written before a load has
+// completed (a list built before then knows nothing of the file); after a load that failed,
+// the file is copied aside ("history.json.unreadable-<stamp>") before it is first rewritten;
+// and a rewrite guard (the legacy backup), once installed, must have run before the first
+// rewrite and runs again before every rewrite while its backup is missing. Until all of that
+// is done, writes are held (flush throws HistoryWriteHeldException, save reports false) and
+// tried again with the next write.
 class HistoryStore {
  public:
   // The length in seconds of a recording, from its headers; none when unknown. Runs on a
@@ -73,14 +77,15 @@ class HistoryStore {
   // Deletes a record's recording when it lies inside the recordings folder.
   QCoro::Task<HistoryAudioDeletionResult> deleteManagedAudio(QString path) const;
 
-  // Installs the guard that runs before every rewrite (none: no guard). It must outlive the
-  // store's queued writes or be removed first.
-  void setRewriteGuard(HistoryRewriteGuard* guard);
+  // Installs the guard that runs before every rewrite (none: no guard). The store owns it
+  // from now on, together with its queued writes, which may outlive the store.
+  void setRewriteGuard(std::shared_ptr<HistoryRewriteGuard> guard);
 
  private:
   struct State;
-  static QCoro::Task<void> rewrite(std::shared_ptr<State> state, QList<HistoryRecord> records,
-                                   std::shared_ptr<std::exception_ptr> failure);
+  struct PendingWrite;
+  static QCoro::Task<void> rewrite(std::shared_ptr<State> state,
+                                   std::shared_ptr<PendingWrite> write);
   QCoro::Task<void> write(QList<HistoryRecord> records);
 
   std::shared_ptr<State> state_;

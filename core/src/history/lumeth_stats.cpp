@@ -110,13 +110,23 @@ qint64 LumethStats::totalWordCount(const QList<HistoryRecord>& records,
   return total;
 }
 
+qint64 LumethStats::dashboardWords(const HistoryRecord& record) {
+  const bool counts = !record.isMeeting() ||
+                      record.meetingTranscriptionStatus == MeetingTranscriptionStatus::completed;
+  return counts ? wordCount(record.displayText()) : 0;
+}
+
 DashboardMetrics LumethStats::dashboardMetrics(const QList<HistoryRecord>& records, Instant now,
                                                const StatsCalendar& calendar) {
+  return dashboardMetrics(records, now, calendar, &LumethStats::dashboardWords);
+}
+
+DashboardMetrics LumethStats::dashboardMetrics(
+    const QList<HistoryRecord>& records, Instant now, const StatsCalendar& calendar,
+    const std::function<qint64(const HistoryRecord&)>& wordsOf) {
   DashboardMetrics metrics{.wpmWords = 0, .wpmSeconds = 0.0};
   for (const HistoryRecord& record : records) {
-    const bool counts = !record.isMeeting() ||
-                        record.meetingTranscriptionStatus == MeetingTranscriptionStatus::completed;
-    const qint64 words = counts ? wordCount(record.displayText()) : 0;
+    const qint64 words = wordsOf(record);
     const double seconds = durationSeconds(record);
     if (seconds > 0 && words > 0) {
       *metrics.wpmWords += words;

@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QString>
+#include <functional>
 #include <optional>
 
 #include "core/src/history/dashboard_metrics.h"
@@ -37,6 +38,13 @@ class LumethStats {
   // speed over the records that have both, and this week's dictations.
   static DashboardMetrics dashboardMetrics(const QList<HistoryRecord>& records, Instant now,
                                            const StatsCalendar& calendar = StatsCalendar());
+  // The same with each record's words from `wordsOf`, which must give dashboardWords.
+  static DashboardMetrics dashboardMetrics(
+      const QList<HistoryRecord>& records, Instant now, const StatsCalendar& calendar,
+      const std::function<qint64(const HistoryRecord&)>& wordsOf);
+  // The words a record adds to the dashboard: those of its display text for a dictation or a
+  // transcribed meeting, none for any other meeting.
+  static qint64 dashboardWords(const HistoryRecord& record);
   static WeeklyVoiceInputMetrics weeklyVoiceInputMetrics(
       const QList<HistoryRecord>& records, Instant now,
       const StatsCalendar& calendar = StatsCalendar());

@@ -1,6 +1,6 @@
 #include "core/src/history/pretty_sorted_json.h"
 
-#include "core/src/history/json_number_format.h"
+#include "core/src/history/pretty_json_stream.h"
 #include "core/src/util/invalid_argument_exception.h"
 
 #include <algorithm>
@@ -13,57 +13,6 @@ namespace {
 
 using Json = nlohmann::json;
 using Member = Json::object_t::value_type;
-
-// The escape of a code unit below 0x80 that needs one, or nullptr.
-const char* shortEscape(unsigned char c) {
-  switch (c) {
-    case '\b':
-      return "\\b";
-    case '\t':
-      return "\\t";
-    case '\n':
-      return "\\n";
-    case '\f':
-      return "\\f";
-    case '\r':
-      return "\\r";
-    case '"':
-      return "\\\"";
-    case '\\':
-      return "\\\\";
-    default:
-      return nullptr;
-  }
-}
-
-bool needsEscape(char16_t c) {
-  return c < 0x20 || c == u'"' || c == u'\\';
-}
-
-const char kHex[] = "0123456789abcdef";
-
-// The UTF-8 form of encodeJsonString: escapes apply to ASCII bytes only, so multi-byte
-// sequences pass through unchanged.
-void appendJsonString(std::string& out, std::string_view text) {
-  out += '"';
-  std::size_t runStart = 0;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const auto c = static_cast<unsigned char>(text[i]);
-    if (!needsEscape(c))
-      continue;
-    out.append(text, runStart, i - runStart);
-    if (const char* escape = shortEscape(c)) {
-      out += escape;
-    } else {
-      out += "\\u00";
-      out += kHex[c >> 4];
-      out += kHex[c & 0xF];
-    }
-    runStart = i + 1;
-  }
-  out.append(text, runStart);
-  out += '"';
-}
 
 // nlohmann keeps members in byte order of their UTF-8 keys, which is code point order. UTF-16
 // order differs only when a key holds a character of U+E000..U+FFFF (UTF-8 lead byte 0xEE or
@@ -93,115 +42,61 @@ std::vector<const Member*> inUtf16Order(const Json::object_t& object) {
   return members;
 }
 
-class Writer {
- public:
-  explicit Writer(std::string& out) : out_(out) {}
-
-  void write(const Json& value, int depth) {
-    switch (value.type()) {
-      case Json::value_t::null:
-        out_ += "null";
-        return;
-      case Json::value_t::boolean:
-        out_ += *value.get_ptr<const Json::boolean_t*>() ? "true" : "false";
-        return;
-      case Json::value_t::number_integer:
-        appendJsonNumber(out_, qint64(*value.get_ptr<const Json::number_integer_t*>()));
-        return;
-      case Json::value_t::number_unsigned:
-        appendJsonNumber(out_, quint64(*value.get_ptr<const Json::number_unsigned_t*>()));
-        return;
-      case Json::value_t::number_float:
-        appendJsonNumber(out_, *value.get_ptr<const Json::number_float_t*>());
-        return;
-      case Json::value_t::string:
-        appendJsonString(out_, value.get_ref<const std::string&>());
-        return;
-      case Json::value_t::array:
-        writeList(value.get_ref<const Json::array_t&>(), depth);
-        return;
-      case Json::value_t::object:
-        writeMap(value.get_ref<const Json::object_t&>(), depth);
-        return;
-      default:
-        throw InvalidArgumentException(QStringLiteral("unsupported JSON value: ") +
-                                       QString::fromUtf8(value.type_name()));
-    }
-  }
-
- private:
-  void indent(int depth) { out_.append(std::size_t(2 * depth), ' '); }
-
-  void writeList(const Json::array_t& list, int depth) {
-    if (list.empty()) {
-      out_ += "[]";
+void write(PrettyJsonStream& out, const Json& value) {
+  switch (value.type()) {
+    case Json::value_t::null:
+      out.null();
+      return;
+    case Json::value_t::boolean:
+      out.boolean(*value.get_ptr<const Json::boolean_t*>());
+      return;
+    case Json::value_t::number_integer:
+      out.integer(qint64(*value.get_ptr<const Json::number_integer_t*>()));
+      return;
+    case Json::value_t::number_unsigned:
+      out.unsignedInteger(quint64(*value.get_ptr<const Json::number_unsigned_t*>()));
+      return;
+    case Json::value_t::number_float:
+      out.real(*value.get_ptr<const Json::number_float_t*>());
+      return;
+    case Json::value_t::string:
+      out.text(std::string_view(value.get_ref<const std::string&>()));
+      return;
+    case Json::value_t::array:
+      out.beginList();
+      for (const Json& element : value.get_ref<const Json::array_t&>())
+        write(out, element);
+      out.end();
+      return;
+    case Json::value_t::object: {
+      const auto& map = value.get_ref<const Json::object_t&>();
+      out.beginObject();
+      if (mayDifferFromUtf16Order(map)) {
+        for (const Member* member : inUtf16Order(map)) {
+          out.key(member->first);
+          write(out, member->second);
+        }
+      } else {
+        for (const Member& member : map) {
+          out.key(member.first);
+          write(out, member.second);
+        }
+      }
+      out.end();
       return;
     }
-    out_ += "[\n";
-    for (std::size_t i = 0; i < list.size(); ++i) {
-      indent(depth + 1);
-      write(list[i], depth + 1);
-      out_ += i + 1 < list.size() ? ",\n" : "\n";
-    }
-    indent(depth);
-    out_ += ']';
+    default:
+      throw InvalidArgumentException(QStringLiteral("unsupported JSON value: ") +
+                                     QString::fromUtf8(value.type_name()));
   }
-
-  void writeMember(const Member& member, int depth, bool last) {
-    indent(depth + 1);
-    appendJsonString(out_, member.first);
-    out_ += " : ";
-    write(member.second, depth + 1);
-    out_ += last ? "\n" : ",\n";
-  }
-
-  void writeMap(const Json::object_t& map, int depth) {
-    if (map.empty()) {
-      out_ += "{}";
-      return;
-    }
-    out_ += "{\n";
-    if (mayDifferFromUtf16Order(map)) {
-      const auto members = inUtf16Order(map);
-      for (std::size_t i = 0; i < members.size(); ++i)
-        writeMember(*members[i], depth, i + 1 == members.size());
-    } else {
-      std::size_t remaining = map.size();
-      for (const auto& member : map)
-        writeMember(member, depth, --remaining == 0);
-    }
-    indent(depth);
-    out_ += '}';
-  }
-
-  std::string& out_;
-};
+}
 
 }  // namespace
 
 std::string encodePrettySortedJson(const nlohmann::json& value) {
   std::string out;
-  Writer(out).write(value, 0);
-  return out;
-}
-
-QString encodeJsonString(QStringView text) {
-  QString out;
-  out.reserve(text.size() + 2);
-  out += u'"';
-  for (const QChar unit : text) {
-    const char16_t c = unit.unicode();
-    if (!needsEscape(c)) {
-      out += unit;
-    } else if (const char* escape = shortEscape(static_cast<unsigned char>(c))) {
-      out += QLatin1String(escape);
-    } else {
-      out += QStringLiteral("\\u00");
-      out += QLatin1Char(kHex[c >> 4]);
-      out += QLatin1Char(kHex[c & 0xF]);
-    }
-  }
-  out += u'"';
+  PrettyJsonStream stream(out);
+  write(stream, value);
   return out;
 }
 

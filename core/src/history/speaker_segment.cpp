@@ -4,14 +4,16 @@
 
 #include "core/src/history/history_decode_exception.h"
 #include "core/src/history/history_field_readers.h"
+#include "core/src/history/history_record_fields.h"
+#include "core/src/history/pretty_json_stream.h"
 #include "core/src/util/json_qt.h"
 
 namespace orvane {
 
 namespace {
 
-double requireNumber(const nlohmann::json& map, std::string_view key) {
-  if (const auto number = optionalDouble(map, key))
+double requireNumber(std::optional<double> number, std::string_view key) {
+  if (number)
     return *number;
   throw HistoryDecodeException(QStringLiteral("missing or non-numeric key \"") +
                                QString::fromLatin1(key.data(), qsizetype(key.size())) + u'"');
@@ -36,14 +38,32 @@ nlohmann::json SpeakerSegment::toJson() const {
           {"text", text}};
 }
 
+void SpeakerSegment::writeJson(PrettyJsonStream& out) const {
+  out.beginObject();
+  out.key("endTime");
+  out.real(endTime);
+  out.key("id");
+  out.text(id);
+  out.key("speakerId");
+  out.text(speakerId);
+  out.key("startTime");
+  out.real(startTime);
+  out.key("text");
+  out.text(text);
+  out.end();
+}
+
 SpeakerSegment SpeakerSegment::fromJson(const nlohmann::json& map) {
-  const std::optional<QString> storedId = optionalString(map, "id");
-  QString speakerId = requireString(map, "speakerId");
-  const double startTime = requireNumber(map, "startTime");
-  const double endTime = requireNumber(map, "endTime");
-  QString text = requireString(map, "text");
+  return fromFields(SpeakerSegmentFields::of(map));
+}
+
+SpeakerSegment SpeakerSegment::fromFields(SpeakerSegmentFields fields) {
+  QString speakerId = requireText(std::move(fields.speakerId), "speakerId");
+  const double startTime = requireNumber(fields.startTime, "startTime");
+  const double endTime = requireNumber(fields.endTime, "endTime");
+  QString text = requireText(std::move(fields.text), "text");
   return SpeakerSegment{
-      .id = storedId ? normalizeUuid(*storedId) : newUuid(),
+      .id = fields.id ? normalizeUuid(*fields.id) : newUuid(),
       .speakerId = std::move(speakerId),
       .startTime = startTime,
       .endTime = endTime,

@@ -7,6 +7,9 @@
 
 namespace orvane {
 
+class PrettyJsonStream;
+struct SpeakerSegmentFields;
+
 // One speaker turn of a meeting transcript, with its time range in seconds from the start of
 // the recording.
 struct SpeakerSegment {
@@ -20,11 +23,15 @@ struct SpeakerSegment {
 
   // {"id", "speakerId", "startTime", "endTime", "text"}; the times as real numbers.
   nlohmann::json toJson() const;
+  // The same object written straight to `out`.
+  void writeJson(PrettyJsonStream& out) const;
   // Reads "id" (optional, normalised; a new one when absent or not text), "speakerId",
   // "startTime", "endTime" (numbers; integers are taken as reals) and "text", in that order.
   // Throws HistoryDecodeException: the strict readers' messages, and
   // `missing or non-numeric key "startTime"` for a time that is not a number.
   static SpeakerSegment fromJson(const nlohmann::json& map);
+  // The same reading of members already taken from the object.
+  static SpeakerSegment fromFields(SpeakerSegmentFields fields);
 
   // "mm:ss-mm:ss": each end in whole seconds (a fraction dropped; a value that is not finite
   // and above 0 counts as 0), minutes not wrapped at 60 and at least two digits

@@ -16,7 +16,8 @@ UnreadableFileCopy::UnreadableFileCopy(QString path, const Clock& clock, Logger 
 QCoro::Task<bool> UnreadableFileCopy::ensure() {
   if (!required_)
     co_return true;
-  const FileSnapshot file = co_await QtConcurrent::run(readFileSnapshot, path_);
+  QFuture<FileSnapshot> reading = QtConcurrent::run(readFileSnapshot, path_);
+  const FileSnapshot file = co_await reading;
   if (!file.exists) {
     required_ = false;  // gone meanwhile: nothing left to lose
     co_return true;
@@ -27,7 +28,8 @@ QCoro::Task<bool> UnreadableFileCopy::ensure() {
     const Instant now = clock_->now();
     copyPath = freeBackupPath(path_ + QStringLiteral(".unreadable-") + backupStamp(now), now);
     try {
-      co_await atomicWriteBytes(copyPath, file.bytes);
+      QCoro::Task<void> copying = atomicWriteBytes(copyPath, file.bytes);
+      co_await copying;
     } catch (const std::exception& failure) {
       error = QString::fromUtf8(failure.what());
     }

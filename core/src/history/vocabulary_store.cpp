@@ -38,6 +38,7 @@ Decoded readAndDecode(const FileSnapshot& file) {
 struct VocabularyStore::State {
   QString path;
   UnreadableFileCopy unreadable;
+  bool loaded = false;  // a load has completed: from now on lists are built on what it read
 };
 
 VocabularyStore::VocabularyStore(QString path, const Clock& clock)
@@ -57,10 +58,15 @@ const QString& VocabularyStore::path() const {
 
 QCoro::Task<QList<VocabularyTerm>> VocabularyStore::load() {
   const std::shared_ptr<State> state = state_;
-  const FileSnapshot file = co_await QtConcurrent::run(readFileSnapshot, state->path);
-  if (!file.exists)
+  QFuture<FileSnapshot> reading = QtConcurrent::run(readFileSnapshot, state->path);
+  const FileSnapshot file = co_await reading;
+  if (!file.exists) {
+    state->loaded = true;
     co_return QList<VocabularyTerm>();
-  Decoded decoded = co_await QtConcurrent::run(readAndDecode, file);
+  }
+  QFuture<Decoded> decoding = QtConcurrent::run(readAndDecode, file);
+  Decoded decoded = co_await decoding;
+  state->loaded = true;
   if (!decoded.error.isEmpty()) {
     kLogger.warning(QStringLiteral("vocabulary load failed, degrading to empty list: ") +
                     decoded.error);
@@ -88,25 +94,35 @@ QByteArray VocabularyStore::encode(const QList<VocabularyTerm>& terms) {
 }
 
 QCoro::Task<bool> VocabularyStore::save(QList<VocabularyTerm> terms) {
+  if (!state_->loaded) {
+    kLogger.severe(QStringLiteral(
+        "vocabulary save failed: vocabulary.json has not been loaded yet, not overwriting it"));
+    co_return false;
+  }
   auto written = std::make_shared<bool>(false);
   writes_.enqueue([state = state_, terms = std::move(terms), written]() {
     return rewrite(state, terms, written);
   });
-  co_await writes_.drained();
+  QCoro::Task<void> draining = writes_.drained();
+  co_await draining;
   co_return bool(*written);
 }
 
 QCoro::Task<void> VocabularyStore::drained() {
-  co_await writes_.drained();
+  QCoro::Task<void> draining = writes_.drained();
+  co_await draining;
 }
 
 QCoro::Task<void> VocabularyStore::rewrite(std::shared_ptr<State> state,
                                            QList<VocabularyTerm> terms,
                                            std::shared_ptr<bool> written) {
   try {
-    if (!co_await state->unreadable.ensure())
+    QCoro::Task<bool> copying = state->unreadable.ensure();
+    if (!co_await copying)
       co_return;  // the unreadable file stays until it has been copied aside
-    co_await atomicWriteBytes(state->path, encode(terms));
+    QString path = state->path;
+    QCoro::Task<void> replacing = atomicWriteBytes(std::move(path), encode(terms));
+    co_await replacing;
     *written = true;
   } catch (const std::exception& error) {
     kLogger.severe(QStringLiteral("vocabulary save failed: ") + QString::fromUtf8(error.what()));

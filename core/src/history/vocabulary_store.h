@@ -18,8 +18,9 @@ class AppPaths;
 
 // The user's vocabulary in "vocabulary.json" of the application-data folder: a JSON array of
 // terms, newest first, in the deterministic JSON form. The coordinator keeps the list and
-// saves the whole of it after each change; writes go through one queue, in order. A file that
-// fails to load is copied aside before the next save replaces it.
+// saves the whole of it after each change; writes go through one queue, in order. Nothing is
+// saved before a load has completed, and a file that fails to load is copied aside before the
+// next save replaces it.
 class VocabularyStore {
  public:
   VocabularyStore(QString path, const Clock& clock);
@@ -41,7 +42,7 @@ class VocabularyStore {
 
   // Queues a rewrite of the file with `terms` and completes when it is done: true when the
   // file was written; a failure is logged at SEVERE ("vocabulary save failed: ...") and
-  // swallowed.
+  // swallowed. Before a load has completed, nothing is written.
   QCoro::Task<bool> save(QList<VocabularyTerm> terms);
   // Completes when every save queued so far has finished.
   QCoro::Task<void> drained();

@@ -1,6 +1,5 @@
 #include "core/src/orchestration/default_history_controller.h"
 
-#include "core/src/history/lumeth_stats.h"
 #include "core/src/meeting/meeting_history_record.h"
 #include "core/src/util/logger.h"
 #include "core/src/util/unsupported_operation_exception.h"
@@ -76,36 +75,61 @@ void DefaultHistoryController::notify() {
     emit changed();
 }
 
+void DefaultHistoryController::updateMetrics() {
+  metrics_ = Shared<DashboardMetrics>::of(metricsCache_.compute(records_, clock_.now()));
+}
+
 QCoro::Task<void> DefaultHistoryController::persist() {
   const std::weak_ptr<const bool> alive = alive_;
-  metrics_ = Shared<DashboardMetrics>::of(LumethStats::dashboardMetrics(records_, clock_.now()));
-  co_await store_.save(records_);  // logs and swallows a failure
+  updateMetrics();
+  if (!loaded_) {
+    changedBeforeLoad_ = true;  // saved once the file has been read
+    notify();
+    co_return;
+  }
+  QCoro::Task<bool> saving = store_.save(records_);  // logs and swallows a failure
+  co_await saving;
   if (!alive.expired())
     notify();
 }
 
 QCoro::Task<void> DefaultHistoryController::load() {
   const std::weak_ptr<const bool> alive = alive_;
-  QList<HistoryRecord> loaded = co_await store_.load();
+  QCoro::Task<QList<HistoryRecord>> loading = store_.load();
+  QList<HistoryRecord> loaded = co_await loading;
   if (alive.expired())
     co_return;
   loadFailed_ = store_.lastLoadFailed();
-  records_ = std::move(loaded);
-  if (backup_)
-    co_await backup_->runIfNeeded(records_.size());
-  const HistoryRecoveryOutcome recovered = recoverInterruptedWork(records_);
-  if (recovered.changed) {
-    records_ = recovered.records;
-    co_await store_.save(records_);
+  const qsizetype loadedCount = loaded.size();
+  if (loaded_)
+    records_ = std::move(loaded);
+  else
+    records_.append(std::move(loaded));  // records added meanwhile are newer: they stay in front
+  if (backup_) {
+    QCoro::Task<HistoryBackupOutcome> backingUp = backup_->runIfNeeded(loadedCount);
+    co_await backingUp;
     if (alive.expired())
       co_return;
   }
-  metrics_ = Shared<DashboardMetrics>::of(LumethStats::dashboardMetrics(records_, clock_.now()));
+  loaded_ = true;
+  const HistoryRecoveryOutcome recovered = recoverInterruptedWork(records_);
+  if (recovered.changed || changedBeforeLoad_) {
+    changedBeforeLoad_ = false;
+    records_ = recovered.records;
+    QCoro::Task<bool> saving = store_.save(records_);
+    co_await saving;
+    if (alive.expired())
+      co_return;
+  }
+  updateMetrics();
   notify();
 }
 
 QCoro::Task<void> DefaultHistoryController::flush() {
-  co_await store_.flush(records_);
+  if (!loaded_)
+    co_return;  // the list knows nothing of the file yet: writing it would replace the file
+  QCoro::Task<void> flushing = store_.flush(records_);
+  co_await flushing;
 }
 
 void DefaultHistoryController::select(std::optional<QString> id) {

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "core/src/history/dashboard_metrics.h"
+#include "core/src/history/dashboard_metrics_cache.h"
 #include "core/src/history/history_legacy_backup.h"
 #include "core/src/history/history_record.h"
 #include "core/src/history/history_store.h"
@@ -29,7 +30,8 @@ struct HistoryRecordFactories {
 // The application's in-memory history over "history.json". The list changes at once; each
 // change queues a write of the whole list as it was then, and the change signal follows the
 // write. Writes complete in order; a failed save is logged by the store and the list stays
-// the truth, carried to the file by the next write.
+// the truth, carried to the file by the next write. Nothing is written before the load has
+// finished: records added meanwhile join the loaded ones and are saved with them.
 class DefaultHistoryController final : public HistoryController {
   Q_OBJECT
 
@@ -84,6 +86,7 @@ class DefaultHistoryController final : public HistoryController {
  private:
   // Recomputes the metrics, queues a save of the list as it is now, and signals once written.
   QCoro::Task<void> persist();
+  void updateMetrics();
   void notify();
   qsizetype indexOf(const QString& id) const;
 
@@ -93,11 +96,14 @@ class DefaultHistoryController final : public HistoryController {
   HistoryRecordFactories factories_;
   QList<HistoryRecord> records_;
   MeetingTranscriptionProgressMap progress_;
+  DashboardMetricsCache metricsCache_;
   Shared<DashboardMetrics> metrics_;
   std::optional<QString> selected_;
   Shared<SpeechTextEnvelope> latest_;
   std::optional<QString> latestRecordId_;
   bool loadFailed_ = false;
+  bool loaded_ = false;             // the file has been read (and backed up when needed)
+  bool changedBeforeLoad_ = false;  // the list changed while the file was being read
   bool closed_ = false;
   std::shared_ptr<const bool> alive_ = std::make_shared<const bool>(true);
 };

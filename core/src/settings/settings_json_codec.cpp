@@ -4,9 +4,11 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <string_view>
 
 namespace orvane {
 
@@ -62,6 +64,122 @@ void appendValue(QString& out, const QString& key, const SettingsValue& value) {
   }
 }
 
+bool isDigit(char c) {
+  return c >= '0' && c <= '9';
+}
+
+// The end of the JSON number that begins at `at` (its grammar exactly), or `at` when none does.
+qsizetype numberEnd(const QByteArray& text, qsizetype at) {
+  const qsizetype n = text.size();
+  qsizetype i = at;
+  if (i < n && text[i] == '-')
+    ++i;
+  if (i < n && text[i] == '0') {
+    ++i;
+  } else if (i < n && isDigit(text[i])) {
+    while (i < n && isDigit(text[i]))
+      ++i;
+  } else {
+    return at;
+  }
+  if (i < n && text[i] == '.') {
+    if (i + 1 >= n || !isDigit(text[i + 1]))
+      return at;
+    for (i += 1; i < n && isDigit(text[i]);)
+      ++i;
+  }
+  if (i < n && (text[i] == 'e' || text[i] == 'E')) {
+    qsizetype j = i + 1;
+    if (j < n && (text[j] == '+' || text[j] == '-'))
+      ++j;
+    if (j >= n || !isDigit(text[j]))
+      return at;
+    for (i = j; i < n && isDigit(text[i]);)
+      ++i;
+  }
+  // "1.5.3" or "01" is no number: the parser refuses it as it stands.
+  if (i < n && std::strchr("0123456789.eE+-", text[i]) != nullptr)
+    return at;
+  return i;
+}
+
+// Whether a number in JSON form lies beyond the range of a double (1e999, -1e999, an integer
+// of 400 digits); one too small for a double reads as 0 and is kept.
+bool overflowsDouble(std::string_view number) {
+  double value = 0;
+  const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), value);
+  if (error != std::errc::result_out_of_range)
+    return false;
+  // Out of range either way: the decimal exponent of the first significant digit decides.
+  std::size_t i = number.front() == '-' ? 1 : 0;
+  qint64 position = -1;  // of the first significant digit, relative to the units digit
+  qint64 integerDigits = 0;
+  bool seen = false;
+  for (; i < number.size() && isDigit(number[i]); ++i) {
+    seen = seen || number[i] != '0';
+    if (seen)
+      ++integerDigits;
+  }
+  if (integerDigits > 0) {
+    position = integerDigits - 1;
+  } else if (i < number.size() && number[i] == '.') {
+    for (++i; i < number.size() && number[i] == '0'; ++i)
+      --position;
+  }
+  const std::size_t e = number.find_first_of("eE");
+  qint64 exponent = 0;
+  if (e != std::string_view::npos) {
+    std::size_t j = e + 1;
+    const bool negative = number[j] == '-';
+    if (number[j] == '+' || number[j] == '-')
+      ++j;
+    for (; j < number.size() && exponent < 1'000'000'000; ++j)
+      exponent = exponent * 10 + (number[j] - '0');
+    if (negative)
+      exponent = -exponent;
+  }
+  return position + exponent > 0;
+}
+
+// The parser refuses a number beyond the range of a double, and with it the whole document.
+// Each such number becomes null, which the decoder drops like any member it does not keep;
+// strings and everything else stay as they are, so a document that is not JSON stays so.
+QByteArray withOverflowingNumbersAsNull(const QByteArray& text) {
+  QByteArray out;
+  const qsizetype n = text.size();
+  qsizetype copied = 0;
+  for (qsizetype i = 0; i < n;) {
+    const char c = text[i];
+    if (c == '"') {
+      for (++i; i < n && text[i] != '"'; ++i) {
+        if (text[i] == '\\')
+          ++i;
+      }
+      ++i;
+      continue;
+    }
+    if (c != '-' && !isDigit(c)) {
+      ++i;
+      continue;
+    }
+    const qsizetype end = numberEnd(text, i);
+    if (end == i) {
+      ++i;
+      continue;
+    }
+    if (overflowsDouble(std::string_view(text.constData() + i, std::size_t(end - i)))) {
+      out.append(text.constData() + copied, i - copied);
+      out.append("null");
+      copied = end;
+    }
+    i = end;
+  }
+  if (copied == 0)
+    return text;
+  out.append(text.constData() + copied, n - copied);
+  return out;
+}
+
 }  // namespace
 
 QString formatSettingsDouble(double value) {
@@ -115,7 +233,8 @@ QString encodeSettingsJson(const SettingsMap& values) {
 }
 
 std::optional<SettingsMap> decodeSettingsJson(const QByteArray& utf8) {
-  const nlohmann::json document = nlohmann::json::parse(utf8.begin(), utf8.end());
+  const QByteArray text = withOverflowingNumbersAsNull(utf8);
+  const nlohmann::json document = nlohmann::json::parse(text.begin(), text.end());
   if (!document.is_object())
     return std::nullopt;
   SettingsMap values;

@@ -24,9 +24,9 @@ class SettingsEncodeException : public OrvaneException {
 QString encodeSettingsJson(const SettingsMap& values);
 
 // The members of a JSON object whose values are texts, booleans, integers or doubles; other
-// members (null, lists, objects) are dropped. Nothing when the document is valid JSON but not
-// an object. Throws std::exception (with the parser's message) for invalid JSON or UTF-8 and
-// for a number beyond the range of a double.
+// members (null, lists, objects, and numbers beyond the range of a double such as 1e999) are
+// dropped. Nothing when the document is valid JSON but not an object. Throws std::exception
+// (with the parser's message) for invalid JSON or UTF-8.
 std::optional<SettingsMap> decodeSettingsJson(const QByteArray& utf8);
 
 // The shortest decimal text that reads back as `value` and shows it is a double: "1.0", "0.1",

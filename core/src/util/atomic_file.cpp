@@ -91,7 +91,7 @@ StagedFile stage(const QString& target, const QByteArray& bytes) {
 
 // Step 4; blocking, runs on a worker thread. A file system that cannot flush folders (EINVAL)
 // has nothing to flush.
-std::optional<FileIoException> syncFolder(const QString& folder) {
+std::optional<FileIoException> flushFolder(const QString& folder) {
   const QByteArray native = QFile::encodeName(folder);
   const int fd = retryOnInterrupt(
       [&native] { return ::open(native.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); });
@@ -121,6 +121,11 @@ void commit(const QString& tempPath, const QString& path) {
 
 }  // namespace
 
+void syncFolder(const QString& folder) {
+  if (std::optional<FileIoException> error = flushFolder(folder))
+    throw *error;
+}
+
 QString atomicTempPathFor(const QString& path) {
   static std::atomic<quint64> counter{0};
   const quint64 sequence = counter.fetch_add(1);
@@ -145,7 +150,7 @@ QCoro::Task<void> atomicWriteBytes(QString path, QByteArray bytes, BeforeCommit 
   commit(staged.tempPath, path);
 
   std::optional<FileIoException> syncError =
-      co_await QtConcurrent::run(syncFolder, QFileInfo(path).absolutePath());
+      co_await QtConcurrent::run(flushFolder, QFileInfo(path).absolutePath());
   if (syncError)
     throw *syncError;
 }

@@ -31,6 +31,10 @@ void atomicWriteBytesNow(const QString& path, const QByteArray& bytes);
 // `text` as UTF-8 without a byte-order mark, written with atomicWriteBytes.
 QCoro::Task<void> atomicWriteString(QString path, QString text, BeforeCommit beforeCommit = {});
 
+// Flushes a folder's entries to the device, so that a rename into it survives a crash. A file
+// system that cannot flush folders has nothing to flush. Blocking; throws FileIoException.
+void syncFolder(const QString& folder);
+
 // A fresh temporary name beside `path` at every call: path + ".tmp-<pid>-<counter>-<random>",
 // with a process-wide counter and a secure random 32-bit number. Thread-safe.
 QString atomicTempPathFor(const QString& path);

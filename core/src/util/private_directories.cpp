@@ -1,6 +1,7 @@
 #include "core/src/util/private_directories.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QFile>
@@ -43,6 +44,18 @@ void createPrivateDirectories(const QString& path) {
       continue;
     throw FileIoException::fromErrno(QStringLiteral("create folder"), folder,
                                      error == EEXIST ? ENOTDIR : error);
+  }
+}
+
+void createOwnPrivateDirectory(const QString& path) {
+  createPrivateDirectories(path);
+  const QString clean = QDir::cleanPath(QDir(path).absolutePath());
+  struct stat info {};
+  if (::lstat(QFile::encodeName(clean).constData(), &info) != 0)
+    throw FileIoException::fromErrno(QStringLiteral("inspect folder"), clean, errno);
+  if (!S_ISDIR(info.st_mode) || info.st_uid != ::geteuid() || (info.st_mode & 077) != 0) {
+    throw FileIoException(QStringLiteral("folder ") + clean +
+                          QStringLiteral(" is not a private folder of this user"));
   }
 }
 

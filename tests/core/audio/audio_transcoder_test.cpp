@@ -14,6 +14,7 @@
 #include "core/src/audio/meeting_audio_declaration.h"
 #include "core/src/ports/native_transcode_exception.h"
 #include "core/src/util/invalid_argument_exception.h"
+#include "core/src/util/private_directories.h"
 #include "core/src/util/state_exception.h"
 #include "tests/core/audio/audio_fixtures.h"
 #include "tests/core/audio/flac_reference_decoder.h"
@@ -180,7 +181,7 @@ TEST_F(AudioTranscoderTest, FlacSourcesAreCheckedAndCopied) {
 }
 
 TEST_F(AudioTranscoderTest, OwnRungFailures) {
-  QDir().mkpath(target());
+  createPrivateDirectories(target());
   const QString inTarget = QDir(target()).filePath("again.flac");
   test::writeFile(inTarget, FlacEncoder::encodePcm16Mono(test::pcmBytes({1, 2})));
   struct Case {
@@ -217,7 +218,7 @@ TEST_F(AudioTranscoderTest, OwnRungFailures) {
 
 TEST_F(AudioTranscoderTest, ReplacesAnEarlierOutput) {
   const QString wav = source("rec.wav", test::wavBytes(1, 1, 16000, 16, test::pcmBytes({5, 6})));
-  QDir().mkpath(target());
+  createPrivateDirectories(target());
   test::writeFile(AudioTranscoder::outputPathFor(wav, target()), "stale");
   const TranscodedAudio result = AudioTranscoder::transcodeSync(wav, target());
   EXPECT_EQ(test::decodeWithLibFlac(test::readFile(result.path)).samples,

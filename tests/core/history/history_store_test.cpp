@@ -7,6 +7,7 @@
 
 #include "core/src/history/history_store.h"
 #include "core/src/history/vocabulary_store.h"
+#include "core/src/util/file_io_exception.h"
 #include "core/src/util/wav_format.h"
 #include "tests/core/history/history_files.h"
 #include "tests/core/history/history_test_records.h"
@@ -44,6 +45,7 @@ TEST_F(HistoryStoreTest, LoadsNothingWhenThereIsNoFile) {
 TEST_F(HistoryStoreTest, SavesPrivatelyAndLoadsTheSameRecords) {
   const QList<HistoryRecord> records = {test::meeting(), test::dictation()};
   HistoryStore store = makeStore();
+  EXPECT_TRUE(runTask(store.load()).isEmpty());
   EXPECT_TRUE(runTask(store.save(records)));
   EXPECT_TRUE(store.lastWriteSucceeded());
 
@@ -59,6 +61,7 @@ TEST_F(HistoryStoreTest, SavesPrivatelyAndLoadsTheSameRecords) {
 
 TEST_F(HistoryStoreTest, WritesInTheOrderTheChangesWereMade) {
   HistoryStore store = makeStore();
+  runTask(store.load());
   const QList<HistoryRecord> first = {test::dictation()};
   const QList<HistoryRecord> second = {test::meeting(), test::dictation()};
   auto firstSave = store.save(first);
@@ -72,16 +75,17 @@ TEST_F(HistoryStoreTest, WritesInTheOrderTheChangesWereMade) {
 }
 
 TEST_F(HistoryStoreTest, ReportsAFailedWrite) {
+  HistoryStore store = makeStore();
+  runTask(store.load());
   test::writeFile(dataDir() + QStringLiteral("/history.json/occupied"),
                   "x");  // a folder in the way
-  HistoryStore store = makeStore();
   test::CapturedLog log;
   EXPECT_FALSE(runTask(store.save({test::dictation()})));
   EXPECT_FALSE(store.lastWriteSucceeded());
   ASSERT_EQ(log.records.size(), 1u);
   EXPECT_EQ(log.records[0].level, LogLevel::severe);
   EXPECT_TRUE(log.records[0].message.startsWith(QStringLiteral("history save failed: ")));
-  EXPECT_ANY_THROW(runTask(store.flush({})));
+  EXPECT_THROW(runTask(store.flush({})), FileIoException);
 }
 
 TEST_F(HistoryStoreTest, MeasuresRecordingsStoredWithoutADuration) {

@@ -52,6 +52,7 @@ TEST_F(VocabularyStoreTest, SavesPrivatelyAndLoadsAnyNumberOfTermsOfAnyLength) {
   terms.append(VocabularyTerm(QString(100'000, QChar(u'长')), kJune10 + 999'999us));
   EXPECT_EQ(terms.last().createdAt, kJune10);  // whole seconds, also when built in code
 
+  EXPECT_TRUE(runTask(store_.load()).isEmpty());
   EXPECT_TRUE(runTask(store_.save(terms)));
   EXPECT_EQ(test::modeOf(path()), 0600);
   EXPECT_EQ(test::modeOf(QFileInfo(path()).absolutePath()), 0700);
@@ -126,6 +127,7 @@ TEST_F(VocabularyStoreTest, LoadsAnUnreadableFileAsEmptyAndCopiesItAsideBeforeTh
 
 TEST_F(VocabularyStoreTest, LogsAFailedSaveAndKeepsTheOldFile) {
   const QList<VocabularyTerm> terms = {VocabularyTerm(QStringLiteral("Kubernetes"), kJune10)};
+  runTask(store_.load());
   ASSERT_TRUE(runTask(store_.save(terms)));
   test::CapturedLog log;
   {

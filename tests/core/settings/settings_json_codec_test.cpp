@@ -82,7 +82,8 @@ TEST(SettingsJsonDecoding, NonObjectsAndInvalidDocuments) {
   EXPECT_EQ(decodeSettingsJson("\"text\""), std::nullopt);
   EXPECT_THROW(decodeSettingsJson("{\"a\": tru"), std::exception);
   EXPECT_THROW(decodeSettingsJson(""), std::exception);
-  EXPECT_THROW(decodeSettingsJson("{\"a\": 1e400}"), std::exception);     // no double holds it
+  EXPECT_EQ(decodeSettingsJson("{\"a\": 1e400}"), SettingsMap());  // no double holds it: dropped
+  EXPECT_THROW(decodeSettingsJson("{\"a\": 01e400}"), std::exception);    // not a JSON number
   EXPECT_THROW(decodeSettingsJson("{\"a\": \"\xff\"}"), std::exception);  // not UTF-8
 }
 

@@ -45,6 +45,13 @@ class HistoryControllerTest : public ::testing::Test {
     QObject::connect(controller.get(), &HistoryController::changed, [this] { ++events; });
   }
 
+  // Built and loaded, as at every start; the count of change signals starts after the load.
+  void start() {
+    build();
+    runTask(controller->load());
+    events = 0;
+  }
+
   QList<HistoryRecord> onDisk() const {
     QFile file(paths.appDataDir() + QStringLiteral("/history.json"));
     if (!file.open(QIODevice::ReadOnly))
@@ -66,7 +73,7 @@ class HistoryControllerTest : public ::testing::Test {
 };
 
 TEST_F(HistoryControllerTest, InsertShowsAtOnceAndSignalsAfterTheWrite) {
-  build();
+  start();
   auto inserting = controller->insert(dictation(QStringLiteral("one")));
   EXPECT_EQ(controller->records().get().front().rawTranscript, QStringLiteral("one"));
   const HistoryRecord second = runTask(controller->insert(dictation(QStringLiteral("two"))));
@@ -79,7 +86,7 @@ TEST_F(HistoryControllerTest, InsertShowsAtOnceAndSignalsAfterTheWrite) {
 }
 
 TEST_F(HistoryControllerTest, RemoveClearsSelectionAndLatestResultAndIgnoresUnknownIds) {
-  build();
+  start();
   const HistoryRecord kept = runTask(controller->insert(dictation(QStringLiteral("kept"))));
   const HistoryRecord gone = runTask(controller->insert(dictation(QStringLiteral("gone"))));
   controller->select(gone.id);
@@ -99,7 +106,7 @@ TEST_F(HistoryControllerTest, RemoveClearsSelectionAndLatestResultAndIgnoresUnkn
 }
 
 TEST_F(HistoryControllerTest, UserEditsAndClear) {
-  build();
+  start();
   const HistoryRecord record = runTask(controller->insert(dictation(QStringLiteral("hello"))));
   EXPECT_FALSE(
       runTask(controller->recordUserEdit(std::nullopt, record.id, QStringLiteral("hello"))));
@@ -114,7 +121,7 @@ TEST_F(HistoryControllerTest, UserEditsAndClear) {
 }
 
 TEST_F(HistoryControllerTest, TitleBackfillCandidates) {
-  build();
+  start();
   HistoryRecord labelled = meeting(QStringLiteral("Speaker 1: hello"), QStringLiteral("we met"));
   HistoryRecord titled = meeting(QStringLiteral("Budget review"), QStringLiteral("we met"));
   HistoryRecord blank = meeting(QString(), QStringLiteral("   "));
@@ -154,7 +161,7 @@ TEST_F(HistoryControllerTest, LoadRepairsInterruptedMeetingsAndReportsUnreadable
 // A meeting cut short by quitting (or by a capture that would not stop) is kept as a failed
 // meeting that can be transcribed again, with the user's default minutes options.
 TEST_F(HistoryControllerTest, AnInterruptedMeetingIsSavedAsAFailedMeetingRecord) {
-  build();
+  start();
   MeetingRecording recording;
   recording.path = paths.appDataDir() + QStringLiteral("/recordings/meeting.wav");
   recording.duration = std::chrono::milliseconds(62'500);

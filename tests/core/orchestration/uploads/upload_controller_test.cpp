@@ -71,6 +71,7 @@ class UploadControllerTest : public ::testing::Test {
  protected:
   UploadControllerTest() {
     runTask(paths.ensureDirectories());
+    runTask(history.load());
     service.respondJson("POST", kItems, 201, R"({"content_item_id": "ci-1", "state": "accepted"})");
     answerTexts();
   }

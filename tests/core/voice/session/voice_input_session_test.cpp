@@ -148,6 +148,7 @@ class Host final : public RecordingHost {
 class DictationTest : public ::testing::Test {
  protected:
   DictationTest() {
+    runTask(history.load());  // the store writes only over a file it has read
     service.acceptWebSockets(kStreamPath, [this](test::WebSocketPeer& peer) {
       test::answerVoicePcmAtOnce(peer, finalText);
     });

@@ -1,0 +1,273 @@
+// When the history and vocabulary stores may write, and how much they write: never before the
+// file has been read (and, in the shipping folder, backed up), only the newest of the lists
+// waiting for their turn, and with the backup guard's state owned by the store.
+
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+#include <future>
+#include <limits>
+
+#include "core/src/history/dashboard_metrics_cache.h"
+#include "core/src/history/history_decode_exception.h"
+#include "core/src/history/history_legacy_backup.h"
+#include "core/src/history/history_store.h"
+#include "core/src/history/history_write_held_exception.h"
+#include "core/src/history/lumeth_stats.h"
+#include "core/src/history/vocabulary_store.h"
+#include "core/src/settings/memory_settings_store.h"
+#include "core/src/util/atomic_file.h"
+#include "core/src/util/file_io_exception.h"
+#include "tests/core/history/history_files.h"
+#include "tests/core/history/history_test_records.h"
+#include "tests/support/fake_clock.h"
+#include "tests/support/qt_printers.h"
+#include "tests/support/run_task.h"
+
+namespace orvane {
+namespace {
+
+using namespace std::chrono_literals;
+using test::runTask;
+
+// How many atomic writes the process has made: the counter inside temporary names.
+quint64 atomicWritesSoFar() {
+  const QString name = atomicTempPathFor(QStringLiteral("/probe"));
+  return name.section(u'-', -2, -2).toULongLong();
+}
+
+QList<HistoryRecord> dictations(int count) {
+  QList<HistoryRecord> records;
+  for (int i = 0; i < count; ++i) {
+    HistoryRecord record = test::dictation(QStringLiteral("record-%1").arg(i));
+    record.audioDurationSeconds = 1 + i;
+    records.append(record);
+  }
+  return records;
+}
+
+class HistoryWriteGateTest : public ::testing::Test {
+ protected:
+  QString folder(const QString& layout) const { return root_.filePath(layout); }
+
+  QTemporaryDir root_;
+  test::FakeClock clock_{test::kJune10};
+  MemorySettingsStore settings_;
+};
+
+// A quit while the start is still reading the history flushes the list the application has so
+// far: none. Written over the file, it would erase the user's history.
+TEST_F(HistoryWriteGateTest, NothingIsWrittenBeforeALoadHasCompleted) {
+  for (const bool loadRunning : {false, true}) {
+    SCOPED_TRACE(loadRunning ? "while the load runs" : "before any load");
+    const QString dir = folder(loadRunning ? QStringLiteral("running") : QStringLiteral("none"));
+    const QString recordings = dir + QStringLiteral("/Recordings");
+    QList<HistoryRecord> stored = dictations(2000);
+    stored[0].audioFilePath = recordings + QStringLiteral("/take.wav");  // measured at load
+    stored[0].audioDurationSeconds = 0;
+    test::writeFile(stored[0].audioFilePath, "RIFF");
+    const QString path = dir + QStringLiteral("/history.json");
+    test::writeFile(path, HistoryStore::encode(stored));
+    const QByteArray before = test::readFile(path);
+
+    // The load stays on its worker, in the measuring, until released.
+    std::promise<void> release;
+    const std::shared_future<void> released = release.get_future().share();
+    HistoryStore store(path, recordings, clock_, [released](const QString&) {
+      released.wait();
+      return std::optional<double>();
+    });
+    std::optional<QCoro::Task<QList<HistoryRecord>>> loading;
+    if (loadRunning)
+      loading.emplace(store.load());
+
+    EXPECT_THROW(runTask(store.flush({})), HistoryWriteHeldException);
+    EXPECT_FALSE(runTask(store.save({})));
+    EXPECT_EQ(test::readFile(path), before);
+
+    release.set_value();
+    const QList<HistoryRecord> loaded = runTask(loading ? std::move(*loading) : store.load());
+    EXPECT_EQ(loaded.size(), 2000);
+    EXPECT_EQ(test::readFile(path), before);
+    EXPECT_TRUE(runTask(store.save(loaded.mid(1))));
+    EXPECT_EQ(HistoryStore::decode(test::readFile(path)).size(), 1999);
+  }
+}
+
+// In the shipping folder the file may be the older version's: it is looked at (and copied
+// aside) before anything replaces it.
+TEST_F(HistoryWriteGateTest, WithABackupGuardNothingIsWrittenBeforeItHasRun) {
+  const QString dir = folder(QStringLiteral("Lumeth"));
+  const QString path = dir + QStringLiteral("/history.json");
+  const QByteArray foreign = HistoryStore::encode(dictations(3));
+  test::writeFile(path, foreign);
+  HistoryStore store(path, dir + QStringLiteral("/Recordings"), clock_, {});
+  const auto guard = HistoryLegacyBackup::forStore(store, QStringLiteral("214"), clock_, settings_);
+  ASSERT_NE(guard, nullptr);
+  const QList<HistoryRecord> loaded = runTask(store.load());
+
+  EXPECT_THROW(runTask(store.flush({})), HistoryWriteHeldException);
+  EXPECT_EQ(test::readFile(path), foreign);
+  EXPECT_TRUE(test::namesIn(dir).filter(QStringLiteral("pre-vantrel")).isEmpty());
+
+  runTask(guard->runIfNeeded(loaded.size()));
+  EXPECT_TRUE(runTask(store.save({})));
+  EXPECT_EQ(test::readFile(path), QByteArray("[]"));
+  EXPECT_EQ(test::namesIn(dir).filter(QStringLiteral("pre-vantrel")).size(), 1);
+}
+
+// A burst of changes (the upload layer marking record after record) queues a save each; the
+// lists still waiting when the next write starts are all overwritten by the newest one, so
+// only that one is written, and each waiting save answers with its outcome.
+TEST_F(HistoryWriteGateTest, OnlyTheNewestWaitingListIsWritten) {
+  const QString path = folder(QStringLiteral("burst")) + QStringLiteral("/history.json");
+  HistoryStore store(path, folder(QStringLiteral("burst/Recordings")), clock_, {});
+  runTask(store.load());
+  const QList<HistoryRecord> records = dictations(5);
+
+  const quint64 before = atomicWritesSoFar();
+  QCoro::Task<bool> first = store.save(records.mid(0, 1));  // being written
+  QCoro::Task<bool> second = store.save(records.mid(0, 2));
+  QCoro::Task<void> third = store.flush(records.mid(0, 3));
+  QCoro::Task<bool> fourth = store.save(records);
+  EXPECT_TRUE(runTask(std::move(first)));
+  EXPECT_TRUE(runTask(std::move(second)));
+  runTask(std::move(third));
+  EXPECT_TRUE(runTask(std::move(fourth)));
+  EXPECT_EQ(atomicWritesSoFar() - before - 1, 2u);
+  EXPECT_EQ(test::readFile(path), HistoryStore::encode(records));
+
+  // The write that replaced a waiting list decides its outcome, also when it fails.
+  {
+    test::FileSizeLimit limit(64);  // "[]" fits, five records do not
+    QCoro::Task<bool> fits = store.save({});
+    QCoro::Task<bool> superseded = store.save({});
+    QCoro::Task<void> tooLarge = store.flush(records);
+    EXPECT_TRUE(runTask(std::move(fits)));
+    EXPECT_FALSE(runTask(std::move(superseded)));
+    EXPECT_THROW(runTask(std::move(tooLarge)), FileIoException);
+  }
+  EXPECT_EQ(test::readFile(path), QByteArray("[]"));
+}
+
+// The store owns the backup guard's state: a rewrite still queued when the store and the
+// controller's handle on the guard are gone runs to its end and still moves the watermark.
+TEST_F(HistoryWriteGateTest, AQueuedRewriteOutlivesTheStoreAndTheGuard) {
+  const QString dir = folder(QStringLiteral("Lumeth"));
+  auto store = std::make_unique<HistoryStore>(dir + QStringLiteral("/history.json"),
+                                              dir + QStringLiteral("/Recordings"), clock_,
+                                              HistoryStore::DurationProbe());
+  auto guard = HistoryLegacyBackup::forStore(*store, QStringLiteral("214"), clock_, settings_);
+  runTask(guard->runIfNeeded(runTask(store->load()).size()));
+  const QList<HistoryRecord> records = dictations(2);
+
+  QCoro::Task<bool> saving = store->save(records);
+  store.reset();
+  guard.reset();
+  EXPECT_TRUE(runTask(std::move(saving)));
+  const QByteArray written = test::readFile(dir + QStringLiteral("/history.json"));
+  EXPECT_EQ(written, HistoryStore::encode(records));
+  EXPECT_EQ(settings_.getString(QStringLiteral("lumeth.migration.from-kesto.v1")),
+            QStringLiteral("214|") + QString::number(written.size()));
+}
+
+// The next edit takes the highest revision + 1: a stored revision at the top of the range
+// would make it wrap to a negative number, and the correction would never show.
+TEST(HistoryEditRevisions, ARevisionWithNoSuccessorIsRefused) {
+  const auto document = [](const char* revision) {
+    return QByteArray(R"([{"mode": "singleSpeaker", "createdAt": "2024-06-10T06:13:20Z",
+        "rawTranscript": "a", "optimizedText": "a", "cleanedTranscript": "", "segments": [],
+        "summary": "", "todos": [], "audioFilePath": "",
+        "edits": [{"revision": )") +
+           revision + R"(, "editedAt": "2024-06-10T06:13:20Z", "text": "b"}]}])";
+  };
+  try {
+    HistoryStore::decode(document("9223372036854775807"));
+    ADD_FAILURE() << "accepted the largest revision";
+  } catch (const HistoryDecodeException& error) {
+    EXPECT_EQ(error.message(),
+              QStringLiteral("edit \"revision\" is too large: 9223372036854775807"));
+  }
+
+  const QList<HistoryRecord> below = HistoryStore::decode(document("9223372036854775806"));
+  ASSERT_EQ(below.size(), 1);
+  const std::optional<HistoryRecord> edited =
+      below[0].withUserEdit(test::kJune10, std::nullopt, QStringLiteral("c"));
+  ASSERT_TRUE(edited);
+  EXPECT_EQ(edited->latestEdit()->revision, std::numeric_limits<qint64>::max());
+  EXPECT_EQ(edited->displayText(), QStringLiteral("c"));
+}
+
+// The cached dashboard is the dashboard: after every kind of change that moves a record's word
+// count, and after changes that only look like one.
+TEST(DashboardMetricsCacheTest, EqualsTheFullCountAfterEveryChange) {
+  QList<HistoryRecord> records = dictations(4);
+  records.append(test::meeting());
+  records[1].rawTranscript = records[1].optimizedText = QStringLiteral("one two three");
+  const Instant now = test::kJune10;
+  DashboardMetricsCache cache;
+
+  const struct {
+    const char* change;
+    std::function<void(QList<HistoryRecord>&)> apply;
+  } changes[] = {
+      {"nothing", [](QList<HistoryRecord>&) {}},
+      {"a user edit",
+       [&](QList<HistoryRecord>& list) {
+         list[1] = *list[1].withUserEdit(now, std::nullopt, QStringLiteral("just one"));
+       }},
+      {"the base text replaced, so the edit no longer applies",
+       [](QList<HistoryRecord>& list) {
+         list[1].optimizedText = QStringLiteral("four five six seven");
+       }},
+      {"an edit list of equal content but not shared",
+       [](QList<HistoryRecord>& list) {
+         list[1].edits = QList<ContentEditRevision>(list[1].edits.cbegin(), list[1].edits.cend());
+       }},
+      {"a meeting while it is transcribed again",
+       [](QList<HistoryRecord>& list) {
+         list[4].meetingTranscriptionStatus = MeetingTranscriptionStatus::transcribing;
+       }},
+      {"the meeting transcribed with another text",
+       [](QList<HistoryRecord>& list) {
+         list[4].meetingTranscriptionStatus = MeetingTranscriptionStatus::completed;
+         list[4].cleanedTranscript = QStringLiteral("a b c d e f");
+       }},
+      {"a record removed", [](QList<HistoryRecord>& list) { list.removeAt(0); }},
+      {"another record under a known id",
+       [](QList<HistoryRecord>& list) {
+         HistoryRecord other = test::meeting(list[0].id);
+         other.cleanedTranscript = QStringLiteral("x y");
+         list[0] = other;
+       }},
+      {"a text changed in place, same length",
+       [](QList<HistoryRecord>& list) { list[2].optimizedText[5] = u'x'; }},
+  };
+  for (const auto& change : changes) {
+    SCOPED_TRACE(change.change);
+    change.apply(records);
+    EXPECT_EQ(cache.compute(records, now), LumethStats::dashboardMetrics(records, now));
+  }
+}
+
+// The vocabulary store has the same rule: a list built before the file was read is not
+// written over it.
+TEST_F(HistoryWriteGateTest, VocabularyIsNotWrittenBeforeItsLoad) {
+  const QString path = folder(QStringLiteral("vocabulary")) + QStringLiteral("/vocabulary.json");
+  const QByteArray stored = VocabularyStore::encode(
+      {VocabularyTerm(QStringLiteral("Kubernetes"), test::kJune10, QStringLiteral("A"))});
+  test::writeFile(path, stored);
+  VocabularyStore store(path, clock_);
+
+  EXPECT_FALSE(runTask(store.save({})));  // before any load
+  QCoro::Task<QList<VocabularyTerm>> loading = store.load();
+  EXPECT_FALSE(runTask(store.save({})));  // while it runs
+  EXPECT_EQ(test::readFile(path), stored);
+
+  EXPECT_EQ(runTask(std::move(loading)).size(), 1);
+  EXPECT_TRUE(runTask(store.save({})));
+  EXPECT_EQ(test::readFile(path), QByteArray("[]"));
+}
+
+}  // namespace
+}  // namespace orvane
