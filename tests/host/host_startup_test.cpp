@@ -16,8 +16,14 @@ QString buildDir() {
   return qEnvironmentVariable("ORVANE_BUILD_DIR");
 }
 
-QProcessEnvironment hostEnvironment(const QString& platform) {
+QProcessEnvironment hostEnvironment(const QString& platform, const QString& home = {}) {
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  if (!home.isEmpty()) {
+    env.insert("HOME", home);
+    env.insert("XDG_CONFIG_HOME", home + "/.config");
+    env.insert("XDG_DATA_HOME", home + "/.local/share");
+    env.insert("XDG_CACHE_HOME", home + "/.cache");
+  }
   env.insert("ORVANE_LOG_LEVEL", "INFO");
   env.insert("QT_QPA_PLATFORM", platform);
   return env;
@@ -35,18 +41,22 @@ QByteArray readStderrUntil(QProcess& process, const QByteArray& text) {
   return seen;
 }
 
-TEST(HostProgram, StartsTalksToThePlatformAndQuitsCleanlyOnSigterm) {
+TEST(HostProgram, BuildsTheApplicationOverThePlatformAndQuitsOnSigterm) {
   if (qEnvironmentVariableIsEmpty("DISPLAY")) {
     if (qEnvironmentVariable("CI") == QLatin1String("true"))
       FAIL() << "no X display: run the tests through scripts/run-tests.sh, which starts Xvfb";
     GTEST_SKIP() << "no X display";
   }
+  QTemporaryDir home;
+  ASSERT_TRUE(home.isValid());
   QProcess host;
-  host.setProcessEnvironment(hostEnvironment("xcb"));
+  host.setProcessEnvironment(hostEnvironment("xcb", home.path()));
   host.start(buildDir() + "/bin/Orvane", {});
   ASSERT_TRUE(host.waitForStarted(kStartBoundMs)) << host.errorString().toStdString();
 
-  const QByteArray line = "[INFO] orvane.app.runtime: platform contract version 2";
+  // The runtime, the application context and the controller were built over the real
+  // platform library.
+  const QByteArray line = "[INFO] orvane.app.bootstrap: application created (";
   const QByteArray output = readStderrUntil(host, line);
   EXPECT_TRUE(output.contains(line)) << output.toStdString();
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QCoreApplication>
+
 namespace orvane {
 
 // Ends the process after the ordered quit; the host program installs the one that exits.
@@ -15,6 +17,12 @@ class RecordingProcessTerminator final : public ProcessTerminator {
   void terminate() override { ++calls; }
 
   int calls = 0;
+};
+
+// Ends the event loop with status 0, so the host's own teardown still runs after the quit.
+class EventLoopProcessTerminator final : public ProcessTerminator {
+ public:
+  void terminate() override { QCoreApplication::exit(0); }
 };
 
 }  // namespace orvane

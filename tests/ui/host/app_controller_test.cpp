@@ -1,0 +1,245 @@
+// The application controller over the fake coordinator: the phases from the language choice to
+// running, the degraded start, the shell's requests and the one ordered quit.
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+#include "core/src/settings/memory_settings_store.h"
+#include "core/src/settings/ui_language_preference.h"
+#include "tests/support/captured_log.h"
+#include "tests/support/fake_app_paths.h"
+#include "tests/support/fake_hotkey_port.h"
+#include "tests/support/fake_system_info.h"
+#include "tests/support/qt_printers.h"
+#include "tests/support/run_task.h"
+#include "tests/support/ui/fake_account_session.h"
+#include "tests/support/ui/fake_coordinator.h"
+#include "ui/app/runtime/app_context.h"
+#include "ui/app/shell/app_controller.h"
+#include "ui/app/shell/orvane_window_controller.h"
+#include "ui/app/shell/process_terminator.h"
+#include "ui/app/shell/recording_tray_host.h"
+
+namespace orvane::test {
+namespace {
+
+using namespace std::chrono_literals;
+
+// Follows a task nobody else awaits.
+QCoro::Task<void> track(QCoro::Task<void> task, bool& done) {
+  co_await task;
+  done = true;
+}
+
+class AppControllerTest : public ::testing::Test {
+ protected:
+  explicit AppControllerTest(bool degraded = false, bool languageStored = false) {
+    if (languageStored)
+      preference.select(LumethUILanguage::en);
+    AppContextServices services{coordinator, settings,  preference, system, paths,
+                                clock,       scheduler, hotkeys,    account};
+    services.degraded = degraded;
+    context = std::make_unique<AppContext>(services, AppContextHosts{&tray, nullptr, &terminator},
+                                           AppLocale{QStringLiteral("en"), {}, {}});
+    AppControllerRuntime runtime;
+    runtime.startCoordinator = [this]() -> QCoro::Task<void> {
+      calls.add(QStringLiteral("coordinator.start"));
+      if (startFails)
+        throw std::runtime_error("no shortcuts");
+      co_return;
+    };
+    runtime.disposeRuntime = [this]() -> QCoro::Task<void> {
+      calls.add(QStringLiteral("runtime.dispose"));
+      if (shutdownTakes > Millis{0}) {
+        auto flushing = scheduler.sleep(shutdownTakes);
+        co_await flushing;
+      }
+      calls.add(QStringLiteral("settings.flush"));
+    };
+    controller = std::make_unique<AppController>(*context, window, std::move(runtime));
+    QObject::connect(controller.get(), &AppController::phaseChanged,
+                     [this](AppPhase phase) { phases.append(phase); });
+  }
+
+  QList<TrayMenuEntry> lastMenu() const {
+    return tray.menus.isEmpty() ? QList<TrayMenuEntry>{} : tray.menus.last();
+  }
+  bool entryEnabled(const QString& id) const {
+    for (const TrayMenuEntry& entry : lastMenu())
+      if (entry.id == id)
+        return entry.enabled;
+    ADD_FAILURE() << "no tray entry " << id.toStdString();
+    return false;
+  }
+
+  FakeScheduler scheduler;
+  FakeClock clock{scheduler};
+  FakeCoordinator coordinator{clock, scheduler};
+  MemorySettingsStore settings;
+  UILanguagePreference preference{settings};
+  FakeSystemInfo system;
+  FakeAppPaths paths;
+  FakeHotkeyPort hotkeys;
+  FakeAccountSession account;
+  RecordingTrayHost tray;
+  RecordingProcessTerminator terminator;
+  RecordingWindowHost window;
+  CallLog calls;
+  bool startFails = false;
+  Millis shutdownTakes{0};
+  QList<AppPhase> phases;
+  std::unique_ptr<AppContext> context;
+  std::unique_ptr<AppController> controller;
+};
+
+class DegradedAppControllerTest : public AppControllerTest {
+ protected:
+  DegradedAppControllerTest() : AppControllerTest(true, true) {}
+};
+
+class StoredLanguageAppControllerTest : public AppControllerTest {
+ protected:
+  StoredLanguageAppControllerTest() : AppControllerTest(false, true) {}
+};
+
+TEST_F(AppControllerTest, FirstLaunchChoosesLanguageThenStartsAndRuns) {
+  EXPECT_EQ(controller->phase(), AppPhase::chooseLanguage);
+  runTask(controller->showWindow());
+  EXPECT_EQ(window.size, QSize(560, 360));
+  EXPECT_FALSE(window.preventClose);
+
+  runTask(controller->chooseLanguage(LumethUILanguage::en));
+
+  EXPECT_EQ(UILanguagePreference::selectedIn(settings), LumethUILanguage::en);
+  EXPECT_EQ(phases, (QList<AppPhase>{AppPhase::starting, AppPhase::running}));
+  EXPECT_EQ(calls.count(QStringLiteral("coordinator.start")), 1);
+  EXPECT_EQ(window.size, QSize(1280, 880));
+  EXPECT_TRUE(window.preventClose);
+}
+
+TEST_F(StoredLanguageAppControllerTest, StoredLanguageStartsInTheMainPhase) {
+  EXPECT_EQ(controller->phase(), AppPhase::starting);
+  runTask(controller->showWindow());
+  EXPECT_EQ(window.size, QSize(1280, 880));
+  runTask(controller->startMainApplication());
+  EXPECT_EQ(controller->phase(), AppPhase::running);
+  EXPECT_EQ(calls.count(QStringLiteral("coordinator.start")), 1);
+
+  runTask(controller->startMainApplication());
+  EXPECT_EQ(calls.count(QStringLiteral("coordinator.start")), 1);
+}
+
+TEST_F(StoredLanguageAppControllerTest, FailingCoordinatorStartStillRuns) {
+  startFails = true;
+  CapturedLog log;
+  runTask(controller->startMainApplication());
+  EXPECT_EQ(controller->phase(), AppPhase::running);
+  ASSERT_EQ(log.records.size(), 1u);
+  EXPECT_EQ(log.records.front().level, LogLevel::severe);
+  EXPECT_EQ(log.records.front().message, QStringLiteral("coordinator start failed"));
+  EXPECT_EQ(log.records.front().error, QStringLiteral("no shortcuts"));
+}
+
+TEST_F(DegradedAppControllerTest, DegradedRuntimeStartsNothingAndDisablesRecording) {
+  CapturedLog log;
+  runTask(controller->startMainApplication());
+
+  EXPECT_EQ(controller->phase(), AppPhase::running);
+  EXPECT_EQ(calls.count(QStringLiteral("coordinator.start")), 0);
+  ASSERT_EQ(log.records.size(), 1u);
+  EXPECT_EQ(log.records.front().level, LogLevel::severe);
+
+  controller->pushTrayCopy(TrayMenuCopy::of(context->l10n(), *coordinator.state(), false));
+  runTask(controller->rebuildTray());
+  EXPECT_FALSE(entryEnabled(QStringLiteral("voiceInput")));
+  EXPECT_FALSE(entryEnabled(QStringLiteral("meeting")));
+  EXPECT_TRUE(entryEnabled(QStringLiteral("quit")));
+}
+
+TEST_F(StoredLanguageAppControllerTest, RecordingEntriesEnabledWhenNotDegraded) {
+  runTask(controller->startMainApplication());
+  controller->pushTrayCopy(TrayMenuCopy::of(context->l10n(), *coordinator.state(), false));
+  runTask(controller->rebuildTray());
+  EXPECT_TRUE(entryEnabled(QStringLiteral("voiceInput")));
+}
+
+TEST_F(StoredLanguageAppControllerTest, NothingRebuildsTheTrayBeforeACopyIsPushed) {
+  runTask(controller->rebuildTray());
+  EXPECT_TRUE(tray.menus.isEmpty());
+}
+
+TEST_F(StoredLanguageAppControllerTest, OpenSectionSelectsItThenShowsTheWindow) {
+  runTask(controller->showWindow());
+  runTask(controller->startMainApplication());
+  runTask(controller->window().requestClose());
+  ASSERT_EQ(window.calls.last(), QStringLiteral("hide"));
+  window.calls.clear();
+
+  runTask(controller->openSection(NavSection::settings));
+
+  EXPECT_EQ(coordinator.log.count(QStringLiteral("selectSection(settings)")), 1);
+  EXPECT_EQ(window.calls, (QStringList{QStringLiteral("show"), QStringLiteral("focus")}));
+}
+
+TEST_F(StoredLanguageAppControllerTest, CoordinatorShowRequestSelectsTheSectionAndShows) {
+  runTask(controller->startMainApplication());
+  ASSERT_TRUE(coordinator.onShowMainWindow);
+  window.calls.clear();
+  coordinator.onShowMainWindow(NavSection::history);
+  EXPECT_EQ(coordinator.log.count(QStringLiteral("selectSection(history)")), 1);
+  EXPECT_EQ(window.calls, (QStringList{QStringLiteral("show"), QStringLiteral("focus")}));
+}
+
+TEST_F(StoredLanguageAppControllerTest, TwoQuitsDisposeOnceAndExitOnce) {
+  runTask(controller->quit());
+  runTask(controller->quit());
+  EXPECT_EQ(calls.count(QStringLiteral("runtime.dispose")), 1);
+  EXPECT_EQ(terminator.calls, 1);
+}
+
+TEST_F(StoredLanguageAppControllerTest, ExitRequestDuringAQuitWaitsForTheFlush) {
+  shutdownTakes = 2000ms;
+  bool quitDone = false;
+  bool exitAnswered = false;
+  auto quitting = track(controller->quit(), quitDone);
+  auto exiting = track(controller->handleExitRequest(), exitAnswered);
+
+  scheduler.advance(1999ms);
+  EXPECT_FALSE(exitAnswered);
+  EXPECT_EQ(calls.count(QStringLiteral("settings.flush")), 0);
+
+  scheduler.advance(1ms);
+  EXPECT_TRUE(quitDone);
+  EXPECT_TRUE(exitAnswered);
+  EXPECT_EQ(calls.calls,
+            (QStringList{QStringLiteral("runtime.dispose"), QStringLiteral("settings.flush")}));
+  EXPECT_EQ(terminator.calls, 1);
+}
+
+TEST_F(StoredLanguageAppControllerTest, ExitRequestAfterAFinishedQuitDisposesNothingTwice) {
+  runTask(controller->showWindow());
+  controller->pushTrayCopy(TrayMenuCopy::of(context->l10n(), *coordinator.state(), false));
+  runTask(controller->rebuildTray());
+  runTask(controller->quit());
+  runTask(controller->handleExitRequest());
+  EXPECT_EQ(calls.count(QStringLiteral("runtime.dispose")), 1);
+  EXPECT_EQ(tray.destroyCalls, 1);
+  EXPECT_EQ(terminator.calls, 1);
+}
+
+TEST_F(StoredLanguageAppControllerTest, FailingTeardownStillEndsTheProcess) {
+  AppControllerRuntime failing;
+  failing.disposeRuntime = []() -> QCoro::Task<void> {
+    throw std::runtime_error("history flush");
+    co_return;
+  };
+  AppController other(*context, window, std::move(failing));
+  CapturedLog log;
+  runTask(other.quit());
+  ASSERT_EQ(log.records.size(), 1u);
+  EXPECT_EQ(log.records.front().message, QStringLiteral("runtime teardown during quit failed"));
+  EXPECT_EQ(terminator.calls, 1);
+}
+
+}  // namespace
+}  // namespace orvane::test

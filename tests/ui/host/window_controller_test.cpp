@@ -1,0 +1,109 @@
+// The main window's sizes per phase over the recording host, its close behaviour and the
+// caption actions.
+#include <gtest/gtest.h>
+
+#include "tests/support/qt_printers.h"
+#include "tests/support/run_task.h"
+#include "ui/app/shell/orvane_window_controller.h"
+
+namespace orvane::test {
+namespace {
+
+struct SizeCase {
+  const char* name;
+  WindowPhase phase;
+  // None: no frame was restored at launch.
+  std::optional<QSize> restored;
+  QSize expectedSize;
+  bool expectedCentred;
+};
+
+class WindowSizesTest : public ::testing::TestWithParam<SizeCase> {};
+
+TEST_P(WindowSizesTest, SizesTheWindowForThePhase) {
+  const SizeCase& c = GetParam();
+  RecordingWindowHost host;
+  if (c.restored)
+    host.size = *c.restored;
+  OrvaneWindowController controller(host);
+  controller.setHasRestoredMainFrame(c.restored.has_value());
+
+  runTask(controller.start(c.phase));
+
+  EXPECT_EQ(host.size, c.expectedSize);
+  ASSERT_FALSE(host.calls.isEmpty());
+  EXPECT_TRUE(host.calls.first().startsWith(
+      QStringLiteral("configure(center=%1")
+          .arg(c.expectedCentred ? QStringLiteral("true") : QStringLiteral("false"))))
+      << host.calls.first().toStdString();
+  EXPECT_TRUE(host.calls.first().endsWith(QStringLiteral(", Orvane)")));
+  EXPECT_EQ(host.calls.mid(1),
+            (QStringList{QStringLiteral("setPreventClose(%1)")
+                             .arg(c.phase == WindowPhase::main ? QStringLiteral("true")
+                                                               : QStringLiteral("false")),
+                         QStringLiteral("show"), QStringLiteral("focus")}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Phases, WindowSizesTest,
+    ::testing::Values(SizeCase{"SmallRestoredFrameRaisedToMinimum", WindowPhase::main,
+                               QSize(900, 600), QSize(1080, 720), false},
+                      SizeCase{"WideRestoredFrameRaisedInHeight", WindowPhase::main,
+                               QSize(1400, 650), QSize(1400, 720), false},
+                      SizeCase{"LargeRestoredFrameKept", WindowPhase::main, QSize(1300, 900),
+                               QSize(1300, 900), false},
+                      SizeCase{"NoRestoredFrameOpensAtDefaultSize", WindowPhase::main, std::nullopt,
+                               QSize(1280, 880), true},
+                      SizeCase{"LanguageChooserIgnoresRestoredFrame", WindowPhase::languageChooser,
+                               QSize(1300, 900), QSize(560, 360), true},
+                      SizeCase{"LanguageChooser", WindowPhase::languageChooser, std::nullopt,
+                               QSize(560, 360), true}),
+    [](const ::testing::TestParamInfo<SizeCase>& info) { return info.param.name; });
+
+TEST(WindowControllerTest, MinimumSizeFollowsThePhase) {
+  EXPECT_EQ(windowPhaseSizes(WindowPhase::languageChooser, true).minimum, QSize(560, 360));
+  EXPECT_EQ(windowPhaseSizes(WindowPhase::main, false).minimum, QSize(1080, 720));
+}
+
+TEST(WindowControllerTest, CloseHidesInTheMainPhaseAndClosesInTheLanguagePhase) {
+  RecordingWindowHost host;
+  OrvaneWindowController controller(host);
+  runTask(controller.start(WindowPhase::languageChooser));
+  host.calls.clear();
+  runTask(controller.requestClose());
+  EXPECT_EQ(host.calls, QStringList{QStringLiteral("close")});
+
+  runTask(controller.applyPhase(WindowPhase::main));
+  host.calls.clear();
+  runTask(controller.requestClose());
+  EXPECT_EQ(host.calls, (QStringList{QStringLiteral("close"), QStringLiteral("hide")}));
+}
+
+TEST(WindowControllerTest, DragsOnlyWhileNotMaximised) {
+  RecordingWindowHost host;
+  OrvaneWindowController controller(host);
+  runTask(controller.start(WindowPhase::main));
+  runTask(controller.toggleMaximize());
+  EXPECT_TRUE(controller.maximized());
+  host.calls.clear();
+  runTask(controller.startDragging());
+  EXPECT_TRUE(host.calls.isEmpty());
+
+  runTask(controller.toggleMaximize());
+  EXPECT_FALSE(controller.maximized());
+  host.calls.clear();
+  runTask(controller.startDragging());
+  EXPECT_EQ(host.calls, QStringList{QStringLiteral("startDragging")});
+}
+
+TEST(WindowControllerTest, DisposedControllerNoLongerListens) {
+  RecordingWindowHost host;
+  OrvaneWindowController controller(host);
+  runTask(controller.start(WindowPhase::main));
+  EXPECT_NE(host.listener(), nullptr);
+  controller.dispose();
+  EXPECT_EQ(host.listener(), nullptr);
+}
+
+}  // namespace
+}  // namespace orvane::test

@@ -1,0 +1,229 @@
+#include "ui/app/shell/app_controller.h"
+
+#include "core/src/settings/ui_language_preference.h"
+#include "core/src/util/detach.h"
+#include "core/src/util/logger.h"
+#include "ui/app/runtime/app_context.h"
+#include "ui/app/runtime/appearance_model.h"
+#include "ui/app/runtime/coordinator_api.h"
+#include "ui/app/runtime/ui_language_model.h"
+#include "ui/app/shell/orvane_window_controller.h"
+#include "ui/app/shell/permission_links.h"
+#include "ui/app/shell/process_terminator.h"
+#include "ui/app/shell/tray_controller.h"
+#include "ui/app/shell/updater_model.h"
+
+namespace orvane {
+
+namespace {
+
+Logger controllerLog() {
+  return Logger(QString::fromLatin1(AppController::kLoggerName));
+}
+
+QString errorText(const std::exception& error) {
+  return QString::fromUtf8(error.what());
+}
+
+}  // namespace
+
+AppController::AppController(AppContext& context, WindowHost& windowHost,
+                             AppControllerRuntime runtime, QObject* parent)
+    : QObject(parent),
+      context_(context),
+      windowHost_(windowHost),
+      runtime_(std::move(runtime)),
+      phase_(context.uiLanguage().storedChoice() ? AppPhase::starting : AppPhase::chooseLanguage) {}
+
+AppController::~AppController() {
+  if (window_)
+    window_->dispose();
+}
+
+OrvaneWindowController& AppController::window() {
+  if (!window_)
+    window_ = std::make_unique<OrvaneWindowController>(windowHost_);
+  return *window_;
+}
+
+TrayController& AppController::tray() {
+  if (!tray_)
+    tray_ =
+        std::make_unique<TrayController>(context_.trayHost(), context_.scheduler(), trayActions());
+  return *tray_;
+}
+
+TrayMenuActions AppController::trayActions() {
+  const Logger log = controllerLog();
+  TrayMenuActions actions;
+  actions.showMainWindow = [this, log] {
+    detach(openMainWindow(), log, QStringLiteral("showing the main window failed"));
+  };
+  actions.toggleDictation = [this, log] {
+    detach(context_.coordinator().toggleSingleSpeakerRecording(), log,
+           QStringLiteral("toggling dictation failed"));
+  };
+  actions.toggleMeeting = [this, log] {
+    detach(context_.coordinator().toggleMultiSpeakerRecording(), log,
+           QStringLiteral("toggling the meeting failed"));
+  };
+  actions.quit = [this, log] { detach(quit(), log, QStringLiteral("quit failed")); };
+  actions.openSettings = [this, log] {
+    detach(openSection(NavSection::settings), log, QStringLiteral("opening settings failed"));
+  };
+  actions.requestPermission = [this, log](PermissionKind kind) {
+    detach(context_.permissionLinks().request(kind), log,
+           QStringLiteral("requesting a permission failed"));
+  };
+  actions.openRecord = [this, log](const QString&) {
+    detach(openSection(NavSection::history), log,
+           QStringLiteral("opening the recent activity failed"));
+  };
+  actions.checkForUpdates = [this] { context_.updater().checkNow(); };
+  return actions;
+}
+
+QCoro::Task<void> AppController::showWindow() {
+  const std::weak_ptr<const bool> alive = alive_;
+  bool restored = false;
+  if (runtime_.hasRestoredMainFrame) {
+    try {
+      auto asking = runtime_.hasRestoredMainFrame();
+      restored = co_await asking;
+    } catch (const std::exception& error) {
+      controllerLog().warning(
+          QStringLiteral("windowChromeState failed; treating this as a first launch: ") +
+          errorText(error));
+    }
+    if (alive.expired())
+      co_return;
+  }
+  OrvaneWindowController& controller = window();
+  controller.setHasRestoredMainFrame(restored);
+  auto brightening = controller.setBrightness(
+      context_.appearance().isDark() ? WindowBrightness::dark : WindowBrightness::light);
+  co_await brightening;
+  if (alive.expired())
+    co_return;
+  auto starting = window().start(phase_ == AppPhase::chooseLanguage ? WindowPhase::languageChooser
+                                                                    : WindowPhase::main);
+  co_await starting;
+}
+
+QCoro::Task<void> AppController::startMainApplication() {
+  if (phase_ == AppPhase::running || starting_)
+    co_return;
+  const std::weak_ptr<const bool> alive = alive_;
+  starting_ = true;
+  setPhase(AppPhase::starting);
+  const Logger log = controllerLog();
+  context_.coordinator().setOnShowMainWindow([this, log](NavSection section) {
+    context_.coordinator().selectSection(section);
+    detach(openMainWindow(), log, QStringLiteral("showing the main window failed"));
+  });
+  context_.coordinator().setOnRevealInFileManager(runtime_.revealInFileManager);
+  try {
+    auto applying = window().applyPhase(WindowPhase::main);
+    co_await applying;
+    if (alive.expired())
+      co_return;
+    // A degraded runtime keeps its data in a throw-away folder: starting the coordinator would
+    // apply the shortcuts and save dictations there while the window is blocked.
+    if (context_.degraded()) {
+      log.severe(QStringLiteral("the runtime is degraded; the coordinator is not started"));
+    } else if (runtime_.startCoordinator) {
+      auto startingCoordinator = runtime_.startCoordinator();
+      co_await startingCoordinator;
+    }
+  } catch (const std::exception& error) {
+    log.severe(QStringLiteral("coordinator start failed"), errorText(error));
+  }
+  if (alive.expired())
+    co_return;
+  starting_ = false;
+  setPhase(AppPhase::running);
+}
+
+QCoro::Task<void> AppController::chooseLanguage(LumethUILanguage language) {
+  context_.uiLanguage().select(language);
+  auto starting = startMainApplication();
+  co_await starting;
+}
+
+QCoro::Task<void> AppController::openMainWindow() {
+  return window().openMainWindow();
+}
+
+QCoro::Task<void> AppController::openSection(NavSection section) {
+  context_.coordinator().selectSection(section);
+  auto opening = openMainWindow();
+  co_await opening;
+}
+
+QCoro::Task<void> AppController::quit(bool terminateProcess) {
+  if (quitFinished_)
+    co_return;
+  auto running = quit_.run([this, terminateProcess] { return runQuit(terminateProcess); });
+  co_await running;
+}
+
+QCoro::Task<void> AppController::runQuit(bool terminateProcess) {
+  const Logger log = controllerLog();
+  try {
+    if (runtime_.disposeRuntime) {
+      auto disposing = runtime_.disposeRuntime();
+      co_await disposing;
+    }
+  } catch (const std::exception& error) {
+    log.severe(QStringLiteral("runtime teardown during quit failed"), errorText(error));
+  }
+  if (tray_) {
+    std::unique_ptr<TrayController> tray = std::move(tray_);
+    try {
+      auto disposing = tray->dispose();
+      co_await disposing;
+    } catch (const std::exception& error) {
+      log.severe(QStringLiteral("tray disposal during quit failed"), errorText(error));
+    }
+  }
+  if (window_) {
+    window_->dispose();
+    window_.reset();
+  }
+  quitFinished_ = true;
+  if (terminateProcess)
+    context_.processTerminator().terminate();
+}
+
+QCoro::Task<void> AppController::handleExitRequest() {
+  try {
+    auto quitting = quit(false);
+    co_await quitting;
+  } catch (const std::exception& error) {
+    Logger(QStringLiteral("orvane.app.root"))
+        .severe(QStringLiteral("ordered quit during an exit request failed"), errorText(error));
+  }
+}
+
+void AppController::pushTrayCopy(TrayMenuCopy copy) {
+  trayCopy_ = std::move(copy);
+}
+
+QCoro::Task<void> AppController::rebuildTray() {
+  if (!trayCopy_ || quitFinished_)
+    co_return;
+  const UpdaterState& updater = context_.updater().state();
+  auto updating =
+      tray().update(context_.coordinator().state(), *trayCopy_, updater.canCheckForUpdates,
+                    updater.isConfigured, !context_.degraded());
+  co_await updating;
+}
+
+void AppController::setPhase(AppPhase phase) {
+  if (phase_ == phase)
+    return;
+  phase_ = phase;
+  Q_EMIT phaseChanged(phase);
+}
+
+}  // namespace orvane

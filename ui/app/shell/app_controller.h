@@ -1,0 +1,91 @@
+#pragma once
+
+#include <QCoroTask>
+#include <QObject>
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "core/src/settings/lumeth_ui_language.h"
+#include "core/src/settings/nav_section.h"
+#include "core/src/util/shared_task.h"
+#include "ui/app/shell/tray_menu.h"
+#include "ui/app/shell/window_host.h"
+
+namespace orvane {
+
+class AppContext;
+class OrvaneWindowController;
+class TrayController;
+
+enum class AppPhase { chooseLanguage, starting, running };
+
+// What the controller needs of the runtime beyond the context.
+struct AppControllerRuntime {
+  // Starts the coordinator: shortcuts, permissions polling, the upload queue.
+  std::function<QCoro::Task<void>()> startCoordinator;
+  // The runtime's ordered shutdown; run once by the quit.
+  std::function<QCoro::Task<void>()> disposeRuntime;
+  std::function<QCoro::Task<void>(QString)> revealInFileManager;
+  // Whether the native side restored the main window's saved frame; none: never.
+  std::function<QCoro::Task<bool>()> hasRestoredMainFrame;
+};
+
+// Decides what the application is doing as a whole: the language choice, the start of the
+// coordinator and the ordered quit. Owns the window controller and the tray controller.
+class AppController final : public QObject {
+  Q_OBJECT
+
+ public:
+  static constexpr const char* kLoggerName = "orvane.app.controller";
+
+  // `context` and `windowHost` must outlive the controller.
+  AppController(AppContext& context, WindowHost& windowHost, AppControllerRuntime runtime,
+                QObject* parent = nullptr);
+  ~AppController() override;
+
+  AppPhase phase() const { return phase_; }
+  OrvaneWindowController& window();
+  TrayController& tray();
+
+  // Sizes and shows the window for the current phase; host failures reach the caller.
+  QCoro::Task<void> showWindow();
+  // Starts the coordinator unless the runtime is degraded; ends in `running` either way.
+  QCoro::Task<void> startMainApplication();
+  QCoro::Task<void> chooseLanguage(LumethUILanguage language);
+  QCoro::Task<void> openMainWindow();
+  QCoro::Task<void> openSection(NavSection section);
+
+  // The ordered quit: disposes the runtime, the tray and the window once, then (with
+  // `terminateProcess`) ends the process. Every caller awaits the one run, so nobody lets the
+  // process end before the flushes; a call after it finished returns at once.
+  QCoro::Task<void> quit(bool terminateProcess = true);
+  // The system asks the application to quit; returns when it may exit.
+  QCoro::Task<void> handleExitRequest();
+
+  // The tray copy the root pushes; kept for the rebuilds.
+  void pushTrayCopy(TrayMenuCopy copy);
+  QCoro::Task<void> rebuildTray();
+
+ Q_SIGNALS:
+  void phaseChanged(orvane::AppPhase phase);
+
+ private:
+  void setPhase(AppPhase phase);
+  QCoro::Task<void> runQuit(bool terminateProcess);
+  TrayMenuActions trayActions();
+
+  AppContext& context_;
+  WindowHost& windowHost_;
+  AppControllerRuntime runtime_;
+  AppPhase phase_;
+  std::unique_ptr<OrvaneWindowController> window_;
+  std::unique_ptr<TrayController> tray_;
+  std::optional<TrayMenuCopy> trayCopy_;
+  bool starting_ = false;
+  bool quitFinished_ = false;
+  SharedTask<void> quit_;
+  std::shared_ptr<const bool> alive_ = std::make_shared<const bool>(true);
+};
+
+}  // namespace orvane

@@ -1,0 +1,61 @@
+#include "ui/app/shell/orvane_application.h"
+
+#include "core/src/auth/google_auth_browser.h"
+#include "core/src/orchestration/orvane_coordinator.h"
+#include "core/src/util/logger.h"
+#include "ui/app/runtime/app_context.h"
+#include "ui/app/runtime/runtime_app_context.h"
+#include "ui/app/shell/app_controller.h"
+#include "ui/app/shell/process_terminator.h"
+#include "ui/app/shell/window_host.h"
+
+namespace orvane {
+
+bool modifierHeldAtLaunchFromArgs(const QStringList& arguments) {
+  return arguments.contains(QStringLiteral("--modifier-held-at-launch"));
+}
+
+QCoro::Task<std::unique_ptr<OrvaneApplication>> OrvaneApplication::create(RuntimeSetup setup,
+                                                                          bool modifierHeldAtLaunch,
+                                                                          ApplicationHosts hosts) {
+  std::unique_ptr<OrvaneApplication> app(new OrvaneApplication());
+  auto creating = OrvaneRuntime::create(std::move(setup), modifierHeldAtLaunch);
+  app->runtime_ = co_await creating;
+  OrvaneRuntime& runtime = *app->runtime_;
+
+  app->window_ = hosts.window ? std::move(hosts.window) : std::make_unique<RecordingWindowHost>();
+  app->terminator_ = std::move(hosts.processTerminator);
+  AppContext::Hosts contextHosts;
+  contextHosts.processTerminator = app->terminator_.get();
+  app->context_ = makeAppContext(runtime, std::move(hosts.browsers), contextHosts);
+
+  OrvaneRuntime* owner = &runtime;
+  AppControllerRuntime controllerRuntime;
+  controllerRuntime.startCoordinator = [owner] { return owner->coordinator().start(); };
+  controllerRuntime.disposeRuntime = [owner] { return owner->dispose(); };
+  controllerRuntime.revealInFileManager = [owner](QString path) {
+    return owner->revealInFileManager(std::move(path));
+  };
+  app->controller_ =
+      std::make_unique<AppController>(*app->context_, *app->window_, std::move(controllerRuntime));
+  co_return app;
+}
+
+OrvaneApplication::~OrvaneApplication() = default;
+
+QCoro::Task<void> OrvaneApplication::boot() {
+  AppController& controller = *controller_;
+  try {
+    auto showing = controller.showWindow();
+    co_await showing;
+  } catch (const std::exception& error) {
+    Logger(QStringLiteral("orvane.app.root"))
+        .severe(QStringLiteral("showing the main window failed"), QString::fromUtf8(error.what()));
+  }
+  if (controller.phase() == AppPhase::chooseLanguage)
+    co_return;
+  auto starting = controller.startMainApplication();
+  co_await starting;
+}
+
+}  // namespace orvane

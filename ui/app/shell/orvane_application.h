@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QCoroTask>
+#include <QStringList>
+#include <functional>
+#include <memory>
+
+#include "ui/app/runtime/orvane_runtime.h"
+
+namespace orvane {
+
+class AppContext;
+class AppController;
+class GoogleAuthBrowser;
+class ProcessTerminator;
+class WindowHost;
+
+// True when one argument is exactly "--modifier-held-at-launch": the global shortcuts then stay
+// off for this launch.
+bool modifierHeldAtLaunchFromArgs(const QStringList& arguments);
+
+// The hosts the start-up installs; each one left out gets its stand-in (a recording window
+// host, the context's own tray host and terminator).
+struct ApplicationHosts {
+  std::unique_ptr<WindowHost> window;
+  std::unique_ptr<ProcessTerminator> processTerminator;
+  std::function<std::unique_ptr<GoogleAuthBrowser>()> browsers;
+};
+
+// Everything the application holds from its start to the ordered quit: the runtime, the
+// application context over it and the application controller, built in this order.
+class OrvaneApplication {
+ public:
+  static constexpr const char* kLoggerName = "orvane.app.bootstrap";
+
+  // Never fails: a failed platform step only degrades the runtime.
+  static QCoro::Task<std::unique_ptr<OrvaneApplication>> create(RuntimeSetup setup,
+                                                                bool modifierHeldAtLaunch,
+                                                                ApplicationHosts hosts);
+  ~OrvaneApplication();
+  OrvaneApplication(const OrvaneApplication&) = delete;
+  OrvaneApplication& operator=(const OrvaneApplication&) = delete;
+
+  // Shows the window for the phase, then starts the main application unless a language must
+  // be chosen first. A failure to show the window is logged and the start goes on.
+  QCoro::Task<void> boot();
+
+  OrvaneRuntime& runtime() const { return *runtime_; }
+  AppContext& context() const { return *context_; }
+  AppController& controller() const { return *controller_; }
+  WindowHost& windowHost() const { return *window_; }
+
+ private:
+  OrvaneApplication() = default;
+
+  std::unique_ptr<OrvaneRuntime> runtime_;
+  std::unique_ptr<WindowHost> window_;
+  std::unique_ptr<ProcessTerminator> terminator_;
+  std::unique_ptr<AppContext> context_;
+  std::unique_ptr<AppController> controller_;  // declared last: destroyed first
+};
+
+}  // namespace orvane
