@@ -160,8 +160,7 @@ void atomicWriteBytesNow(const QString& path, const QByteArray& bytes) {
   if (staged.error)
     throw *staged.error;
   commit(staged.tempPath, path);
-  if (std::optional<FileIoException> syncError = syncFolder(QFileInfo(path).absolutePath()))
-    throw *syncError;
+  syncFolder(QFileInfo(path).absolutePath());
 }
 
 QCoro::Task<void> atomicWriteString(QString path, QString text, BeforeCommit beforeCommit) {
