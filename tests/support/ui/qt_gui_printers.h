@@ -5,9 +5,9 @@
 #include <QColor>
 #include <QRect>
 #include <QRectF>
-#include <QSize>
 #include <ostream>
 
+// QString and QSize are printed by the core printers.
 #include "tests/support/qt_printers.h"
 
 inline void PrintTo(const QColor& color, std::ostream* os) {
@@ -18,9 +18,6 @@ inline void PrintTo(const QRect& r, std::ostream* os) {
 }
 inline void PrintTo(const QRectF& r, std::ostream* os) {
   *os << "QRectF(" << r.x() << ", " << r.y() << ", " << r.width() << " x " << r.height() << ")";
-}
-inline void PrintTo(const QSize& s, std::ostream* os) {
-  *os << "QSize(" << s.width() << " x " << s.height() << ")";
 }
 inline void PrintTo(const QPoint& p, std::ostream* os) {
   *os << "QPoint(" << p.x() << ", " << p.y() << ")";
