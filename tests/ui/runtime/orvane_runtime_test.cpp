@@ -331,15 +331,16 @@ TEST_F(RuntimeTest, DisposalRunsEveryStepOnceAndInOrder) {
   EXPECT_TRUE(log.records.empty());
 }
 
-TEST_F(RuntimeTest, AThrowingCoordinatorShutdownStillFlushesTheSettingsAndClosesTheChannel) {
+// The coordinator's shutdown logs a failing step and goes on; the runtime's later steps still
+// run, so the last preference change reaches the disk and the channel closes.
+TEST_F(RuntimeTest,
+       AFailingStepOfTheCoordinatorShutdownStillFlushesTheSettingsAndClosesTheChannel) {
   auto runtime = create();
   run(*runtime);
   hotkeys->clearOutcome.failNext(std::runtime_error("hot keys gone"));
   runtime->settings().setString(QStringLiteral("lumeth.appearance"), QStringLiteral("light"));
   CapturedLog log(LogLevel::fine);
-  EXPECT_THROW(dispose(*runtime), std::runtime_error);
-  EXPECT_TRUE(containsLine(log, QStringLiteral("[SEVERE] orvane.app.runtime: coordinator shutdown "
-                                               "failed")));
+  EXPECT_NO_THROW(dispose(*runtime));
   EXPECT_TRUE(containsLine(log, QStringLiteral("[FINE] orvane.app.runtime: disposing platform "
                                                "channel")));
   auto reread = runTask(JsonFileSettingsStore::open(appData() + QStringLiteral("/settings.json")));
