@@ -1,6 +1,6 @@
 // Feeds arbitrary bytes to SseParser: the first byte picks a chunk size for the rest. Parsing
 // in chunks must give exactly the events of parsing at once (or fail alike, only with the
-// stream-encoding error), and every event has a name and data.
+// stream-encoding error or the bound on a line's length), and every event has a name and data.
 #include <QByteArrayView>
 #include <QList>
 #include <cstddef>
@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <optional>
 
+#include "core/src/api/api_exception.h"
 #include "core/src/api/api_localized_exception.h"
 #include "core/src/api/sse_parser.h"
 
@@ -23,6 +24,11 @@ std::optional<QList<orvane::ServerSentEvent>> parse(QByteArrayView bytes, qsizet
       events.append(*last);
   } catch (const orvane::ApiLocalizedException& error) {
     if (error.errorMessage().key != QStringLiteral("errorStreamEncoding"))
+      std::abort();
+    return std::nullopt;
+  } catch (const orvane::ApiException& error) {
+    // A line or an event beyond the parser's bound.
+    if (error.kind() != orvane::ApiErrorKind::decoding)
       std::abort();
     return std::nullopt;
   }
