@@ -5,13 +5,14 @@
 #include <QStandardPaths>
 #include <QThread>
 
+#include "tests/support/child_process.h"
+
 namespace orvane::testing {
 
 namespace {
 
 // Hang guards for starting the server, not timing assertions.
 constexpr int kStartBoundMs = 10000;
-constexpr int kStopBoundMs = 5000;
 constexpr int kPollMs = 20;
 constexpr int kFirstDisplay = 150;
 constexpr int kLastDisplay = 199;
@@ -19,16 +20,6 @@ constexpr int kLastDisplay = 199;
 bool displayTaken(int number) {
   return QFileInfo::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(number)) ||
          QFileInfo::exists(QStringLiteral("/tmp/.X%1-lock").arg(number));
-}
-
-void stop(std::unique_ptr<QProcess>& process) {
-  if (!process || process->state() == QProcess::NotRunning)
-    return;
-  process->terminate();
-  if (!process->waitForFinished(kStopBoundMs)) {
-    process->kill();
-    process->waitForFinished(kStopBoundMs);
-  }
 }
 
 }  // namespace
@@ -60,7 +51,7 @@ PrivateXServer::PrivateXServer(Options options) {
       display_ = QStringLiteral(":%1").arg(number).toUtf8();
       break;
     }
-    stop(server_);  // lost a race for that number: try the next one
+    stopChild(server_);  // lost a race for that number: try the next one
   }
   if (display_.isEmpty()) {
     if (failure_.isEmpty())
@@ -72,7 +63,7 @@ PrivateXServer::PrivateXServer(Options options) {
     if (openbox.isEmpty()) {
       failure_ = QStringLiteral("openbox is not installed");
       display_.clear();
-      stop(server_);
+      stopChild(server_);
       return;
     }
     windowManager_ = std::make_unique<QProcess>();
@@ -85,8 +76,8 @@ PrivateXServer::PrivateXServer(Options options) {
 }
 
 PrivateXServer::~PrivateXServer() {
-  stop(windowManager_);
-  stop(server_);
+  stopChild(windowManager_);
+  stopChild(server_);
 }
 
 }  // namespace orvane::testing

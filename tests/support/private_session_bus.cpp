@@ -1,0 +1,140 @@
+#include "tests/support/private_session_bus.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+#include "tests/support/child_process.h"
+
+namespace orvane::testing {
+
+namespace {
+
+// Hang guard for starting the services, not a timing assertion.
+constexpr int kStartBoundMs = 20000;
+// gnome-keyring creates and unlocks the login keyring with this password on first use.
+constexpr const char* kKeyringPassword = "orvane-test";
+
+bool nameHasOwner(const QString& dbusSend, const QProcessEnvironment& environment,
+                  const QString& name) {
+  const auto reply = runCommand(
+      dbusSend,
+      {QStringLiteral("--session"), QStringLiteral("--print-reply"),
+       QStringLiteral("--dest=org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+       QStringLiteral("org.freedesktop.DBus.NameHasOwner"), QStringLiteral("string:") + name},
+      environment);
+  return reply && reply->contains("boolean true");
+}
+
+bool loginCollectionExists(const QString& dbusSend, const QProcessEnvironment& environment) {
+  const auto reply = runCommand(
+      dbusSend,
+      {QStringLiteral("--session"), QStringLiteral("--print-reply"),
+       QStringLiteral("--dest=org.freedesktop.secrets"), QStringLiteral("/org/freedesktop/secrets"),
+       QStringLiteral("org.freedesktop.DBus.Properties.Get"),
+       QStringLiteral("string:org.freedesktop.Secret.Service"),
+       QStringLiteral("string:Collections")},
+      environment);
+  return reply && reply->contains("/collection/login");
+}
+
+}  // namespace
+
+PrivateSessionBus::PrivateSessionBus(Options options) {
+  const QString daemon = QStandardPaths::findExecutable(QStringLiteral("dbus-daemon"));
+  const QString dbusSend = QStandardPaths::findExecutable(QStringLiteral("dbus-send"));
+  if (daemon.isEmpty() || dbusSend.isEmpty()) {
+    failure_ = QStringLiteral("dbus-daemon or dbus-send is not installed");
+    return;
+  }
+  if (!folder_.isValid()) {
+    failure_ = QStringLiteral("no temporary folder: ") + folder_.errorString();
+    return;
+  }
+  const QByteArray address = "unix:path=" + (folder_.path() + QStringLiteral("/bus")).toUtf8();
+  bus_ = std::make_unique<QProcess>();
+  bus_->setStandardOutputFile(QProcess::nullDevice());
+  bus_->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+  bus_->start(daemon, {QStringLiteral("--session"), QStringLiteral("--nofork"),
+                       QStringLiteral("--nopidfile"),
+                       QStringLiteral("--address=") + QString::fromUtf8(address)});
+  if (!bus_->waitForStarted(kStartBoundMs)) {
+    failure_ = QStringLiteral("dbus-daemon did not start: ") + bus_->errorString();
+    return;
+  }
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QString::fromUtf8(address));
+  if (!waitForReady(*bus_, kStartBoundMs, [&] {
+        return nameHasOwner(dbusSend, environment, QStringLiteral("org.freedesktop.DBus"));
+      })) {
+    failure_ = QStringLiteral("the private session bus did not answer");
+    stopChild(bus_);
+    return;
+  }
+  if (options.secretService && !startSecretService(environment)) {
+    stopChild(keyring_);
+    stopChild(bus_);
+    return;
+  }
+  if (qEnvironmentVariableIsSet("DBUS_SESSION_BUS_ADDRESS"))
+    previousAddress_ = qgetenv("DBUS_SESSION_BUS_ADDRESS");
+  qputenv("DBUS_SESSION_BUS_ADDRESS", address);
+  address_ = address;
+}
+
+bool PrivateSessionBus::startSecretService(const QProcessEnvironment& busEnvironment) {
+  const QString keyring = QStandardPaths::findExecutable(QStringLiteral("gnome-keyring-daemon"));
+  const QString dbusSend = QStandardPaths::findExecutable(QStringLiteral("dbus-send"));
+  if (keyring.isEmpty()) {
+    failure_ = QStringLiteral("gnome-keyring-daemon is not installed");
+    return false;
+  }
+  const QString base = folder_.path();
+  const QString runtime = base + QStringLiteral("/run");
+  QDir().mkpath(runtime);
+  QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  QProcessEnvironment environment = busEnvironment;
+  environment.insert(QStringLiteral("HOME"), base);
+  environment.insert(QStringLiteral("XDG_DATA_HOME"), base + QStringLiteral("/data"));
+  environment.insert(QStringLiteral("XDG_CONFIG_HOME"), base + QStringLiteral("/config"));
+  environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
+  keyring_ = std::make_unique<QProcess>();
+  keyring_->setProcessEnvironment(environment);
+  keyring_->setStandardOutputFile(QProcess::nullDevice());
+  keyring_->setStandardErrorFile(base + QStringLiteral("/keyring.log"));
+  keyring_->start(keyring, {QStringLiteral("--foreground"), QStringLiteral("--components=secrets"),
+                            QStringLiteral("--unlock")});
+  if (!keyring_->waitForStarted(kStartBoundMs)) {
+    failure_ = QStringLiteral("gnome-keyring-daemon did not start: ") + keyring_->errorString();
+    return false;
+  }
+  // --unlock reads the password until the end of its input.
+  keyring_->write(kKeyringPassword);
+  keyring_->closeWriteChannel();
+  if (!waitForReady(*keyring_, kStartBoundMs,
+                    [&] { return loginCollectionExists(dbusSend, busEnvironment); })) {
+    failure_ = QStringLiteral("the Secret Service did not come up (see %1/keyring.log)").arg(base);
+    folder_.setAutoRemove(false);
+    return false;
+  }
+  return true;
+}
+
+PrivateSessionBus::~PrivateSessionBus() {
+  if (running()) {
+    if (previousAddress_)
+      qputenv("DBUS_SESSION_BUS_ADDRESS", *previousAddress_);
+    else
+      qunsetenv("DBUS_SESSION_BUS_ADDRESS");
+  }
+  stopChild(keyring_);
+  stopChild(bus_);
+}
+
+QProcessEnvironment PrivateSessionBus::environment() const {
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QString::fromUtf8(address_));
+  return environment;
+}
+
+}  // namespace orvane::testing
