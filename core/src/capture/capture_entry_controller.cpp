@@ -11,9 +11,9 @@
 #include "core/src/capture/reminder_time.h"
 #include "core/src/history/unreadable_file_copy.h"
 #include "core/src/util/atomic_file.h"
+#include "core/src/util/bounded_wait.h"
 #include "core/src/util/detach.h"
 #include "core/src/util/file_io_exception.h"
-#include "core/src/util/with_timeout.h"
 
 namespace orvane {
 namespace {
@@ -93,13 +93,8 @@ QCoro::Task<void> CaptureEntryController::dispose() {
   if (timer_)
     timer_->cancel();
   // Shutdown may have given up on a reminders port that never answers: quit waits no longer.
-  try {
-    QCoro::Task<void> pending = pendingWork();
-    co_await withTimeout(scheduler_, std::move(pending), kDisposeWorkLimit);
-  } catch (const TimeoutException&) {
-    log_.warning(QStringLiteral("entry operations did not end within ") +
-                 QString::number(kDisposeWorkLimit.count()) + QStringLiteral("ms; leaving them"));
-  }
+  co_await waitBounded(scheduler_, pendingWork(), kDisposeWorkLimit, log_,
+                       QStringLiteral("entry operations did not end within %1ms; leaving them"));
 }
 
 QCoro::Task<void> CaptureEntryController::load() {

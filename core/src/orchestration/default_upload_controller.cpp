@@ -4,8 +4,8 @@
 
 #include "core/src/content/content_upload_queue.h"
 #include "core/src/orchestration/default_history_controller.h"
+#include "core/src/util/bounded_wait.h"
 #include "core/src/util/logger.h"
-#include "core/src/util/with_timeout.h"
 
 namespace orvane {
 
@@ -118,13 +118,8 @@ void DefaultUploadController::forgetRecord(const QString& id) {
 
 QCoro::Task<void> DefaultUploadController::dispose() {
   // Shutdown may have given up on the queue already; quit must not wait for it without end.
-  try {
-    QCoro::Task<void> stopping = stop();
-    co_await withTimeout(scheduler_, std::move(stopping), kDisposeStopLimit);
-  } catch (const TimeoutException&) {
-    kLog.warning(QStringLiteral("content upload queue did not stop within ") +
-                 QString::number(kDisposeStopLimit.count()) + QStringLiteral("ms; leaving it"));
-  }
+  co_await waitBounded(scheduler_, stop(), kDisposeStopLimit, kLog,
+                       QStringLiteral("content upload queue did not stop within %1ms; leaving it"));
   disposed_ = true;
 }
 
