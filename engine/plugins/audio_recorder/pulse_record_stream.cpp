@@ -168,6 +168,11 @@ void PulseRecordStream::setCorked(bool corked, Done done) {
   }
   auto* request = new CorkRequest{this, std::move(done)};
   pa_threaded_mainloop_lock(loop_);
+  // What the server kept for the stream while it was corked is not part of the recording.
+  if (!corked) {
+    if (pa_operation* flushing = pa_stream_flush(stream_, nullptr, nullptr))
+      pa_operation_unref(flushing);
+  }
   pa_operation* operation = pa_stream_cork(
       stream_, corked ? 1 : 0,
       [](pa_stream* stream, int success, void* opaque) {

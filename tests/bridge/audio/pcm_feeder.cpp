@@ -1,6 +1,7 @@
 #include "tests/bridge/audio/pcm_feeder.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -29,6 +30,11 @@ PcmFeeder::~PcmFeeder() {
 }
 
 void PcmFeeder::run() {
+  // A pipe whose reader went away fails the write instead of ending the process.
+  sigset_t pipeSignal;
+  sigemptyset(&pipeSignal);
+  sigaddset(&pipeSignal, SIGPIPE);
+  pthread_sigmask(SIG_BLOCK, &pipeSignal, nullptr);
   const qsizetype block = kBytesPerSecond * kBlockMs / 1000;
   const auto begin = std::chrono::steady_clock::now();
   qsizetype written = 0;

@@ -131,29 +131,14 @@ struct Published {
   std::vector<AudioDeviceEvent> events;
 };
 
-TEST_F(RecordCapturePulseTest, ADictationRecordsTheFedSamplesWithLevelsAndPauses) {
+TEST_F(RecordCapturePulseTest, ADictationRecordsTheFedSamplesForItsElapsedTime) {
   ORVANE_REQUIRE_SERVICE(startServices(), "PulseAudio with a pipe source");
   auto capture = makeCapture();
   const QString path = folder.filePath("dictation.wav");
   auto session = runTask(
       capture->start(AudioFileFormat::wavPcm16Mono16k, RecordingMode::singleSpeaker, path, true));
   Published published(*session);
-
-  runTask(waitUntil([&] { return published.bytes.size() >= 2 * kRate * 2; }));
-  const QByteArray beforePause = published.bytes;
-  const double loudest = *std::max_element(published.levels.begin(), published.levels.end());
-  EXPECT_GT(loudest, 0.0);
-
-  runTask(session->pause());
-  const size_t levelsAtPause = published.levels.size();
-  const auto pausedAt = clock.monotonic();
-  runTask(waitUntil([&] { return clock.monotonic() - pausedAt >= 300ms; }));
-  ASSERT_GT(published.levels.size(), levelsAtPause - 1);
-  for (size_t i = levelsAtPause - 1; i < published.levels.size(); ++i)
-    EXPECT_EQ(published.levels[i], 0.0) << "level " << i << " while paused";
-  runTask(session->resume());
-
-  runTask(waitUntil([&] { return published.bytes.size() >= beforePause.size() + 2 * kRate * 2; }));
+  runTask(waitUntil([&] { return published.bytes.size() >= 4 * kRate * 2; }));
   const AudioCaptureStopResult result = runTask(session->stop());
 
   ASSERT_EQ(result.path, path);
@@ -162,19 +147,53 @@ TEST_F(RecordCapturePulseTest, ADictationRecordsTheFedSamplesWithLevelsAndPauses
   EXPECT_NEAR(double(*result.frameCount), expected, expected * 0.02)
       << "duration " << result.duration.count() << " us";
   EXPECT_TRUE(published.events.empty());
+  EXPECT_GT(*std::max_element(published.levels.begin(), published.levels.end()), 0.0);
 
-  // The file holds exactly what was published, and that is the fed speech from some point on.
+  // The file holds what was published (and the chunks before the test listened), and that is
+  // the fed speech from some point on.
   const QByteArray written = wavData(path);
-  EXPECT_EQ(written, published.bytes);
-  const qsizetype at = alignment(beforePause, fed);
+  EXPECT_TRUE(written.endsWith(published.bytes));
+  const qsizetype at = alignment(written, fed);
   ASSERT_GE(at, 0) << "the recording does not start with fed samples";
-  const QByteArray doubled = fed + fed + fed;
-  const qsizetype compared = std::min<qsizetype>(beforePause.size(), fed.size());
-  EXPECT_TRUE(QByteArrayView(doubled).sliced(at, compared) ==
-              QByteArrayView(beforePause).first(compared));
+  const QByteArray looped = fed + fed + fed + fed + fed;
+  const qsizetype compared = std::min<qsizetype>(written.size(), looped.size() - at);
+  EXPECT_TRUE(QByteArrayView(looped).sliced(at, compared) ==
+              QByteArrayView(written).first(compared));
 }
 
-TEST_F(RecordCapturePulseTest, KillingTheRecordStreamGivesAFatalDeviceEvent) {
+// The pipe source stops reading while its only listener is corked, so what was fed meanwhile
+// arrives after the resume: a real microphone drops it. Only the levels are looked at here.
+TEST_F(RecordCapturePulseTest, LevelsAreZeroWhilePaused) {
+  ORVANE_REQUIRE_SERVICE(startServices(), "PulseAudio with a pipe source");
+  auto capture = makeCapture();
+  auto session =
+      runTask(capture->start(AudioFileFormat::wavPcm16Mono16k, RecordingMode::singleSpeaker,
+                             folder.filePath("paused.wav"), true));
+  Published published(*session);
+  runTask(waitUntil([&] { return published.bytes.size() >= kRate * 2; }));
+  EXPECT_GT(*std::max_element(published.levels.begin(), published.levels.end()), 0.0);
+
+  runTask(session->pause());
+  EXPECT_TRUE(session->isPaused());
+  const size_t levelsAtPause = published.levels.size();
+  ASSERT_GT(levelsAtPause, 0u);
+  EXPECT_EQ(published.levels.back(), 0.0);
+  const qsizetype bytesAtPause = published.bytes.size();
+  const auto pausedAt = clock.monotonic();
+  runTask(waitUntil([&] { return clock.monotonic() - pausedAt >= 300ms; }));
+  for (size_t i = levelsAtPause; i < published.levels.size(); ++i)
+    EXPECT_EQ(published.levels[i], 0.0) << "level " << i << " while paused";
+  EXPECT_EQ(published.bytes.size(), bytesAtPause);
+
+  runTask(session->resume());
+  runTask(waitUntil([&] { return published.bytes.size() >= bytesAtPause + kRate * 2; }));
+  EXPECT_GT(*std::max_element(published.levels.begin() + qsizetype(levelsAtPause),
+                              published.levels.end()),
+            0.0);
+  runTask(session->stop());
+}
+
+TEST_F(RecordCapturePulseTest, LosingTheRecordStreamGivesAFatalDeviceEvent) {
   ORVANE_REQUIRE_SERVICE(startServices(), "PulseAudio with a pipe source");
   auto capture = makeCapture();
   auto session =
@@ -183,16 +202,10 @@ TEST_F(RecordCapturePulseTest, KillingTheRecordStreamGivesAFatalDeviceEvent) {
   Published published(*session);
   runTask(waitUntil([&] { return published.bytes.size() >= kRate; }));
 
-  const QString pactl = QStandardPaths::findExecutable(QStringLiteral("pactl"));
-  const auto outputs = testing::runCommand(
-      pactl, {QStringLiteral("list"), QStringLiteral("short"), QStringLiteral("source-outputs")},
-      pulse->environment());
-  ASSERT_TRUE(outputs.has_value());
-  const QByteArray index = outputs->trimmed().split('\t').value(0);
-  ASSERT_FALSE(index.isEmpty()) << outputs->constData();
-  ASSERT_TRUE(
-      testing::runCommand(pactl, {QStringLiteral("kill-source-output"), QString::fromLatin1(index)},
-                          pulse->environment()));
+  // The server goes away under the running stream (this pactl has no command to kill one
+  // stream, and a stream whose source is unloaded is moved to another source).
+  feeder.reset();
+  pulse.reset();
 
   runTask(waitUntil([&] {
     return std::any_of(published.events.begin(), published.events.end(),
@@ -328,7 +341,8 @@ TEST_P(MeetingPulseTable, RecordsTheMeetingThroughTheMeetingSession) {
       MeetingSessionParts{*capture, paths, clock, scheduler, MeetingDurationLimit::fromMinutes(5)});
   ASSERT_TRUE(runTask(meeting.start()));
   const auto startedAt = clock.monotonic();
-  runTask(waitUntil([&] { return clock.monotonic() - startedAt >= 1500ms; }));
+  // Meetings shorter than 5 s are discarded.
+  runTask(waitUntil([&] { return clock.monotonic() - startedAt >= 5500ms; }));
   const MeetingStopReport report = runTask(meeting.stop());
 
   ASSERT_EQ(report.outcome, MeetingStopOutcome::recorded);
@@ -347,7 +361,7 @@ TEST_P(MeetingPulseTable, RecordsTheMeetingThroughTheMeetingSession) {
   QFile file(kept.path);
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));
   const std::vector<int16_t> samples = readPcm16MonoWav(file.readAll());
-  EXPECT_NEAR(double(samples.size()), 1.5 * kRate, 0.1 * kRate);
+  EXPECT_NEAR(double(samples.size()), 5.5 * kRate, 0.25 * kRate);
   EXPECT_TRUE(log.lines().join(u'\n').contains(QString::fromUtf8(row.logLine)))
       << log.lines().join(u'\n').toStdString();
 }
