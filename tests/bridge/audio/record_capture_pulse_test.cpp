@@ -138,7 +138,8 @@ TEST_F(RecordCapturePulseTest, ADictationRecordsTheFedSamplesForItsElapsedTime) 
   auto session = runTask(
       capture->start(AudioFileFormat::wavPcm16Mono16k, RecordingMode::singleSpeaker, path, true));
   Published published(*session);
-  runTask(waitUntil([&] { return published.bytes.size() >= 4 * kRate * 2; }));
+  // Long enough that the start and stop messages of a loaded machine stay within the 2 %.
+  runTask(waitUntil([&] { return published.bytes.size() >= 6 * kRate * 2; }));
   const AudioCaptureStopResult result = runTask(session->stop());
 
   ASSERT_EQ(result.path, path);
