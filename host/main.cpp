@@ -4,6 +4,8 @@
 #include <csignal>
 #include <cstdio>
 
+#include "engine/plugins/audio_recorder/audio_recorder_plugin.h"
+#include "engine/plugins/keychain/keychain_plugin.h"
 #include "engine/src/engine.h"
 #include "host/signal_quitter.h"
 #include "platform/src/plugin/platform_entry.h"
@@ -25,6 +27,8 @@ int main(int argc, char** argv) {
 
   orvane::engine::Engine engine;
   orvanePlatformRegister(&engine);
+  orvaneAudioRecorderRegister(&engine);
+  orvaneKeychainRegister(&engine);
 
   // The build tree and the installed application both keep the libraries in ../lib.
   const QString appPath =

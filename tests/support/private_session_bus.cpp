@@ -38,6 +38,22 @@ bool loginCollectionExists(const QString& dbusSend, const QProcessEnvironment& e
   return reply && reply->contains("/collection/login");
 }
 
+// A session bus that starts no service on demand: only what the guard starts itself owns a
+// name. With the system's service files the bus would start a keyring of the user's own (or a
+// second one racing ours) the first time anything asks for the Secret Service.
+QByteArray busConfig(const QByteArray& address) {
+  return "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"
+         " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
+         "<busconfig>\n  <type>session</type>\n  <listen>" +
+         address +
+         "</listen>\n"
+         "  <policy context=\"default\">\n"
+         "    <allow send_destination=\"*\" eavesdrop=\"true\"/>\n"
+         "    <allow eavesdrop=\"true\"/>\n"
+         "    <allow own=\"*\"/>\n"
+         "  </policy>\n</busconfig>\n";
+}
+
 }  // namespace
 
 PrivateSessionBus::PrivateSessionBus(Options options) {
@@ -52,12 +68,18 @@ PrivateSessionBus::PrivateSessionBus(Options options) {
     return;
   }
   const QByteArray address = "unix:path=" + (folder_.path() + QStringLiteral("/bus")).toUtf8();
+  const QString configPath = folder_.path() + QStringLiteral("/session.conf");
+  QFile config(configPath);
+  if (!config.open(QIODevice::WriteOnly) || config.write(busConfig(address)) < 0) {
+    failure_ = QStringLiteral("cannot write the bus configuration: ") + config.errorString();
+    return;
+  }
+  config.close();
   bus_ = std::make_unique<QProcess>();
   bus_->setStandardOutputFile(QProcess::nullDevice());
   bus_->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-  bus_->start(daemon, {QStringLiteral("--session"), QStringLiteral("--nofork"),
-                       QStringLiteral("--nopidfile"),
-                       QStringLiteral("--address=") + QString::fromUtf8(address)});
+  bus_->start(daemon, {QStringLiteral("--config-file=") + configPath, QStringLiteral("--nofork"),
+                       QStringLiteral("--nopidfile")});
   if (!bus_->waitForStarted(kStartBoundMs)) {
     failure_ = QStringLiteral("dbus-daemon did not start: ") + bus_->errorString();
     return;
@@ -109,7 +131,9 @@ bool PrivateSessionBus::startSecretService(const QProcessEnvironment& busEnviron
     return false;
   }
   // --unlock reads the password until the end of its input.
+  // Written out here: the guard waits without an event loop, which would otherwise never send it.
   keyring_->write(kKeyringPassword);
+  keyring_->waitForBytesWritten(kStartBoundMs);
   keyring_->closeWriteChannel();
   if (!waitForReady(*keyring_, kStartBoundMs,
                     [&] { return loginCollectionExists(dbusSend, busEnvironment); })) {

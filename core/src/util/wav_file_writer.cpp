@@ -9,6 +9,8 @@ namespace orvane {
 
 namespace {
 
+constexpr std::uint64_t kWavHeaderSize = 44;
+
 [[noreturn]] void failWith(const QString& operation, const QFile& file) {
   throw FileIoException(operation + QLatin1Char(' ') + file.fileName() + QStringLiteral(": ") +
                         file.errorString());
@@ -32,7 +34,7 @@ WavFileWriter::~WavFileWriter() {
 WavFileWriter WavFileWriter::create(const QString& path) {
   createPrivateDirectories(QFileInfo(path).absolutePath());
   auto file = std::make_unique<QFile>(path);
-  if (!file->open(QIODevice::WriteOnly | QIODevice::Truncate,
+  if (!file->open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered,
                   QFileDevice::ReadOwner | QFileDevice::WriteOwner))
     failWith(QStringLiteral("create"), *file);
   writeAll(*file, buildWavHeader(kRecordingWavFormat, 0));
@@ -42,9 +44,16 @@ WavFileWriter WavFileWriter::create(const QString& path) {
 void WavFileWriter::write(const QByteArray& bytes) {
   if (closed_)
     throw FileIoException(QStringLiteral("WavFileWriter is closed"));
+  if (failed_)
+    throw FileIoException(QStringLiteral("WavFileWriter stopped after a failed write"));
   if (bytes.isEmpty())
     return;
-  writeAll(*file_, bytes);
+  try {
+    writeAll(*file_, bytes);
+  } catch (const FileIoException&) {
+    failed_ = true;
+    throw;
+  }
   bytesWritten_ += std::uint64_t(bytes.size());
 }
 
@@ -52,6 +61,12 @@ void WavFileWriter::close() {
   if (closed_)
     return;
   closed_ = true;
+  if (failed_) {
+    // Whole frames only: a chunk of odd length before the failure leaves no half sample.
+    bytesWritten_ -= bytesWritten_ % std::uint64_t(format_.blockAlign());
+    if (!file_->resize(qint64(kWavHeaderSize + bytesWritten_)))
+      failWith(QStringLiteral("truncate"), *file_);
+  }
   if (!file_->seek(0))
     failWith(QStringLiteral("seek"), *file_);
   writeAll(*file_, buildWavHeader(format_, bytesWritten_));

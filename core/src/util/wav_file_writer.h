@@ -11,8 +11,13 @@
 namespace orvane {
 
 // Streams 16 kHz mono 16-bit PCM into a WAV file: a placeholder header first, the samples as
-// they come, and the real sizes written into the header at close. Writes are small and
-// buffered, so they run on the calling thread. Failures throw FileIoException.
+// they come, and the real sizes written into the header at close. Each write goes to the file
+// at once (unbuffered), so what the writer counts is what the file holds; writes are small and
+// run on the calling thread. Failures throw FileIoException.
+//
+// After a failed write the file ends at the last whole frame of the writes before it: later
+// writes throw without writing, and close() cuts off what the failed write left and writes a
+// header that counts exactly those frames.
 class WavFileWriter {
  public:
   // Creates the parent folders (0700) and the file (0600, truncating an existing one) and
@@ -23,12 +28,14 @@ class WavFileWriter {
   WavFileWriter& operator=(WavFileWriter&&) noexcept = default;
   ~WavFileWriter();
 
-  // Appends PCM bytes; an empty chunk is ignored. Throws "WavFileWriter is closed" after close.
+  // Appends PCM bytes; an empty chunk is ignored. Throws "WavFileWriter is closed" after close
+  // and "WavFileWriter stopped after a failed write" after a failure.
   void write(const QByteArray& bytes);
   // Rewrites the header with the final data length, flushes and closes; later calls do nothing.
   void close();
 
   bool isClosed() const { return closed_; }
+  bool hasFailed() const { return failed_; }
   std::uint64_t bytesWritten() const { return bytesWritten_; }
   const WavFormat& format() const { return format_; }
 
@@ -39,6 +46,7 @@ class WavFileWriter {
   std::unique_ptr<QFile> file_;
   std::uint64_t bytesWritten_ = 0;
   bool closed_ = false;
+  bool failed_ = false;
 };
 
 }  // namespace orvane

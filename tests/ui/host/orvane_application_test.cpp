@@ -56,10 +56,12 @@ class OrvaneApplicationTest : public ::testing::Test {
     setup.clock = std::make_unique<FakeClock>(scheduler);
     setup.environment = environment;
     setup.executableDir = folder.path();
-    setup.ports.secureStore = [](const QString&) { return std::make_unique<FakeSecureStore>(); };
-    setup.ports.microphone = [](Clock&, SystemAudioRecorder*, std::function<bool()>) {
-      return std::make_unique<FakeAudioCapture>();
+    setup.ports.secureStore = [](engine::BinaryMessenger&, const QString&) {
+      return std::make_unique<FakeSecureStore>();
     };
+    setup.ports.microphone = [](engine::BinaryMessenger&, Clock&, SystemAudioRecorder*,
+                                std::function<bool()>,
+                                const QString&) { return std::make_unique<FakeAudioCapture>(); };
     setup.ports.permissions = [](OrvanePlatform&) { return std::make_unique<FakePermissions>(); };
     setup.ports.hotkeys = [](OrvanePlatform&) { return std::make_unique<FakeHotkeyPort>(); };
     ApplicationHosts hosts;

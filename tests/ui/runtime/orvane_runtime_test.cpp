@@ -64,10 +64,12 @@ class RuntimeTest : public ::testing::Test {
     s.clock = std::make_unique<FakeClock>(scheduler);
     s.environment = environment;
     s.executableDir = folder.path();
-    s.ports.secureStore = [](const QString&) { return std::make_unique<FakeSecureStore>(); };
-    s.ports.microphone = [](Clock&, SystemAudioRecorder*, std::function<bool()>) {
-      return std::make_unique<FakeAudioCapture>();
+    s.ports.secureStore = [](engine::BinaryMessenger&, const QString&) {
+      return std::make_unique<FakeSecureStore>();
     };
+    s.ports.microphone = [](engine::BinaryMessenger&, Clock&, SystemAudioRecorder*,
+                            std::function<bool()>,
+                            const QString&) { return std::make_unique<FakeAudioCapture>(); };
     s.ports.permissions = [](OrvanePlatform&) { return std::make_unique<FakePermissions>(); };
     s.ports.hotkeys = [this](OrvanePlatform&) {
       auto port = std::make_unique<FakeHotkeyPort>();

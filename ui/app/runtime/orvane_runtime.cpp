@@ -174,7 +174,7 @@ QCoro::Task<void> OrvaneRuntime::build(RuntimeSetup setup, bool modifierHeldAtLa
   uiLanguage_ = std::make_unique<UILanguagePreference>(*settings_);
 
   // 11-14. The secure store, the service client, the upgrade gate and the account session.
-  secureStore_ = ports.secureStore(resolveSecureStoreService(environment));
+  secureStore_ = ports.secureStore(setup.messenger, resolveSecureStoreService(environment));
   apiClient_ = std::make_unique<ApiClient>(
       host.build.appVersion, ClientApiConfig::resolve(host.build, environment), *scheduler_);
   auto gate = UpgradeGateReader::read(
@@ -202,10 +202,14 @@ QCoro::Task<void> OrvaneRuntime::build(RuntimeSetup setup, bool modifierHeldAtLa
   }
   // Read when a meeting starts, once the coordinator exists.
   const std::weak_ptr<const bool> alive = alive_;
-  capture_ = ports.microphone(*clock_, systemAudio_.get(), [this, alive] {
-    return !alive.expired() && graph_ &&
-           graph_->coordinator().state()->permissions.systemAudio == PermissionStatus::authorized;
-  });
+  capture_ = ports.microphone(
+      setup.messenger, *clock_, systemAudio_.get(),
+      [this, alive] {
+        return !alive.expired() && graph_ &&
+               graph_->coordinator().state()->permissions.systemAudio ==
+                   PermissionStatus::authorized;
+      },
+      appPaths_->meetingUploadTempDir());
   foreground_ = ports.foreground(*platform_);
   overlay_ = ports.overlay(*platform_);
   hotkeys_ = ports.hotkeys(*platform_);

@@ -1,6 +1,10 @@
 #include "ui/app/runtime/runtime_ports.h"
 
+#include "bridge/src/adapters/channel_system_audio_recorder.h"
+#include "bridge/src/audio/engine_recorder_backend.h"
+#include "bridge/src/audio/record_audio_capture.h"
 #include "bridge/src/channel/orvane_platform.h"
+#include "bridge/src/storage/secure_storage_store.h"
 #include "core/src/ports/native_audio_transcoder.h"
 #include "core/src/ports/native_shortcut_table_port.h"
 #include "core/src/ports/reminder_port.h"
@@ -44,19 +48,24 @@ RuntimePorts RuntimePorts::standard() {
     return std::unique_ptr<NativeShortcutTablePort>();
   };
   ports.audioTranscoder = [](OrvanePlatform&) { return std::unique_ptr<NativeAudioTranscoder>(); };
-  ports.systemAudioRecorder = [](OrvanePlatform&) {
-    return std::unique_ptr<SystemAudioRecorder>();
+  ports.systemAudioRecorder = [](OrvanePlatform& platform) -> std::unique_ptr<SystemAudioRecorder> {
+    return std::make_unique<ChannelSystemAudioRecorder>(platform);
   };
   ports.reminders = [](OrvanePlatform&) -> std::unique_ptr<ReminderPort> {
     return std::make_unique<UnavailableReminders>();
   };
   ports.updater = [](OrvanePlatform&) { return std::unique_ptr<UpdaterHost>(); };
-  ports.secureStore = [](const QString&) -> std::unique_ptr<SecureStore> {
-    return std::make_unique<UnavailableSecureStore>();
+  ports.secureStore = [](engine::BinaryMessenger& messenger,
+                         const QString& service) -> std::unique_ptr<SecureStore> {
+    return std::make_unique<SecureStorageStore>(messenger, service);
   };
-  ports.microphone = [](Clock&, SystemAudioRecorder*,
-                        std::function<bool()>) -> std::unique_ptr<AudioCapture> {
-    return std::make_unique<UnavailableAudioCapture>();
+  ports.microphone = [](engine::BinaryMessenger& messenger, Clock& clock,
+                        SystemAudioRecorder* systemAudio, std::function<bool()> allowed,
+                        const QString& systemAudioFolder) -> std::unique_ptr<AudioCapture> {
+    engine::BinaryMessenger* recorders = &messenger;
+    return std::make_unique<RecordAudioCapture>(
+        [recorders] { return std::make_unique<EngineRecorderBackend>(*recorders); }, clock,
+        systemAudio, std::move(allowed), systemAudioFolder);
   };
   ports.foreground = [](OrvanePlatform&) -> std::unique_ptr<ForegroundContext> {
     return std::make_unique<UnknownForegroundContext>();

@@ -8,6 +8,10 @@
 
 namespace orvane {
 
+namespace engine {
+class BinaryMessenger;
+}
+
 class AppPaths;
 class AudioCapture;
 class ChannelOverlay;
@@ -26,8 +30,9 @@ class TextDelivery;
 class UpdaterHost;
 
 // How the runtime builds each port that the native side or a device provides, one function
-// per port. standard() builds them over the channel facade; where the native adapter has not
-// been built yet it uses a stand-in (ui/app/runtime/interim) or leaves the facility absent.
+// per port. standard() builds them over the channel facade and the engine's plug-ins; where the
+// native adapter has not been built yet it uses a stand-in (ui/app/runtime/interim) or leaves
+// the facility absent.
 // Tests replace the functions whose ports need real devices.
 struct RuntimePorts {
   // "systemInfo" and "buildConfig"; a failure propagates.
@@ -42,11 +47,15 @@ struct RuntimePorts {
   std::function<std::unique_ptr<SystemAudioRecorder>(OrvanePlatform&)> systemAudioRecorder;
   std::function<std::unique_ptr<ReminderPort>(OrvanePlatform&)> reminders;
   std::function<std::unique_ptr<UpdaterHost>(OrvanePlatform&)> updater;
-  // The keychain store of the service name.
-  std::function<std::unique_ptr<SecureStore>(const QString& service)> secureStore;
-  // The microphone capture over the recorder, the clock, the optional system-audio recorder and
-  // whether system audio may be recorded (asked when a meeting starts).
-  std::function<std::unique_ptr<AudioCapture>(Clock&, SystemAudioRecorder*, std::function<bool()>)>
+  // The keychain store of the service name, over the engine's keychain plug-in.
+  std::function<std::unique_ptr<SecureStore>(engine::BinaryMessenger&, const QString& service)>
+      secureStore;
+  // The microphone capture over the engine's audio recorder, the clock, the optional
+  // system-audio recorder, whether system audio may be recorded (asked when a meeting starts)
+  // and the private folder of the system audio's scratch files.
+  std::function<std::unique_ptr<AudioCapture>(engine::BinaryMessenger&, Clock&,
+                                              SystemAudioRecorder*, std::function<bool()>,
+                                              const QString& systemAudioFolder)>
       microphone;
   std::function<std::unique_ptr<ForegroundContext>(OrvanePlatform&)> foreground;
   std::function<std::unique_ptr<ChannelOverlay>(OrvanePlatform&)> overlay;

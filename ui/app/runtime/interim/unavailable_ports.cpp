@@ -2,43 +2,11 @@
 
 #include <QTimer>
 
-#include "core/src/ports/audio_capture_exception.h"
 #include "core/src/ports/hotkey_apply_rules.h"
-#include "core/src/ports/secure_store_exception.h"
 #include "core/src/shortcuts/default_key_label.h"
 #include "core/src/util/unsupported_operation_exception.h"
 
 namespace orvane {
-
-namespace {
-
-const QString kSecureStoreMissing =
-    QStringLiteral("the secure store is not available in this build");
-
-}  // namespace
-
-QCoro::Task<std::shared_ptr<AudioCaptureSession>> UnavailableAudioCapture::start(AudioFileFormat,
-                                                                                 RecordingMode,
-                                                                                 QString, bool) {
-  throw AudioCaptureException(AudioCaptureFailure::engineStartFailed,
-                              QStringLiteral("microphone capture is not available in this build"));
-  co_return std::shared_ptr<AudioCaptureSession>();
-}
-
-QCoro::Task<std::optional<QString>> UnavailableSecureStore::read(QString) {
-  throw SecureStoreException(kSecureStoreMissing);
-  co_return std::nullopt;
-}
-
-QCoro::Task<void> UnavailableSecureStore::write(QString, QString) {
-  throw SecureStoreException(kSecureStoreMissing);
-  co_return;
-}
-
-QCoro::Task<void> UnavailableSecureStore::remove(QString) {
-  throw SecureStoreException(kSecureStoreMissing);
-  co_return;
-}
 
 QCoro::Task<QList<HotkeyRegistrationResult>> UnavailableHotkeys::apply(
     QList<HotkeyBinding> bindings) {

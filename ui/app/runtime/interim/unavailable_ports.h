@@ -1,35 +1,16 @@
 #pragma once
 
-// Stand-ins for the ports whose native adapters have not been built yet (microphone, secure
-// store, hot keys, permissions, text delivery, foreground application). Each refuses plainly
+// Stand-ins for the ports whose native adapters have not been built yet (hot keys,
+// permissions, text delivery, foreground application). Each refuses plainly
 // and holds nothing, so the application starts and says what it cannot do; the runtime
 // replaces each by its channel adapter as that lands (RuntimePorts::standard()).
 
-#include "core/src/ports/audio_capture.h"
 #include "core/src/ports/foreground_context.h"
 #include "core/src/ports/hotkey_port.h"
 #include "core/src/ports/permissions.h"
-#include "core/src/ports/secure_store.h"
 #include "core/src/ports/text_delivery.h"
 
 namespace orvane {
-
-// Every start fails with AudioCaptureException (`engineStartFailed`).
-class UnavailableAudioCapture final : public AudioCapture {
- public:
-  bool isActive() const override { return false; }
-  QCoro::Task<std::shared_ptr<AudioCaptureSession>> start(AudioFileFormat format,
-                                                          RecordingMode mode, QString path,
-                                                          bool streamPcm) override;
-};
-
-// Every operation fails with SecureStoreException: no secret is ever kept anywhere else.
-class UnavailableSecureStore final : public SecureStore {
- public:
-  QCoro::Task<std::optional<QString>> read(QString key) override;
-  QCoro::Task<void> write(QString key, QString value) override;
-  QCoro::Task<void> remove(QString key) override;
-};
 
 // Registers nothing: every binding answers `unknownFailure` (after the shared local refusals),
 // a capture fails at once, and key labels are the built-in ones.

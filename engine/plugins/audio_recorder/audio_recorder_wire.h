@@ -1,0 +1,34 @@
+#pragma once
+
+// The audio recorder plug-in's channels, shared by the plug-in and the application's client.
+//
+// Methods on kMethodChannel (arguments and answers are maps):
+//   "create"                         -> {"recorderId": int}
+//   "start"       {"recorderId", config..., "path"}  the recorder writes a WAV file
+//   "startStream" {"recorderId", config...}          PCM chunks go to the records channel
+//   "pause", "resume", "cancel", "dispose", "getAmplitude" {"recorderId"}
+//   "stop"        {"recorderId"}     -> {"path": the written file, or null for a stream}
+//   "getAmplitude"                   -> {"current": dBFS, "max": dBFS}
+// config: "encoder" ("wav" or "pcm16bits"), "sampleRate", "numChannels", "bitRate",
+// "autoGain", "echoCancel", "noiseSuppress".
+// Each recorder has two event channels, the channel name plus "/states/<id>" (events "record",
+// "pause", "stop"; an error event for a failed stream) and plus "/records/<id>" (base64 PCM
+// chunks as strings, an error event when the stream fails, then the end of the stream).
+namespace orvane::engine::audio_recorder_wire {
+
+inline constexpr const char* kPluginName = "AudioRecorderPlugin";
+inline constexpr const char* kMethodChannel = "com.dravik.orvane/audio_recorder";
+inline constexpr const char* kStatesSuffix = "/states/";
+inline constexpr const char* kRecordsSuffix = "/records/";
+
+inline constexpr const char* kEncoderWav = "wav";
+inline constexpr const char* kEncoderPcm16 = "pcm16bits";
+
+// Error codes of the plug-in's answers.
+inline constexpr const char* kInvalidArgument = "invalid_argument";
+inline constexpr const char* kUnsupported = "unsupported_configuration";
+inline constexpr const char* kRecordFailed = "record_failed";
+inline constexpr const char* kIoFailed = "io_failed";
+inline constexpr const char* kStreamFailed = "stream_failed";
+
+}  // namespace orvane::engine::audio_recorder_wire

@@ -1,0 +1,224 @@
+#include "engine/plugins/audio_recorder/pulse_record_stream.h"
+
+#include <pulse/context.h>
+#include <pulse/error.h>
+#include <pulse/stream.h>
+#include <pulse/thread-mainloop.h>
+#include <pulse/timeval.h>
+
+#include <cstdint>
+
+namespace orvane::engine {
+
+namespace {
+
+// Carries a Done callback through the client library's C callback.
+struct CorkRequest {
+  PulseRecordStream* owner;
+  PulseRecordStream::Done done;
+};
+
+}  // namespace
+
+PulseRecordStream::PulseRecordStream(std::function<void(const QByteArray&)> onData,
+                                     std::function<void(const QString&)> onFailure)
+    : onData_(std::move(onData)), onFailure_(std::move(onFailure)) {}
+
+PulseRecordStream::~PulseRecordStream() {
+  close();
+}
+
+void PulseRecordStream::post(std::function<void()> work) {
+  QMetaObject::invokeMethod(this, std::move(work), Qt::QueuedConnection);
+}
+
+QString PulseRecordStream::contextError() const {
+  return QString::fromUtf8(pa_strerror(pa_context_errno(context_)));
+}
+
+void PulseRecordStream::start(int sampleRate, int channels, Done done) {
+  if (loop_ != nullptr) {
+    done(QStringLiteral("the record stream was already started"));
+    return;
+  }
+  sampleRate_ = sampleRate;
+  channels_ = channels;
+  startDone_ = std::move(done);
+  loop_ = pa_threaded_mainloop_new();
+  context_ = pa_context_new(pa_threaded_mainloop_get_api(loop_), "Orvane");
+  if (context_ == nullptr) {
+    Done failed = std::move(startDone_);
+    failed(QStringLiteral("cannot create a PulseAudio context"));
+    return;
+  }
+  pa_context_set_state_callback(context_, &PulseRecordStream::contextStateChanged, this);
+  // Never spawns a server of its own: recording goes to the user's server or fails.
+  if (pa_context_connect(context_, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0 ||
+      pa_threaded_mainloop_start(loop_) < 0) {
+    const QString error = QStringLiteral("cannot connect to PulseAudio: ") + contextError();
+    Done failed = std::move(startDone_);
+    failed(error);
+  }
+}
+
+void PulseRecordStream::contextStateChanged(pa_context* context, void* opaque) {
+  auto* self = static_cast<PulseRecordStream*>(opaque);
+  switch (pa_context_get_state(context)) {
+    case PA_CONTEXT_READY:
+      self->connectStream();
+      break;
+    case PA_CONTEXT_FAILED:
+    case PA_CONTEXT_TERMINATED:
+      if (!self->closing_)
+        self->reportFailure(QStringLiteral("PulseAudio connection lost: ") + self->contextError());
+      break;
+    default:
+      break;
+  }
+}
+
+void PulseRecordStream::connectStream() {
+  pa_sample_spec spec{};
+  spec.format = PA_SAMPLE_S16LE;
+  spec.rate = std::uint32_t(sampleRate_);
+  spec.channels = std::uint8_t(channels_);
+  stream_ = pa_stream_new(context_, "Orvane recording", &spec, nullptr);
+  if (stream_ == nullptr) {
+    reportFailure(QStringLiteral("cannot create a record stream: ") + contextError());
+    return;
+  }
+  pa_stream_set_state_callback(stream_, &PulseRecordStream::streamStateChanged, this);
+  pa_stream_set_read_callback(stream_, &PulseRecordStream::streamReadable, this);
+  pa_buffer_attr attributes{};
+  attributes.maxlength = std::uint32_t(-1);
+  attributes.fragsize = std::uint32_t(pa_usec_to_bytes(kFragmentMs * PA_USEC_PER_MSEC, &spec));
+  if (pa_stream_connect_record(stream_, nullptr, &attributes, PA_STREAM_ADJUST_LATENCY) < 0)
+    reportFailure(QStringLiteral("cannot record: ") + contextError());
+}
+
+void PulseRecordStream::streamStateChanged(pa_stream* stream, void* opaque) {
+  auto* self = static_cast<PulseRecordStream*>(opaque);
+  switch (pa_stream_get_state(stream)) {
+    case PA_STREAM_READY:
+      if (!self->started_) {
+        self->started_ = true;
+        self->post([self] {
+          if (Done done = std::move(self->startDone_))
+            done(std::nullopt);
+        });
+      }
+      break;
+    case PA_STREAM_FAILED:
+    case PA_STREAM_TERMINATED:
+      if (!self->closing_) {
+        const int code = pa_context_errno(self->context_);
+        // The server has no source to record from.
+        const QString prefix = code == PA_ERR_NOENTITY ? QStringLiteral("no input device: ")
+                                                       : QStringLiteral("record stream ended: ");
+        self->reportFailure(prefix + self->contextError());
+      }
+      break;
+    default:
+      break;
+  }
+}
+
+void PulseRecordStream::streamReadable(pa_stream* stream, size_t, void* opaque) {
+  auto* self = static_cast<PulseRecordStream*>(opaque);
+  QByteArray bytes;
+  while (pa_stream_readable_size(stream) > 0) {
+    const void* data = nullptr;
+    size_t length = 0;
+    if (pa_stream_peek(stream, &data, &length) < 0) {
+      self->reportFailure(QStringLiteral("reading the record stream failed: ") +
+                          self->contextError());
+      return;
+    }
+    if (length == 0)
+      break;
+    // A hole in the stream is silence of its length: the timeline stays intact.
+    if (data == nullptr)
+      bytes.append(QByteArray(qsizetype(length), '\0'));
+    else
+      bytes.append(static_cast<const char*>(data), qsizetype(length));
+    pa_stream_drop(stream);
+  }
+  if (!bytes.isEmpty())
+    self->post([self, bytes] { self->onData_(bytes); });
+}
+
+void PulseRecordStream::reportFailure(const QString& text) {
+  // Pulse thread. Before the stream recorded, the failure answers start(); later it is a loss.
+  const bool started = started_;
+  started_ = true;
+  post([this, started, text] {
+    if (!started) {
+      if (Done done = std::move(startDone_))
+        done(text);
+    } else {
+      onFailure_(text);
+    }
+  });
+}
+
+void PulseRecordStream::setCorked(bool corked, Done done) {
+  if (stream_ == nullptr) {
+    done(QStringLiteral("the record stream is not running"));
+    return;
+  }
+  auto* request = new CorkRequest{this, std::move(done)};
+  pa_threaded_mainloop_lock(loop_);
+  // What the server kept for the stream while it was corked is not part of the recording.
+  if (!corked) {
+    if (pa_operation* flushing = pa_stream_flush(stream_, nullptr, nullptr))
+      pa_operation_unref(flushing);
+  }
+  pa_operation* operation = pa_stream_cork(
+      stream_, corked ? 1 : 0,
+      [](pa_stream* stream, int success, void* opaque) {
+        auto* request = static_cast<CorkRequest*>(opaque);
+        std::optional<QString> error;
+        if (success == 0)
+          error = QString::fromUtf8(pa_strerror(pa_context_errno(pa_stream_get_context(stream))));
+        PulseRecordStream* owner = request->owner;
+        owner->post([done = std::move(request->done), error] { done(error); });
+        delete request;
+      },
+      request);
+  if (operation == nullptr) {
+    const QString error = contextError();
+    pa_threaded_mainloop_unlock(loop_);
+    Done failed = std::move(request->done);
+    delete request;
+    failed(error);
+    return;
+  }
+  pa_operation_unref(operation);
+  pa_threaded_mainloop_unlock(loop_);
+}
+
+void PulseRecordStream::close() {
+  if (loop_ == nullptr)
+    return;
+  pa_threaded_mainloop_lock(loop_);
+  closing_ = true;
+  if (stream_ != nullptr) {
+    pa_stream_set_state_callback(stream_, nullptr, nullptr);
+    pa_stream_set_read_callback(stream_, nullptr, nullptr);
+    pa_stream_disconnect(stream_);
+    pa_stream_unref(stream_);
+    stream_ = nullptr;
+  }
+  if (context_ != nullptr) {
+    pa_context_set_state_callback(context_, nullptr, nullptr);
+    pa_context_disconnect(context_);
+    pa_context_unref(context_);
+    context_ = nullptr;
+  }
+  pa_threaded_mainloop_unlock(loop_);
+  pa_threaded_mainloop_stop(loop_);
+  pa_threaded_mainloop_free(loop_);
+  loop_ = nullptr;
+}
+
+}  // namespace orvane::engine

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+#include <functional>
+#include <optional>
+
+struct pa_threaded_mainloop;
+struct pa_context;
+struct pa_stream;
+
+namespace orvane::engine {
+
+// A PulseAudio record stream from the default source, 16-bit little-endian at the asked rate
+// and channel count. A plain record stream: the server applies no gain control, echo
+// cancellation or noise suppression. The client library runs on its own thread; every callback
+// below is delivered on the main thread, in order. Main thread only.
+class PulseRecordStream : public QObject {
+  Q_OBJECT
+
+ public:
+  // Nothing on success, the failure's text otherwise.
+  using Done = std::function<void(std::optional<QString> error)>;
+
+  // How much audio one read delivers: the server is asked for fragments of this length.
+  static constexpr int kFragmentMs = 50;
+
+  PulseRecordStream(std::function<void(const QByteArray&)> onData,
+                    std::function<void(const QString&)> onFailure);
+  ~PulseRecordStream() override;
+  PulseRecordStream(const PulseRecordStream&) = delete;
+  PulseRecordStream& operator=(const PulseRecordStream&) = delete;
+
+  // Connects to the server and starts recording; `done` once the stream records or failed.
+  void start(int sampleRate, int channels, Done done);
+  // Pauses (corks) or resumes the stream.
+  void setCorked(bool corked, Done done);
+  // Disconnects; no callback follows, except data already on its way to the main thread.
+  void close();
+
+ private:
+  static void contextStateChanged(pa_context* context, void* self);
+  static void streamStateChanged(pa_stream* stream, void* self);
+  static void streamReadable(pa_stream* stream, size_t bytes, void* self);
+  // Runs `work` on the main thread unless this object is gone by then.
+  void post(std::function<void()> work);
+  void connectStream();
+  void reportFailure(const QString& text);
+  QString contextError() const;
+
+  std::function<void(const QByteArray&)> onData_;
+  std::function<void(const QString&)> onFailure_;
+  Done startDone_;
+  int sampleRate_ = 0;
+  int channels_ = 0;
+  bool started_ = false;  // pulse thread: the stream reached READY
+  bool closing_ = false;  // pulse thread: close() began
+  pa_threaded_mainloop* loop_ = nullptr;
+  pa_context* context_ = nullptr;
+  pa_stream* stream_ = nullptr;
+};
+
+}  // namespace orvane::engine

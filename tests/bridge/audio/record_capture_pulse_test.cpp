@@ -1,0 +1,380 @@
+// The microphone capture end to end: the engine's audio recorder plug-in records a private
+// PulseAudio daemon's pipe source, fed with the speech fixture at real-time pace, and the
+// capture built by the runtime's composition turns it into levels, chunks and WAV files.
+
+#include <gtest/gtest.h>
+
+#include <sys/resource.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <csignal>
+#include <cstdlib>
+
+#include "bridge/src/adapters/channel_system_audio_recorder.h"
+#include "bridge/src/channel/orvane_platform.h"
+#include "core/src/audio/wav_mixer.h"
+#include "core/src/meeting/default_meeting_session.h"
+#include "core/src/meeting/meeting_duration_limit.h"
+#include "core/src/ports/audio_capture.h"
+#include "core/src/util/scheduler.h"
+#include "core/src/util/wav_file_writer.h"
+#include "engine/plugins/audio_recorder/audio_recorder_plugin.h"
+#include "engine/src/engine.h"
+#include "engine/src/method_channel.h"
+#include "tests/bridge/audio/pcm_feeder.h"
+#include "tests/support/captured_log.h"
+#include "tests/support/child_process.h"
+#include "tests/support/fake_app_paths.h"
+#include "tests/support/fake_recording_host.h"
+#include "tests/support/private_pulse_server.h"
+#include "tests/support/required_service.h"
+#include "tests/support/run_task.h"
+#include "tests/support/wait_until.h"
+#include "ui/app/runtime/runtime_ports.h"
+
+namespace orvane {
+namespace {
+
+using namespace std::chrono_literals;
+using test::runTask;
+using test::waitUntil;
+
+constexpr int kRate = 16000;
+
+QByteArray fixtureSamples() {
+  QFile file(QStringLiteral(ORVANE_SPEECH_FIXTURE));
+  if (!file.open(QIODevice::ReadOnly))
+    return {};
+  return file.readAll().mid(44);
+}
+
+QByteArray wavData(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly))
+    return {};
+  return file.readAll().mid(44);
+}
+
+std::uint32_t declaredDataSize(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly))
+    return 0;
+  const QByteArray header = file.read(44);
+  return std::uint32_t(std::uint8_t(header[40])) | std::uint32_t(std::uint8_t(header[41])) << 8 |
+         std::uint32_t(std::uint8_t(header[42])) << 16 |
+         std::uint32_t(std::uint8_t(header[43])) << 24;
+}
+
+// Where `recorded` starts in the endless loop of `fed`, or -1: an exact match of its first
+// samples. The source hands the samples on unchanged (same rate, format and full volume).
+qsizetype alignment(const QByteArray& recorded, const QByteArray& fed) {
+  constexpr qsizetype kProbe = 512;
+  if (recorded.size() < kProbe || fed.isEmpty())
+    return -1;
+  const QByteArray doubled = fed + fed;
+  for (qsizetype at = 0; at < fed.size(); at += 2) {
+    if (QByteArrayView(doubled).sliced(at, kProbe) == QByteArrayView(recorded).first(kProbe))
+      return at;
+  }
+  return -1;
+}
+
+class RecordCapturePulseTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(folder.isValid());
+    ASSERT_FALSE(fed.isEmpty());
+  }
+
+  // The services, or a skip (a failure in CI) without them.
+  bool startServices() {
+    pulse = std::make_unique<testing::PrivatePulseServer>(
+        testing::PrivatePulseServer::Options{.pipeSource = true});
+    if (!pulse->running())
+      return false;
+    feeder = std::make_unique<test::PcmFeeder>(pulse->pipeSourcePath(), fed);
+    orvaneAudioRecorderRegister(&engine);
+    return feeder->isRunning();
+  }
+  // The capture as the running application builds it.
+  std::unique_ptr<AudioCapture> makeCapture(SystemAudioRecorder* systemAudio = nullptr,
+                                            bool allowed = false) {
+    return RuntimePorts::standard().microphone(
+        engine.applicationMessenger(), clock, systemAudio, [allowed] { return allowed; },
+        folder.filePath("meeting-upload"));
+  }
+
+  QTemporaryDir folder;
+  QByteArray fed = fixtureSamples();
+  SystemClock clock;
+  std::unique_ptr<testing::PrivatePulseServer> pulse;
+  std::unique_ptr<test::PcmFeeder> feeder;
+  engine::Engine engine;
+};
+
+// Collects what a session publishes.
+struct Published {
+  explicit Published(AudioCaptureSession& session) {
+    QObject::connect(&session, &AudioCaptureSession::pcmChunk,
+                     [this](const QByteArray& chunk) { bytes += chunk; });
+    QObject::connect(&session, &AudioCaptureSession::levelChanged,
+                     [this](double level) { levels.push_back(level); });
+    QObject::connect(&session, &AudioCaptureSession::deviceEvent,
+                     [this](const AudioDeviceEvent& event) { events.push_back(event); });
+  }
+  QByteArray bytes;
+  std::vector<double> levels;
+  std::vector<AudioDeviceEvent> events;
+};
+
+TEST_F(RecordCapturePulseTest, ADictationRecordsTheFedSamplesForItsElapsedTime) {
+  ORVANE_REQUIRE_SERVICE(startServices(), "PulseAudio with a pipe source");
+  auto capture = makeCapture();
+  const QString path = folder.filePath("dictation.wav");
+  auto session = runTask(
+      capture->start(AudioFileFormat::wavPcm16Mono16k, RecordingMode::singleSpeaker, path, true));
+  Published published(*session);
+  // Long enough that the start and stop messages of a loaded machine stay within the 2 %.
+  runTask(waitUntil([&] { return published.bytes.size() >= 6 * kRate * 2; }));
+  const AudioCaptureStopResult result = runTask(session->stop());
+
+  ASSERT_EQ(result.path, path);
+  ASSERT_TRUE(result.frameCount.has_value());
+  const double expected = double(result.duration.count()) / 1e6 * kRate;
+  EXPECT_NEAR(double(*result.frameCount), expected, expected * 0.02)
+      << "duration " << result.duration.count() << " us";
+  EXPECT_TRUE(published.events.empty());
+  EXPECT_GT(*std::max_element(published.levels.begin(), published.levels.end()), 0.0);
+
+  // The file holds what was published (and the chunks before the test listened), and that is
+  // the fed speech from some point on.
+  const QByteArray written = wavData(path);
+  EXPECT_TRUE(written.endsWith(published.bytes));
+  const qsizetype at = alignment(written, fed);
+  ASSERT_GE(at, 0) << "the recording does not start with fed samples";
+  const QByteArray looped = fed + fed + fed + fed + fed;
+  const qsizetype compared = std::min<qsizetype>(written.size(), looped.size() - at);
+  EXPECT_TRUE(QByteArrayView(looped).sliced(at, compared) ==
+              QByteArrayView(written).first(compared));
+}
+
+// The pipe source stops reading while its only listener is corked, so what was fed meanwhile
+// arrives after the resume: a real microphone drops it. Only the levels are looked at here.
+TEST_F(RecordCapturePulseTest, LevelsAreZeroWhilePaused) {
+  ORVANE_REQUIRE_SERVICE(startServices(), "PulseAudio with a pipe source");
+  auto capture = makeCapture();
+  auto session =
+      runTask(capture->start(AudioFileFormat::wavPcm16Mono16k, RecordingMode::singleSpeaker,
+                             folder.filePath("paused.wav"), true));
+  Published published(*session);
+  runTask(waitUntil([&] { return published.bytes.size() >= kRate * 2; }));
+  EXPECT_GT(*std::max_element(published.levels.begin(), published.levels.end()), 0.0);
+
+  runTask(session->pause());
+  EXPECT_TRUE(session->isPaused());
+  const size_t levelsAtPause = published.levels.size();
+  ASSERT_GT(levelsAtPause, 0u);
+  EXPECT_EQ(published.levels.back(), 0.0);
+  const qsizetype bytesAtPause = published.bytes.size();
+  const auto pausedAt = clock.monotonic();
+  runTask(waitUntil([&] { return clock.monotonic() - pausedAt >= 300ms; }));
+  for (size_t i = levelsAtPause; i < published.levels.size(); ++i)
+    EXPECT_EQ(published.levels[i], 0.0) << "level " << i << " while paused";
+  EXPECT_EQ(published.bytes.size(), bytesAtPause);
+
+  runTask(session->resume());
+  runTask(waitUntil([&] { return published.bytes.size() >= bytesAtPause + kRate * 2; }));
+  EXPECT_GT(*std::max_element(published.levels.begin() + qsizetype(levelsAtPause),
+                              published.levels.end()),
+            0.0);
+  runTask(session->stop());
+}
+
+TEST_F(RecordCapturePulseTest, LosingTheRecordStreamGivesAFatalDeviceEvent) {
+  ORVANE_REQUIRE_SERVICE(startServices(), "PulseAudio with a pipe source");
+  auto capture = makeCapture();
+  auto session =
+      runTask(capture->start(AudioFileFormat::wavPcm16Mono16k, RecordingMode::singleSpeaker,
+                             folder.filePath("killed.wav"), true));
+  Published published(*session);
+  runTask(waitUntil([&] { return published.bytes.size() >= kRate; }));
+
+  // The server goes away under the running stream (this pactl has no command to kill one
+  // stream, and a stream whose source is unloaded is moved to another source).
+  feeder.reset();
+  pulse.reset();
+
+  runTask(waitUntil([&] {
+    return std::any_of(published.events.begin(), published.events.end(),
+                       [](const AudioDeviceEvent& event) { return event.fatal; });
+  }));
+  EXPECT_EQ(published.events.front().kind, AudioDeviceEventKind::streamInvalidated);
+  runTask(session->cancel());
+  EXPECT_FALSE(capture->isActive());
+}
+
+// Lets this process write files only up to `limit` bytes while it lives; a write beyond fails
+// with EFBIG instead of raising SIGXFSZ.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t limit) {
+    previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+    getrlimit(RLIMIT_FSIZE, &previous_);
+    rlimit lowered = previous_;
+    lowered.rlim_cur = limit;
+    applied_ = setrlimit(RLIMIT_FSIZE, &lowered) == 0;
+  }
+  ~FileSizeLimit() {
+    setrlimit(RLIMIT_FSIZE, &previous_);
+    std::signal(SIGXFSZ, previousHandler_);
+  }
+  bool applied() const { return applied_; }
+
+ private:
+  rlimit previous_{};
+  void (*previousHandler_)(int) = nullptr;
+  bool applied_ = false;
+};
+
+TEST_F(RecordCapturePulseTest, AfterAFailedWriteTheFileHoldsExactlyTheFramesBeforeIt) {
+  ORVANE_REQUIRE_SERVICE(startServices(), "PulseAudio with a pipe source");
+  auto capture = makeCapture();
+  const QString path = folder.filePath("limited.wav");
+  test::CapturedLog log(LogLevel::severe);
+  auto session = runTask(
+      capture->start(AudioFileFormat::wavPcm16Mono16k, RecordingMode::singleSpeaker, path, true));
+  Published published(*session);
+  {
+    // Half a second of audio fits; the write that crosses the limit fails part-way.
+    FileSizeLimit limit(44 + kRate + 1);
+    ASSERT_TRUE(limit.applied());
+    runTask(waitUntil([&] { return published.bytes.size() >= 2 * kRate; }));
+  }
+  const AudioCaptureStopResult result = runTask(session->stop());
+
+  const qint64 fileSize = QFileInfo(path).size();
+  EXPECT_EQ(qint64(declaredDataSize(path)), fileSize - 44);
+  EXPECT_EQ(result.frameCount, (fileSize - 44) / 2);
+  EXPECT_LE(fileSize, 44 + kRate + 1);
+  EXPECT_EQ((fileSize - 44) % 2, 0);
+  EXPECT_TRUE(published.bytes.startsWith(wavData(path)));
+  // Chunks after the failure were published but not written.
+  EXPECT_GT(published.bytes.size(), fileSize - 44);
+  const QStringList lines = log.lines();
+  EXPECT_EQ(lines.filter(QStringLiteral("WAV write failed")).size(), 1)
+      << lines.join(u'\n').toStdString();
+}
+
+// ---- meetings ----
+
+// The native side's system-audio methods as a script: stop writes a one-second WAV at the
+// started path, a tone or silence, and answers as the native capture does.
+class ScriptedSystemAudio {
+ public:
+  ScriptedSystemAudio(engine::Engine& engine, bool tone)
+      : channel_(engine.nativeMessenger(),
+                 QString::fromLatin1(OrvanePlatform::kMethodChannelName)) {
+    channel_.setMethodCallHandler(
+        [this, tone](const engine::MethodCall& call, engine::MethodResult result) {
+          const engine::EncodableMap arguments =
+              call.arguments.isMap() ? call.arguments.toMap() : engine::EncodableMap();
+          if (call.method == u"systemAudioStart") {
+            path = arguments.value(QStringLiteral("path")).toString();
+            result.success(engine::EncodableMap{{"sampleRate", 16000}, {"channels", 1}});
+          } else if (call.method == u"systemAudioStop") {
+            WavFileWriter writer = WavFileWriter::create(path);
+            QByteArray samples;
+            for (int i = 0; i < kRate; ++i) {
+              const int16_t value = tone ? int16_t(8000 * ((i / 20) % 2 == 0 ? 1 : -1)) : 0;
+              samples.append(char(value & 0xFF));
+              samples.append(char((value >> 8) & 0xFF));
+            }
+            writer.write(samples);
+            writer.close();
+            result.success(engine::EncodableMap{{"filePath", path},
+                                                {"frameCount", kRate},
+                                                {"sampleRate", kRate},
+                                                {"channels", 1},
+                                                {"sawSignal", tone}});
+          } else {
+            result.success();
+          }
+        });
+  }
+
+  QString path;
+
+ private:
+  engine::MethodChannel channel_;
+};
+
+struct MeetingRow {
+  const char* name;
+  bool optIn;
+  bool tone;
+  bool merged;
+  const char* logLine;
+};
+
+class MeetingPulseTable : public RecordCapturePulseTest,
+                          public ::testing::WithParamInterface<MeetingRow> {};
+
+TEST_P(MeetingPulseTable, RecordsTheMeetingThroughTheMeetingSession) {
+  const MeetingRow& row = GetParam();
+  ORVANE_REQUIRE_SERVICE(startServices(), "PulseAudio with a pipe source");
+  ScriptedSystemAudio native(engine, row.tone);
+  OrvanePlatform platform(engine.applicationMessenger());
+  ChannelSystemAudioRecorder systemAudio(platform);
+  auto capture = makeCapture(&systemAudio, row.optIn);
+  test::CapturedLog log(LogLevel::info);
+
+  test::FakeAppPaths paths;
+  SystemScheduler scheduler;
+  test::FakeRecordingHost host;
+  MeetingHooks hooks;
+  hooks.allowEmptyUpload = [] { return false; };
+  DefaultMeetingSession meeting(
+      host, std::move(hooks),
+      MeetingSessionParts{*capture, paths, clock, scheduler, MeetingDurationLimit::fromMinutes(5)});
+  ASSERT_TRUE(runTask(meeting.start()));
+  const auto startedAt = clock.monotonic();
+  // Meetings shorter than 5 s are discarded.
+  runTask(waitUntil([&] { return clock.monotonic() - startedAt >= 5500ms; }));
+  const MeetingStopReport report = runTask(meeting.stop());
+
+  ASSERT_EQ(report.outcome, MeetingStopOutcome::recorded);
+  const MeetingRecording& kept = report.recording.get();
+  const QStringList recordings = QDir(paths.recordingsDir()).entryList(QDir::Files);
+  ASSERT_EQ(recordings.size(), 1) << recordings.join(u' ').toStdString();
+  EXPECT_EQ(QFileInfo(kept.path).fileName(), recordings[0]);
+  EXPECT_EQ(recordings[0].startsWith(QStringLiteral("multiSpeaker-merged-")), row.merged);
+  EXPECT_TRUE(recordings[0].endsWith(QStringLiteral(".wav")));
+  if (row.optIn) {
+    EXPECT_EQ(QFileInfo(native.path).absolutePath(), folder.filePath("meeting-upload"));
+    EXPECT_FALSE(QFileInfo::exists(native.path));
+  } else {
+    EXPECT_TRUE(native.path.isEmpty());
+  }
+  QFile file(kept.path);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const std::vector<int16_t> samples = readPcm16MonoWav(file.readAll());
+  EXPECT_NEAR(double(samples.size()), 5.5 * kRate, 0.25 * kRate);
+  EXPECT_TRUE(log.lines().join(u'\n').contains(QString::fromUtf8(row.logLine)))
+      << log.lines().join(u'\n').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, MeetingPulseTable,
+    ::testing::Values(MeetingRow{"tone", true, true, true,
+                                 "merged system audio into the meeting recording"},
+                      MeetingRow{"silence", true, false, false, "system audio produced silence"},
+                      MeetingRow{"no_opt_in", false, false, false,
+                                 "the platform reports no FLAC encoder; capturing WAV instead"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace orvane
