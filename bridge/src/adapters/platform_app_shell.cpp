@@ -12,7 +12,7 @@ engine::EncodableMap StatusItemMenuEntry::toWire() const {
                             {QStringLiteral("title"), title},
                             {QStringLiteral("enabled"), enabled},
                             {QStringLiteral("separator"), false}};
-  if (!submenu.isEmpty()) {
+  if (!submenu.empty()) {
     engine::EncodableList children;
     for (const StatusItemMenuEntry& child : submenu)
       children.push_back(child.toWire());

@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QString>
 #include <optional>
+#include <vector>
 
 #include "bridge/src/channel/orvane_platform.h"
 #include "bridge/src/channel/platform_adapter.h"
@@ -18,7 +19,8 @@ struct StatusItemMenuEntry {
   QString title;
   bool enabled = true;
   bool separator = false;
-  QList<StatusItemMenuEntry> submenu;
+  // A std::vector: QList's equality cannot see through a type that holds itself.
+  std::vector<StatusItemMenuEntry> submenu;
 
   bool operator==(const StatusItemMenuEntry&) const = default;
 

@@ -13,7 +13,7 @@ using engine::EncodableMap;
 struct DecodeRow {
   const char* name;
   QList<EncodableMap> menu;
-  QList<StatusItemEntry> entries;
+  std::vector<StatusItemEntry> entries;
   QString refusal;
 };
 
@@ -22,7 +22,7 @@ void PrintTo(const DecodeRow& row, std::ostream* out) {
 }
 
 StatusItemEntry entry(const char* id, const char* title, bool enabled = true,
-                      QList<StatusItemEntry> submenu = {}) {
+                      std::vector<StatusItemEntry> submenu = {}) {
   return {QString::fromLatin1(id), QString::fromLatin1(title), enabled, false, std::move(submenu)};
 }
 const StatusItemEntry kSeparator{{}, {}, false, true, {}};

@@ -2,6 +2,7 @@
 
 #include "platform/src/os/fake/memory_native_preferences.h"
 #include "platform/src/services/updater/orvane_updater_adapter.h"
+#include "platform/src/services/updater/update_availability.h"
 #include "tests/platform/plugin/plugin_harness.h"
 #include "tests/support/captured_log.h"
 #include "tests/support/fake_scheduler.h"
@@ -259,7 +260,8 @@ TEST_F(OrvaneUpdaterAdapterTest, RedirectsStayOnHttps) {
   const auto refused = make(OrvaneHostKind::shipping, service_.url("/away.xml").toString());
   check(*refused, true);
   ASSERT_EQ(shown_.last().kind, UpdateCheckOutcome::Kind::failed);
-  EXPECT_TRUE(shown_.last().error.contains("not an https address")) << shown_.last().error;
+  EXPECT_TRUE(shown_.last().error.contains("not an https address"))
+      << shown_.last().error.toStdString();
   EXPECT_EQ(refused->wire().value("candidates"), EncodableValue(EncodableList{}));
 }
 

@@ -107,13 +107,13 @@ void OrvaneAppShellAdapter::applyPending() {
   statusMenu_ = std::move(menu);
 }
 
-void OrvaneAppShellAdapter::fillMenu(QMenu& menu, const QList<StatusItemEntry>& entries) {
+void OrvaneAppShellAdapter::fillMenu(QMenu& menu, const std::vector<StatusItemEntry>& entries) {
   for (const StatusItemEntry& entry : entries) {
     if (entry.isSeparator) {
       menu.addSeparator();
       continue;
     }
-    if (!entry.submenu.isEmpty()) {
+    if (!entry.submenu.empty()) {
       // A parent entry only opens its children; it sends nothing itself.
       QMenu* submenu = menu.addMenu(entry.title);
       submenu->setEnabled(entry.enabled);
@@ -258,7 +258,7 @@ void OrvaneAppShellAdapter::attachMainWindow(QWidget* window) {
   }
 }
 
-std::unique_ptr<QMessageBox> OrvaneAppShellAdapter::makeAboutBox(QWidget* parent) const {
+std::unique_ptr<QMessageBox> OrvaneAppShellAdapter::makeAboutBox(QWidget* parent, bool dark) const {
   const NativeDialogLanguage language = nativeDialogLanguage(defaults_);
   const OrvaneBuildConfig config = OrvaneBuildConfig::parse(deps_.information);
   QString name = informationText(
@@ -268,13 +268,14 @@ std::unique_ptr<QMessageBox> OrvaneAppShellAdapter::makeAboutBox(QWidget* parent
   auto box = std::make_unique<QMessageBox>(parent);
   box->setWindowTitle(
       pickText(language, QStringLiteral("About %1"), QStringLiteral("关于 %1")).arg(name));
-  box->setIconPixmap(statusSymbolIcon(QStringLiteral("waveform"), false).pixmap(48, 48));
+  box->setIconPixmap(statusSymbolIcon(QStringLiteral("waveform"), dark).pixmap(48, 48));
   box->setText(QStringLiteral("<b>%1</b>").arg(name.toHtmlEscaped()));
   QString version = config.appVersion;
   if (!config.buildNumber.isEmpty())
-    version += QStringLiteral(" (%1)").arg(config.buildNumber);
+    version += QStringLiteral("\u00a0(%1)").arg(config.buildNumber);  // kept on one line
   box->setInformativeText(
-      pickText(language, QStringLiteral("Version %1"), QStringLiteral("版本 %1")).arg(version));
+      pickText(language, QStringLiteral("Version\u00a0%1"), QStringLiteral("版本 %1"))
+          .arg(version));
   box->addButton(pickText(language, QStringLiteral("OK"), QStringLiteral("好")),
                  QMessageBox::AcceptRole);
   return box;
@@ -285,7 +286,8 @@ void OrvaneAppShellAdapter::showAbout() {
     about_->raise();
     return;
   }
-  QMessageBox* box = makeAboutBox(window_).release();
+  const bool dark = QApplication::palette().color(QPalette::Window).lightness() < 128;
+  QMessageBox* box = makeAboutBox(window_, dark).release();
   box->setAttribute(Qt::WA_DeleteOnClose);
   about_ = box;
   box->open();

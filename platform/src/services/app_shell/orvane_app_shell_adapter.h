@@ -53,17 +53,17 @@ class OrvaneAppShellAdapter final : public AppShellService {
   QMenuBar& menuBar();
   bool hasPendingApply() const { return pending_.has_value(); }
 
-  // The about box for this build.
-  std::unique_ptr<QMessageBox> makeAboutBox(QWidget* parent = nullptr) const;
+  // The about box for this build; `dark` picks the symbol's ink.
+  std::unique_ptr<QMessageBox> makeAboutBox(QWidget* parent = nullptr, bool dark = false) const;
 
  private:
   struct PendingApply {
     StatusItemRequest request;
-    QList<StatusItemEntry> entries;
+    std::vector<StatusItemEntry> entries;
   };
 
   void applyPending();
-  void fillMenu(QMenu& menu, const QList<StatusItemEntry>& entries);
+  void fillMenu(QMenu& menu, const std::vector<StatusItemEntry>& entries);
   void onTrayClicked(const QString& button);
   void showAbout();
 

@@ -5,12 +5,13 @@
 
 namespace orvane::platform {
 
-QList<StatusItemEntry> StatusItemEntry::decode(const QList<engine::EncodableMap>& maps, int depth) {
-  QList<StatusItemEntry> entries;
+std::vector<StatusItemEntry> StatusItemEntry::decode(const QList<engine::EncodableMap>& maps,
+                                                     int depth) {
+  std::vector<StatusItemEntry> entries;
   for (qsizetype index = 0; index < maps.size(); ++index) {
     const OrvaneArgs map(maps[index]);
     if (map.boolValue(QStringLiteral("separator")).value_or(false)) {
-      entries.append(StatusItemEntry{{}, {}, false, true, {}});
+      entries.push_back(StatusItemEntry{{}, {}, false, true, {}});
       continue;
     }
     const std::optional<QString> id = map.requiredString(QStringLiteral("id"));
@@ -29,7 +30,7 @@ QList<StatusItemEntry> StatusItemEntry::decode(const QList<engine::EncodableMap>
     entry.title = map.string(QStringLiteral("title")).value_or(QString());
     entry.enabled = map.boolValue(QStringLiteral("enabled")).value_or(true);
     entry.submenu = decode(children, depth + 1);
-    entries.append(entry);
+    entries.push_back(entry);
   }
   return entries;
 }
