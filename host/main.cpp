@@ -23,6 +23,8 @@ void reportStartFailure(const QString& what) {
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
+  // Qt's own texts (standard buttons, context menus) follow the stored interface language.
+  orvanePlatformInstallQtTranslations();
   orvane::SignalQuitter quitter({SIGTERM, SIGINT});
 
   orvane::engine::Engine engine;

@@ -24,6 +24,8 @@ class ORVANE_ENGINE_EXPORT PluginRegistrar {
   BinaryMessenger& messenger() const { return messenger_; }
   // Kept until the engine shuts down, released in the reverse order of adding.
   void addPlugin(std::unique_ptr<Plugin> plugin);
+  // The plug-ins kept, in the order of adding.
+  const std::vector<std::unique_ptr<Plugin>>& plugins() const { return plugins_; }
 
  private:
   QString name_;

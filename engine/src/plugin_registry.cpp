@@ -30,11 +30,15 @@ PluginRegistrar& PluginRegistry::registrarFor(const QString& pluginName) {
 }
 
 bool PluginRegistry::hasPlugin(const QString& pluginName) const {
+  return registrar(pluginName) != nullptr;
+}
+
+PluginRegistrar* PluginRegistry::registrar(const QString& pluginName) const {
   for (const auto& registrar : registrars_) {
     if (registrar->name() == pluginName)
-      return true;
+      return registrar.get();
   }
-  return false;
+  return nullptr;
 }
 
 QStringList PluginRegistry::pluginNames() const {

@@ -23,6 +23,8 @@ class ORVANE_ENGINE_EXPORT PluginRegistry {
   // second registration would take over the first one's channels.
   PluginRegistrar& registrarFor(const QString& pluginName);
   bool hasPlugin(const QString& pluginName) const;
+  // The registrar of a registered plug-in, or nullptr.
+  PluginRegistrar* registrar(const QString& pluginName) const;
   // In the order of registration.
   QStringList pluginNames() const;
 

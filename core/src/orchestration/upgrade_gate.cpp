@@ -1,6 +1,6 @@
 #include "core/src/orchestration/upgrade_gate.h"
 
-#include "core/src/orchestration/version_order.h"
+#include "core/src/util/version_order.h"
 
 namespace orvane {
 

@@ -1,14 +1,26 @@
 #include "platform/src/plugin/platform_backends.h"
 
+#include <QDesktopServices>
+
 #include "platform/src/app/info_json_host_bundle.h"
+#include "platform/src/app/orvane_paths.h"
 #include "platform/src/app/process_launch_state.h"
 #include "platform/src/os/fake/memory_native_preferences.h"
 #include "platform/src/os/fake/memory_platform_backends.h"
+#include "platform/src/os/freedesktop/freedesktop_reminder_scheduler.h"
 #include "platform/src/os/freedesktop/json_file_native_preferences.h"
+#include "platform/src/os/freedesktop/system_status_tray.h"
+#include "platform/src/services/app_shell/orvane_app_shell_adapter.h"
 #include "platform/src/services/settings/orvane_settings_adapter.h"
 #include "platform/src/services/system/orvane_system_adapter.h"
+#include "platform/src/services/updater/orvane_updater_adapter.h"
 
 namespace orvane::platform {
+
+QString reminderFilePath(const OrvaneFolderRoots& roots, const OrvanePathLayout& layout) {
+  return roots.dataHome + u'/' + layout.appDataFolderName +
+         QStringLiteral("/native-reminders.json");
+}
 
 PlatformBackends defaultPlatformBackends() {
   // Each service runs in memory until its Linux backend takes its place here.
@@ -31,6 +43,34 @@ PlatformBackends defaultPlatformBackends() {
   };
   backends.settings = [](NativePreferences& preferences) {
     return std::make_unique<OrvaneSettingsAdapter>(preferences);
+  };
+  backends.updater = [](NativePreferences& preferences,
+                        std::optional<engine::EncodableMap> information, OrvaneHostKind hostKind) {
+    OrvaneUpdaterAdapter::Dependencies dependencies;
+    dependencies.scheduler = std::make_shared<SystemScheduler>();
+    // The preferences outlive the updater: the plug-in's services own both.
+    dependencies.dialogs = std::make_unique<MessageBoxUpdateDialogs>(
+        [&preferences] { return nativeDialogLanguage(preferences); });
+    dependencies.openUrl = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
+    return std::make_unique<OrvaneUpdaterAdapter>(preferences, information, hostKind,
+                                                  std::move(dependencies));
+  };
+  backends.appShell = [information = bundle.information()](NativePreferences& preferences,
+                                                           std::optional<QString> domain) {
+    OrvaneAppShellAdapter::Dependencies dependencies;
+    dependencies.domain = std::move(domain);
+    dependencies.information = information;
+    dependencies.makeTray = [] { return std::make_unique<SystemStatusTray>(); };
+    dependencies.frameLatch = [] { return process_launch::mainFrameRestored(); };
+    return std::make_unique<OrvaneAppShellAdapter>(preferences, std::move(dependencies));
+  };
+  backends.reminders = [identifier] {
+    const OrvanePathLayout& layout = OrvanePathLayout::forHost(hostKindFor(identifier));
+    FreedesktopReminderScheduler::Dependencies dependencies;
+    dependencies.filePath = reminderFilePath(OrvaneFolderRoots::standard(), layout);
+    dependencies.scheduler = std::make_shared<SystemScheduler>();
+    dependencies.clock = std::make_shared<SystemClock>();
+    return std::make_unique<FreedesktopReminderScheduler>(std::move(dependencies));
   };
   return backends;
 }

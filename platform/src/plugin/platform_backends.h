@@ -61,7 +61,13 @@ struct PlatformBackends {
   Factory<ReminderScheduler> reminders;
 };
 
+struct OrvaneFolderRoots;
+struct OrvanePathLayout;
+
 // The backends the registered plug-in uses.
 PlatformBackends defaultPlatformBackends();
+// Where the reminder scheduler keeps its reminders: a private file of the application-data
+// folder.
+QString reminderFilePath(const OrvaneFolderRoots& roots, const OrvanePathLayout& layout);
 
 }  // namespace orvane::platform

@@ -111,6 +111,9 @@ void PluginServices::startObserving() {
   }
 
   prewarmShippingSubsystems();
+  // Reminders keep their own schedule: the scheduler starts with the plug-in, so that what fell
+  // due while the application was not running goes out now, not at the first reminder call.
+  reminderScheduler();
 
   displayWatcher_ = std::make_unique<DisplayChangeWatcher>();
   QObject::connect(displayWatcher_.get(), &DisplayChangeWatcher::changed, displayWatcher_.get(),

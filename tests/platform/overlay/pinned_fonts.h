@@ -27,16 +27,17 @@ inline bool pinFonts() {
   return pinned;
 }
 
-// The folder the tests write their screenshots to, inside the build tree.
-inline QString screenshotFolder() {
+// The folder the tests of one label write their screenshots to, inside the build tree.
+inline QString screenshotFolder(const QString& label = QStringLiteral("overlay-model")) {
   const QString build = qEnvironmentVariable("ORVANE_BUILD_DIR", QDir::tempPath());
-  const QString folder = build + QStringLiteral("/test-output/overlay-model");
+  const QString folder = build + QStringLiteral("/test-output/") + label;
   QDir().mkpath(folder);
   return folder;
 }
 
-inline void saveScreenshot(const QImage& image, const QString& name) {
-  image.save(screenshotFolder() + u'/' + name + QStringLiteral(".png"));
+inline void saveScreenshot(const QImage& image, const QString& name,
+                           const QString& label = QStringLiteral("overlay-model")) {
+  image.save(screenshotFolder(label) + u'/' + name + QStringLiteral(".png"));
 }
 
 }  // namespace orvane::platform::overlay_test

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QCoreApplication>
+#include <functional>
 #include <memory>
 
 #include "bridge/src/channel/orvane_platform.h"
@@ -182,8 +183,13 @@ struct Answer {
 // and the application's facade on the other end.
 class PlatformHarness {
  public:
-  explicit PlatformHarness(const HostSetup& setup = {}) {
-    plugin_ = &registerOrvanePlatform(engine_, recordingBackends(services, setup));
+  explicit PlatformHarness(const HostSetup& setup = {},
+                           const std::function<void(PlatformBackends&)>& adjust = {}) {
+    PlatformBackends backends = recordingBackends(services, setup);
+    // Real services in place of some memory ones.
+    if (adjust)
+      adjust(backends);
+    plugin_ = &registerOrvanePlatform(engine_, std::move(backends));
   }
 
   OrvanePlatformPlugin& plugin() { return *plugin_; }

@@ -8,6 +8,8 @@
 #include "engine/src/encodable_value.h"
 #include "platform/src/plugin/service_refusal.h"
 
+class QWidget;
+
 namespace orvane::platform {
 
 // A request of the menu-bar item or the interface language that the shell refused; the
@@ -46,6 +48,9 @@ class AppShellService : public QObject {
   virtual void setNativeUiLanguage(const QString& language) = 0;
   // Whether a main-window frame was restored.
   virtual bool hasRestoredMainFrame() = 0;
+  // The host's main window, which takes the application menu; until it is given the menu is
+  // built and kept.
+  virtual void attachMainWindow(QWidget* window) { (void)window; }
 
  signals:
   // "left" or "right".

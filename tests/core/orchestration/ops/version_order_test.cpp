@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "core/src/orchestration/upgrade_gate.h"
-#include "core/src/orchestration/version_order.h"
+#include "core/src/util/version_order.h"
 #include "tests/support/qt_printers.h"
 
 namespace orvane {

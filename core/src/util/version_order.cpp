@@ -1,4 +1,4 @@
-#include "core/src/orchestration/version_order.h"
+#include "core/src/util/version_order.h"
 
 #include <QList>
 #include <algorithm>

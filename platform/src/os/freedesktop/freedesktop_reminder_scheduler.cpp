@@ -1,0 +1,280 @@
+#include "platform/src/os/freedesktop/freedesktop_reminder_scheduler.h"
+
+#include <QCoroSignal>
+#include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
+#include <QDBusVariant>
+#include <algorithm>
+
+#include "core/src/util/file_io_exception.h"
+
+namespace orvane::platform {
+
+namespace {
+
+const QString kBusService = QStringLiteral("org.freedesktop.DBus");
+const QString kBusPath = QStringLiteral("/org/freedesktop/DBus");
+const QString kNotificationsPath = QStringLiteral("/org/freedesktop/Notifications");
+// Texts used inside coroutines.
+const QString kNameHasOwner = QStringLiteral("NameHasOwner");
+const QString kListActivatableNames = QStringLiteral("ListActivatableNames");
+const QString kAuthorized = QStringLiteral("authorized");
+const QString kDenied = QStringLiteral("denied");
+const QString kPastOrBlank = QStringLiteral("A title and future reminder time are required");
+const QString kDisabled = QStringLiteral("Notifications are disabled");
+const QString kTooMany = QStringLiteral("Too many pending reminders");
+
+QString idText(const QUuid& id) {
+  return id.toString(QUuid::WithoutBraces).toUpper();
+}
+
+QCoro::Task<QDBusMessage> callBus(QDBusConnection bus, QDBusMessage message) {
+  QDBusPendingCallWatcher watcher(
+      bus.asyncCall(message, FreedesktopReminderScheduler::kBusTimeoutMs));
+  if (!watcher.isFinished())
+    co_await qCoro(&watcher, &QDBusPendingCallWatcher::finished);
+  const QDBusMessage reply = watcher.reply();
+  co_return reply;
+}
+
+QDBusMessage busMethod(const QString& method, const QVariantList& arguments) {
+  QDBusMessage message = QDBusMessage::createMethodCall(kBusService, kBusPath, kBusService, method);
+  message.setArguments(arguments);
+  return message;
+}
+
+}  // namespace
+
+FreedesktopReminderScheduler::FreedesktopReminderScheduler(Dependencies dependencies,
+                                                           QObject* parent)
+    : QObject(parent), deps_(std::move(dependencies)), file_(deps_.filePath) {
+  reminders_ = file_.read();
+  // Waking from suspend: the timers slept too, so the wall clock is read at once. Without a
+  // login manager on the system bus the periodic check alone covers it.
+  QDBusConnection::systemBus().connect(
+      QStringLiteral("org.freedesktop.login1"), QStringLiteral("/org/freedesktop/login1"),
+      QStringLiteral("org.freedesktop.login1.Manager"), QStringLiteral("PrepareForSleep"), this,
+      SLOT(onPrepareForSleep(bool)));
+  wallClock_.arm(deps_.scheduler->periodic(kWallClockCheck, [this] { deliverDue(); }));
+  // What fell due while the application was not running goes out once the event loop runs.
+  nextDue_.arm(deps_.scheduler->after(Millis{0}, [this] { deliverDue(); }));
+}
+
+FreedesktopReminderScheduler::~FreedesktopReminderScheduler() {
+  QDBusConnection::systemBus().disconnect(
+      QStringLiteral("org.freedesktop.login1"), QStringLiteral("/org/freedesktop/login1"),
+      QStringLiteral("org.freedesktop.login1.Manager"), QStringLiteral("PrepareForSleep"), this,
+      SLOT(onPrepareForSleep(bool)));
+}
+
+void FreedesktopReminderScheduler::onPrepareForSleep(bool sleeping) {
+  if (!sleeping)
+    deliverDue();
+}
+
+QCoro::Task<bool> FreedesktopReminderScheduler::serverPresent() {
+  if (!deps_.bus.isConnected())
+    co_return false;
+  const QString name = QString::fromLatin1(kNotificationsService);
+  // Each call is made before it is awaited: GCC 12 cannot keep an initializer list's array
+  // in a coroutine frame.
+  QCoro::Task<QDBusMessage> ownerCall =
+      callBus(deps_.bus, busMethod(kNameHasOwner, QVariantList{name}));
+  const QDBusMessage owner = co_await std::move(ownerCall);
+  if (owner.type() == QDBusMessage::ReplyMessage && !owner.arguments().isEmpty() &&
+      owner.arguments().constFirst().toBool())
+    co_return true;
+  // A server the bus starts on demand counts as present too.
+  QCoro::Task<QDBusMessage> activatableCall =
+      callBus(deps_.bus, busMethod(kListActivatableNames, QVariantList()));
+  const QDBusMessage activatable = co_await std::move(activatableCall);
+  const bool present = activatable.type() == QDBusMessage::ReplyMessage &&
+                       !activatable.arguments().isEmpty() &&
+                       activatable.arguments().constFirst().toStringList().contains(name);
+  co_return present;
+}
+
+QCoro::Task<QString> FreedesktopReminderScheduler::authorizationStatus() {
+  const bool present = co_await serverPresent();
+  co_return present ? kAuthorized : kDenied;
+}
+
+QCoro::Task<bool> FreedesktopReminderScheduler::requestAuthorization() {
+  // Nothing to ask: a notification server is there or not.
+  const bool present = co_await serverPresent();
+  co_return present;
+}
+
+QCoro::Task<void> FreedesktopReminderScheduler::schedule(QUuid id, QString title, QDateTime at,
+                                                         QString appName) {
+  if (!at.isValid() || at.toMSecsSinceEpoch() <= nowMs() || title.trimmed().isEmpty())
+    throw ReminderSchedulerError(kPastOrBlank);
+  const bool authorized = co_await serverPresent();
+  if (!authorized)
+    throw ReminderSchedulerError(kDisabled);
+
+  const QString key = idText(id);
+  StoredReminder reminder{key, title, appName, at.toMSecsSinceEpoch(), false, 0};
+  QList<StoredReminder> previous = reminders_;
+  const qsizetype index = indexOf(key);
+  if (index >= 0) {
+    // Scheduling again replaces the reminder, and a notification already shown for it goes.
+    if (reminders_[index].delivered && reminders_[index].notificationId != 0)
+      closeNotification(reminders_[index].notificationId);
+    reminders_[index] = reminder;
+  } else {
+    if (reminders_.size() >= kMaxReminders) {
+      const auto oldest = std::find_if(reminders_.begin(), reminders_.end(),
+                                       [](const StoredReminder& r) { return r.delivered; });
+      if (oldest == reminders_.end())
+        throw ReminderSchedulerError(kTooMany);
+      reminders_.erase(oldest);
+    }
+    reminders_.append(reminder);
+  }
+  try {
+    writeFile();
+  } catch (const FileIoException& error) {
+    reminders_ = previous;
+    throw ReminderSchedulerError(error.message());
+  }
+  revisions_[key] = nextRevision_++;
+  inFlight_.remove(key);
+  armNextDue();
+}
+
+QCoro::Task<void> FreedesktopReminderScheduler::cancel(QUuid id) {
+  const QString key = idText(id);
+  const qsizetype index = indexOf(key);
+  revisions_.remove(key);
+  inFlight_.remove(key);
+  if (index < 0)
+    co_return;
+  const StoredReminder removed = reminders_.takeAt(index);
+  if (removed.delivered && removed.notificationId != 0)
+    closeNotification(removed.notificationId);
+  store();
+  armNextDue();
+}
+
+ReminderSnapshot FreedesktopReminderScheduler::current() const {
+  ReminderSnapshot answer;
+  for (const StoredReminder& reminder : reminders_)
+    (reminder.delivered ? answer.delivered : answer.pending).append(reminder.id);
+  return answer;
+}
+
+QCoro::Task<ReminderSnapshot> FreedesktopReminderScheduler::snapshot() {
+  const ReminderSnapshot answer = current();
+  co_return answer;
+}
+
+bool FreedesktopReminderScheduler::openNotificationSettings() {
+  return deps_.settingsOpener.open();
+}
+
+void FreedesktopReminderScheduler::deliverDue() {
+  const qint64 now = nowMs();
+  for (const StoredReminder& reminder : std::as_const(reminders_)) {
+    if (!reminder.delivered && reminder.atMs <= now && !inFlight_.contains(reminder.id))
+      send(reminder);
+  }
+  armNextDue();
+}
+
+void FreedesktopReminderScheduler::send(const StoredReminder& reminder) {
+  const quint64 revision = revisions_.value(reminder.id, 0);
+  inFlight_.insert(reminder.id, revision);
+  QDBusMessage message = QDBusMessage::createMethodCall(
+      QString::fromLatin1(kNotificationsService), kNotificationsPath,
+      QString::fromLatin1(kNotificationsService), QStringLiteral("Notify"));
+  const QVariantMap hints{
+      {QStringLiteral("sound-name"), QString::fromLatin1(kDefaultSoundName)},
+      {QStringLiteral("category"), QStringLiteral("im.received")},
+  };
+  // Summary: the application's name; body: the reminder's title as written.
+  message.setArguments({reminder.appName, quint32{0}, QString(), reminder.appName, reminder.title,
+                        QStringList(), hints, qint32{-1}});
+  auto* watcher = new QDBusPendingCallWatcher(deps_.bus.asyncCall(message, kBusTimeoutMs), this);
+  const QString id = reminder.id;
+  connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, watcher, id, revision] {
+    watcher->deleteLater();
+    const QDBusMessage reply = watcher->reply();
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) {
+      // Left pending: the next wall-clock check tries again.
+      if (inFlight_.value(id) == revision)
+        inFlight_.remove(id);
+      log_.warning(QStringLiteral("a reminder notification could not be sent"),
+                   reply.errorMessage());
+      return;
+    }
+    onSent(id, revision, reply.arguments().constFirst().toUInt());
+  });
+}
+
+void FreedesktopReminderScheduler::onSent(const QString& id, quint64 revision,
+                                          quint32 notificationId) {
+  const qsizetype index = indexOf(id);
+  const bool current = index >= 0 && inFlight_.contains(id) && inFlight_.value(id) == revision &&
+                       revisions_.value(id, 0) == revision;
+  if (!current) {
+    // Cancelled or scheduled anew while the server answered: the notice is stale.
+    closeNotification(notificationId);
+    return;
+  }
+  inFlight_.remove(id);
+  reminders_[index].delivered = true;
+  reminders_[index].notificationId = notificationId;
+  store();
+}
+
+void FreedesktopReminderScheduler::closeNotification(quint32 notificationId) {
+  QDBusMessage message = QDBusMessage::createMethodCall(
+      QString::fromLatin1(kNotificationsService), kNotificationsPath,
+      QString::fromLatin1(kNotificationsService), QStringLiteral("CloseNotification"));
+  message.setArguments({notificationId});
+  deps_.bus.call(message, QDBus::NoBlock);
+}
+
+void FreedesktopReminderScheduler::armNextDue() {
+  std::optional<qint64> next;
+  for (const StoredReminder& reminder : std::as_const(reminders_)) {
+    if (!reminder.delivered && !inFlight_.contains(reminder.id))
+      next = std::min(next.value_or(reminder.atMs), reminder.atMs);
+  }
+  if (!next) {
+    nextDue_.cancel();
+    return;
+  }
+  const Millis delay{std::max<qint64>(0, *next - nowMs())};
+  // The wall-clock check catches what a timer longer than its period would miss after suspend.
+  nextDue_.arm(deps_.scheduler->after(std::min(delay, kWallClockCheck), [this] { deliverDue(); }));
+}
+
+void FreedesktopReminderScheduler::writeFile() {
+  file_.write(reminders_);
+}
+
+void FreedesktopReminderScheduler::store() {
+  try {
+    writeFile();
+  } catch (const FileIoException& error) {
+    log_.warning(QStringLiteral("the reminder file could not be written"), error.message());
+  }
+}
+
+qsizetype FreedesktopReminderScheduler::indexOf(const QString& id) const {
+  for (qsizetype i = 0; i < reminders_.size(); ++i) {
+    if (reminders_[i].id == id)
+      return i;
+  }
+  return -1;
+}
+
+qint64 FreedesktopReminderScheduler::nowMs() const {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(
+             deps_.clock->now().time_since_epoch())
+      .count();
+}
+
+}  // namespace orvane::platform

@@ -1,0 +1,265 @@
+#include "platform/src/services/updater/orvane_updater_adapter.h"
+
+#include <QHostAddress>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <stdexcept>
+#include <utility>
+
+#include "platform/src/app/orvane_build_config.h"
+#include "platform/src/services/updater/update_availability.h"
+
+namespace orvane::platform {
+
+namespace {
+
+engine::EncodableValue optionalText(const std::optional<QString>& text) {
+  return text ? engine::EncodableValue(*text) : engine::EncodableValue();
+}
+
+QString flagText(bool flag) {
+  return flag ? QStringLiteral("true") : QStringLiteral("false");
+}
+
+}  // namespace
+
+bool OrvaneUpdaterAdapter::isAllowedFeedAddress(const QUrl& url) {
+  if (!url.isValid() || url.host().isEmpty())
+    return false;
+  const QString scheme = url.scheme().toLower();
+  if (scheme == u"https")
+    return true;
+  if (scheme != u"http")
+    return false;
+  const QString host = url.host();
+  return host.compare(u"localhost", Qt::CaseInsensitive) == 0 || QHostAddress(host).isLoopback();
+}
+
+OrvaneUpdaterAdapter::OrvaneUpdaterAdapter(NativePreferences& defaults,
+                                           const std::optional<engine::EncodableMap>& information,
+                                           OrvaneHostKind hostKind, Dependencies dependencies,
+                                           QObject* parent)
+    : UpdaterService(parent), defaults_(defaults), deps_(std::move(dependencies)) {
+  const OrvaneBuildConfig config = OrvaneBuildConfig::parse(information);
+  if (!config.releaseChannel.isEmpty())
+    bundleChannel_ = config.releaseChannel;
+  host_ = deps_.host.value_or(UpdateHostFacts::current(config.buildNumber));
+  const engine::EncodableValue* feed =
+      information ? information->find(QString::fromLatin1(kFeedUrlKey)) : nullptr;
+  const QString feedText = informationText(feed);
+  if (hostKind != OrvaneHostKind::shipping || feedText.isEmpty())
+    return;
+  const QUrl url(feedText);
+  if (!isAllowedFeedAddress(url)) {
+    log_.warning(QStringLiteral("the update feed address is not https; updates stay off"));
+    return;
+  }
+  feedUrl_ = url;
+  configured_ = true;
+  network_.setRedirectPolicy(QNetworkRequest::UserVerifiedRedirectPolicy);
+}
+
+OrvaneUpdaterAdapter::~OrvaneUpdaterAdapter() {
+  if (reply_) {
+    reply_->disconnect(this);
+    reply_->abort();
+  }
+}
+
+engine::EncodableMap OrvaneUpdaterAdapter::wire() const {
+  engine::EncodableList candidates;
+  for (const UpdateCandidate& candidate : candidates_) {
+    candidates.push_back(
+        engine::EncodableMap{{QStringLiteral("buildVersion"), candidate.buildVersion},
+                             {QStringLiteral("displayVersion"), candidate.displayVersion},
+                             {QStringLiteral("isInstallable"), candidate.installable},
+                             {QStringLiteral("channel"), optionalText(candidate.channel)}});
+  }
+  return {{QStringLiteral("isConfigured"), configured_},
+          {QStringLiteral("canCheckForUpdates"), configured_ && !reply_},
+          {QStringLiteral("candidates"), candidates},
+          {QStringLiteral("availableVersion"), optionalText(availableVersion_)},
+          {QStringLiteral("skippedVersion"), optionalText(skippedVersion())}};
+}
+
+void OrvaneUpdaterAdapter::checkNow(bool userInitiated) {
+  if (!configured_)
+    throw UpdaterNotConfigured();
+  if (userInitiated) {
+    showResult_ = true;
+    // A check already running reports to the user when it ends.
+    if (!reply_)
+      startFetch();
+    return;
+  }
+  if (!reply_)
+    startFetch();
+}
+
+void OrvaneUpdaterAdapter::channelDidChange(bool betaEnabled) {
+  if (!configured_)
+    throw UpdaterNotConfigured();
+  const bool stored = UpdateChannel::betaEnabled(defaults_, bundleChannel_);
+  if (stored != betaEnabled) {
+    log_.info(QStringLiteral("Orvane: updaterChannelDidChange 的入参（%1）与偏好域里读到的（%2）"
+                             "不一致，按偏好域为准")
+                  .arg(flagText(betaEnabled), flagText(stored)));
+  }
+  if (feedLoaded_)
+    recomputeAvailable();
+  // A new cycle: the next periodic probe is a whole period away.
+  if (probeTimer_.isArmed())
+    probeTimer_.arm(deps_.scheduler->periodic(kProbePeriod, [this] { probe(); }));
+  if (!reply_)
+    startFetch();
+  publish();
+}
+
+void OrvaneUpdaterAdapter::startProbing() {
+  if (!configured_ || probeStart_.isArmed() || probeTimer_.isArmed())
+    return;
+  probeStart_.arm(deps_.scheduler->after(kFirstProbeDelay, [this] {
+    probe();
+    probeTimer_.arm(deps_.scheduler->periodic(kProbePeriod, [this] { probe(); }));
+  }));
+}
+
+void OrvaneUpdaterAdapter::probe() {
+  // Skipped while a check runs.
+  if (configured_ && !reply_)
+    startFetch();
+}
+
+void OrvaneUpdaterAdapter::startFetch() {
+  QNetworkRequest request(feedUrl_);
+  request.setMaximumRedirectsAllowed(kMaxRedirects);
+  request.setTransferTimeout(kFeedTimeoutMs);
+  QNetworkReply* reply = network_.get(request);
+  reply_ = reply;
+  connect(reply, &QNetworkReply::redirected, this, [this, reply](const QUrl& target) {
+    // Redirects stay on https (http only between loopback addresses).
+    if (isAllowedFeedAddress(target)) {
+      emit reply->redirectAllowed();
+      return;
+    }
+    reply->setProperty("orvaneRefused", QStringLiteral("the update feed redirected to %1, which "
+                                                       "is not an https address")
+                                            .arg(target.toDisplayString(QUrl::RemoveUserInfo)));
+    reply->abort();
+  });
+  connect(reply, &QNetworkReply::downloadProgress, this, [reply](qint64 received, qint64) {
+    if (received > kMaxFeedBytes) {
+      reply->setProperty("orvaneRefused", QStringLiteral("the update feed is too large"));
+      reply->abort();
+    }
+  });
+  connect(reply, &QNetworkReply::finished, this, [this, reply] { onFeedFinished(reply); });
+  publish();
+}
+
+void OrvaneUpdaterAdapter::onFeedFinished(QNetworkReply* reply) {
+  reply->deleteLater();
+  if (reply_ == reply)
+    reply_.clear();
+  const bool showResult = std::exchange(showResult_, false);
+  QString failure = reply->property("orvaneRefused").toString();
+  if (failure.isEmpty() && reply->error() != QNetworkReply::NoError)
+    failure = reply->errorString();
+  const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+  if (failure.isEmpty() && status != 200)
+    failure = QStringLiteral("the update feed answered HTTP %1").arg(status);
+  if (failure.isEmpty()) {
+    try {
+      const QByteArray body = reply->readAll();
+      if (body.size() > kMaxFeedBytes)
+        throw std::runtime_error("the update feed is too large");
+      items_ = parseUpdateFeed(body);
+      candidates_.clear();
+      for (const UpdateFeedItem& item : std::as_const(items_))
+        candidates_.append(candidateOf(item, host_));
+      feedLoaded_ = true;
+      recomputeAvailable();
+    } catch (const std::exception& error) {
+      failure = QString::fromUtf8(error.what());
+    }
+  }
+  if (!failure.isEmpty())
+    log_.warning(QStringLiteral("the update check failed"), failure);
+  publish();
+  if (!showResult || !deps_.dialogs)
+    return;
+  UpdateCheckOutcome outcome;
+  std::optional<qsizetype> index;
+  if (!failure.isEmpty()) {
+    outcome = {UpdateCheckOutcome::Kind::failed, {}, failure};
+  } else if (availableVersion_ && (index = availableIndex())) {
+    outcome = {UpdateCheckOutcome::Kind::available, *availableVersion_, {}};
+  }
+  const qsizetype itemIndex = index.value_or(-1);
+  QPointer<OrvaneUpdaterAdapter> self(this);
+  deps_.dialogs->show(outcome, [self, itemIndex](UpdateChoice choice) {
+    if (self)
+      self->onUserChoice(choice, itemIndex);
+  });
+}
+
+void OrvaneUpdaterAdapter::onUserChoice(UpdateChoice choice, qsizetype itemIndex) {
+  if (itemIndex < 0 || itemIndex >= items_.size())
+    return;
+  const UpdateFeedItem item = items_[itemIndex];
+  switch (choice) {
+    case UpdateChoice::download:
+      // Only a web page is opened; the browser and the user take it from there.
+      if (item.link.scheme() == u"https" && !item.link.host().isEmpty() && deps_.openUrl) {
+        if (!deps_.openUrl(item.link))
+          log_.warning(QStringLiteral("the download page could not be opened"));
+      } else {
+        log_.warning(QStringLiteral("the update item has no https download page"));
+      }
+      break;
+    case UpdateChoice::skip:
+      defaults_.setValue(QString::fromLatin1(kSkippedVersionKey), item.version);
+      recomputeAvailable();
+      publish();
+      break;
+    case UpdateChoice::later:
+      break;
+  }
+}
+
+std::optional<qsizetype> OrvaneUpdaterAdapter::availableIndex() const {
+  const std::optional<QString> skipped = skippedVersion();
+  std::optional<QString> skippedChannel;
+  if (skipped) {
+    for (const UpdateFeedItem& item : items_) {
+      if (item.version == *skipped) {
+        skippedChannel = item.channel;
+        break;
+      }
+    }
+  }
+  return newestInstallableIndex(candidates_, host_.currentBuild, skipped, skippedChannel,
+                                UpdateChannel::allowedChannels(defaults_, bundleChannel_));
+}
+
+void OrvaneUpdaterAdapter::recomputeAvailable() {
+  const std::optional<qsizetype> index = availableIndex();
+  availableVersion_.reset();
+  if (index && candidates_[*index].displayVersion != candidates_[*index].buildVersion)
+    availableVersion_ = candidates_[*index].displayVersion;
+}
+
+std::optional<QString> OrvaneUpdaterAdapter::skippedVersion() const {
+  const std::optional<engine::EncodableValue> value =
+      defaults_.value(QString::fromLatin1(kSkippedVersionKey));
+  if (value && value->isString())
+    return value->toString();
+  return std::nullopt;
+}
+
+void OrvaneUpdaterAdapter::publish() {
+  if (configured_)
+    emit stateChanged(wire());
+}
+
+}  // namespace orvane::platform

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QList>
+#include <QSet>
+#include <QString>
+#include <optional>
+
+#include "core/src/orchestration/update_candidate.h"
+
+namespace orvane::platform {
+
+class NativePreferences;
+
+// Which update channels the user follows.
+struct UpdateChannel {
+  // The stored beta choice (the application writes it too).
+  static constexpr const char* kBetaDefaultsKey = "lumeth.updates.beta-channel.v1";
+  static constexpr const char* kBeta = "beta";
+
+  // The stored Boolean when there is one, else whether the bundle's release channel is "beta".
+  static bool betaEnabled(const NativePreferences& defaults,
+                          const std::optional<QString>& bundleChannel);
+  // {"beta"} while the beta channel is followed, else none.
+  static QSet<QString> allowedChannels(const NativePreferences& defaults,
+                                       const std::optional<QString>& bundleChannel);
+};
+
+// The position of the newest installable candidate worth offering, by the feed's version
+// order: newer than the running build, on an allowed channel, and newer than the version
+// skipped on its channel. On a tie the earlier one stays.
+std::optional<qsizetype> newestInstallableIndex(const QList<UpdateCandidate>& candidates,
+                                                const QString& currentBuild,
+                                                const std::optional<QString>& skippedBuild,
+                                                const std::optional<QString>& skippedChannel,
+                                                const QSet<QString>& allowedChannels);
+
+// The newest installable candidate worth offering, by the feed's version order: newer than the
+// running build, on an allowed channel, and newer than the version skipped on its channel. Its
+// display version, or none (also when the display version only repeats the build version).
+std::optional<QString> newestInstallable(const QList<UpdateCandidate>& candidates,
+                                         const QString& currentBuild,
+                                         const std::optional<QString>& skippedBuild,
+                                         const std::optional<QString>& skippedChannel,
+                                         const QSet<QString>& allowedChannels);
+
+}  // namespace orvane::platform

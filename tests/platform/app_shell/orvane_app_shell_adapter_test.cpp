@@ -1,0 +1,202 @@
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QMenu>
+#include <QSignalSpy>
+
+#include "platform/src/os/fake/fake_status_tray.h"
+#include "platform/src/os/fake/memory_native_preferences.h"
+#include "platform/src/services/app_shell/orvane_app_shell_adapter.h"
+#include "platform/src/services/app_shell/status_item_icons.h"
+#include "tests/support/qt_printers.h"
+
+namespace orvane::platform {
+namespace {
+
+using engine::EncodableList;
+using engine::EncodableMap;
+
+class OrvaneAppShellAdapterTest : public ::testing::Test {
+ protected:
+  std::unique_ptr<OrvaneAppShellAdapter> make(std::optional<QString> domain = "com.dravik.kolvar",
+                                              std::optional<bool> latch = std::nullopt) {
+    OrvaneAppShellAdapter::Dependencies dependencies;
+    dependencies.domain = std::move(domain);
+    dependencies.information = EncodableMap{{"CFBundleName", "Orvane"},
+                                            {"CFBundleShortVersionString", "1.4.0"},
+                                            {"CFBundleVersion", "140"}};
+    dependencies.makeTray = [this] {
+      auto tray = std::make_unique<FakeStatusTray>();
+      tray_ = tray.get();
+      ++traysMade_;
+      return tray;
+    };
+    dependencies.frameLatch = [latch] { return latch; };
+    return std::make_unique<OrvaneAppShellAdapter>(defaults_, std::move(dependencies));
+  }
+
+  static StatusItemRequest request(const char* symbol, const char* tooltip,
+                                   QList<EncodableMap> menu = {}, bool dark = false) {
+    StatusItemRequest r;
+    r.symbolName = QString::fromLatin1(symbol);
+    r.tooltip = QString::fromLatin1(tooltip);
+    r.dark = dark;
+    r.menu = std::move(menu);
+    return r;
+  }
+
+  static QStringList titles(const QMenu& menu) {
+    QStringList out;
+    for (const QAction* action : menu.actions())
+      out << (action->isSeparator() ? QStringLiteral("---") : action->text());
+    return out;
+  }
+
+  MemoryNativePreferences defaults_;
+  FakeStatusTray* tray_ = nullptr;
+  int traysMade_ = 0;
+};
+
+TEST_F(OrvaneAppShellAdapterTest, BeforeTheEventLoopRunsOnlyTheLastApplyShows) {
+  const auto shell = make();
+  shell->statusItemApply(request("waveform", "first", {{{"id", "a"}, {"title", "A"}}}));
+  shell->statusItemApply(request("record.circle.fill", "second", {{{"id", "b"}, {"title", "B"}}}));
+  EXPECT_EQ(traysMade_, 0);
+  EXPECT_TRUE(shell->hasPendingApply());
+
+  QCoreApplication::processEvents();
+  ASSERT_EQ(traysMade_, 1);
+  EXPECT_TRUE(tray_->visible);
+  EXPECT_EQ(tray_->iconChanges, 1);
+  EXPECT_EQ(tray_->toolTip, "second");
+  ASSERT_NE(shell->statusMenu(), nullptr);
+  EXPECT_EQ(titles(*shell->statusMenu()), QStringList{"B"});
+
+  // Later applies reuse the item.
+  shell->statusItemApply(request("waveform", "third"));
+  QCoreApplication::processEvents();
+  EXPECT_EQ(traysMade_, 1);
+  EXPECT_EQ(tray_->toolTip, "third");
+}
+
+TEST_F(OrvaneAppShellAdapterTest, ARefusedMenuChangesNothing) {
+  const auto shell = make();
+  shell->statusItemApply(request("waveform", "kept", {{{"id", "a"}, {"title", "A"}}}));
+  QCoreApplication::processEvents();
+  EXPECT_THROW(shell->statusItemApply(request("waveform", "refused", {{{"title", "no id"}}})),
+               AppShellError);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(tray_->toolTip, "kept");
+  EXPECT_EQ(titles(*shell->statusMenu()), QStringList{"A"});
+}
+
+TEST_F(OrvaneAppShellAdapterTest, ClicksOpenTheMenuAndChosenEntriesSendTheirIds) {
+  const auto shell = make();
+  QSignalSpy clicks(shell.get(), &AppShellService::statusItemClicked);
+  QSignalSpy commands(shell.get(), &AppShellService::statusItemCommand);
+  shell->statusItemApply(
+      request("waveform", "Orvane",
+              {{{"id", "open"}, {"title", "Open"}},
+               {{"separator", true}},
+               {{"id", "lang"},
+                {"title", "Language"},
+                {"submenu", EncodableList{EncodableMap{{"id", "en"}, {"title", "English"}}}}},
+               {{"id", "off"}, {"title", "Off"}, {"enabled", false}}},
+              true));
+  QCoreApplication::processEvents();
+  QMenu& menu = *shell->statusMenu();
+  EXPECT_EQ(titles(menu), (QStringList{"Open", "---", "Language", "Off"}));
+  EXPECT_FALSE(menu.actions()[3]->isEnabled());
+  EXPECT_EQ(menu.palette().color(QPalette::Window),
+            statusMenuPalette(true).color(QPalette::Window));
+
+  for (const char* button : {"left", "right"}) {
+    tray_->poppedUp = nullptr;
+    tray_->click(QString::fromLatin1(button));
+    EXPECT_EQ(tray_->poppedUp, &menu) << button;
+  }
+  EXPECT_EQ(clicks.size(), 2);
+  EXPECT_EQ(clicks[0][0].toString(), "left");
+  EXPECT_EQ(clicks[1][0].toString(), "right");
+
+  // The entry with a submenu sends nothing; its child sends its own id.
+  QAction* language = menu.actions()[2];
+  ASSERT_NE(language->menu(), nullptr);
+  language->trigger();
+  language->menu()->actions()[0]->trigger();
+  menu.actions()[0]->trigger();
+  ASSERT_EQ(commands.size(), 2);
+  EXPECT_EQ(commands[0][0].toString(), "en");
+  EXPECT_EQ(commands[1][0].toString(), "open");
+}
+
+TEST_F(OrvaneAppShellAdapterTest, UnknownSymbolsFallBackByTheRecordingFlag) {
+  EXPECT_EQ(statusSymbolFor("record.circle", false), "record.circle");
+  EXPECT_EQ(statusSymbolFor("mic.fill", false), "waveform");
+  EXPECT_EQ(statusSymbolFor("mic.fill", true), "record.circle.fill");
+  // Light and dark icons differ.
+  EXPECT_NE(statusSymbolIcon("waveform", false).pixmap(32, 32).toImage(),
+            statusSymbolIcon("waveform", true).pixmap(32, 32).toImage());
+}
+
+TEST_F(OrvaneAppShellAdapterTest, DestroyRemovesTheItemAndALaterApplyMakesANewOne) {
+  const auto shell = make();
+  shell->statusItemApply(request("waveform", "one"));
+  QCoreApplication::processEvents();
+  shell->statusItemDestroy();
+  EXPECT_EQ(shell->tray(), nullptr);
+  EXPECT_EQ(shell->statusMenu(), nullptr);
+  shell->statusItemDestroy();
+  shell->statusItemApply(request("waveform", "two"));
+  QCoreApplication::processEvents();
+  EXPECT_EQ(traysMade_, 2);
+  EXPECT_EQ(tray_->toolTip, "two");
+}
+
+struct LanguageStep {
+  QString language;
+  std::optional<engine::EncodableValue> stored;  // after the step
+  int writes;                                    // changes posted so far
+};
+
+TEST_F(OrvaneAppShellAdapterTest, TheInterfaceLanguageIsStoredAsTheLanguageList) {
+  const auto shell = make();
+  QSignalSpy changes(&defaults_, &NativePreferences::changed);
+  const EncodableList english{"en"};
+  for (const LanguageStep& step : {
+           LanguageStep{"en", english, 1},
+           LanguageStep{"en", english, 1},  // the same list: nothing written
+           LanguageStep{"zh-Hans", EncodableList{"zh-Hans"}, 2},
+           LanguageStep{"system", std::nullopt, 3},
+           LanguageStep{"system", std::nullopt, 3},
+       }) {
+    SCOPED_TRACE(step.language.toStdString());
+    shell->setNativeUiLanguage(step.language);
+    EXPECT_EQ(defaults_.value(kInterfaceLanguagesKey), step.stored);
+    EXPECT_EQ(changes.size(), step.writes);
+  }
+  try {
+    shell->setNativeUiLanguage("EN");
+    ADD_FAILURE() << "EN accepted";
+  } catch (const AppShellError& error) {
+    EXPECT_EQ(error.message(), "language must be one of zh-Hans/en/system, got \"EN\"");
+  }
+
+  const auto withoutDomain = make(std::nullopt);
+  withoutDomain->setNativeUiLanguage("en");
+  EXPECT_EQ(defaults_.value(kInterfaceLanguagesKey), std::nullopt);
+}
+
+TEST_F(OrvaneAppShellAdapterTest, WindowChromeAnswersTheLatchElseTheSavedFrame) {
+  EXPECT_FALSE(make()->hasRestoredMainFrame());
+  defaults_.setValue(OrvaneAppShellAdapter::kMainFrameKey, "  ");
+  EXPECT_FALSE(make()->hasRestoredMainFrame());
+  defaults_.setValue(OrvaneAppShellAdapter::kMainFrameKey, "100 100 960 640 0 0 1920 1080 ");
+  EXPECT_TRUE(make()->hasRestoredMainFrame());
+  EXPECT_FALSE(make("com.dravik.kolvar", false)->hasRestoredMainFrame());
+  defaults_.remove(OrvaneAppShellAdapter::kMainFrameKey);
+  EXPECT_TRUE(make("com.dravik.kolvar", true)->hasRestoredMainFrame());
+}
+
+}  // namespace
+}  // namespace orvane::platform
