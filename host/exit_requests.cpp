@@ -19,6 +19,23 @@ void hostLine(const QString& text) {
 
 }  // namespace
 
+QCoro::Task<void> ExitRequests::askApplication(QPointer<ExitRequests> self,
+                                               engine::MethodChannel channel, QString why) {
+  QString how;
+  try {
+    engine::EncodableMap arguments;
+    arguments.insert(QString::fromLatin1("reason"), why);
+    auto asking = channel.invokeMethod(QString::fromLatin1(engine::lifecycle::kExitRequested),
+                                       std::move(arguments));
+    co_await asking;
+  } catch (const std::exception& error) {
+    // No application to answer (it failed to start, or handles no lifecycle): exit anyway.
+    how = QString::fromLatin1("the exit request failed: ") + QString::fromUtf8(error.what());
+  }
+  if (self)
+    self->finish(how);
+}
+
 ExitRequests::ExitRequests(engine::BinaryMessenger& nativeMessenger, QObject* parent)
     : QObject(parent),
       channel_(nativeMessenger, QString::fromLatin1(engine::lifecycle::kChannel)) {}
@@ -31,20 +48,7 @@ void ExitRequests::request(const QString& why) {
   QTimer::singleShot(kAnswerBoundMs, this, [this] {
     finish(QStringLiteral("the application did not answer the exit request in time"));
   });
-  auto asking = [](QPointer<ExitRequests> self, engine::MethodChannel channel,
-                   QString why) -> QCoro::Task<void> {
-    QString how;
-    try {
-      co_await channel.invokeMethod(QString::fromLatin1(engine::lifecycle::kExitRequested),
-                                    engine::EncodableMap{{QString::fromLatin1("reason"), why}});
-    } catch (const std::exception& error) {
-      // No application to answer (it failed to start, or handles no lifecycle): exit anyway.
-      how = QString::fromLatin1("the exit request failed: ") + QString::fromUtf8(error.what());
-    }
-    if (self)
-      self->finish(how);
-  };
-  asking(self, channel_, why);
+  askApplication(self, channel_, why);
 }
 
 void ExitRequests::finish(const QString& how) {

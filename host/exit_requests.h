@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QCoroTask>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
 #include "engine/src/binary_messenger.h"
@@ -25,6 +27,8 @@ class ExitRequests final : public QObject {
   bool pending() const { return pending_; }
 
  private:
+  static QCoro::Task<void> askApplication(QPointer<ExitRequests> self,
+                                          engine::MethodChannel channel, QString why);
   void finish(const QString& how);
 
   engine::MethodChannel channel_;

@@ -91,7 +91,7 @@ int main(int argc, char** argv) {
   registerPlugins(engine, window);
 
   orvane::ExitRequests exits(engine.nativeMessenger());
-  orvane::SignalQuitter signals({SIGTERM, SIGINT}, [&exits](int signalNumber) {
+  orvane::SignalQuitter signalWatch({SIGTERM, SIGINT}, [&exits](int signalNumber) {
     exits.request(signalNumber == SIGTERM ? QStringLiteral("SIGTERM") : QStringLiteral("SIGINT"));
   });
   QObject::connect(&app, &QGuiApplication::commitDataRequest, &exits,

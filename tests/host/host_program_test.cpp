@@ -173,8 +173,11 @@ class HostProgramTest : public ::testing::Test {
     return home.path() + QStringLiteral("/.config/") + identifier + QStringLiteral(".json");
   }
 
-  void storePreferences(const QJsonObject& values) {
-    QFile file(preferencesPath());
+  // The application's own preferences, in the application-data folder of the shipping identity.
+  void storeSettings(const QJsonObject& values) {
+    const QString folder = home.path() + QStringLiteral("/.local/share/Lumeth");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    QFile file(folder + QStringLiteral("/settings.json"));
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(QJsonDocument(values).toJson());
   }
@@ -241,7 +244,7 @@ struct SchemeRow {
 class FirstLaunchTest : public HostProgramTest, public ::testing::WithParamInterface<SchemeRow> {};
 
 TEST_P(FirstLaunchTest, ShowsTheLanguageWindowAndQuitsInOrderOnSigterm) {
-  storePreferences(QJsonObject{
+  storeSettings(QJsonObject{
       {"lumeth.appearance", GetParam().scheme == LumethColorScheme::dark ? "dark" : "light"}});
   QProcess& host = start();
   const std::optional<XWindowState> window = waitForWindow(host, true);
@@ -277,7 +280,7 @@ TEST_F(HostProgramTest, ClosingTheLanguageWindowQuits) {
 }
 
 TEST_F(HostProgramTest, StoredLanguageWindowHidesOnCloseAndASecondStartBringsItBack) {
-  storePreferences(QJsonObject{{"lumeth.ui.language", "en"}, {"lumeth.appearance", "light"}});
+  storeSettings(QJsonObject{{"lumeth.ui.language", "en"}, {"lumeth.appearance", "light"}});
   QProcess& host = start();
   const std::optional<XWindowState> window = waitForWindow(host, true);
   ASSERT_TRUE(window) << host.readAllStandardError().toStdString();

@@ -73,15 +73,18 @@ TEST_P(PrepareTest, RunsTheChecksOfTheIdentity) {
 
   EXPECT_EQ(outcome.checked, row.checked);
   EXPECT_EQ(outcome.refusal.has_value(), row.refusalTitle.has_value());
-  if (outcome.refusal && row.refusalTitle)
+  if (outcome.refusal && row.refusalTitle) {
     EXPECT_EQ(outcome.refusal->title, *row.refusalTitle);
+  }
   EXPECT_EQ(environment.shiftSamples, row.shiftSamples);
   EXPECT_EQ(outcome.fnSuppressorArmed, row.fnArmed);
   EXPECT_EQ(environment.armedFor.size(), row.fnArmed ? 1u : 0u);
-  if (row.fnArmed && !environment.armedFor.empty())
+  if (row.fnArmed && !environment.armedFor.empty()) {
     EXPECT_EQ(environment.armedFor.front(), std::chrono::milliseconds(1000));
-  if (!row.checked)
+  }
+  if (!row.checked) {
     EXPECT_EQ(environment.gateEvaluations, 0);
+  }
 }
 
 const QString kRunning = QStringLiteral("Orvane 已经在运行");

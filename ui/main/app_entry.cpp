@@ -191,7 +191,12 @@ extern "C" ORVANE_APP_EXPORT int orvaneAppMain(orvane::engine::Engine* engine) {
     bootstrapLog().severe(QStringLiteral("no engine or no application object"));
     return 1;
   }
-  auto* holder = new ApplicationHolder(QCoreApplication::instance());
+  // The application lives as long as the host's main window, which the host destroys before
+  // the engine: its channels must go while the messenger is still there.
+  QObject* owner = engine->mainWindow() != nullptr
+                       ? static_cast<QObject*>(engine->mainWindow())
+                       : static_cast<QObject*>(QCoreApplication::instance());
+  auto* holder = new ApplicationHolder(owner);
   const QPointer<ApplicationHolder> guarded(holder);
   orvane::engine::MethodChannel(engine->applicationMessenger(),
                                 QString::fromLatin1(orvane::engine::lifecycle::kChannel))

@@ -26,10 +26,12 @@ TEST_P(LogLineTest, PrintsOneLinePlusOneForTheErrorAndOneForTheStack) {
   const QStringList lines = text.split(QLatin1Char('\n'));
   ASSERT_EQ(lines.size(), row.lines) << text.toStdString();
   EXPECT_EQ(lines.front(), QStringLiteral("[WARNING] orvane.app.root: m"));
-  if (!row.error.isEmpty())
+  if (!row.error.isEmpty()) {
     EXPECT_EQ(lines.at(1), QStringLiteral("  error: ") + row.error);
-  if (!row.stack.isEmpty())
+  }
+  if (!row.stack.isEmpty()) {
     EXPECT_EQ(lines.last(), QStringLiteral("  stack: ") + row.stack);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Records, LogLineTest,

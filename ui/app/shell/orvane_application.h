@@ -6,12 +6,12 @@
 #include <memory>
 
 #include "ui/app/runtime/orvane_runtime.h"
+#include "ui/app/shell/app_menu.h"
 
 namespace orvane {
 
 class AppContext;
 class AppController;
-class AppMenuHost;
 class GoogleAuthBrowser;
 class ProcessTerminator;
 class WindowHost;
