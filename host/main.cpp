@@ -6,11 +6,21 @@
 
 #include "engine/plugins/audio_recorder/audio_recorder_plugin.h"
 #include "engine/plugins/keychain/keychain_plugin.h"
+#include "engine/plugins/window_control/window_control_plugin.h"
 #include "engine/src/engine.h"
+#include "host/exit_requests.h"
+#include "host/launch_environment.h"
+#include "host/main_window.h"
+#include "host/reopen_channel.h"
+#include "host/shipping_startup.h"
 #include "host/signal_quitter.h"
+#include "host/window_frame.h"
+#include "platform/src/plugin/launch_entry.h"
 #include "platform/src/plugin/platform_entry.h"
 
 namespace {
+
+using orvane::MainWindow;
 
 // The application library's entry point (ui/main/app_entry.cpp).
 using AppEntry = int (*)(orvane::engine::Engine*);
@@ -19,18 +29,87 @@ void reportStartFailure(const QString& what) {
   std::fprintf(stderr, "Orvane: %s\n", qPrintable(what));
 }
 
+// The plug-ins, registered in the order the application relies on. The file-open panel,
+// package information, screen information and URL launcher plug-ins have no user here.
+void registerPlugins(orvane::engine::Engine& engine, MainWindow& window) {
+  orvanePlatformRegister(&engine);
+  orvane::engine::WindowControlPlugin::registerWith(engine, window);
+  orvaneAudioRecorderRegister(&engine);
+  orvaneKeychainRegister(&engine);
+}
+
+orvane::FrameStore nativeFrameStore() {
+  const QByteArray key = QString(orvane::window_frame::kMainFrameKey).toUtf8();
+  orvane::FrameStore store;
+  store.read = [key]() -> std::optional<QString> {
+    return orvane::PlatformLaunchEnvironment().storedString(QString::fromUtf8(key));
+  };
+  store.write = [key](const QString& frame) {
+    orvaneNativePreferenceSetString(key.constData(), frame.toUtf8().constData());
+  };
+  return store;
+}
+
+// Reopening with no visible window brings the main window back, raised and active.
+void reopenMainWindow(MainWindow& window) {
+  if (window.isVisible() && !window.isMinimized())
+    return;
+  window.showNormal();
+  window.raise();
+  window.activateWindow();
+}
+
+// Releases the host's preference store while the application object still exists.
+struct NativePreferencesCloser {
+  NativePreferencesCloser() = default;
+  NativePreferencesCloser(const NativePreferencesCloser&) = delete;
+  NativePreferencesCloser& operator=(const NativePreferencesCloser&) = delete;
+  ~NativePreferencesCloser() { orvaneNativePreferencesClose(); }
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   // Qt's own texts (standard buttons, context menus) follow the stored interface language.
   orvanePlatformInstallQtTranslations();
-  orvane::SignalQuitter quitter({SIGTERM, SIGINT});
+  // Closing the last window is an exit request the application answers, not an exit.
+  QApplication::setQuitOnLastWindowClosed(false);
+  const NativePreferencesCloser closer;
+
+  QString identifier = QString::fromUtf8(orvaneHostBundleIdentifier());
+  if (identifier.isEmpty())
+    identifier = QStringLiteral("com.dravik.orvane");
+  const QString reopenPath = orvane::reopen_channel::socketPath(identifier);
+  if (orvane::reopen_channel::askRunningCopy(reopenPath))
+    return 0;
+
+  orvane::PlatformLaunchEnvironment launch;
+  const orvane::PrepareOutcome prepared =
+      orvane::shipping_startup::prepare(launch, QCoreApplication::arguments());
+  if (prepared.refusal)
+    return orvane::shipping_startup::refuse(*prepared.refusal);
 
   orvane::engine::Engine engine;
-  orvanePlatformRegister(&engine);
-  orvaneAudioRecorderRegister(&engine);
-  orvaneKeychainRegister(&engine);
+  MainWindow window(nativeFrameStore());
+  orvaneLaunchProbeRecordMainFrameRestored(window.restoreFrame() ? 1 : 0);
+  engine.setMainWindow(&window);
+  registerPlugins(engine, window);
+  // The application menu becomes the window's menu bar.
+  orvanePlatformAttachMainWindow(&engine, &window);
+
+  orvane::ExitRequests exits(engine.nativeMessenger());
+  orvane::SignalQuitter signalWatch({SIGTERM, SIGINT}, [&exits](int signalNumber) {
+    exits.request(signalNumber == SIGTERM ? QStringLiteral("SIGTERM") : QStringLiteral("SIGINT"));
+  });
+  QObject::connect(&app, &QGuiApplication::commitDataRequest, &exits,
+                   [&exits] { exits.request(QStringLiteral("logout")); });
+  QObject::connect(&window, &MainWindow::closed, &exits,
+                   [&exits] { exits.request(QStringLiteral("last window closed")); });
+  orvane::ReopenServer reopen(reopenPath, [&window] { reopenMainWindow(window); });
+  if (!reopen.listen())
+    reportStartFailure(QStringLiteral("reopening through %1 is unavailable: %2")
+                           .arg(reopenPath, reopen.errorString()));
 
   // The build tree and the installed application both keep the libraries in ../lib.
   const QString appPath =
@@ -51,5 +130,8 @@ int main(int argc, char** argv) {
     reportStartFailure(QStringLiteral("the application library failed to start"));
     return 1;
   }
-  return QApplication::exec();
+  const int status = QApplication::exec();
+  window.saveFrame();
+  orvane::shipping_startup::teardown(launch);
+  return status;
 }

@@ -2,7 +2,6 @@
 
 #include <sys/socket.h>
 #include <unistd.h>
-#include <QCoreApplication>
 #include <cerrno>
 #include <csignal>
 
@@ -23,8 +22,9 @@ void onSignal(int signalNumber) {
 
 }  // namespace
 
-SignalQuitter::SignalQuitter(std::initializer_list<int> signalNumbers, QObject* parent)
-    : QObject(parent) {
+SignalQuitter::SignalQuitter(std::initializer_list<int> signalNumbers,
+                             std::function<void(int)> handler, QObject* parent)
+    : QObject(parent), onSignal_(std::move(handler)) {
   if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, fds_) != 0)
     return;
   signalWriteFd = fds_[0];
@@ -49,9 +49,12 @@ SignalQuitter::~SignalQuitter() {
 
 void SignalQuitter::onSignalByte() {
   char bytes[16];
-  while (::read(fds_[1], bytes, sizeof bytes) > 0) {
-  }
-  QCoreApplication::exit(0);
+  ssize_t count = 0;
+  int last = 0;
+  while ((count = ::read(fds_[1], bytes, sizeof bytes)) > 0)
+    last = static_cast<unsigned char>(bytes[count - 1]);
+  if (last != 0 && onSignal_)
+    onSignal_(last);
 }
 
 }  // namespace orvane

@@ -6,6 +6,8 @@
 #include "engine/src/engine_export.h"
 #include "engine/src/plugin_registry.h"
 
+class QWidget;
+
 namespace orvane::engine {
 
 // The engine of one process, created by the host on the main thread after the
@@ -24,7 +26,13 @@ class ORVANE_ENGINE_EXPORT Engine {
   BinaryMessenger& nativeMessenger() const { return *nativeMessenger_; }
   PluginRegistry& plugins() { return *plugins_; }
 
+  // The host's main window, which holds the application's root widget; none where the host
+  // has no window (tests). The host keeps it alive longer than the engine.
+  void setMainWindow(QWidget* window) { mainWindow_ = window; }
+  QWidget* mainWindow() const { return mainWindow_; }
+
  private:
+  QWidget* mainWindow_ = nullptr;
   std::unique_ptr<BinaryMessenger> applicationMessenger_;
   std::unique_ptr<BinaryMessenger> nativeMessenger_;
   std::unique_ptr<PluginRegistry> plugins_;  // declared last: released first

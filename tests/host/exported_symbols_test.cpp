@@ -28,9 +28,13 @@ TEST(ExportedSymbols, AppExportsOnlyItsEntryPointAndSharesNothingWithThePlatform
   const QSet<QString> platform = exportedSymbols(lib + "liborvane_platform.so");
 
   EXPECT_EQ(app, QSet<QString>{"orvaneAppMain"});
-  for (const char* entry : {"orvanePlatformRegister", "orvaneHostIsShipping",
-                            "orvaneLaunchGateEvaluate", "orvaneLaunchGateDetail",
-                            "orvaneLaunchProbeSample", "orvaneLaunchProbeRecordMainFrameRestored"})
+  for (const char* entry :
+       {"orvanePlatformRegister", "orvaneHostIsShipping", "orvaneLaunchGateEvaluate",
+        "orvaneLaunchGateDetail", "orvaneLaunchProbeSample",
+        "orvaneLaunchProbeRecordMainFrameRestored", "orvaneLaunchShiftHeldNow",
+        "orvaneNativePreferenceString", "orvaneNativePreferenceSetString",
+        "orvaneNativePreferenceFlag", "orvaneShortcutsPreflightInvolvesFn",
+        "orvaneNativePreferencesClose", "orvaneHostBundleIdentifier"})
     EXPECT_TRUE(platform.contains(entry)) << entry;
   const QSet<QString> shared = QSet<QString>(app).intersect(platform);
   EXPECT_TRUE(shared.isEmpty()) << QStringList(shared.values()).join(", ").toStdString();

@@ -74,7 +74,8 @@ TEST(HostProgram, ExitsWithStatusOneWhenTheApplicationLibraryIsMissing) {
   ASSERT_TRUE(QDir(tree.path()).mkpath("lib"));
   const QString program = tree.path() + "/bin/Orvane";
   ASSERT_TRUE(QFile::copy(buildDir() + "/bin/Orvane", program));
-  for (const char* library : {"liborvane_engine.so", "liborvane_platform.so"}) {
+  for (const char* library :
+       {"liborvane_engine.so", "liborvane_engine_plugins.so", "liborvane_platform.so"}) {
     ASSERT_TRUE(QFile::link(buildDir() + "/lib/" + library, tree.path() + "/lib/" + library));
   }
 

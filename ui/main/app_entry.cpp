@@ -1,17 +1,27 @@
 #include <QCoreApplication>
 #include <QCoroTask>
+#include <QMainWindow>
 #include <QPointer>
+#include <QVBoxLayout>
 #include <memory>
 #include <stdexcept>
+#include <vector>
 
 #include "core/src/auth/google_auth_browser.h"
 #include "core/src/util/clock.h"
+#include "core/src/util/detach.h"
 #include "core/src/util/logger.h"
+#include "engine/plugins/window_control/window_control_wire.h"
 #include "engine/src/engine.h"
+#include "engine/src/lifecycle_channel.h"
+#include "engine/src/method_channel.h"
 #include "ui/app/runtime/orvane_runtime.h"
 #include "ui/app/shell/app_controller.h"
+#include "ui/app/shell/app_menu.h"
 #include "ui/app/shell/orvane_application.h"
+#include "ui/app/shell/orvane_root.h"
 #include "ui/app/shell/process_terminator.h"
+#include "ui/app/shell/window_manager_host.h"
 
 #define ORVANE_APP_EXPORT __attribute__((visibility("default")))
 
@@ -48,13 +58,92 @@ class ApplicationHolder final : public QObject {
     }
   }
   std::unique_ptr<OrvaneApplication> app;
+  // Exit requests that came while the application was still being built.
+  std::vector<orvane::engine::MethodResult> pendingExits;
+  bool exitRunning = false;
+  bool exitDone = false;
 };
+
+// The pages of the two phases. The language page and the main window's view replace these
+// placeholders.
+orvane::RootPages rootPages() {
+  return {orvane::placeholderLanguagePage(), orvane::placeholderMainPage()};
+}
+
+// The system asks the application to quit: the ordered quit runs once, then every request
+// is answered and the host exits.
+QCoro::Task<void> runExitRequest(QPointer<ApplicationHolder> holder, QString reason) {
+  if (holder.isNull() || !holder->app || holder->exitRunning)
+    co_return;
+  holder->exitRunning = true;
+  bootstrapLog().info(QStringLiteral("exit requested (%1); running the ordered quit").arg(reason));
+  auto quitting = holder->app->controller().handleExitRequest();
+  co_await quitting;
+  if (holder.isNull())
+    co_return;
+  bootstrapLog().info(QStringLiteral("ordered quit finished; the application may exit"));
+  holder->exitDone = true;
+  std::vector<orvane::engine::MethodResult> answers = std::move(holder->pendingExits);
+  holder->pendingExits.clear();
+  for (const orvane::engine::MethodResult& answer : answers)
+    answer.success();
+}
+
+void handleLifecycleCall(QPointer<ApplicationHolder> holder, const orvane::engine::MethodCall& call,
+                         orvane::engine::MethodResult result) {
+  if (call.method != QLatin1String(orvane::engine::lifecycle::kExitRequested)) {
+    result.notImplemented();
+    return;
+  }
+  // Nothing left to quit: the application may exit at once.
+  if (holder.isNull() || holder->exitDone) {
+    result.success();
+    return;
+  }
+  QString reason;
+  if (const auto* arguments = call.arguments.getIf<orvane::engine::EncodableMap>()) {
+    const orvane::engine::EncodableValue value = arguments->value(QStringLiteral("reason"));
+    if (value.getIf<QString>() != nullptr)
+      reason = value.toString();
+  }
+  holder->pendingExits.push_back(std::move(result));
+  // While the application is being built the request waits for it.
+  if (holder->app)
+    detach(runExitRequest(holder, reason), bootstrapLog(),
+           QStringLiteral("the exit request failed"));
+}
+
+// Puts the root into the host's main window, or boots at once where there is none.
+void installRoot(orvane::engine::Engine* engine, OrvaneApplication& running,
+                 QPointer<ApplicationHolder> holder) {
+  const auto boot = [holder] {
+    if (holder && holder->app)
+      detach(holder->app->boot(), bootstrapLog(), QStringLiteral("boot failed"));
+  };
+  QWidget* window = engine->mainWindow();
+  if (window == nullptr) {
+    boot();
+    return;
+  }
+  auto* root = new orvane::OrvaneRoot(running.context(), running.controller(),
+                                      running.appMenuHost(), rootPages(), boot);
+  if (auto* mainWindow = qobject_cast<QMainWindow*>(window)) {
+    mainWindow->setCentralWidget(root);
+  } else {
+    auto* layout = window->layout() != nullptr ? window->layout() : new QVBoxLayout(window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(root);
+  }
+}
 
 QCoro::Task<void> bootstrapAndRun(orvane::engine::Engine* engine, bool modifierHeldAtLaunch,
                                   QPointer<ApplicationHolder> holder) {
   try {
     orvane::ApplicationHosts hosts;
     hosts.processTerminator = std::make_unique<orvane::EventLoopProcessTerminator>();
+    if (engine->plugins().hasPlugin(
+            QString::fromLatin1(orvane::engine::window_control::kPluginName)))
+      hosts.window = std::make_unique<orvane::WindowManagerHost>(engine->applicationMessenger());
     hosts.browsers = [] { return std::make_unique<UnavailableGoogleAuthBrowser>(); };
     auto creating = OrvaneApplication::create(orvane::RuntimeSetup{engine->applicationMessenger()},
                                               modifierHeldAtLaunch, std::move(hosts));
@@ -70,11 +159,23 @@ QCoro::Task<void> bootstrapAndRun(orvane::engine::Engine* engine, bool modifierH
         QStringLiteral("application created (degraded: %1, language chosen: %2)")
             .arg(yesNo(running.runtime().degraded()),
                  yesNo(running.controller().phase() != orvane::AppPhase::chooseLanguage)));
-    auto booting = running.boot();
-    co_await booting;
+    if (!holder->pendingExits.empty()) {
+      // The system asked to quit while the application was being built: no boot.
+      auto quitting = runExitRequest(holder, QStringLiteral("during start"));
+      co_await quitting;
+      co_return;
+    }
+    installRoot(engine, running, holder);
   } catch (const std::exception& error) {
     bootstrapLog().severe(QStringLiteral("application start failed"),
                           QString::fromUtf8(error.what()));
+    // Nothing runs that a quit would have to stop: exit requests are answered at once.
+    if (!holder.isNull() && !holder->app) {
+      holder->exitDone = true;
+      std::vector<orvane::engine::MethodResult> answers = std::move(holder->pendingExits);
+      for (const orvane::engine::MethodResult& answer : answers)
+        answer.success();
+    }
   }
 }
 
@@ -90,7 +191,19 @@ extern "C" ORVANE_APP_EXPORT int orvaneAppMain(orvane::engine::Engine* engine) {
     bootstrapLog().severe(QStringLiteral("no engine or no application object"));
     return 1;
   }
-  auto* holder = new ApplicationHolder(QCoreApplication::instance());
+  // The application lives as long as the host's main window, which the host destroys before
+  // the engine: its channels must go while the messenger is still there.
+  QObject* owner = engine->mainWindow() != nullptr
+                       ? static_cast<QObject*>(engine->mainWindow())
+                       : static_cast<QObject*>(QCoreApplication::instance());
+  auto* holder = new ApplicationHolder(owner);
+  const QPointer<ApplicationHolder> guarded(holder);
+  orvane::engine::MethodChannel(engine->applicationMessenger(),
+                                QString::fromLatin1(orvane::engine::lifecycle::kChannel))
+      .setMethodCallHandler(
+          [guarded](const orvane::engine::MethodCall& call, orvane::engine::MethodResult result) {
+            handleLifecycleCall(guarded, call, std::move(result));
+          });
   bootstrapAndRun(engine, orvane::modifierHeldAtLaunchFromArgs(QCoreApplication::arguments()),
                   holder);
   return 0;

@@ -2,9 +2,15 @@
 
 #include <QByteArray>
 #include <QStringList>
+#include <cstring>
+#include <memory>
 
 #include "platform/src/app/info_json_host_bundle.h"
 #include "platform/src/app/process_launch_state.h"
+#include "platform/src/hotkeys/shortcut_binding_store.h"
+#include "platform/src/os/fake/memory_native_preferences.h"
+#include "platform/src/os/freedesktop/json_file_native_preferences.h"
+#include "platform/src/os/x11/x11_shift_state.h"
 
 namespace {
 
@@ -18,6 +24,31 @@ const InfoJsonHostBundle& hostBundle() {
 
 const LaunchGateDecision& decision() {
   return process_launch::evaluateHostGate(hostBundle().identifier());
+}
+
+// The host program's own store, opened on first use and released by
+// orvaneNativePreferencesClose (it watches its folder, which needs the application object).
+std::unique_ptr<NativePreferences>& hostPreferencesSlot() {
+  static std::unique_ptr<NativePreferences> preferences;
+  return preferences;
+}
+
+NativePreferences& hostPreferences() {
+  std::unique_ptr<NativePreferences>& slot = hostPreferencesSlot();
+  if (!slot) {
+    const std::optional<QString> identifier = hostBundle().identifier();
+    if (identifier)
+      slot = std::make_unique<JsonFileNativePreferences>(
+          JsonFileNativePreferences::pathFor(*identifier),
+          std::make_shared<orvane::SystemScheduler>());
+    else
+      slot = std::make_unique<MemoryNativePreferences>();
+  }
+  return *slot;
+}
+
+QString keyText(const char* key) {
+  return key != nullptr ? QString::fromUtf8(key) : QString();
 }
 
 }  // namespace
@@ -55,4 +86,47 @@ extern "C" int orvaneLaunchProbeSample(void) {
 
 extern "C" void orvaneLaunchProbeRecordMainFrameRestored(int restored) {
   process_launch::recordMainFrameRestored(restored != 0);
+}
+
+extern "C" int orvaneLaunchShiftHeldNow(void) {
+  return x11ShiftHeld() ? 1 : 0;
+}
+
+extern "C" int orvaneNativePreferenceString(const char* key, char* buffer, int capacity) {
+  const auto stored = hostPreferences().value(keyText(key));
+  if (!stored || stored->getIf<QString>() == nullptr)
+    return -1;
+  const QByteArray utf8 = stored->toString().toUtf8();
+  const int length = static_cast<int>(utf8.size());
+  if (buffer != nullptr && capacity > length)
+    std::memcpy(buffer, utf8.constData(), static_cast<size_t>(length) + 1);
+  return length;
+}
+
+extern "C" void orvaneNativePreferenceSetString(const char* key, const char* value) {
+  if (value == nullptr)
+    hostPreferences().remove(keyText(key));
+  else
+    hostPreferences().setValue(keyText(key), QString::fromUtf8(value));
+}
+
+extern "C" int orvaneNativePreferenceFlag(const char* key) {
+  return storedFlag(hostPreferences(), keyText(key)) ? 1 : 0;
+}
+
+extern "C" int orvaneShortcutsPreflightInvolvesFn(void) {
+  return ShortcutBindingStore::preflightInvolvesFn(hostPreferences()) ? 1 : 0;
+}
+
+extern "C" void orvaneNativePreferencesClose(void) {
+  std::unique_ptr<NativePreferences>& slot = hostPreferencesSlot();
+  if (slot) {
+    slot->synchronize();
+    slot.reset();
+  }
+}
+
+extern "C" const char* orvaneHostBundleIdentifier(void) {
+  static const QByteArray identifier = hostBundle().identifier().value_or(QString()).toUtf8();
+  return identifier.constData();
 }

@@ -27,3 +27,28 @@ extern "C" ORVANE_PLATFORM_EXPORT const char* orvaneLaunchGateDetail(void);
 extern "C" ORVANE_PLATFORM_EXPORT int orvaneLaunchProbeSample(void);
 // Records whether the main window's frame was restored (the first call counts).
 extern "C" ORVANE_PLATFORM_EXPORT void orvaneLaunchProbeRecordMainFrameRestored(int restored);
+
+// 1 when Shift is held on the X server's keyboard right now (read afresh, not latched).
+extern "C" ORVANE_PLATFORM_EXPORT int orvaneLaunchShiftHeldNow(void);
+
+// The native preferences of this host, as the host program reads and writes them (the plug-in
+// keeps its own store on the same file and takes these changes over). Main thread only.
+//
+// Copies the string stored under `key` as UTF-8 into `buffer` (NUL-terminated when it fits)
+// and answers its length in bytes; a length of `capacity` or more means it did not fit. -1 when
+// no string is stored under the key.
+extern "C" ORVANE_PLATFORM_EXPORT int orvaneNativePreferenceString(const char* key, char* buffer,
+                                                                   int capacity);
+// Stores a UTF-8 string under `key`; a null `value` removes the key. The file is written a
+// moment later, and at the latest by orvaneNativePreferencesClose.
+extern "C" ORVANE_PLATFORM_EXPORT void orvaneNativePreferenceSetString(const char* key,
+                                                                       const char* value);
+// 1 when a true Boolean (or a non-zero integer) is stored under `key`.
+extern "C" ORVANE_PLATFORM_EXPORT int orvaneNativePreferenceFlag(const char* key);
+// 1 when the shortcut table in use involves Fn (nothing usable stored: the Fn preset does).
+extern "C" ORVANE_PLATFORM_EXPORT int orvaneShortcutsPreflightInvolvesFn(void);
+// Writes what is pending and releases the host's store; called before QApplication goes.
+extern "C" ORVANE_PLATFORM_EXPORT void orvaneNativePreferencesClose(void);
+// The bundle identifier of this host from its Info.json, UTF-8; "" when it has none. Valid for
+// the life of the process.
+extern "C" ORVANE_PLATFORM_EXPORT const char* orvaneHostBundleIdentifier(void);

@@ -1,5 +1,7 @@
 #include "platform/src/plugin/method_handlers.h"
 
+#include "platform/src/app/process_launch_state.h"
+
 namespace orvane::platform::methods {
 
 namespace {
@@ -120,8 +122,12 @@ void setNativeUiLanguage(PluginServices& services, const OrvaneArgs& args,
 
 void windowChromeState(PluginServices& services, const OrvaneArgs&,
                        const engine::MethodResult& result) {
-  result.success(EncodableMap{
-      {QStringLiteral("hasRestoredMainFrame"), services.appShellAdapter().hasRestoredMainFrame()}});
+  // What the host program recorded when it restored the main window's frame; the shell
+  // service's own answer only when the host recorded nothing.
+  const std::optional<bool> recorded = process_launch::mainFrameRestored();
+  result.success(
+      EncodableMap{{QStringLiteral("hasRestoredMainFrame"),
+                    recorded ? *recorded : services.appShellAdapter().hasRestoredMainFrame()}});
 }
 
 }  // namespace orvane::platform::methods

@@ -241,5 +241,74 @@ TEST_F(StoredLanguageAppControllerTest, FailingTeardownStillEndsTheProcess) {
   EXPECT_EQ(terminator.calls, 1);
 }
 
+// The native events meant for the shell.
+class PlatformEventsTest : public StoredLanguageAppControllerTest {
+ protected:
+  PlatformEventsTest() {
+    runTask(controller->showWindow());
+    runTask(controller->startMainApplication());
+    controller->pushTrayCopy(TrayMenuCopy::of(context->l10n(), *coordinator.state(), false));
+    window.calls.clear();
+  }
+};
+
+TEST_F(PlatformEventsTest, QuickDisplayChangesRebuildTheTrayOnce400MsAfterTheLast) {
+  controller->handlePlatformEvent(StatusItemClickedEvent{});
+  ASSERT_EQ(tray.menus.size(), 1);
+  const qsizetype glyphs = tray.glyphs.size();
+  ASSERT_GT(glyphs, 0);
+
+  for (int i = 0; i < 3; ++i) {
+    controller->handlePlatformEvent(DisplayChangedEvent{});
+    scheduler.advance(100ms);
+  }
+  scheduler.advance(299ms);
+  EXPECT_EQ(tray.menus.size(), 1);
+  scheduler.advance(1ms);
+  EXPECT_EQ(tray.menus.size(), 2);
+  // The glyph goes again: the new display may need other pixels.
+  EXPECT_EQ(tray.glyphs.size(), glyphs + 1);
+  scheduler.advance(1000ms);
+  EXPECT_EQ(tray.menus.size(), 2);
+}
+
+TEST_F(PlatformEventsTest, StatusItemClickRebuildsTheTrayAtOnce) {
+  controller->handlePlatformEvent(StatusItemClickedEvent{});
+  EXPECT_EQ(tray.menus.size(), 1);
+}
+
+TEST_F(PlatformEventsTest, MenuSettingsWhileHiddenSelectsTheSectionThenShows) {
+  runTask(controller->window().requestClose());
+  ASSERT_EQ(window.calls.last(), QStringLiteral("hide"));
+  window.calls.clear();
+
+  controller->handlePlatformEvent(AppMenuCommandEvent{AppMenuCommand::settings});
+
+  EXPECT_EQ(coordinator.log.count(QStringLiteral("selectSection(settings)")), 1);
+  EXPECT_EQ(window.calls, (QStringList{QStringLiteral("show"), QStringLiteral("focus")}));
+}
+
+TEST_F(PlatformEventsTest, ShowMainWindowRequestShowsItWithItsLogLine) {
+  runTask(controller->window().requestClose());
+  window.calls.clear();
+  CapturedLog log(LogLevel::info);
+
+  controller->handlePlatformEvent(UnknownPlatformEvent{QStringLiteral("showMainWindow")});
+
+  EXPECT_EQ(window.calls, (QStringList{QStringLiteral("show"), QStringLiteral("focus")}));
+  ASSERT_EQ(log.records.size(), 1u);
+  EXPECT_EQ(log.records.front().level, LogLevel::info);
+  EXPECT_EQ(log.records.front().loggerName, QStringLiteral("orvane.app.window"));
+  EXPECT_EQ(log.records.front().message,
+            QStringLiteral("single-instance: showing the existing main window"));
+}
+
+TEST_F(PlatformEventsTest, OtherEventsAreIgnored) {
+  controller->handlePlatformEvent(UnknownPlatformEvent{QStringLiteral("somethingElse")});
+  controller->handlePlatformEvent(OverlayDismissEvent{});
+  EXPECT_TRUE(window.calls.isEmpty());
+  EXPECT_TRUE(tray.menus.isEmpty());
+}
+
 }  // namespace
 }  // namespace orvane::test

@@ -205,6 +205,27 @@ QCoro::Task<void> AppController::handleExitRequest() {
   }
 }
 
+void AppController::handlePlatformEvent(const PlatformEvent& event) {
+  const Logger log = controllerLog();
+  if (std::holds_alternative<DisplayChangedEvent>(event)) {
+    tray().scheduleRebuild(
+        [this, log] { detach(rebuildTray(), log, QStringLiteral("rebuilding the tray failed")); });
+  } else if (std::holds_alternative<StatusItemClickedEvent>(event)) {
+    detach(rebuildTray(), log, QStringLiteral("rebuilding the tray failed"));
+  } else if (const auto* command = std::get_if<AppMenuCommandEvent>(&event)) {
+    if (command->command == AppMenuCommand::settings)
+      detach(openSection(NavSection::settings), log, QStringLiteral("opening settings failed"));
+    else
+      context_.updater().checkNow();
+  } else if (const auto* other = std::get_if<UnknownPlatformEvent>(&event)) {
+    if (other->type == QLatin1String("showMainWindow")) {
+      Logger(QStringLiteral("orvane.app.window"))
+          .info(QStringLiteral("single-instance: showing the existing main window"));
+      detach(openMainWindow(), log, QStringLiteral("showing the main window failed"));
+    }
+  }
+}
+
 void AppController::pushTrayCopy(TrayMenuCopy copy) {
   trayCopy_ = std::move(copy);
 }

@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 
+#include "bridge/src/channel/platform_event.h"
 #include "core/src/settings/lumeth_ui_language.h"
 #include "core/src/settings/nav_section.h"
 #include "core/src/util/shared_task.h"
@@ -62,6 +63,11 @@ class AppController final : public QObject {
   QCoro::Task<void> quit(bool terminateProcess = true);
   // The system asks the application to quit; returns when it may exit.
   QCoro::Task<void> handleExitRequest();
+
+  // Acts on the native events meant for the shell: display changes rebuild the tray after the
+  // tray's debounce, a click on the status item rebuilds it at once, the application menu's
+  // commands and a "showMainWindow" request; everything else is ignored.
+  void handlePlatformEvent(const PlatformEvent& event);
 
   // The tray copy the root pushes; kept for the rebuilds.
   void pushTrayCopy(TrayMenuCopy copy);

@@ -1,11 +1,13 @@
 #include "ui/app/shell/orvane_application.h"
 
+#include "bridge/src/channel/orvane_platform.h"
 #include "core/src/auth/google_auth_browser.h"
 #include "core/src/orchestration/orvane_coordinator.h"
 #include "core/src/util/logger.h"
 #include "ui/app/runtime/app_context.h"
 #include "ui/app/runtime/runtime_app_context.h"
 #include "ui/app/shell/app_controller.h"
+#include "ui/app/shell/app_menu.h"
 #include "ui/app/shell/process_terminator.h"
 #include "ui/app/shell/window_host.h"
 
@@ -14,6 +16,23 @@ namespace orvane {
 bool modifierHeldAtLaunchFromArgs(const QStringList& arguments) {
   return arguments.contains(QStringLiteral("--modifier-held-at-launch"));
 }
+
+namespace {
+
+// Whether the host restored the main window's saved frame at launch, as the native side
+// recorded it; false when the native side does not answer the question.
+QCoro::Task<bool> askRestoredMainFrame(OrvanePlatform& platform) {
+  auto loading = platform.loadCapabilities();
+  const PlatformCapabilities capabilities = co_await loading;
+  if (!capabilities.supports(QStringLiteral("windowChromeState")))
+    co_return false;
+  auto asking = platform.invokeMap(QStringLiteral("windowChromeState"));
+  const engine::EncodableMap answer = co_await asking;
+  const engine::EncodableValue restored = answer.value(QStringLiteral("hasRestoredMainFrame"));
+  co_return restored.getIf<bool>() != nullptr&& restored.toBool();
+}
+
+}  // namespace
 
 QCoro::Task<std::unique_ptr<OrvaneApplication>> OrvaneApplication::create(RuntimeSetup setup,
                                                                           bool modifierHeldAtLaunch,
@@ -24,6 +43,7 @@ QCoro::Task<std::unique_ptr<OrvaneApplication>> OrvaneApplication::create(Runtim
   OrvaneRuntime& runtime = *app->runtime_;
 
   app->window_ = hosts.window ? std::move(hosts.window) : std::make_unique<RecordingWindowHost>();
+  app->appMenu_ = hosts.appMenu ? std::move(hosts.appMenu) : std::make_unique<NoAppMenuHost>();
   app->terminator_ = std::move(hosts.processTerminator);
   AppContext::Hosts contextHosts;
   contextHosts.processTerminator = app->terminator_.get();
@@ -36,8 +56,15 @@ QCoro::Task<std::unique_ptr<OrvaneApplication>> OrvaneApplication::create(Runtim
   controllerRuntime.revealInFileManager = [owner](QString path) {
     return owner->revealInFileManager(std::move(path));
   };
+  controllerRuntime.hasRestoredMainFrame = [owner] {
+    return askRestoredMainFrame(owner->platform());
+  };
   app->controller_ =
       std::make_unique<AppController>(*app->context_, *app->window_, std::move(controllerRuntime));
+  AppController* controller = app->controller_.get();
+  QObject::connect(
+      &runtime.platform().events(), &PlatformEventStream::eventReceived, controller,
+      [controller](const PlatformEvent& event) { controller->handlePlatformEvent(event); });
   co_return app;
 }
 

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "ui/app/runtime/orvane_runtime.h"
+#include "ui/app/shell/app_menu.h"
 
 namespace orvane {
 
@@ -20,9 +21,10 @@ class WindowHost;
 bool modifierHeldAtLaunchFromArgs(const QStringList& arguments);
 
 // The hosts the start-up installs; each one left out gets its stand-in (a recording window
-// host, the context's own tray host and terminator).
+// host, the context's own tray host and terminator, the host without a native menu).
 struct ApplicationHosts {
   std::unique_ptr<WindowHost> window;
+  std::unique_ptr<AppMenuHost> appMenu;
   std::unique_ptr<ProcessTerminator> processTerminator;
   std::function<std::unique_ptr<GoogleAuthBrowser>()> browsers;
 };
@@ -49,12 +51,14 @@ class OrvaneApplication {
   AppContext& context() const { return *context_; }
   AppController& controller() const { return *controller_; }
   WindowHost& windowHost() const { return *window_; }
+  AppMenuHost& appMenuHost() const { return *appMenu_; }
 
  private:
   OrvaneApplication() = default;
 
   std::unique_ptr<OrvaneRuntime> runtime_;
   std::unique_ptr<WindowHost> window_;
+  std::unique_ptr<AppMenuHost> appMenu_;
   std::unique_ptr<ProcessTerminator> terminator_;
   std::unique_ptr<AppContext> context_;
   std::unique_ptr<AppController> controller_;  // declared last: destroyed first

@@ -1,0 +1,211 @@
+#include "engine/plugins/window_control/window_control_plugin.h"
+
+#include <qguiapplication_platform.h>
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QLoggingCategory>
+#include <QScreen>
+#include <QWindow>
+#include <algorithm>
+
+#include "engine/plugins/window_control/window_control_wire.h"
+
+// After Qt: Xlib's macros clash with Qt's names.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+
+namespace orvane::engine {
+
+namespace {
+
+using namespace window_control;
+
+Q_LOGGING_CATEGORY(lcWindowControl, "orvane.engine.window_control")
+
+int intArgument(const EncodableMap& arguments, const char* key, int fallback) {
+  const EncodableValue* value = arguments.find(QString::fromLatin1(key));
+  if (value == nullptr || value->getIf<std::int64_t>() == nullptr)
+    return fallback;
+  return static_cast<int>(std::clamp<std::int64_t>(value->toInt(), 0, 100000));
+}
+
+bool boolArgument(const EncodableValue& arguments, const char* key) {
+  const EncodableMap* map = arguments.getIf<EncodableMap>();
+  if (map == nullptr)
+    return false;
+  const EncodableValue* value = map->find(QString::fromLatin1(key));
+  return value != nullptr && value->getIf<bool>() != nullptr && value->toBool();
+}
+
+QString stringArgument(const EncodableValue& arguments, const char* key) {
+  const EncodableMap* map = arguments.getIf<EncodableMap>();
+  if (map == nullptr)
+    return {};
+  const EncodableValue* value = map->find(QString::fromLatin1(key));
+  return value != nullptr && value->getIf<QString>() != nullptr ? value->toString() : QString();
+}
+
+Qt::Edges resizeEdges(const QString& edge) {
+  if (edge == QLatin1String("topLeft"))
+    return Qt::TopEdge | Qt::LeftEdge;
+  if (edge == QLatin1String("topRight"))
+    return Qt::TopEdge | Qt::RightEdge;
+  return Qt::TopEdge;
+}
+
+}  // namespace
+
+WindowControlPlugin& WindowControlPlugin::registerWith(Engine& engine, QWidget& window) {
+  PluginRegistrar& registrar = engine.plugins().registrarFor(QString::fromLatin1(kPluginName));
+  auto plugin = std::make_unique<WindowControlPlugin>(registrar.messenger(), window);
+  WindowControlPlugin& registered = *plugin;
+  registrar.addPlugin(std::move(plugin));
+  return registered;
+}
+
+WindowControlPlugin::WindowControlPlugin(BinaryMessenger& messenger, QWidget& window)
+    : window_(&window),
+      methods_(messenger, QString::fromLatin1(kMethodChannel)),
+      events_(messenger, QString::fromLatin1(kEventChannel)) {
+  window.installEventFilter(this);
+  maximized_ = window.isMaximized();
+  methods_.setMethodCallHandler(
+      [this](const MethodCall& call, MethodResult result) { handle(call, result); });
+  events_.setStreamHandler(
+      StreamHandler{[this](const EncodableValue&, EventSink sink) { sink_ = std::move(sink); },
+                    [this](const EncodableValue&) { sink_.reset(); }});
+}
+
+WindowControlPlugin::~WindowControlPlugin() {
+  methods_.setMethodCallHandler({});
+  if (window_)
+    window_->removeEventFilter(this);
+}
+
+void WindowControlPlugin::handle(const MethodCall& call, const MethodResult& result) {
+  QWidget* window = window_.data();
+  if (window == nullptr) {
+    result.error(QStringLiteral("no_window"), QStringLiteral("the main window is gone"));
+    return;
+  }
+  const QString& method = call.method;
+  if (method == QLatin1String("configure")) {
+    const EncodableMap* arguments = call.arguments.getIf<EncodableMap>();
+    if (arguments == nullptr) {
+      result.error(QStringLiteral("bad_arguments"), QStringLiteral("configure takes a map"));
+      return;
+    }
+    configure(*arguments);
+  } else if (method == QLatin1String("setPreventClose")) {
+    preventClose_ = boolArgument(call.arguments, "prevent");
+  } else if (method == QLatin1String("show")) {
+    // A minimised window comes back as it was.
+    if (window->isMinimized())
+      window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
+    window->show();
+  } else if (method == QLatin1String("hide")) {
+    window->hide();
+  } else if (method == QLatin1String("focus")) {
+    window->raise();
+    window->activateWindow();
+  } else if (method == QLatin1String("close")) {
+    window->close();
+  } else if (method == QLatin1String("minimize")) {
+    window->showMinimized();
+  } else if (method == QLatin1String("maximize")) {
+    window->showMaximized();
+  } else if (method == QLatin1String("unmaximize")) {
+    window->showNormal();
+  } else if (method == QLatin1String("isMaximized")) {
+    result.success(window->isMaximized());
+    return;
+  } else if (method == QLatin1String("startDragging")) {
+    if (QWindow* handle = window->windowHandle())
+      handle->startSystemMove();
+  } else if (method == QLatin1String("startResizing")) {
+    if (QWindow* handle = window->windowHandle())
+      handle->startSystemResize(resizeEdges(stringArgument(call.arguments, "edge")));
+  } else if (method == QLatin1String("popUpWindowMenu")) {
+    // The window manager draws the window menu; there is nothing to pop up from here.
+    qCDebug(lcWindowControl) << "window menu requested; the window manager owns it";
+  } else if (method == QLatin1String("setBrightness")) {
+    setDarkVariant(stringArgument(call.arguments, "brightness") == QLatin1String("dark"));
+  } else {
+    result.notImplemented();
+    return;
+  }
+  result.success();
+}
+
+void WindowControlPlugin::configure(const EncodableMap& arguments) {
+  QWidget& window = *window_;
+  const QString title = arguments.value(QStringLiteral("title")).getIf<QString>() != nullptr
+                            ? arguments.value(QStringLiteral("title")).toString()
+                            : QString();
+  if (!title.isEmpty())
+    window.setWindowTitle(title);
+  const QSize minimum(intArgument(arguments, "minimumWidth", 0),
+                      intArgument(arguments, "minimumHeight", 0));
+  window.setMinimumSize(minimum);
+  const int width = intArgument(arguments, "width", -1);
+  const int height = intArgument(arguments, "height", -1);
+  if (width > 0 && height > 0) {
+    window.resize(QSize(width, height).expandedTo(minimum));
+    if (arguments.value(QStringLiteral("center")).getIf<bool>() != nullptr &&
+        arguments.value(QStringLiteral("center")).toBool()) {
+      QScreen* screen =
+          window.screen() != nullptr ? window.screen() : QGuiApplication::primaryScreen();
+      if (screen != nullptr) {
+        QRect frame(QPoint(), window.size());
+        frame.moveCenter(screen->availableGeometry().center());
+        window.move(frame.topLeft());
+      }
+    }
+  } else {
+    // Keep the size the window has, each side raised to the minimum.
+    const QSize lifted = window.size().expandedTo(minimum);
+    if (lifted != window.size())
+      window.resize(lifted);
+  }
+}
+
+bool WindowControlPlugin::eventFilter(QObject* watched, QEvent* event) {
+  if (watched != window_.data())
+    return false;
+  if (event->type() == QEvent::Close && preventClose_) {
+    event->ignore();
+    sendEvent(kCloseRequestedEvent);
+    return true;
+  }
+  if (event->type() == QEvent::WindowStateChange) {
+    const bool maximized = window_->isMaximized();
+    if (maximized != maximized_) {
+      maximized_ = maximized;
+      sendEvent(maximized ? kMaximizedEvent : kUnmaximizedEvent);
+    }
+  }
+  return false;
+}
+
+void WindowControlPlugin::sendEvent(const char* type) {
+  if (sink_)
+    sink_->success(EncodableMap{{QStringLiteral("type"), QString::fromLatin1(type)}});
+}
+
+void WindowControlPlugin::setDarkVariant(bool dark) {
+  // The decorations of GTK-themed window managers follow this property of the window.
+  auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+  if (x11 == nullptr || x11->display() == nullptr || window_.isNull())
+    return;
+  Display* display = x11->display();
+  const auto window = static_cast<::Window>(window_->winId());
+  const Atom property = XInternAtom(display, "_GTK_THEME_VARIANT", False);
+  const Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
+  const QByteArray variant = dark ? QByteArrayLiteral("dark") : QByteArrayLiteral("light");
+  XChangeProperty(display, window, property, utf8, 8, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(variant.constData()),
+                  static_cast<int>(variant.size()));
+  XFlush(display);
+}
+
+}  // namespace orvane::engine

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QSize>
+#include <QWidget>
+#include <memory>
+#include <optional>
+
+#include "engine/plugins/engine_plugins_export.h"
+#include "engine/src/engine.h"
+#include "engine/src/event_channel.h"
+#include "engine/src/method_channel.h"
+#include "engine/src/plugin.h"
+
+namespace orvane::engine {
+
+// Drives the host's main window for the application: size, title, showing and hiding, focus,
+// (un)maximising, the system move and resize, the light or dark variant of the decorations,
+// and a close that is reported as an event instead of closing while the application prevents
+// it. The window stays hidden until the application shows it.
+class ORVANE_ENGINE_PLUGINS_EXPORT WindowControlPlugin final : public QObject, public Plugin {
+  Q_OBJECT
+
+ public:
+  // Registers the plug-in for `window`, which must outlive the engine's plug-ins.
+  static WindowControlPlugin& registerWith(Engine& engine, QWidget& window);
+
+  WindowControlPlugin(BinaryMessenger& messenger, QWidget& window);
+  ~WindowControlPlugin() override;
+
+  bool preventsClose() const { return preventClose_; }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void handle(const MethodCall& call, const MethodResult& result);
+  void configure(const EncodableMap& arguments);
+  void sendEvent(const char* type);
+  void setDarkVariant(bool dark);
+
+  QPointer<QWidget> window_;
+  MethodChannel methods_;
+  EventChannel events_;
+  std::optional<EventSink> sink_;
+  bool preventClose_ = false;
+  bool maximized_ = false;
+};
+
+}  // namespace orvane::engine

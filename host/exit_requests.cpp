@@ -1,0 +1,63 @@
+#include "host/exit_requests.h"
+
+#include <QCoreApplication>
+#include <QCoroTask>
+#include <QPointer>
+#include <QTimer>
+#include <cstdio>
+#include <exception>
+
+#include "engine/src/lifecycle_channel.h"
+
+namespace orvane {
+
+namespace {
+
+void hostLine(const QString& text) {
+  std::fprintf(stderr, "Orvane: %s\n", qPrintable(text));
+}
+
+}  // namespace
+
+QCoro::Task<void> ExitRequests::askApplication(QPointer<ExitRequests> self,
+                                               engine::MethodChannel channel, QString why) {
+  QString how;
+  try {
+    engine::EncodableMap arguments;
+    arguments.insert(QString::fromLatin1("reason"), why);
+    auto asking = channel.invokeMethod(QString::fromLatin1(engine::lifecycle::kExitRequested),
+                                       std::move(arguments));
+    co_await asking;
+  } catch (const std::exception& error) {
+    // No application to answer (it failed to start, or handles no lifecycle): exit anyway.
+    how = QString::fromLatin1("the exit request failed: ") + QString::fromUtf8(error.what());
+  }
+  if (self)
+    self->finish(how);
+}
+
+ExitRequests::ExitRequests(engine::BinaryMessenger& nativeMessenger, QObject* parent)
+    : QObject(parent),
+      channel_(nativeMessenger, QString::fromLatin1(engine::lifecycle::kChannel)) {}
+
+void ExitRequests::request(const QString& why) {
+  if (pending_ || finished_)
+    return;
+  pending_ = true;
+  QPointer<ExitRequests> self(this);
+  QTimer::singleShot(kAnswerBoundMs, this, [this] {
+    finish(QStringLiteral("the application did not answer the exit request in time"));
+  });
+  askApplication(self, channel_, why);
+}
+
+void ExitRequests::finish(const QString& how) {
+  if (finished_)
+    return;
+  finished_ = true;
+  if (!how.isEmpty())
+    hostLine(how);
+  QCoreApplication::exit(0);
+}
+
+}  // namespace orvane

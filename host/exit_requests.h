@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QCoroTask>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include "engine/src/binary_messenger.h"
+#include "engine/src/method_channel.h"
+
+namespace orvane {
+
+// Hands the system's requests to quit to the application as lifecycle messages and ends the
+// event loop with status 0 once the application answered (its ordered quit ran). Requests
+// that arrive while one is on its way join it.
+class ExitRequests final : public QObject {
+  Q_OBJECT
+
+ public:
+  // The longest the host waits for the application's answer; past it the host exits anyway.
+  static constexpr int kAnswerBoundMs = 60000;
+
+  explicit ExitRequests(engine::BinaryMessenger& nativeMessenger, QObject* parent = nullptr);
+
+  // `why` names the request in the log line.
+  void request(const QString& why);
+  bool pending() const { return pending_; }
+
+ private:
+  static QCoro::Task<void> askApplication(QPointer<ExitRequests> self,
+                                          engine::MethodChannel channel, QString why);
+  void finish(const QString& how);
+
+  engine::MethodChannel channel_;
+  bool pending_ = false;
+  bool finished_ = false;
+};
+
+}  // namespace orvane

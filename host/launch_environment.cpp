@@ -1,0 +1,67 @@
+#include "host/launch_environment.h"
+
+#include <QByteArray>
+#include <cstdio>
+
+#include "platform/src/plugin/launch_entry.h"
+
+namespace orvane {
+
+bool PlatformLaunchEnvironment::isShipping() {
+  return orvaneHostIsShipping() != 0;
+}
+
+LaunchGateOutcome PlatformLaunchEnvironment::evaluateGate() {
+  LaunchGateOutcome outcome;
+  const int decision = orvaneLaunchGateEvaluate();
+  const QStringList detail =
+      QString::fromUtf8(orvaneLaunchGateDetail()).split(QLatin1Char(','), Qt::SkipEmptyParts);
+  if (decision == OrvaneLaunchGateRefuseCoexistence) {
+    outcome.kind = LaunchGateOutcome::Kind::refuseCoexistence;
+    for (const QString& id : detail)
+      outcome.otherProcessIds.append(id.toInt());
+  } else if (decision == OrvaneLaunchGateRefuseAssembly) {
+    outcome.kind = LaunchGateOutcome::Kind::refuseAssembly;
+    outcome.missingMethods = detail;
+  }
+  return outcome;
+}
+
+bool PlatformLaunchEnvironment::sampleShiftLatch() {
+  return orvaneLaunchProbeSample() != 0;
+}
+
+bool PlatformLaunchEnvironment::shiftHeldNow() {
+  return orvaneLaunchShiftHeldNow() != 0;
+}
+
+std::optional<QString> PlatformLaunchEnvironment::storedString(const QString& key) {
+  const QByteArray name = key.toUtf8();
+  QByteArray buffer(256, '\0');
+  int length = orvaneNativePreferenceString(name.constData(), buffer.data(),
+                                            static_cast<int>(buffer.size()));
+  if (length < 0)
+    return std::nullopt;
+  if (length >= buffer.size()) {
+    buffer.resize(length + 1);
+    length = orvaneNativePreferenceString(name.constData(), buffer.data(),
+                                          static_cast<int>(buffer.size()));
+    if (length < 0 || length >= buffer.size())
+      return std::nullopt;
+  }
+  return QString::fromUtf8(buffer.constData(), length);
+}
+
+bool PlatformLaunchEnvironment::storedFlag(const QString& key) {
+  return orvaneNativePreferenceFlag(key.toUtf8().constData()) != 0;
+}
+
+bool PlatformLaunchEnvironment::preflightInvolvesFn() {
+  return orvaneShortcutsPreflightInvolvesFn() != 0;
+}
+
+void PlatformLaunchEnvironment::armFnSuppressor(std::chrono::milliseconds) {}
+
+void PlatformLaunchEnvironment::stopFnSuppressor() {}
+
+}  // namespace orvane

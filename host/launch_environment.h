@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <chrono>
+#include <optional>
+
+namespace orvane {
+
+// The launch gate's answer as the host sees it.
+struct LaunchGateOutcome {
+  enum class Kind { proceed, refuseCoexistence, refuseAssembly };
+  Kind kind = Kind::proceed;
+  // refuseCoexistence: the other copies' process ids.
+  QList<qint32> otherProcessIds;
+  // refuseAssembly: the missing method names, in the order of the required list.
+  QStringList missingMethods;
+};
+
+// What the launch checks read and arm: the native side's identity, gate, probe and
+// preferences, and the launch-time Fn suppressor. The program's form calls orvane_platform;
+// tests give their own.
+class LaunchEnvironment {
+ public:
+  virtual ~LaunchEnvironment() = default;
+  virtual bool isShipping() = 0;
+  virtual LaunchGateOutcome evaluateGate() = 0;
+  // Latches Shift for the launch (the native side reports the latched value to the app).
+  virtual bool sampleShiftLatch() = 0;
+  // Shift on the keyboard right now.
+  virtual bool shiftHeldNow() = 0;
+  virtual std::optional<QString> storedString(const QString& key) = 0;
+  virtual bool storedFlag(const QString& key) = 0;
+  virtual bool preflightInvolvesFn() = 0;
+  // The suppressor of Fn events for a moment after launch. X11 delivers no Fn key, so the
+  // program's form does nothing; the conditions that arm it still hold.
+  virtual void armFnSuppressor(std::chrono::milliseconds autoStop) = 0;
+  virtual void stopFnSuppressor() = 0;
+};
+
+// LaunchEnvironment over the functions orvane_platform exports.
+class PlatformLaunchEnvironment final : public LaunchEnvironment {
+ public:
+  bool isShipping() override;
+  LaunchGateOutcome evaluateGate() override;
+  bool sampleShiftLatch() override;
+  bool shiftHeldNow() override;
+  std::optional<QString> storedString(const QString& key) override;
+  bool storedFlag(const QString& key) override;
+  bool preflightInvolvesFn() override;
+  void armFnSuppressor(std::chrono::milliseconds autoStop) override;
+  void stopFnSuppressor() override;
+};
+
+}  // namespace orvane

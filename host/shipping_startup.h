@@ -1,0 +1,67 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <chrono>
+#include <memory>
+#include <optional>
+
+#include "host/launch_environment.h"
+
+class QMessageBox;
+
+namespace orvane {
+
+// Why a shipping launch stops, in the alert's words.
+struct LaunchRefusal {
+  QString title;
+  QString message;
+
+  bool operator==(const LaunchRefusal&) const = default;
+};
+
+// What the launch checks did.
+struct PrepareOutcome {
+  // The checks ran: a shipping identity.
+  bool checked = false;
+  std::optional<LaunchRefusal> refusal;
+  bool shiftLatched = false;
+  bool fnSuppressorArmed = false;
+};
+
+// The launch checks of the shipping application, run once QApplication exists and before any
+// window of the application shows. A development host runs none of them.
+namespace shipping_startup {
+
+// The preference that holds the chosen interface language.
+inline constexpr QLatin1String kLanguageKey{"lumeth.ui.language"};
+// The shortcut kill switch.
+inline constexpr QLatin1String kKillSwitchKey{"lumeth.shortcuts.disable-tap"};
+// A process with an argument that begins with this is a relaunched child.
+inline constexpr QLatin1String kRelaunchArgumentPrefix{"--orvane-relaunch-"};
+// How long the Fn suppressor lives after launch unless teardown stops it first.
+inline constexpr std::chrono::milliseconds kFnSuppressorAutoStop{1000};
+// The alert's one button.
+inline constexpr const char* kQuitButton = "退出";
+
+LaunchRefusal coexistenceRefusal(const QList<qint32>& otherProcessIds);
+LaunchRefusal assemblyRefusal(const QStringList& missingMethods);
+
+bool languageAlreadyChosen(LaunchEnvironment& environment);
+bool isRelaunchChild(const QStringList& arguments);
+// Arms the Fn suppressor when a language was chosen before, this is no relaunched child, the
+// kill switch is off, Shift is not held now and the shortcuts in use involve Fn. True when armed.
+bool armFnPreflightSuppressorIfNeeded(LaunchEnvironment& environment, const QStringList& arguments);
+
+PrepareOutcome prepare(LaunchEnvironment& environment, const QStringList& arguments);
+void teardown(LaunchEnvironment& environment);
+
+// The refusal's critical alert with its one button.
+std::unique_ptr<QMessageBox> refusalAlert(const LaunchRefusal& refusal);
+// Logs the refusal to the system log and standard error, shows the alert modally and answers
+// the exit status, 1.
+int refuse(const LaunchRefusal& refusal);
+
+}  // namespace shipping_startup
+
+}  // namespace orvane

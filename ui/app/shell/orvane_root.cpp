@@ -1,0 +1,169 @@
+#include "ui/app/shell/orvane_root.h"
+
+#include <QGuiApplication>
+#include <QPainter>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "core/src/util/detach.h"
+#include "core/src/util/logger.h"
+#include "ui/app/runtime/app_context.h"
+#include "ui/app/runtime/appearance_model.h"
+#include "ui/app/runtime/coordinator_state_model.h"
+#include "ui/app/runtime/ui_language_model.h"
+#include "ui/app/shell/app_controller.h"
+#include "ui/app/shell/app_menu.h"
+#include "ui/app/shell/orvane_window_controller.h"
+#include "ui/app/shell/tray_controller.h"
+#include "ui/app/shell/updater_model.h"
+#include "ui/app/theme/orvane_colors.h"
+
+namespace orvane {
+
+namespace {
+
+Logger rootLog() {
+  return Logger(QStringLiteral("orvane.app.root"));
+}
+
+// An empty page in the window background colour of the current appearance.
+class CanvasPage final : public QWidget {
+ public:
+  CanvasPage(AppearanceModel& appearance, QWidget* parent)
+      : QWidget(parent), appearance_(appearance) {
+    connect(&appearance, &AppearanceModel::changed, this, [this] { update(); });
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    const LumethColorScheme scheme =
+        appearance_.isDark() ? LumethColorScheme::dark : LumethColorScheme::light;
+    painter.fillRect(rect(), OrvaneColors::of(scheme).canvas);
+  }
+
+ private:
+  AppearanceModel& appearance_;
+};
+
+}  // namespace
+
+RootPageFactory placeholderLanguagePage() {
+  return [](AppContext& context, AppController&, QWidget* parent) -> QWidget* {
+    auto* page = new CanvasPage(context.appearance(), parent);
+    page->setObjectName(QStringLiteral("languagePlaceholder"));
+    return page;
+  };
+}
+
+RootPageFactory placeholderMainPage() {
+  return [](AppContext& context, AppController&, QWidget* parent) -> QWidget* {
+    auto* page = new CanvasPage(context.appearance(), parent);
+    page->setObjectName(QStringLiteral("mainPlaceholder"));
+    return page;
+  };
+}
+
+OrvaneRoot::OrvaneRoot(AppContext& context, AppController& controller, AppMenuHost& menuHost,
+                       RootPages pages, std::function<void()> boot, QWidget* parent)
+    : QWidget(parent),
+      context_(context),
+      controller_(controller),
+      menuHost_(menuHost),
+      pages_(std::move(pages)),
+      boot_(std::move(boot)),
+      updaterConfigured_(context.updater().state().isConfigured) {
+  setObjectName(QStringLiteral("orvaneRoot"));
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  showPageForPhase();
+
+  connect(&controller_, &AppController::phaseChanged, this, [this] { showPageForPhase(); });
+  connect(&context_.coordinatorState(), &CoordinatorStateModel::stateChanged, this,
+          [this] { pushTray(); });
+  connect(&context_.uiLanguage(), &UiLanguageModel::changed, this, [this] {
+    // After the next frame, so both use the new texts.
+    afterNextFrame([this] {
+      pushTray();
+      pushAppMenu();
+    });
+  });
+  connect(&context_.updater(), &UpdaterModel::changed, this, [this](const UpdaterState& state) {
+    if (state.isConfigured == updaterConfigured_)
+      return;
+    updaterConfigured_ = state.isConfigured;
+    afterNextFrame([this] { pushAppMenu(); });
+  });
+  connect(&context_.appearance(), &AppearanceModel::changed, this, [this] { pushBrightness(); });
+  // Coming back to the application re-reads what the user may have changed in the system.
+  connect(qGuiApp, &QGuiApplication::applicationStateChanged, this,
+          [this](Qt::ApplicationState state) {
+            if (state == Qt::ApplicationActive)
+              detach(context_.coordinator().resumeFromSystemSettings(), rootLog(),
+                     QStringLiteral("resuming from the system settings failed"));
+          });
+  afterNextFrame([this] { onFirstFrame(); });
+}
+
+OrvaneRoot::~OrvaneRoot() = default;
+
+void OrvaneRoot::afterNextFrame(std::function<void()> step) {
+  // A zero-delay timer: the step runs once the current turn of the event loop has finished.
+  QTimer::singleShot(0, this, std::move(step));
+}
+
+void OrvaneRoot::onFirstFrame() {
+  if (firstFrameDone_)
+    return;
+  firstFrameDone_ = true;
+  pushTray();
+  pushBrightness();
+  pushAppMenu();
+  if (boot_)
+    boot_();
+}
+
+void OrvaneRoot::showPageForPhase() {
+  const bool main = controller_.phase() != AppPhase::chooseLanguage;
+  if (page_ && main == mainPageShown_)
+    return;
+  const RootPageFactory& factory = main ? pages_.mainPage : pages_.languagePage;
+  QWidget* next = factory ? factory(context_, controller_, this) : nullptr;
+  if (next == nullptr)
+    return;
+  if (page_) {
+    layout()->removeWidget(page_);
+    page_->deleteLater();
+  }
+  page_ = next;
+  mainPageShown_ = main;
+  layout()->addWidget(next);
+}
+
+void OrvaneRoot::pushTray() {
+  const CoordinatorStatePtr& state = context_.coordinatorState().state();
+  if (!state)
+    return;
+  // The full status-item copy comes with the native status item.
+  controller_.pushTrayCopy(TrayMenuCopy::of(context_.l10n(), *state, false));
+  detach(controller_.rebuildTray(), rootLog(), QStringLiteral("updating the tray failed"));
+}
+
+void OrvaneRoot::pushBrightness() {
+  const bool dark = context_.appearance().isDark();
+  detach(
+      controller_.window().setBrightness(dark ? WindowBrightness::dark : WindowBrightness::light),
+      rootLog(), QStringLiteral("setting the window brightness failed"));
+  detach(controller_.tray().setAppearance(dark), rootLog(),
+         QStringLiteral("setting the tray appearance failed"));
+}
+
+void OrvaneRoot::pushAppMenu() {
+  UiLanguageModel& language = context_.uiLanguage();
+  detach(orvane::pushAppMenu(menuHost_, context_.l10n(), language.language(),
+                             language.storedChoice().has_value(),
+                             context_.updater().state().isConfigured),
+         rootLog(), QStringLiteral("pushing the application menu failed"));
+}
+
+}  // namespace orvane
