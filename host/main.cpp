@@ -4,6 +4,7 @@
 #include <csignal>
 #include <cstdio>
 
+#include "engine/plugins/status_bar/status_bar_plugin.h"
 #include "engine/src/engine.h"
 #include "host/signal_quitter.h"
 #include "platform/src/plugin/platform_entry.h"
@@ -25,6 +26,7 @@ int main(int argc, char** argv) {
 
   orvane::engine::Engine engine;
   orvanePlatformRegister(&engine);
+  orvaneStatusBarPluginRegister(&engine);
 
   // The build tree and the installed application both keep the libraries in ../lib.
   const QString appPath =
