@@ -162,7 +162,11 @@ void MainWindowView::refreshPage() {
   const NavSection section = context_.coordinatorState().activeSection();
   if (page_ && section == pageSection_)
     return;
-  delete page_.data();
+  // The old page may be the one whose handler selected the section: it goes once that returns.
+  if (page_) {
+    page_->hide();
+    page_->deleteLater();
+  }
   pageSection_ = section;
   page_ = options_.sectionPage(section);
   page_->setParent(this);
@@ -188,7 +192,11 @@ void MainWindowView::refreshSheets() {
   const QList<SheetKind> shown = shownSheets(*context_.coordinatorState().state());
   for (auto it = sheets_.begin(); it != sheets_.end();) {
     if (!shown.contains(it.key())) {
-      delete it.value().data();
+      // A barrier tap closes its own sheet from inside the tap's handler: it goes afterwards.
+      if (SheetLayer* layer = it.value().data()) {
+        layer->hide();
+        layer->deleteLater();
+      }
       it = sheets_.erase(it);
     } else {
       ++it;

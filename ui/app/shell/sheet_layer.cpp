@@ -57,6 +57,15 @@ SheetLayer::SheetLayer(const Theme& theme, SheetKind kind, QWidget* page,
     setWidgetOpacity(*card_, progress);
     arrange();
   });
+  setWidgetOpacity(*card_, 0);
+}
+
+void SheetLayer::showEvent(QShowEvent* event) {
+  ThemedWidget::showEvent(event);
+  // The sheet enters once, when it first shows (a hidden widget would jump to the end).
+  if (entered_)
+    return;
+  entered_ = true;
   barrier_->animateTo(1);
   entry_->animateTo(1);
 }

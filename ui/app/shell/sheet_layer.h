@@ -58,6 +58,7 @@ class SheetLayer : public ThemedWidget {
   void mousePressEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
+  void showEvent(QShowEvent* event) override;
 
  private:
   void arrange();
@@ -71,6 +72,7 @@ class SheetLayer : public ThemedWidget {
   AnimatedValue* barrier_;
   AnimatedValue* entry_;
   bool pressedOnBarrier_ = false;
+  bool entered_ = false;
 };
 
 }  // namespace orvane
