@@ -7,9 +7,9 @@
 #include <QApplication>
 #include <memory>
 
-#include "core/src/history/history_record.h"
+#include "bench/common/sample_history.h"
 #include "core/src/util/logger.h"
-#include "tests/ui/shell/shell_context.h"
+#include "tests/support/ui/fake_app_context.h"
 #include "ui/app/shell/main_window_view.h"
 #include "ui/app/theme/asset_folder.h"
 #include "ui/app/theme/theme.h"
@@ -19,27 +19,13 @@ namespace {
 
 constexpr qsizetype kRecords = 10'000;
 
-QList<HistoryRecord> makeHistory(qsizetype count) {
-  QList<HistoryRecord> records;
-  records.reserve(count);
-  for (qsizetype i = 0; i < count; ++i) {
-    HistoryRecord record;
-    record.createdAt = test::FakeClock::kDefaultStart + std::chrono::seconds(i);
-    record.rawTranscript = QStringLiteral("meeting budget review next week 会议 预算 %1").arg(i);
-    record.optimizedText = record.rawTranscript.repeated(4);
-    record.audioDurationSeconds = 4.5;
-    records << record;
-  }
-  return records;
-}
-
 struct Rig {
   Rig() {
     view = std::make_unique<MainWindowView>(theme, *shell.context);
     view->resize(1280, 880);
     view->show();
     shell.coordinator.publish([](OrvaneCoordinatorState& s) {
-      s.history = SharedList<HistoryRecord>::of(makeHistory(kRecords));
+      s.history = SharedList<HistoryRecord>::of(bench::sampleHistory(kRecords));
       s.recorderState = RecorderRecording{};
       s.openTaskCount = 3;
       s.activeSection = NavSection::voiceInput;
@@ -55,7 +41,7 @@ struct Rig {
     });
   }
 
-  test::ShellContext shell;
+  test::FakeAppContext shell;
   Theme theme{LumethColorScheme::dark, defaultAssetFolder()};
   std::unique_ptr<MainWindowView> view;
 };

@@ -6,10 +6,10 @@
 #include <QTest>
 
 #include "core/src/settings/nav_section_info.h"
+#include "tests/support/ui/fake_app_context.h"
 #include "tests/support/ui/screenshot_runner.h"
 #include "tests/support/ui/ui_fixtures.h"
 #include "tests/support/ui/widget_lookup.h"
-#include "tests/ui/shell/shell_context.h"
 #include "ui/app/runtime/appearance_model.h"
 #include "ui/app/shell/main_window_view.h"
 #include "ui/app/shell/sheet_layer.h"
@@ -23,11 +23,11 @@
 namespace orvane {
 namespace {
 
-using test::ShellContext;
+using test::FakeAppContext;
 
 class MainWindowViewTest : public ::testing::Test {
  protected:
-  void build(ShellContext& shell, QSize size = QSize(1280, 880)) {
+  void build(FakeAppContext& shell, QSize size = QSize(1280, 880)) {
     view = std::make_unique<MainWindowView>(theme, *shell.context);
     view->resize(size);
     view->show();
@@ -40,8 +40,8 @@ class MainWindowViewTest : public ::testing::Test {
 };
 
 TEST_F(MainWindowViewTest, ADegradedStartShowsTheBannerAndBlocksThePaneButNotTheSidebar) {
-  ShellContext shell(LumethUILanguage::en, true,
-                     LocalizedMessage::keyed("errorPlatformUnavailable"));
+  FakeAppContext shell(LumethUILanguage::en, true,
+                       LocalizedMessage::keyed("errorPlatformUnavailable"));
   build(shell);
   ASSERT_NE(view->banner(), nullptr);
   EXPECT_EQ(view->banner()->info().title, QStringLiteral("Something went wrong"));
@@ -61,7 +61,7 @@ TEST_F(MainWindowViewTest, ADegradedStartShowsTheBannerAndBlocksThePaneButNotThe
 }
 
 TEST_F(MainWindowViewTest, AStartupMessageAloneShowsTheBannerAboveAWorkingPage) {
-  ShellContext shell(LumethUILanguage::en, false, LocalizedMessage::keyed("errorInternal"));
+  FakeAppContext shell(LumethUILanguage::en, false, LocalizedMessage::keyed("errorInternal"));
   build(shell);
   ASSERT_NE(view->banner(), nullptr);
   EXPECT_EQ(view->blockedPane(), nullptr);
@@ -73,7 +73,7 @@ TEST_F(MainWindowViewTest, AStartupMessageAloneShowsTheBannerAboveAWorkingPage) 
 }
 
 TEST_F(MainWindowViewTest, NoStartupMessageNoBanner) {
-  ShellContext shell;
+  FakeAppContext shell;
   build(shell);
   EXPECT_EQ(view->banner(), nullptr);
   EXPECT_EQ(view->page()->geometry().top(), 0);
@@ -97,7 +97,7 @@ QStringList sheetKeys(const MainWindowView& view) {
 }
 
 TEST_F(MainWindowViewTest, OnboardingWinsOverSignInAndVocabularyStacksOnTop) {
-  ShellContext shell;
+  FakeAppContext shell;
   build(shell);
   shell.coordinator.publish([](OrvaneCoordinatorState& s) {
     s.firstRun.showOnboarding = true;
@@ -135,7 +135,7 @@ class SheetBarrierTest : public MainWindowViewTest,
                          public ::testing::WithParamInterface<BarrierCase> {};
 
 TEST_P(SheetBarrierTest, TappingTheBarrierRunsTheTopSheetsDismiss) {
-  ShellContext shell;
+  FakeAppContext shell;
   build(shell);
   shell.coordinator.publish(GetParam().flags);
   ASSERT_FALSE(view->sheets().isEmpty());
@@ -166,7 +166,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<BarrierCase>& info) { return std::string(info.param.name); });
 
 TEST_F(MainWindowViewTest, ARoomSmallerThanTheSheetScrolls) {
-  ShellContext shell;
+  FakeAppContext shell;
   build(shell, QSize(700, 500));
   shell.coordinator.publish([](OrvaneCoordinatorState& s) { s.firstRun.showLogin = true; });
   SheetLayer* sheet = view->sheets().front();
@@ -251,7 +251,7 @@ INSTANTIATE_TEST_SUITE_P(
 class SidebarTest : public MainWindowViewTest {};
 
 TEST_F(SidebarTest, ARowClickSelectsItsSection) {
-  ShellContext shell;
+  FakeAppContext shell;
   build(shell);
   for (NavSection section : {NavSection::meeting, NavSection::settings}) {
     test::click(view->sidebar()->row(section));
@@ -265,7 +265,7 @@ TEST_F(SidebarTest, ARowClickSelectsItsSection) {
 }
 
 TEST_F(SidebarTest, TheThemeButtonNamesAndSelectsTheOtherScheme) {
-  ShellContext shell;
+  FakeAppContext shell;
   shell.settings.setString(QStringLiteral("lumeth.appearance"), QStringLiteral("dark"));
   build(shell);
   SidebarThemeButton* button = view->sidebar()->themeButton();
@@ -279,7 +279,7 @@ TEST_F(SidebarTest, TheThemeButtonNamesAndSelectsTheOtherScheme) {
 }
 
 TEST_F(SidebarTest, TheUpdateButtonShowsWithAVersionAndActsOnlyWhileTheUpdaterCanCheck) {
-  ShellContext shell;
+  FakeAppContext shell;
   build(shell);
   SidebarRow* settings = view->sidebar()->row(NavSection::settings);
   EXPECT_EQ(settings->existingUpdateButton(), nullptr);
@@ -322,7 +322,7 @@ class SidebarAccountTest : public MainWindowViewTest,
 
 TEST_P(SidebarAccountTest, NameAndAvatarOfTheAccountRow) {
   const AccountCase& c = GetParam();
-  ShellContext shell;
+  FakeAppContext shell;
   if (c.signedIn) {
     SessionState state;
     state.auth = AuthStateSignedIn{};
@@ -362,7 +362,7 @@ class RecordingPillTest : public MainWindowViewTest,
                           public ::testing::WithParamInterface<PillCase> {};
 
 TEST_P(RecordingPillTest, TextAndDotOfTheRecorderState) {
-  ShellContext shell;
+  FakeAppContext shell;
   build(shell);
   shell.coordinator.publish([](OrvaneCoordinatorState& s) {
     s.recorderState = GetParam().state;
@@ -407,7 +407,7 @@ class ShotWindow : public QWidget {
   }
   ~ShotWindow() override { delete view; }
 
-  ShellContext shell;
+  FakeAppContext shell;
   MainWindowView* view;
 
  protected:

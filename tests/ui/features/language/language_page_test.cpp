@@ -4,10 +4,10 @@
 #include <QVBoxLayout>
 
 #include "tests/support/run_task.h"
+#include "tests/support/ui/fake_app_context.h"
 #include "tests/support/ui/screenshot_runner.h"
 #include "tests/support/ui/widget_lookup.h"
 #include "tests/support/wait_until.h"
-#include "tests/ui/shell/shell_context.h"
 #include "ui/app/runtime/ui_language_model.h"
 #include "ui/app/shell/app_controller.h"
 #include "ui/app/shell/root_pages.h"
@@ -68,7 +68,7 @@ TEST_F(LanguagePageTest, AChoiceShowsAtOnceAndChoosingItAgainStillCalls) {
 }
 
 TEST(LanguageSettingsRowTest, TheNoteOnlyWithTheNativeShellAndAChoiceIsStored) {
-  test::ShellContext shell(LumethUILanguage::zhHans);
+  test::FakeAppContext shell(LumethUILanguage::zhHans);
   Theme theme(LumethColorScheme::light, defaultAssetFolder());
   std::unique_ptr<LanguageSettingsRow> plain(languageSettingsRowFor(theme, *shell.context, false));
   EXPECT_FALSE(plain->note().has_value());
@@ -86,7 +86,7 @@ TEST(LanguageSettingsRowTest, TheNoteOnlyWithTheNativeShellAndAChoiceIsStored) {
 // The root's language page hands the choice to the application controller, which stores the
 // language and starts the main application.
 TEST(LanguageChoiceTest, TheRootPageStoresTheChoiceAndLeavesTheLanguagePhase) {
-  test::ShellContext shell(LumethUILanguage::en);
+  test::FakeAppContext shell(LumethUILanguage::en);
   shell.settings.setString(QStringLiteral("lumeth.ui.language"), std::nullopt);
   RecordingWindowHost window;
   AppController controller(*shell.context, window, {});

@@ -15,11 +15,11 @@
 
 namespace orvane::test {
 
-// An application context over fakes for the shell's views: the coordinator publishes what a
+// An application context over fakes for the views: the coordinator publishes what a
 // test gives, the settings live in memory, the updater announces what a test tells it.
-struct ShellContext {
-  explicit ShellContext(LumethUILanguage language = LumethUILanguage::en, bool degraded = false,
-                        std::optional<LocalizedMessage> startupMessage = std::nullopt) {
+struct FakeAppContext {
+  explicit FakeAppContext(LumethUILanguage language = LumethUILanguage::en, bool degraded = false,
+                          std::optional<LocalizedMessage> startupMessage = std::nullopt) {
     settings.setString(QStringLiteral("lumeth.ui.language"), lumethUILanguageName(language));
     AppContextServices services{coordinator, settings,  preference, system, paths,
                                 clock,       scheduler, hotkeys,    account};
