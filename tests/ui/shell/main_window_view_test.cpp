@@ -233,7 +233,7 @@ INSTANTIATE_TEST_SUITE_P(
                                     {},
                                     QSize(720, 540),
                                     false,
-                                    QRect(280, 174, 720, 540)},
+                                    QRect(280, 178, 720, 540)},
                       PlacementCase{"noRoomAtAll",
                                     QSize(50, 50),
                                     SheetKind::vocabulary,

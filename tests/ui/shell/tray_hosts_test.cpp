@@ -226,8 +226,12 @@ TEST_F(TrayManagerHostTest, TheGlyphBecomesAnIconFileInTheCacheFolder) {
   // Qt reads the file back as a 32 x 32 image with some opaque white pixels.
   const QImage read(path);
   ASSERT_EQ(read.size(), QSize(32, 32));
-  EXPECT_EQ(read.pixelColor(16, 16).alpha(), 255);
-  EXPECT_EQ(read.pixelColor(16, 16).red(), 255);
+  int opaqueWhite = 0;
+  for (int y = 0; y < 32; ++y)
+    for (int x = 0; x < 32; ++x)
+      opaqueWhite += read.pixel(x, y) == qRgba(255, 255, 255, 255) ? 1 : 0;
+  EXPECT_GT(opaqueWhite, 50);
+  EXPECT_EQ(qAlpha(read.pixel(0, 0)), 0);
 
   test::runTask(host->setTooltip(QStringLiteral("ignored")));
   EXPECT_EQ(plugin->calls.back().arguments.toMap().value(QStringLiteral("text")),

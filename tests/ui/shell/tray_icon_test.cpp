@@ -23,6 +23,9 @@
 namespace orvane {
 namespace {
 
+// A generous bound on what the X server and the tray host do in their own time.
+constexpr int kServiceWaitMs = 20'000;
+
 QString symbolFolder() {
   return defaultAssetFolder() + QStringLiteral("/symbols");
 }
@@ -60,8 +63,18 @@ TEST(TrayIconTest, TheIconAppearsItsMenuListsTheEntriesAndAChoiceRunsItsAction) 
   test::runTask(host.setGlyph(QStringLiteral("waveform"), false));
 
   ASSERT_NE(plugin.trayIcon(), nullptr);
-  test::runTask(test::waitUntil(
-      [&] { return plugin.trayIcon()->isVisible() && !plugin.trayIcon()->geometry().isEmpty(); }));
+  // The tray host embeds the icon in its own time: wait for it with a generous bound. Before
+  // that the icon's window lies at the screen's origin; trayer stands at the top right
+  // (scripts/test-services.sh).
+  const bool embedded = QTest::qWaitFor(
+      [&] {
+        const QRect at = plugin.trayIcon()->geometry();
+        return plugin.trayIcon()->isVisible() && !at.isEmpty() && at.x() > 0;
+      },
+      kServiceWaitMs);
+  ASSERT_TRUE(embedded) << "visible " << plugin.trayIcon()->isVisible() << ", geometry "
+                        << plugin.trayIcon()->geometry().width() << "x"
+                        << plugin.trayIcon()->geometry().height();
   EXPECT_EQ(plugin.trayIcon()->toolTip(), QStringLiteral("Orvane"));
   ASSERT_NE(plugin.menu(), nullptr);
   QStringList texts;
@@ -77,7 +90,9 @@ TEST(TrayIconTest, TheIconAppearsItsMenuListsTheEntriesAndAChoiceRunsItsAction) 
                 {QStringLiteral("mousemove"), QString::number(icon.x()), QString::number(icon.y()),
                  QStringLiteral("click"), QStringLiteral("3")});
   ASSERT_TRUE(xdotool.waitForFinished()) << "xdotool did not run";
-  test::runTask(test::waitUntil([&] { return plugin.menu()->isVisible(); }));
+  const bool opened = QTest::qWaitFor([&] { return plugin.menu()->isVisible(); }, kServiceWaitMs);
+  ASSERT_TRUE(opened) << "no menu after a right click at " << icon.x() << "," << icon.y() << ": "
+                      << xdotool.readAllStandardError().toStdString();
   ASSERT_TRUE(test::waitForAnimations(*plugin.menu()));
 
   // The screen around the tray with the menu open.

@@ -89,6 +89,7 @@ class RecordingStatusPill : public ThemedWidget {
   const QString& text() const { return text_; }
   QColor dotColor() const;
   QSize sizeHint() const override;
+  QSize minimumSizeHint() const override { return sizeHint(); }
 
  protected:
   void paintEvent(QPaintEvent* event) override;

@@ -47,12 +47,16 @@ SidebarView::SidebarView(const Theme& theme, AppContext& context, QWidget* paren
   names->setSpacing(0);
   name_ = new QLabel(QStringLiteral("Orvane"));
   workspace_ = new QLabel();
+  // The names give way to the recording pill, which always shows whole.
+  for (QLabel* label : {name_, workspace_})
+    label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   names->addStretch();
   names->addWidget(name_);
   names->addWidget(workspace_);
   names->addStretch();
   brandRow->addLayout(names, 1);
   pill_ = new RecordingStatusPill(theme);
+  pill_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
   brandRow->addWidget(pill_, 0, Qt::AlignVCenter);
   column->addWidget(brandBlock);
 
