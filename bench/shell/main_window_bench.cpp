@@ -1,6 +1,7 @@
 // The main window's cost per published state: a history of 10,000 records while a recording
 // publishes a level tick after another, each state taken by the view (sidebar, pill, badges,
-// toasts, sheets, page) and, in the second measure, painted in full as well.
+// toasts, sheets, page); in the second measure the window also paints what the state changed,
+// in the third it paints itself whole.
 
 #include <benchmark/benchmark.h>
 
@@ -60,11 +61,22 @@ void BM_MainWindowTakesAndPaintsAState(benchmark::State& state) {
   int n = 0;
   for (auto _ : state) {
     rig.tick(++n);
-    rig.view->repaint();
+    QCoreApplication::processEvents();
   }
   state.counters["records"] = double(rig.shell.coordinator.state()->history.size());
 }
 BENCHMARK(BM_MainWindowTakesAndPaintsAState)->Unit(benchmark::kMicrosecond);
+
+void BM_MainWindowTakesAStateAndPaintsWhole(benchmark::State& state) {
+  Rig rig;
+  int n = 0;
+  for (auto _ : state) {
+    rig.tick(++n);
+    rig.view->repaint();
+  }
+  state.counters["records"] = double(rig.shell.coordinator.state()->history.size());
+}
+BENCHMARK(BM_MainWindowTakesAStateAndPaintsWhole)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace orvane

@@ -26,6 +26,8 @@ class BlockedStartupPane : public ThemedWidget {
   using ThemedWidget::ThemedWidget;
 
   void setText(const QString& text) {
+    if (text == text_)
+      return;
     text_ = text;
     update();
   }
@@ -137,19 +139,29 @@ void MainWindowView::refresh() {
   const OrvaneCoordinatorState& state = *context_.coordinatorState().state();
   const AppL10n l10n = context_.l10n();
   if (banner_) {
-    banner_->setInfo(BannerInfo{BannerStyle::warning,
-                                l10n.string(QStringLiteral("uiSomethingWentWrong")),
-                                context_.startupMessage()->resolve(l10n.lookupFunction()),
-                                {},
-                                {}});
+    const BannerInfo info{BannerStyle::warning,
+                          l10n.string(QStringLiteral("uiSomethingWentWrong")),
+                          context_.startupMessage()->resolve(l10n.lookupFunction()),
+                          {},
+                          {}};
+    if (!(banner_->info() == info))
+      banner_->setInfo(info);
   }
   if (blocked_) {
     static_cast<BlockedStartupPane*>(blocked_)->setText(
         l10n.string(QStringLiteral("uiSomethingWentWrong")));
     blocked_->setAccessibleName(l10n.string(QStringLiteral("uiSomethingWentWrong")));
   }
-  toasts_->setL10n(l10n);
-  toasts_->setToasts(state.toasts);
+  // Most states (a level tick, say) change neither the language nor the toasts.
+  const LumethUILanguage language = context_.uiLanguage().language();
+  if (language != toastLanguage_) {
+    toastLanguage_ = language;
+    toasts_->setL10n(l10n);
+  }
+  if (!shownToasts_ || !(*shownToasts_ == state.toasts)) {
+    shownToasts_ = state.toasts;
+    toasts_->setToasts(state.toasts);
+  }
   refreshPage();
   refreshSheets();
   arrange();

@@ -4,6 +4,8 @@
 #include <QPointer>
 #include <functional>
 
+#include "core/src/orchestration/toast_item.h"
+#include "core/src/settings/lumeth_ui_language.h"
 #include "core/src/settings/nav_section.h"
 #include "ui/app/shell/main_window_sheets.h"
 #include "ui/app/widgets/themed_widget.h"
@@ -93,6 +95,8 @@ class MainWindowView : public ThemedWidget {
   QPointer<QWidget> page_;
   NavSection pageSection_ = NavSection::home;
   ToastHost* toasts_;
+  std::optional<LumethUILanguage> toastLanguage_;
+  std::optional<QList<ToastItem>> shownToasts_;
   QMap<SheetKind, QPointer<SheetLayer>> sheets_;
 };
 

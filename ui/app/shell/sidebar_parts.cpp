@@ -98,6 +98,9 @@ SidebarRow::SidebarRow(const Theme& theme, NavSection section, QWidget* parent)
 }
 
 void SidebarRow::setRow(const QString& label, bool selected, std::optional<SidebarBadge> badge) {
+  // Most states (a level tick, say) change no row: nothing to repaint then.
+  if (label == label_ && selected == selected_ && badge == badge_)
+    return;
   label_ = label;
   selected_ = selected;
   badge_ = std::move(badge);
@@ -178,6 +181,7 @@ RecordingStatusPill::RecordingStatusPill(const Theme& theme, QWidget* parent)
 
 void RecordingStatusPill::setStatus(const RecorderState& state, Duration elapsed,
                                     const QString& pause, const QString& error) {
+  const QString before = text_;
   if (std::holds_alternative<RecorderRecording>(state)) {
     text_ = elapsedClockLabel(elapsed);
     dot_ = [](const OrvaneColors& c) { return c.danger; };
@@ -194,6 +198,9 @@ void RecordingStatusPill::setStatus(const RecorderState& state, Duration elapsed
     text_.clear();
     dot_ = {};
   }
+  // A level tick changes nothing here unless the shown second changed.
+  if (text_ == before && isHidden() == text_.isEmpty())
+    return;
   setVisible(!text_.isEmpty());
   updateGeometry();
   update();
@@ -228,6 +235,8 @@ SidebarSeparator::SidebarSeparator(const Theme& theme, QWidget* parent)
 }
 
 void SidebarSeparator::setText(const QString& text) {
+  if (text == text_)
+    return;
   text_ = text;
   update();
 }
@@ -256,10 +265,15 @@ void SidebarAccountRow::setAccount(bool signedIn, const std::optional<QString>& 
                                    const QString& accountLabel, bool selected) {
   const QString name =
       signedIn ? trimWhitespaceAndNewlines(displayName.value_or(QString())) : accountLabel;
+  const QString initial =
+      signedIn && !name.isEmpty() ? Graphemes::take(name, 1).toUpper() : QString();
+  if (name == nickname_ && initial == initial_ && selected == selected_ && !semantic_.isEmpty())
+    return;
   nickname_ = name;
-  initial_ = signedIn && !name.isEmpty() ? Graphemes::take(name, 1).toUpper() : QString();
+  initial_ = initial;
   selected_ = selected;
-  setSemanticLabel(name.isEmpty() ? accountLabel : name);
+  semantic_ = name.isEmpty() ? accountLabel : name;
+  setSemanticLabel(semantic_);
   update();
 }
 

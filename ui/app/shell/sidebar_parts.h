@@ -141,6 +141,7 @@ class SidebarAccountRow : public HoverPressable {
  private:
   QString nickname_;
   QString initial_;
+  QString semantic_;
   QImage avatar_;
   bool selected_ = false;
 };

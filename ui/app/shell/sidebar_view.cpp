@@ -107,22 +107,27 @@ SidebarView::SidebarView(const Theme& theme, AppContext& context, QWidget* paren
   connect(&context.appearance(), &AppearanceModel::changed, this, [this] { refresh(); });
   connect(&context.account(), &AccountModel::stateChanged, this, [this] { refresh(); });
   connect(&context.updater(), &UpdaterModel::changed, this, [this] { refresh(); });
-  connect(&theme, &Theme::changed, this, [this] { refresh(); });
+  connect(&theme, &Theme::changed, this, [this] { applyTheme(); });
+  applyTheme();
   refresh();
 }
 
-void SidebarView::refresh() {
-  const OrvaneCoordinatorState& state = *context_.coordinatorState().state();
-  const AppL10n l10n = context_.l10n();
+void SidebarView::applyTheme() {
   const OrvaneColors& c = colors();
-
   brand_->setInvert(theme().isDark());
   name_->setFont(theme().font(kBrandName));
   workspace_->setFont(theme().font(kBrandSubtitle));
   name_->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(c.ink.name()));
   workspace_->setStyleSheet(
       QStringLiteral("color: %1; background: transparent;").arg(c.inkMuted.name()));
-  workspace_->setText(l10n.string(QStringLiteral("uiPersonalWorkspace")));
+}
+
+void SidebarView::refresh() {
+  const OrvaneCoordinatorState& state = *context_.coordinatorState().state();
+  const AppL10n l10n = context_.l10n();
+  const QString workspace = l10n.string(QStringLiteral("uiPersonalWorkspace"));
+  if (workspace_->text() != workspace)
+    workspace_->setText(workspace);
   pill_->setStatus(state.recorderState, state.recordingElapsed,
                    l10n.string(QStringLiteral("uiPAUSE")), l10n.string(QStringLiteral("uiERR")));
   separator_->setText(l10n.string(QStringLiteral("uiSystem")));
@@ -154,7 +159,6 @@ void SidebarView::refresh() {
   themeButton_->setLabel(l10n.string(context_.appearance().isDark()
                                          ? QStringLiteral("sidebarThemeToggleToLight")
                                          : QStringLiteral("sidebarThemeToggleToDark")));
-  update();
 }
 
 void SidebarView::paintEvent(QPaintEvent*) {

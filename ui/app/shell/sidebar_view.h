@@ -42,6 +42,7 @@ class SidebarView : public ThemedWidget {
   void paintEvent(QPaintEvent* event) override;
 
  private:
+  void applyTheme();
   AppContext& context_;
   BrandIcon* brand_;
   QLabel* name_;
