@@ -6,6 +6,7 @@
 
 #include "engine/plugins/audio_recorder/audio_recorder_plugin.h"
 #include "engine/plugins/keychain/keychain_plugin.h"
+#include "engine/plugins/status_bar/status_bar_plugin.h"
 #include "engine/plugins/window_control/window_control_plugin.h"
 #include "engine/src/engine.h"
 #include "host/exit_requests.h"
@@ -36,6 +37,7 @@ void registerPlugins(orvane::engine::Engine& engine, MainWindow& window) {
   orvane::engine::WindowControlPlugin::registerWith(engine, window);
   orvaneAudioRecorderRegister(&engine);
   orvaneKeychainRegister(&engine);
+  orvaneStatusBarPluginRegister(&engine);
 }
 
 orvane::FrameStore nativeFrameStore() {

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Sourced by run-tests.sh: starts the services the platform tests use when they are missing
-# (an X server, a D-Bus session bus, a PulseAudio daemon) and stops them on exit.
+# (an X server with a system tray, a D-Bus session bus, a PulseAudio daemon) and stops them on
+# exit.
 ORVANE_SERVICE_PIDS=()
 
 if [ -z "${DISPLAY:-}" ]; then
@@ -10,6 +11,16 @@ if [ -z "${DISPLAY:-}" ]; then
       ORVANE_SERVICE_PIDS+=($!)
       export DISPLAY=":$n"
       for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$n" ] && break; sleep 0.1; done
+      # A tray host on our own X server, so tray icons have somewhere to go; ready once its
+      # window exists.
+      if command -v trayer >/dev/null 2>&1; then
+        trayer --edge top --align right --widthtype request --height 32 >/dev/null 2>&1 &
+        ORVANE_SERVICE_PIDS+=($!)
+        for _ in $(seq 100); do
+          xdotool search --class trayer >/dev/null 2>&1 && break
+          sleep 0.1
+        done
+      fi
       break
     fi
   done

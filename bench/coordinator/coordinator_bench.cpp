@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <memory>
 
+#include "bench/common/sample_history.h"
 #include "core/src/history/history_record.h"
 #include "core/src/orchestration/orvane_coordinator.h"
 #include "core/src/settings/memory_settings_store.h"
@@ -17,22 +18,6 @@
 
 namespace orvane {
 namespace {
-
-// `count` dictation records with transcripts of a realistic length.
-QList<HistoryRecord> makeHistory(qsizetype count) {
-  QList<HistoryRecord> records;
-  records.reserve(count);
-  for (qsizetype i = 0; i < count; ++i) {
-    HistoryRecord record;
-    record.createdAt = test::FakeClock::kDefaultStart + std::chrono::seconds(i);
-    record.rawTranscript = QStringLiteral("meeting budget review next week 会议 预算 %1").arg(i);
-    record.optimizedText = record.rawTranscript.repeated(4);
-    record.audioFilePath = QStringLiteral("/data/recordings/singleSpeaker-%1.wav").arg(i);
-    record.audioDurationSeconds = 4.5;
-    records << record;
-  }
-  return records;
-}
 
 // An overlay that shows nothing and keeps nothing.
 class NullOverlayPort final : public OverlayPort {
@@ -48,7 +33,7 @@ struct Rig {
   explicit Rig(qsizetype count) {
     CoordinatorPorts ports{clock, scheduler, settings, overlay, HostPlatform::linux, {}};
     coordinator = std::make_unique<OrvaneCoordinator>(std::move(ports), fakes);
-    fakes.history->recordsValue = SharedList<HistoryRecord>::of(makeHistory(count));
+    fakes.history->recordsValue = SharedList<HistoryRecord>::of(bench::sampleHistory(count));
     fakes.history->emitChanged();
     // A listener like the user interface's, reading the state it is given.
     QObject::connect(&coordinator->states(), &CoordinatorStateStream::published,
@@ -77,7 +62,7 @@ void BM_PublishLevelTick(benchmark::State& state) {
 BENCHMARK(BM_PublishLevelTick)->Arg(10)->Arg(10000);
 
 void BM_DeepCopyOfHistory(benchmark::State& state) {
-  const QList<HistoryRecord> records = makeHistory(state.range(0));
+  const QList<HistoryRecord> records = bench::sampleHistory(state.range(0));
   for (auto _ : state) {
     QList<HistoryRecord> copy = records;
     copy.detach();

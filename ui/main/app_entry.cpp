@@ -21,6 +21,7 @@
 #include "ui/app/shell/orvane_application.h"
 #include "ui/app/shell/orvane_root.h"
 #include "ui/app/shell/process_terminator.h"
+#include "ui/app/shell/tray_host.h"
 #include "ui/app/shell/window_manager_host.h"
 
 #define ORVANE_APP_EXPORT __attribute__((visibility("default")))
@@ -145,6 +146,12 @@ QCoro::Task<void> bootstrapAndRun(orvane::engine::Engine* engine, bool modifierH
             QString::fromLatin1(orvane::engine::window_control::kPluginName)))
       hosts.window = std::make_unique<orvane::WindowManagerHost>(engine->applicationMessenger());
     hosts.browsers = [] { return std::make_unique<UnavailableGoogleAuthBrowser>(); };
+    // No native application shell on this system yet: the menu-bar item is the engine's tray
+    // icon.
+    orvane::engine::BinaryMessenger* messenger = &engine->applicationMessenger();
+    hosts.tray = [messenger](orvane::OrvaneRuntime& runtime) {
+      return orvane::makeTrayManagerHost(*messenger, runtime);
+    };
     auto creating = OrvaneApplication::create(orvane::RuntimeSetup{engine->applicationMessenger()},
                                               modifierHeldAtLaunch, std::move(hosts));
     std::unique_ptr<OrvaneApplication> app = co_await creating;

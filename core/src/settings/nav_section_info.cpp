@@ -9,17 +9,18 @@ namespace {
 struct SectionInfo {
   NavSection section;
   const char* labelKey;
+  const char* symbol;
   SidebarGroup group;
 };
 
 constexpr std::array<SectionInfo, 7> kSections{{
-    {NavSection::home, "navHome", SidebarGroup::workspace},
-    {NavSection::voiceInput, "navVoiceInput", SidebarGroup::workspace},
-    {NavSection::meeting, "navMeeting", SidebarGroup::workspace},
-    {NavSection::history, "navHistory", SidebarGroup::workspace},
-    {NavSection::tasks, "navTasks", SidebarGroup::workspace},
-    {NavSection::account, "navAccount", SidebarGroup::system},
-    {NavSection::settings, "navSettings", SidebarGroup::system},
+    {NavSection::home, "navHome", "circle.dotted.circle", SidebarGroup::workspace},
+    {NavSection::voiceInput, "navVoiceInput", "waveform", SidebarGroup::workspace},
+    {NavSection::meeting, "navMeeting", "bubble.left.and.bubble.right", SidebarGroup::workspace},
+    {NavSection::history, "navHistory", "clock", SidebarGroup::workspace},
+    {NavSection::tasks, "navTasks", "note.text", SidebarGroup::workspace},
+    {NavSection::account, "navAccount", "person.crop.circle", SidebarGroup::footer},
+    {NavSection::settings, "navSettings", "sun.max", SidebarGroup::system},
 }};
 
 const SectionInfo& infoOf(NavSection section) {
@@ -33,6 +34,10 @@ const SectionInfo& infoOf(NavSection section) {
 
 QString navSectionLabelKey(NavSection section) {
   return QString::fromLatin1(infoOf(section).labelKey);
+}
+
+QString navSectionSymbol(NavSection section) {
+  return QString::fromLatin1(infoOf(section).symbol);
 }
 
 SidebarGroup navSectionGroup(NavSection section) {

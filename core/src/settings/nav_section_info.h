@@ -7,14 +7,16 @@
 
 namespace orvane {
 
-// The sidebar's two groups: the everyday sections, then (below a separator labelled
-// "uiSystem") the system sections.
-enum class SidebarGroup { workspace, system };
+// The sidebar's groups: the everyday sections, then (below a separator labelled "uiSystem") the
+// system sections, then the footer, whose account section is reached through the account row
+// at the sidebar's foot and is not listed.
+enum class SidebarGroup { workspace, system, footer };
 
 // The message key of a section's sidebar label ("navHome", ...).
 QString navSectionLabelKey(NavSection section);
-// The sidebar group of a section. The account has its own row at the sidebar's foot; it is
-// counted with the system sections.
+// The symbol name of a section ("circle.dotted.circle", ...).
+QString navSectionSymbol(NavSection section);
+// The sidebar group of a section.
 SidebarGroup navSectionGroup(NavSection section);
 // The sections of a group, in section order.
 QList<NavSection> navSectionsIn(SidebarGroup group);

@@ -3,13 +3,21 @@
 #include "bridge/src/channel/orvane_platform.h"
 #include "core/src/auth/google_auth_browser.h"
 #include "core/src/orchestration/orvane_coordinator.h"
+#include "core/src/ports/app_paths.h"
 #include "core/src/util/logger.h"
 #include "ui/app/runtime/app_context.h"
 #include "ui/app/runtime/runtime_app_context.h"
 #include "ui/app/shell/app_controller.h"
 #include "ui/app/shell/app_menu.h"
 #include "ui/app/shell/process_terminator.h"
+#include "ui/app/shell/tray_icon_renderer.h"
+#include "ui/app/shell/tray_manager_host.h"
 #include "ui/app/shell/window_host.h"
+#include "ui/app/theme/asset_folder.h"
+
+#include <QDir>
+#include <QGuiApplication>
+#include <QPalette>
 
 namespace orvane {
 
@@ -34,6 +42,20 @@ QCoro::Task<bool> askRestoredMainFrame(OrvanePlatform& platform) {
 
 }  // namespace
 
+std::unique_ptr<TrayHost> makeTrayManagerHost(engine::BinaryMessenger& messenger,
+                                              OrvaneRuntime& runtime) {
+  // Qt 6.4 tells no system colour scheme; the application palette, which the theme sets from
+  // the appearance, stands for it.
+  const auto brightness = [] {
+    return QGuiApplication::palette().color(QPalette::Window).lightness() < 128
+               ? WindowBrightness::dark
+               : WindowBrightness::light;
+  };
+  return std::make_unique<TrayManagerHost>(
+      messenger, trayIconDirectoryIn(runtime.appPaths().appDataDir()),
+      QDir(defaultAssetFolder()).filePath(QStringLiteral("symbols")), brightness);
+}
+
 QCoro::Task<std::unique_ptr<OrvaneApplication>> OrvaneApplication::create(RuntimeSetup setup,
                                                                           bool modifierHeldAtLaunch,
                                                                           ApplicationHosts hosts) {
@@ -47,6 +69,10 @@ QCoro::Task<std::unique_ptr<OrvaneApplication>> OrvaneApplication::create(Runtim
   app->terminator_ = std::move(hosts.processTerminator);
   AppContext::Hosts contextHosts;
   contextHosts.processTerminator = app->terminator_.get();
+  if (hosts.tray) {
+    app->tray_ = hosts.tray(runtime);
+    contextHosts.tray = app->tray_.get();
+  }
   app->context_ = makeAppContext(runtime, std::move(hosts.browsers), contextHosts);
 
   OrvaneRuntime* owner = &runtime;

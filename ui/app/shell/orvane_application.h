@@ -14,6 +14,7 @@ class AppContext;
 class AppController;
 class GoogleAuthBrowser;
 class ProcessTerminator;
+class TrayHost;
 class WindowHost;
 
 // True when one argument is exactly "--modifier-held-at-launch": the global shortcuts then stay
@@ -27,7 +28,14 @@ struct ApplicationHosts {
   std::unique_ptr<AppMenuHost> appMenu;
   std::unique_ptr<ProcessTerminator> processTerminator;
   std::function<std::unique_ptr<GoogleAuthBrowser>()> browsers;
+  // Builds the menu-bar item's host once the runtime exists (its folders are known then).
+  std::function<std::unique_ptr<TrayHost>(OrvaneRuntime&)> tray;
 };
+
+// The tray host of a desktop without the native application shell: a tray icon of the engine's
+// status-bar plug-in on `messenger`, its icon files in the runtime's application-data folder.
+std::unique_ptr<TrayHost> makeTrayManagerHost(engine::BinaryMessenger& messenger,
+                                              OrvaneRuntime& runtime);
 
 // Everything the application holds from its start to the ordered quit: the runtime, the
 // application context over it and the application controller, built in this order.
@@ -60,6 +68,7 @@ class OrvaneApplication {
   std::unique_ptr<WindowHost> window_;
   std::unique_ptr<AppMenuHost> appMenu_;
   std::unique_ptr<ProcessTerminator> terminator_;
+  std::unique_ptr<TrayHost> tray_;
   std::unique_ptr<AppContext> context_;
   std::unique_ptr<AppController> controller_;  // declared last: destroyed first
 };

@@ -82,8 +82,10 @@ TEST(NavSectionInfoTest, GroupsAndLabels) {
   EXPECT_EQ(navSectionsIn(SidebarGroup::workspace),
             (QList<NavSection>{NavSection::home, NavSection::voiceInput, NavSection::meeting,
                                NavSection::history, NavSection::tasks}));
-  EXPECT_EQ(navSectionsIn(SidebarGroup::system),
-            (QList<NavSection>{NavSection::account, NavSection::settings}));
+  EXPECT_EQ(navSectionsIn(SidebarGroup::system), QList<NavSection>{NavSection::settings});
+  EXPECT_EQ(navSectionsIn(SidebarGroup::footer), QList<NavSection>{NavSection::account});
+  EXPECT_EQ(navSectionSymbol(NavSection::tasks), QStringLiteral("note.text"));
+  EXPECT_EQ(navSectionSymbol(NavSection::account), QStringLiteral("person.crop.circle"));
   EXPECT_EQ(navSectionLabelKey(NavSection::voiceInput), QStringLiteral("navVoiceInput"));
   EXPECT_EQ(navSectionLabelKey(NavSection::settings), QStringLiteral("navSettings"));
 }

@@ -1,0 +1,93 @@
+// The main window's cost per published state: a history of 10,000 records while a recording
+// publishes a level tick after another, each state taken by the view (sidebar, pill, badges,
+// toasts, sheets, page); in the second measure the window also paints what the state changed,
+// in the third it paints itself whole.
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <memory>
+
+#include "bench/common/sample_history.h"
+#include "core/src/util/logger.h"
+#include "tests/support/ui/fake_app_context.h"
+#include "ui/app/shell/main_window_view.h"
+#include "ui/app/theme/asset_folder.h"
+#include "ui/app/theme/theme.h"
+
+namespace orvane {
+namespace {
+
+constexpr qsizetype kRecords = 10'000;
+
+struct Rig {
+  Rig() {
+    view = std::make_unique<MainWindowView>(theme, *shell.context);
+    view->resize(1280, 880);
+    view->show();
+    shell.coordinator.publish([](OrvaneCoordinatorState& s) {
+      s.history = SharedList<HistoryRecord>::of(bench::sampleHistory(kRecords));
+      s.recorderState = RecorderRecording{};
+      s.openTaskCount = 3;
+      s.activeSection = NavSection::voiceInput;
+    });
+    QCoreApplication::processEvents();
+  }
+
+  // One level tick of the running recording.
+  void tick(int n) {
+    shell.coordinator.publish([n](OrvaneCoordinatorState& s) {
+      s.inputLevel = (n % 100) / 100.0;
+      s.recordingElapsed = std::chrono::milliseconds(50) * n;
+    });
+  }
+
+  test::FakeAppContext shell;
+  Theme theme{LumethColorScheme::dark, defaultAssetFolder()};
+  std::unique_ptr<MainWindowView> view;
+};
+
+void BM_MainWindowTakesAState(benchmark::State& state) {
+  Rig rig;
+  int n = 0;
+  for (auto _ : state)
+    rig.tick(++n);
+  state.counters["records"] = double(rig.shell.coordinator.state()->history.size());
+}
+BENCHMARK(BM_MainWindowTakesAState)->Unit(benchmark::kMicrosecond);
+
+void BM_MainWindowTakesAndPaintsAState(benchmark::State& state) {
+  Rig rig;
+  int n = 0;
+  for (auto _ : state) {
+    rig.tick(++n);
+    QCoreApplication::processEvents();
+  }
+  state.counters["records"] = double(rig.shell.coordinator.state()->history.size());
+}
+BENCHMARK(BM_MainWindowTakesAndPaintsAState)->Unit(benchmark::kMicrosecond);
+
+void BM_MainWindowTakesAStateAndPaintsWhole(benchmark::State& state) {
+  Rig rig;
+  int n = 0;
+  for (auto _ : state) {
+    rig.tick(++n);
+    rig.view->repaint();
+  }
+  state.counters["records"] = double(rig.shell.coordinator.state()->history.size());
+}
+BENCHMARK(BM_MainWindowTakesAStateAndPaintsWhole)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+}  // namespace orvane
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  orvane::log_root::setLevel(orvane::LogLevel::severe);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -1,0 +1,37 @@
+#include "ui/app/shell/root_pages.h"
+
+#include "core/src/util/detach.h"
+#include "core/src/util/logger.h"
+#include "ui/app/shell/app_controller.h"
+#include "ui/app/shell/main_window_view.h"
+#include "ui/app/shell/orvane_window_controller.h"
+#include "ui/features/language/language_selection_page.h"
+
+namespace orvane {
+
+namespace {
+
+Logger rootLog() {
+  return Logger(QStringLiteral("orvane.app.root"));
+}
+
+}  // namespace
+
+std::unique_ptr<QWidget> languagePageFor(const Theme& theme, AppController& controller) {
+  return std::make_unique<LanguageSelectionPage>(theme, [&controller](LumethUILanguage language) {
+    detach(controller.chooseLanguage(language), rootLog(),
+           QStringLiteral("choosing the interface language failed"));
+  });
+}
+
+std::unique_ptr<QWidget> mainWindowViewFor(const Theme& theme, AppContext& context,
+                                           AppController& controller) {
+  MainWindowViewOptions options;
+  options.startDragging = [&controller] {
+    detach(controller.window().startDragging(), rootLog(),
+           QStringLiteral("moving the window failed"));
+  };
+  return std::make_unique<MainWindowView>(theme, context, std::move(options));
+}
+
+}  // namespace orvane

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QWidget>
+#include <memory>
+
+namespace orvane {
+
+class AppContext;
+class AppController;
+class Theme;
+
+// The two pages of the root, one per window phase, wired to the application controller: the
+// language page hands its choice to chooseLanguage (which stores it and starts the main
+// application), the main window view drags the window through the window controller. The
+// controller and the context must outlive the pages.
+std::unique_ptr<QWidget> languagePageFor(const Theme& theme, AppController& controller);
+std::unique_ptr<QWidget> mainWindowViewFor(const Theme& theme, AppContext& context,
+                                           AppController& controller);
+
+}  // namespace orvane

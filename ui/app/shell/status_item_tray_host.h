@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QHash>
+#include <QMetaObject>
+#include <optional>
+
+#include "engine/src/encodable_value.h"
+#include "ui/app/shell/tray_host.h"
+
+namespace orvane {
+
+class StatusItemShell;
+
+// The menu-bar item drawn by the native application shell. It keeps the item's whole
+// description and sends all of it on every change, once a glyph is known.
+class StatusItemTrayHost final : public TrayHost {
+ public:
+  static constexpr const char* kLoggerName = "orvane.app.statusitem";
+  static constexpr const char* kProductName = "Orvane";
+
+  // `shell` must outlive the host.
+  explicit StatusItemTrayHost(StatusItemShell& shell);
+  ~StatusItemTrayHost() override;
+
+  QCoro::Task<void> setGlyph(QString symbolName, bool recording) override;
+  // The product name stands for any text given.
+  QCoro::Task<void> setTooltip(QString text) override;
+  QCoro::Task<void> setMenu(QList<TrayMenuEntry> entries) override;
+  QCoro::Task<void> setAppearance(bool dark) override;
+  QCoro::Task<void> destroy() override;
+
+  // The wire form of the item as it stands.
+  engine::EncodableMap wireItem() const;
+  // The ids that have an action.
+  QStringList actionIds() const;
+
+  // Entry id to action: every entry with an action and no children, depth first, a later entry
+  // of the same id replacing an earlier one; disabled entries too (the native side decides).
+  static QHash<QString, std::function<void()>> actionMap(const QList<TrayMenuEntry>& entries);
+  static engine::EncodableList wireMenu(const QList<TrayMenuEntry>& entries);
+
+ private:
+  QCoro::Task<void> apply();
+  void runCommand(const QString& id);
+
+  StatusItemShell& shell_;
+  QString glyph_;
+  bool recording_ = false;
+  std::optional<QString> tooltip_;
+  bool dark_ = false;
+  QList<TrayMenuEntry> entries_;
+  QHash<QString, std::function<void()>> actions_;
+  QMetaObject::Connection commands_;
+  QMetaObject::Connection commandFailures_;
+};
+
+}  // namespace orvane

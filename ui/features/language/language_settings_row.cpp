@@ -1,0 +1,45 @@
+#include "ui/features/language/language_settings_row.h"
+
+#include "ui/app/runtime/app_context.h"
+#include "ui/app/runtime/ui_language_model.h"
+#include "ui/features/language/language_picker.h"
+
+namespace orvane {
+
+LanguageSettingsRow::LanguageSettingsRow(const Theme& theme, const QString& title,
+                                         LumethUILanguage current,
+                                         std::function<void(LumethUILanguage)> onChanged,
+                                         std::optional<QString> note, QWidget* parent)
+    : SettingRow(theme, title,
+                 new OrvaneSegmented<LumethUILanguage>(
+                     theme, offeredLanguages(), current, languageLabel,
+                     [onChanged = std::move(onChanged)](const LumethUILanguage& language) {
+                       if (onChanged)
+                         onChanged(language);
+                     }),
+                 note.value_or(QString()), parent),
+      note_(std::move(note)) {
+  setObjectName(QStringLiteral("language-settings-row"));
+  control_ = static_cast<OrvaneSegmented<LumethUILanguage>*>(trailing());
+}
+
+void LanguageSettingsRow::setCurrent(LumethUILanguage current) {
+  control_->setSelected(current);
+}
+
+LanguageSettingsRow* languageSettingsRowFor(const Theme& theme, AppContext& context,
+                                            bool hasNativeAppShell, QWidget* parent) {
+  const AppL10n l10n = context.l10n();
+  std::optional<QString> note;
+  if (hasNativeAppShell)
+    note = l10n.string(QStringLiteral("languageNativeSurfacesNextLaunch"));
+  UiLanguageModel& language = context.uiLanguage();
+  auto* row = new LanguageSettingsRow(
+      theme, l10n.string(QStringLiteral("languageTitle")), language.language(),
+      [&language](LumethUILanguage chosen) { language.select(chosen); }, note, parent);
+  QObject::connect(&language, &UiLanguageModel::changed, row,
+                   [row](LumethUILanguage current) { row->setCurrent(current); });
+  return row;
+}
+
+}  // namespace orvane
