@@ -1,10 +1,13 @@
 #include "platform/src/plugin/platform_backends.h"
 
+#include <QApplication>
+
 #include "platform/src/app/info_json_host_bundle.h"
 #include "platform/src/app/process_launch_state.h"
 #include "platform/src/os/fake/memory_native_preferences.h"
 #include "platform/src/os/fake/memory_platform_backends.h"
 #include "platform/src/os/freedesktop/json_file_native_preferences.h"
+#include "platform/src/overlay/orvane_overlay_adapter.h"
 #include "platform/src/services/settings/orvane_settings_adapter.h"
 #include "platform/src/services/system/orvane_system_adapter.h"
 
@@ -31,6 +34,12 @@ PlatformBackends defaultPlatformBackends() {
   };
   backends.settings = [](NativePreferences& preferences) {
     return std::make_unique<OrvaneSettingsAdapter>(preferences);
+  };
+  // The panel is a widget: without a widget application the overlay is absent.
+  backends.overlay = [](NativePreferences& preferences) -> std::unique_ptr<OverlayService> {
+    if (qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr)
+      return nullptr;
+    return OrvaneOverlayAdapter::create(preferences);
   };
   return backends;
 }
