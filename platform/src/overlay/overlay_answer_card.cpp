@@ -130,7 +130,6 @@ OverlayAnswerCard::OverlayAnswerCard(OverlayViewModel& model, std::function<doub
 
   scroll_ = new OverlayScrollArea(this);
   auto* inner = new QWidget(scroll_);
-  inner->setAutoFillBackground(false);
   auto* stack = new QVBoxLayout(inner);
   stack->setContentsMargins(0, 0, 0, 0);
   body_ = plainLabel(inner);
@@ -147,6 +146,8 @@ OverlayAnswerCard::OverlayAnswerCard(OverlayViewModel& model, std::function<doub
   stack->addLayout(sourcesLayout_);
   stack->addStretch(1);
   scroll_->setWidget(inner);
+  // setWidget() makes the content paint its own background; the card shows through instead.
+  inner->setAutoFillBackground(false);
   column->addWidget(scroll_, 1);
 
   footer_ = new QWidget(this);

@@ -349,15 +349,17 @@ void OverlayCapsuleView::layoutChildren() {
   }
   if (draftBody_->isVisibleTo(this)) {
     const QFont body = overlayFont(kDraftBodySize, 400);
+    draftBody_->setText(
+        wrappedLines(s.draftBody.value_or(QString()), body, r.content.width(), kDraftBodyLines));
+    // Lines in a fallback font (Chinese) are taller than the body font's own.
+    draftBodyHeight_ = std::max(kDraftBodyLines * std::ceil(QFontMetricsF(body).lineSpacing()),
+                                static_cast<double>(draftBody_->sizeHint().height()));
     const double titleH = lineHeight(model_.tokens().overlayTitleFont());
-    const double bodyH = kDraftBodyLines * lineHeight(body);
-    const double stackH = titleH + kDraftStackSpacing + bodyH + kDraftStackSpacing +
+    const double stackH = titleH + kDraftStackSpacing + draftBodyHeight_ + kDraftStackSpacing +
                           lineHeight(overlayFont(kFootnoteSize, 400));
     const double top = r.content.center().y() - stackH / 2 + titleH + kDraftStackSpacing;
     draftBody_->setGeometry(
-        QRectF(r.content.left(), top, r.content.width(), bodyH).toAlignedRect());
-    draftBody_->setText(
-        wrappedLines(s.draftBody.value_or(QString()), body, r.content.width(), kDraftBodyLines));
+        QRectF(r.content.left(), top, r.content.width(), draftBodyHeight_).toAlignedRect());
   }
   if (card_->isVisibleTo(this))
     card_->setGeometry(r.content.toAlignedRect());
@@ -551,7 +553,7 @@ void OverlayCapsuleView::paintMeetingDraft(QPainter& painter, const QRectF& area
   const QFont subtitle = t.overlaySubtitleFont();
   const QFont footnote = overlayFont(kFootnoteSize, 400);
   const double titleH = lineHeight(title);
-  const double bodyH = kDraftBodyLines * lineHeight(overlayFont(kDraftBodySize, 400));
+  const double bodyH = draftBodyHeight_;
   const double footH = lineHeight(footnote);
   const double top =
       area.center().y() - (titleH + kDraftStackSpacing + bodyH + kDraftStackSpacing + footH) / 2;

@@ -88,6 +88,8 @@ class OverlayCapsuleView final : public QWidget {
   OverlayAnswerCard* card_ = nullptr;
 
   std::optional<QSizeF> reportedCanvas_;
+  // The meeting draft body as tall as its two lines are drawn.
+  double draftBodyHeight_ = 0;
   QString contentIdentity_;
   QString transitionIdentity_;
   bool wasExpanded_ = false;
