@@ -54,7 +54,7 @@ TEST_F(CoordinatorStartTest, StartRunsItsStepsInOrderAndPublishesOnce) {
       QStringLiteral("retention.sweepDerivedTemporaryFolders"),
   };
   EXPECT_EQ(fakes.log.calls, expectedOrder);
-  EXPECT_EQ(overlayPort.origins.size(), 1);  // restored (none stored)
+  EXPECT_TRUE(overlayPort.origins.isEmpty());  // on Linux the native side keeps the origin
   EXPECT_EQ(fakes.polishLevelAskedWithOnboarding, true);
   ASSERT_TRUE(fakes.firstRun->resolvedWith);
   EXPECT_EQ(*fakes.firstRun->resolvedWith, (FakeFirstRunController::Facts{true, true, true}));
