@@ -62,9 +62,12 @@ void OrvaneCoordinator::build() {
     detach(control_.finishRecordingFromOverlay(), log, QStringLiteral("overlay finish failed"));
   };
   overlayHandlers.togglePauseRequested = [this] { control_.toggleMeetingPause(); };
-  // On macOS the native side keeps the overlay's position.
+  // On macOS and Linux the native side keeps the overlay's position, in its own form; a second
+  // copy here would be written in another form.
   SettingsStore* overlaySettings =
-      c.ports.platform == HostPlatform::macos ? nullptr : &c.ports.settings;
+      c.ports.platform == HostPlatform::macos || c.ports.platform == HostPlatform::linux
+          ? nullptr
+          : &c.ports.settings;
   c.overlay =
       std::make_unique<OverlayController>(c.ports.overlay, c.ports.scheduler, c.ports.lookup,
                                           std::move(overlayHandlers), overlaySettings);

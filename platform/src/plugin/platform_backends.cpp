@@ -1,5 +1,6 @@
 #include "platform/src/plugin/platform_backends.h"
 
+#include <QApplication>
 #include <QDesktopServices>
 
 #include "platform/src/app/info_json_host_bundle.h"
@@ -10,6 +11,7 @@
 #include "platform/src/os/freedesktop/freedesktop_reminder_scheduler.h"
 #include "platform/src/os/freedesktop/json_file_native_preferences.h"
 #include "platform/src/os/freedesktop/system_status_tray.h"
+#include "platform/src/overlay/orvane_overlay_adapter.h"
 #include "platform/src/services/app_shell/orvane_app_shell_adapter.h"
 #include "platform/src/services/settings/orvane_settings_adapter.h"
 #include "platform/src/services/system/orvane_system_adapter.h"
@@ -71,6 +73,12 @@ PlatformBackends defaultPlatformBackends() {
     dependencies.scheduler = std::make_shared<SystemScheduler>();
     dependencies.clock = std::make_shared<SystemClock>();
     return std::make_unique<FreedesktopReminderScheduler>(std::move(dependencies));
+  };
+  // The panel is a widget: without a widget application the overlay is absent.
+  backends.overlay = [](NativePreferences& preferences) -> std::unique_ptr<OverlayService> {
+    if (qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr)
+      return nullptr;
+    return OrvaneOverlayAdapter::create(preferences);
   };
   return backends;
 }

@@ -54,7 +54,7 @@ TEST_F(CoordinatorStartTest, StartRunsItsStepsInOrderAndPublishesOnce) {
       QStringLiteral("retention.sweepDerivedTemporaryFolders"),
   };
   EXPECT_EQ(fakes.log.calls, expectedOrder);
-  EXPECT_EQ(overlayPort.origins.size(), 1);  // restored (none stored)
+  EXPECT_TRUE(overlayPort.origins.isEmpty());  // on Linux the native side keeps the origin
   EXPECT_EQ(fakes.polishLevelAskedWithOnboarding, true);
   ASSERT_TRUE(fakes.firstRun->resolvedWith);
   EXPECT_EQ(*fakes.firstRun->resolvedWith, (FakeFirstRunController::Facts{true, true, true}));
@@ -97,7 +97,7 @@ TEST_F(CoordinatorStartTest, WithoutAutomaticMinutesTitlesAreNotFilledIn) {
 }
 
 TEST_F(CoordinatorStartTest, FailingStepsAreLoggedAndStartStillEndsWithItsPublish) {
-  build();
+  build(HostPlatform::other);  // a host whose application keeps the overlay's origin
   CapturedLog log;
   fakes.history->loadOutcome.failNext(OrvaneException(QStringLiteral("disk gone")));
   fakes.shortcuts->applyOutcome.failNext(OrvaneException(QStringLiteral("hotkeyApply failed")));
@@ -122,14 +122,37 @@ TEST_F(CoordinatorStartTest, FailingStepsAreLoggedAndStartStillEndsWithItsPublis
   }
 }
 
-TEST_F(CoordinatorStartTest, OverlayOriginIsLeftToTheNativeSideOnMacos) {
-  settings.setString(QStringLiteral("lumeth.overlay.origin.v1"), QStringLiteral("10.0,20.0"));
-  buildAndStart(HostPlatform::macos);
-  EXPECT_TRUE(overlayPort.origins.isEmpty());
+struct OriginKeeperCase {
+  const char* name;
+  HostPlatform platform;
+  bool applicationKeepsOrigin;
+};
 
-  buildAndStart(HostPlatform::linux);
-  EXPECT_EQ(overlayPort.origins.constLast(), (OverlayOrigin{10, 20}));
+class OverlayOriginKeeperTest : public CoordinatorFixture,
+                                public ::testing::WithParamInterface<OriginKeeperCase> {};
+
+TEST_P(OverlayOriginKeeperTest, IsTheNativeSideOnMacosAndLinux) {
+  const OriginKeeperCase& c = GetParam();
+  const QString key = QStringLiteral("lumeth.overlay.origin.v1");
+  settings.setString(key, QStringLiteral("10.0,20.0"));
+  buildAndStart(c.platform);
+  overlayPort.emitEvent(OverlayMoved{OverlayOrigin{648, 22}});
+  if (c.applicationKeepsOrigin) {
+    EXPECT_EQ(overlayPort.origins.constLast(), (OverlayOrigin{10, 20}));
+    EXPECT_NE(settings.getString(key), QStringLiteral("10.0,20.0"));
+  } else {
+    EXPECT_TRUE(overlayPort.origins.isEmpty());                       // nothing read
+    EXPECT_EQ(settings.getString(key), QStringLiteral("10.0,20.0"));  // nothing written
+  }
 }
+
+INSTANTIATE_TEST_SUITE_P(Hosts, OverlayOriginKeeperTest,
+                         ::testing::Values(OriginKeeperCase{"macos", HostPlatform::macos, false},
+                                           OriginKeeperCase{"linux", HostPlatform::linux, false},
+                                           OriginKeeperCase{"other", HostPlatform::other, true}),
+                         [](const ::testing::TestParamInfo<OriginKeeperCase>& info) {
+                           return info.param.name;
+                         });
 
 struct WatermarkCase {
   const char* name;

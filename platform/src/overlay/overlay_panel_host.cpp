@@ -1,0 +1,117 @@
+#include "platform/src/overlay/overlay_panel_host.h"
+
+#include "platform/src/os/native_preferences.h"
+#include "platform/src/os/x11/x11_compositor.h"
+#include "platform/src/overlay/overlay_geometry.h"
+#include "platform/src/overlay/overlay_origin_store.h"
+
+namespace orvane::platform {
+
+OverlayPanelHost::OverlayPanelHost(QSizeF contentSize, NativePreferences& preferences,
+                                   MovedCallback onMoved, Environment environment)
+    : panel_(std::make_unique<OverlayPanel>(contentSize, environment.screens)),
+      preferences_(preferences),
+      onMoved_(std::move(onMoved)),
+      environment_(std::move(environment)) {
+  panel_->onOriginChanged = [this](QPointF origin) { originDidChange(origin); };
+  compositorCheck_.setInterval(kCompositorRecheckMs);
+  QObject::connect(&compositorCheck_, &QTimer::timeout, [this] { checkCompositor(); });
+}
+
+OverlayPanelHost::~OverlayPanelHost() {
+  // The content belongs to the adapter, not to the panel.
+  panel_->setContent(nullptr);
+}
+
+void OverlayPanelHost::present() {
+  checkCompositor();
+  panel_->show();
+  panel_->raise();
+  if (environment_.compositor)
+    compositorCheck_.start();
+}
+
+void OverlayPanelHost::hide() {
+  compositorCheck_.stop();
+  panel_->hide();
+}
+
+void OverlayPanelHost::setContentSize(QSizeF size, ResizeAnchor anchor) {
+  const QRectF frame = panel_->frame();
+  if (frame.width() == size.width() && frame.height() == size.height())
+    return;
+  const double dw = size.width() - frame.width();
+  const double dh = size.height() - frame.height();
+  QPointF origin(frame.x() - dw / 2,
+                 anchor == ResizeAnchor::top ? frame.y() - dh : frame.y() - dh / 2);
+  const OverlayScreenSpace space = environment_.screens();
+  const std::optional<QRectF> best = overlay_geometry::bestVisibleFrame(
+      QRectF(origin, size), space.visibleFrames, space.defaultFrame);
+  if (best)
+    origin = overlay_geometry::clamp(origin, size, *best);
+  panel_->setFrameAdjustingSize(QRectF(origin, size));
+  panel_->refreshShape();
+}
+
+void OverlayPanelHost::setOrigin(std::optional<QPointF> origin) {
+  const OverlayScreenSpace space = environment_.screens();
+  const QSizeF size = panel_->frame().size();
+  if (origin) {
+    panel_->setFrameOrigin(placed(*origin, size, space));
+  } else if (space.defaultFrame) {
+    panel_->setFrameOrigin(overlay_geometry::defaultOrigin(size, *space.defaultFrame));
+  }
+}
+
+void OverlayPanelHost::restoreSavedOrigin() {
+  restoreOrDefaultOrigin();
+}
+
+void OverlayPanelHost::handleDisplayChange() {
+  if (panel_->isVisible())
+    restoreOrDefaultOrigin();
+}
+
+void OverlayPanelHost::setContentWidget(QWidget* content) {
+  panel_->setContent(content);
+}
+
+OverlayHostFactory OverlayPanelHost::factory(NativePreferences& preferences) {
+  return [&preferences](QSizeF size, MovedCallback onMoved) -> std::unique_ptr<OverlayHost> {
+    return std::make_unique<OverlayPanelHost>(size, preferences, std::move(onMoved),
+                                              Environment{.compositor = &x11CompositorRunning});
+  };
+}
+
+void OverlayPanelHost::originDidChange(QPointF origin) {
+  overlay_origin_store::write(origin, preferences_);
+  if (onMoved_)
+    onMoved_(origin);
+}
+
+QPointF OverlayPanelHost::placed(QPointF origin, QSizeF size,
+                                 const OverlayScreenSpace& space) const {
+  const std::optional<QRectF> best = overlay_geometry::bestVisibleFrame(
+      QRectF(origin, size), space.visibleFrames, space.defaultFrame);
+  return best ? overlay_geometry::clamp(origin, size, *best) : origin;
+}
+
+void OverlayPanelHost::restoreOrDefaultOrigin() {
+  const OverlayScreenSpace space = environment_.screens();
+  const QSizeF size = panel_->frame().size();
+  if (const std::optional<QPointF> saved =
+          overlay_origin_store::read(preferences_, size, space.visibleFrames, space.defaultFrame)) {
+    panel_->setFrameOrigin(*saved);
+  } else if (space.defaultFrame) {
+    panel_->setFrameOrigin(overlay_geometry::defaultOrigin(size, *space.defaultFrame));
+  }
+}
+
+void OverlayPanelHost::checkCompositor() {
+  const std::optional<bool> compositing =
+      environment_.compositor ? environment_.compositor() : std::nullopt;
+  // Off X11 there is nothing to cut: the platform draws the transparent margin as it is.
+  panel_->setShaped(compositing.has_value() && !*compositing);
+}
+
+}  // namespace orvane::platform

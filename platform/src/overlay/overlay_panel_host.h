@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QTimer>
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "platform/src/overlay/overlay_host.h"
+#include "platform/src/overlay/overlay_panel.h"
+#include "platform/src/overlay/overlay_screen_space.h"
+
+namespace orvane::platform {
+
+class NativePreferences;
+
+// The overlay's real panel: placement on the screens, resizing about an anchor, and the
+// remembered origin in the native preferences, written after every reported origin.
+class OverlayPanelHost final : public OverlayHost {
+ public:
+  struct Environment {
+    std::function<OverlayScreenSpace()> screens = &OverlayScreenSpace::current;
+    // Whether a compositor draws the transparent margin; none off X11 (the margin is then left
+    // transparent).
+    std::function<std::optional<bool>()> compositor;
+  };
+
+  // How often a shown panel looks again for a compositor that came or went.
+  static constexpr int kCompositorRecheckMs = 2000;
+
+  OverlayPanelHost(QSizeF contentSize, NativePreferences& preferences, MovedCallback onMoved,
+                   Environment environment);
+  ~OverlayPanelHost() override;
+
+  void present() override;
+  void hide() override;
+  void setContentSize(QSizeF size, ResizeAnchor anchor) override;
+  void setOrigin(std::optional<QPointF> origin) override;
+  void restoreSavedOrigin() override;
+  void handleDisplayChange() override;
+  void setContentWidget(QWidget* content) override;
+
+  OverlayPanel& panel() { return *panel_; }
+
+  // The factory the overlay adapter uses on this machine.
+  static OverlayHostFactory factory(NativePreferences& preferences);
+
+ private:
+  void originDidChange(QPointF origin);
+  QPointF placed(QPointF origin, QSizeF size, const OverlayScreenSpace& space) const;
+  void restoreOrDefaultOrigin();
+  void checkCompositor();
+
+  std::unique_ptr<OverlayPanel> panel_;
+  NativePreferences& preferences_;
+  MovedCallback onMoved_;
+  Environment environment_;
+  QTimer compositorCheck_;
+};
+
+}  // namespace orvane::platform
