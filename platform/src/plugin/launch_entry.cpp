@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QStringList>
 
+#include "platform/src/app/fn_preflight_suppressor.h"
 #include "platform/src/app/info_json_host_bundle.h"
 #include "platform/src/app/process_launch_state.h"
 
@@ -14,6 +15,11 @@ const InfoJsonHostBundle& hostBundle() {
   static const InfoJsonHostBundle bundle =
       InfoJsonHostBundle::load(InfoJsonHostBundle::installedPath());
   return bundle;
+}
+
+FnPreflightSuppressor& fnSuppressor() {
+  static FnPreflightSuppressor suppressor;
+  return suppressor;
 }
 
 const LaunchGateDecision& decision() {
@@ -55,4 +61,16 @@ extern "C" int orvaneLaunchProbeSample(void) {
 
 extern "C" void orvaneLaunchProbeRecordMainFrameRestored(int restored) {
   process_launch::recordMainFrameRestored(restored != 0);
+}
+
+extern "C" void orvaneFnPreflightStart(double autoStopAfterSeconds) {
+  fnSuppressor().start(autoStopAfterSeconds);
+}
+
+extern "C" void orvaneFnPreflightStop(void) {
+  fnSuppressor().stop();
+}
+
+extern "C" void orvaneFnBehaviorRestore(void) {
+  FnSystemBehaviorMigration::runIfNeeded(QStringLiteral("Lumeth"));
 }

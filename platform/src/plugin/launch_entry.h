@@ -27,3 +27,11 @@ extern "C" ORVANE_PLATFORM_EXPORT const char* orvaneLaunchGateDetail(void);
 extern "C" ORVANE_PLATFORM_EXPORT int orvaneLaunchProbeSample(void);
 // Records whether the main window's frame was restored (the first call counts).
 extern "C" ORVANE_PLATFORM_EXPORT void orvaneLaunchProbeRecordMainFrameRestored(int restored);
+
+// The launch-time Fn suppressor: started before the shortcut watch exists when the stored
+// shortcuts use Fn, stopped at termination. On X11 no Fn key reaches the server, so neither
+// installs anything.
+extern "C" ORVANE_PLATFORM_EXPORT void orvaneFnPreflightStart(double autoStopAfterSeconds);
+extern "C" ORVANE_PLATFORM_EXPORT void orvaneFnPreflightStop(void);
+// Restores the user's Fn-key system setting from its backup; Linux has no such setting.
+extern "C" ORVANE_PLATFORM_EXPORT void orvaneFnBehaviorRestore(void);

@@ -5,10 +5,27 @@
 #include "platform/src/os/fake/memory_native_preferences.h"
 #include "platform/src/os/fake/memory_platform_backends.h"
 #include "platform/src/os/freedesktop/json_file_native_preferences.h"
+#include "platform/src/os/injected_key_registry.h"
+#include "platform/src/os/x11/x11_hotkey_service.h"
 #include "platform/src/services/settings/orvane_settings_adapter.h"
 #include "platform/src/services/system/orvane_system_adapter.h"
 
 namespace orvane::platform {
+
+namespace {
+
+// The registry with the clock it reads, kept alive together.
+struct ClockedInjectedKeys {
+  SystemClock clock;
+  InjectedKeyRegistry registry{clock};
+};
+
+std::shared_ptr<InjectedKeyRegistry> makeInjectedKeys() {
+  auto owner = std::make_shared<ClockedInjectedKeys>();
+  return std::shared_ptr<InjectedKeyRegistry>(owner, &owner->registry);
+}
+
+}  // namespace
 
 PlatformBackends defaultPlatformBackends() {
   // Each service runs in memory until its Linux backend takes its place here.
@@ -31,6 +48,15 @@ PlatformBackends defaultPlatformBackends() {
   };
   backends.settings = [](NativePreferences& preferences) {
     return std::make_unique<OrvaneSettingsAdapter>(preferences);
+  };
+  backends.injectedKeys = makeInjectedKeys();
+  backends.hotkeys = [injectedKeys = backends.injectedKeys,
+                      host = hostKindFor(identifier)](NativePreferences& preferences) {
+    return makeX11HotkeyService(preferences, host, injectedKeys);
+  };
+  backends.nativeShortcuts = [injectedKeys = backends.injectedKeys, host = hostKindFor(identifier)](
+                                 NativePreferences& preferences, bool shiftHeldAtLaunch) {
+    return makeX11NativeShortcutService(preferences, shiftHeldAtLaunch, host, injectedKeys);
   };
   return backends;
 }

@@ -1,5 +1,7 @@
 #include "ui/app/runtime/runtime_ports.h"
 
+#include "bridge/src/adapters/platform_hotkeys.h"
+#include "bridge/src/adapters/platform_native_shortcut_table.h"
 #include "bridge/src/channel/orvane_platform.h"
 #include "core/src/ports/native_audio_transcoder.h"
 #include "core/src/ports/native_shortcut_table_port.h"
@@ -40,8 +42,9 @@ RuntimePorts RuntimePorts::standard() {
   ports.loadHostDescription = &readHostDescription;
   ports.loadAppPaths = &loadChannelAppPaths;
   ports.openNativeSettings = &openNativeSettingsStore;
-  ports.nativeShortcutTable = [](OrvanePlatform&) {
-    return std::unique_ptr<NativeShortcutTablePort>();
+  ports.nativeShortcutTable =
+      [](OrvanePlatform& platform) -> std::unique_ptr<NativeShortcutTablePort> {
+    return std::make_unique<PlatformNativeShortcutTable>(platform);
   };
   ports.audioTranscoder = [](OrvanePlatform&) { return std::unique_ptr<NativeAudioTranscoder>(); };
   ports.systemAudioRecorder = [](OrvanePlatform&) {
@@ -64,8 +67,8 @@ RuntimePorts RuntimePorts::standard() {
   ports.overlay = [](OrvanePlatform& platform) {
     return std::make_unique<ChannelOverlay>(platform);
   };
-  ports.hotkeys = [](OrvanePlatform&) -> std::unique_ptr<HotkeyPort> {
-    return std::make_unique<UnavailableHotkeys>();
+  ports.hotkeys = [](OrvanePlatform& platform) -> std::unique_ptr<HotkeyPort> {
+    return std::make_unique<PlatformHotkeys>(platform);
   };
   ports.permissions = [](OrvanePlatform&) -> std::unique_ptr<Permissions> {
     return std::make_unique<UnavailablePermissions>();
