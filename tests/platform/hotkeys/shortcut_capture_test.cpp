@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <QStringList>
+#include <set>
 
 #include "platform/src/hotkeys/shortcut_monitor.h"
 #include "platform/src/os/fake/fake_keyboard_tap.h"
 #include "tests/support/fake_clock.h"
+#include "tests/support/qt_printers.h"
 
 namespace orvane::platform {
 namespace {
@@ -80,6 +82,10 @@ struct CaptureCase {
   const char* verdicts;  // S (swallow) or P (pass) per key step, "" for a click
 };
 
+void PrintTo(const CaptureCase& row, std::ostream* out) {
+  *out << row.name;
+}
+
 class ChordCapture : public ::testing::TestWithParam<CaptureCase> {};
 
 TEST_P(ChordCapture, ReportsEventsAndOneOutcome) {
@@ -96,19 +102,21 @@ TEST_P(ChordCapture, ReportsEventsAndOneOutcome) {
   monitor.beginCapture(
       [&](const ShortcutCaptureOutcome& outcome) { outcomes << describe(outcome); },
       [&](const ShortcutCaptureEvent& event) { events << describe(event); });
-  std::uint64_t held = 0;
+  std::set<std::int64_t> heldCodes;
   QString verdicts;
   for (const Step& step : row.steps) {
     if (step.op == 'c') {
       taps.sendPointer({});
       continue;
     }
-    const std::uint64_t flag = flagOf(step.code);
     const bool isModifier = PhysicalKey::isModifierVirtualKeyCode(step.code);
     if (step.op == '+')
-      held |= flag;
+      heldCodes.insert(step.code);
     else if (step.op == '-')
-      held &= ~flag;
+      heldCodes.erase(step.code);
+    std::uint64_t held = 0;
+    for (const std::int64_t code : heldCodes)
+      held |= flagOf(code);
     KeyEvent event{isModifier       ? KeyEventType::flagsChanged
                    : step.op == '-' ? KeyEventType::keyUp
                                     : KeyEventType::keyDown,
@@ -158,10 +166,14 @@ const CaptureCase kCases[] = {
      "modifierChange ShiftRight [shift]; modifierChange ShiftLeft",
      "invalid leftRightMixed",
      "SSSS"},
-    {"Fn then Space", {{'+', kFn}, {'+', kSpace}}, "modifierChange Fn", "keyed 49 [fn]", "SS"},
+    {"Fn then Space",
+     {{'+', kFn}, {'+', kSpace}},
+     "modifierChange Fn; keyDown Space",
+     "keyed 49 [fn]",
+     "SS"},
     {"Fn then A is an unsupported Fn combination",
      {{'+', kFn}, {'+', kA}},
-     "modifierChange Fn",
+     "modifierChange Fn; keyDown KeyA",
      "invalid unsupportedFnCombination",
      "SS"},
     {"Caps Lock is unsupported",

@@ -157,6 +157,10 @@ void X11KeyboardEdge::drain() {
     XNextEvent(display_, &event);
     handle(event);
   }
+  // Never leave the keyboard frozen: a grabbed press whose raw event did not come is the
+  // user's.
+  if (pendingGrab_ && isConnected())
+    answerGrab(false, pendingGrab_->time);
 }
 
 void X11KeyboardEdge::handle(XEvent& event) {
@@ -169,12 +173,17 @@ void X11KeyboardEdge::handle(XEvent& event) {
     return;
   }
   if (event.type == KeyPress) {
-    // A grab took the press. Its raw event came first and told whether the application
-    // injected it: its own keys go on to the focused window as if nothing were grabbed.
+    // A grab took the press and froze the keyboard. The raw event of the same press (same
+    // server time) tells whether the application injected it: its own keys go on to the
+    // focused window as if nothing were grabbed. The raw event may come after this one.
     const auto keycode = static_cast<std::uint32_t>(event.xkey.keycode);
-    const int mode = ownPresses_.remove(keycode) ? ReplayKeyboard : AsyncKeyboard;
-    XAllowEvents(display_, mode, event.xkey.time);
-    XFlush(display_);
+    const auto seen = rawPresses_.constFind(keycode);
+    if (seen != rawPresses_.cend() && seen->time == event.xkey.time) {
+      answerGrab(seen->own, event.xkey.time);
+    } else {
+      pendingGrab_ = RawPress{event.xkey.time, false, keycode};
+      XSync(display_, False);  // its raw event is queued by the time the answer comes
+    }
     return;
   }
   if (event.type != GenericEvent || event.xcookie.extension != xiOpcode_)
@@ -185,8 +194,9 @@ void X11KeyboardEdge::handle(XEvent& event) {
   if (type == XI_RawKeyPress || type == XI_RawKeyRelease) {
     const auto* raw = static_cast<const XIRawEvent*>(event.xcookie.data);
     const auto keycode = static_cast<std::uint32_t>(raw->detail);
+    const unsigned long time = raw->time;
     XFreeEventData(display_, &event.xcookie);
-    handleRawKey(keycode, type == XI_RawKeyPress);
+    handleRawKey(keycode, type == XI_RawKeyPress, time);
     return;
   }
   if (type == XI_RawButtonPress) {
@@ -208,12 +218,19 @@ void X11KeyboardEdge::handle(XEvent& event) {
   }
 }
 
-void X11KeyboardEdge::handleRawKey(std::uint32_t keycode, bool press) {
+void X11KeyboardEdge::answerGrab(bool own, unsigned long time) {
+  pendingGrab_.reset();
+  XAllowEvents(display_, own ? ReplayKeyboard : AsyncKeyboard, time);
+  XFlush(display_);
+}
+
+void X11KeyboardEdge::handleRawKey(std::uint32_t keycode, bool press, unsigned long time) {
   const bool own = injectedKeys_ != nullptr && injectedKeys_->consume(KeyEdge{keycode, press});
-  if (press && own)
-    ownPresses_.insert(keycode);
-  else if (press)
-    ownPresses_.remove(keycode);
+  if (press) {
+    rawPresses_.insert(keycode, RawPress{time, own, keycode});
+    if (pendingGrab_ && pendingGrab_->keycode == keycode && pendingGrab_->time == time)
+      answerGrab(own, time);
+  }
   const std::int64_t code = virtualCodes_.value(keycode, kUnknownKeyCode);
   const bool wasHeld = heldKeycodes_.contains(keycode);
   if (press)
@@ -274,9 +291,10 @@ void X11KeyboardEdge::rebuildKeymap() {
     return;
   }
   for (int keycode = keyboard->min_key_code; keycode <= keyboard->max_key_code; ++keycode) {
-    const char* name = keyboard->names->keys[keycode].name;
-    const QString keyName =
-        QString::fromLatin1(name, static_cast<int>(strnlen(name, XkbKeyNameLength)));
+    // A key name is four characters, not always terminated.
+    char name[XkbKeyNameLength + 1] = {};
+    std::memcpy(name, keyboard->names->keys[keycode].name, XkbKeyNameLength);
+    const QString keyName = QString::fromLatin1(name, static_cast<qsizetype>(std::strlen(name)));
     if (keyName.isEmpty())
       continue;
     if (const auto code = KeyTable::virtualKeyCodeForXkbName(keyName)) {

@@ -1,5 +1,10 @@
 // The application-owned hot keys on a real X server: triggers from XInput2 raw events, grabs
 // that swallow, the application's own injected keys, and the key capture.
+#include <QTemporaryDir>
+
+#include "platform/src/os/fake/memory_native_preferences.h"
+#include "platform/src/plugin/platform_backends.h"
+#include "platform/src/services/hotkeys/orvane_hotkey_adapter.h"
 #include "tests/platform/os/x11/x11_hotkey_fixture.h"
 #include "tests/support/qt_printers.h"
 
@@ -14,7 +19,8 @@ using engine::EncodableMap;
 
 QStringList statuses(const EncodableMap& answer) {
   QStringList out;
-  for (const engine::EncodableValue& value : answer.value(QStringLiteral("results")).toList()) {
+  const engine::EncodableValue results = answer.value(QStringLiteral("results"));
+  for (const engine::EncodableValue& value : results.toList()) {
     const EncodableMap& result = value.toMap();
     QString text = result.value(QStringLiteral("status")).toString();
     if (result.contains(QStringLiteral("detail")))
@@ -47,6 +53,7 @@ TEST_F(X11Hotkeys, SeededTableRegistersFiresAndSwallows) {
   user->tap("b");
   user->tap("c");
   eventually([&] { return user->sinkText() == u"abc"; });
+  EXPECT_EQ(user->sinkText(), u"abc");
   settleWithMarker();
   EXPECT_EQ(triggers(), (QStringList{"meeting", "quickCapture", "quickCapture"}));
 
@@ -160,6 +167,26 @@ TEST_F(X11Hotkeys, CaptureReportsKeysHoldsTheKeyboardAndEnds) {
   EXPECT_TRUE(other.canGrabKeyboard());
   user->tap("x");
   eventually([&] { return user->sinkText() == u"x"; });
+}
+
+TEST_F(X11Hotkeys, TheRegisteredPluginsBackendsAreTheX11Ones) {
+  QTemporaryDir config;
+  qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
+  const QByteArray display = qgetenv("DISPLAY");
+  qputenv("DISPLAY", server_->display());
+  const PlatformBackends backends = defaultPlatformBackends();
+  ASSERT_NE(backends.injectedKeys, nullptr);
+  MemoryNativePreferences preferences;
+  const std::unique_ptr<LegacyHotkeyService> service = backends.hotkeys(preferences);
+  ASSERT_NE(dynamic_cast<OrvaneHotkeyAdapter*>(service.get()), nullptr);
+  QStringList answered;
+  for (const EncodableMap& result : service->apply(
+           {{"voiceInput", "AltRight", QStringList{}}, {"meeting", "KeyM", QStringList{"alt"}}}))
+    answered << result.value(QStringLiteral("status")).toString();
+  EXPECT_EQ(answered, (QStringList{"registered", "registered"}));
+  EXPECT_EQ(service->health().value(QStringLiteral("meeting")), engine::EncodableValue(true));
+  qputenv("DISPLAY", display);
+  qunsetenv("XDG_CONFIG_HOME");
 }
 
 }  // namespace

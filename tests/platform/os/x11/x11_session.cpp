@@ -96,6 +96,8 @@ void X11Session::click() {
 }
 
 void X11Session::sync() {
+  // The window manager may move the focus after the window appeared; the sink keeps it.
+  XSetInputFocus(sink_, window_, RevertToParent, CurrentTime);
   XSync(input_, False);
   XSync(sink_, False);
 }
