@@ -58,7 +58,8 @@ class X11HotkeyFixture : public ::testing::Test {
   }
 
   // Waits on the condition; the wait's own guard turns a hang into a failure.
-  void eventually(std::function<bool()> condition) {
+  void eventually(std::function<bool()> condition, int line = __builtin_LINE()) {
+    SCOPED_TRACE(::testing::Message() << "waiting at line " << line);
     test::runTask(test::waitUntil([&] {
       user->sync();
       return condition();

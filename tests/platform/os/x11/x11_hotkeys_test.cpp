@@ -78,6 +78,7 @@ TEST_F(X11Hotkeys, SeededTableRegistersFiresAndSwallows) {
   const qsizetype fired = triggers().size();
   user->chord({"Alt_L", "m"});
   eventually([&] { return user->sinkText() == u"abcm"; });
+  EXPECT_EQ(user->sinkText(), u"abcm");
   EXPECT_EQ(triggers().size(), fired);
 }
 

@@ -90,6 +90,8 @@ void X11Session::chord(std::initializer_list<const char*> keysyms) {
 }
 
 void X11Session::click() {
+  // On the sink itself: a click on the desktop is the window manager's.
+  XTestFakeMotionEvent(input_, DefaultScreen(input_), 300, 200, CurrentTime);
   XTestFakeButtonEvent(input_, 1, True, CurrentTime);
   XTestFakeButtonEvent(input_, 1, False, CurrentTime);
   XFlush(input_);
