@@ -157,10 +157,6 @@ void X11KeyboardEdge::drain() {
     XNextEvent(display_, &event);
     handle(event);
   }
-  // Never leave the keyboard frozen: a grabbed press whose raw event did not come is the
-  // user's.
-  if (pendingGrab_ && isConnected())
-    answerGrab(false, pendingGrab_->time);
 }
 
 void X11KeyboardEdge::handle(XEvent& event) {
@@ -173,17 +169,22 @@ void X11KeyboardEdge::handle(XEvent& event) {
     return;
   }
   if (event.type == KeyPress) {
-    // A grab took the press and froze the keyboard. The raw event of the same press (same
-    // server time) tells whether the application injected it: its own keys go on to the
-    // focused window as if nothing were grabbed. The raw event may come after this one.
+    // A grab took the press and froze the keyboard: answer at once. The application's own
+    // press goes on to the focused window as if nothing were grabbed. When the raw event of
+    // the same press (same server time) came first it has the verdict; otherwise the registry
+    // is asked here and the raw event takes this verdict when it comes.
     const auto keycode = static_cast<std::uint32_t>(event.xkey.keycode);
+    const unsigned long time = event.xkey.time;
     const auto seen = rawPresses_.constFind(keycode);
-    if (seen != rawPresses_.cend() && seen->time == event.xkey.time) {
-      answerGrab(seen->own, event.xkey.time);
+    bool own = false;
+    if (seen != rawPresses_.cend() && seen->time == time) {
+      own = seen->own;
     } else {
-      pendingGrab_ = RawPress{event.xkey.time, false, keycode};
-      XSync(display_, False);  // its raw event is queued by the time the answer comes
+      own = injectedKeys_ != nullptr && injectedKeys_->consume(KeyEdge{keycode, true});
+      earlyGrabs_.insert(keycode, RawPress{time, own, keycode});
     }
+    XAllowEvents(display_, own ? ReplayKeyboard : AsyncKeyboard, time);
+    XFlush(display_);
     return;
   }
   if (event.type != GenericEvent || event.xcookie.extension != xiOpcode_)
@@ -218,19 +219,17 @@ void X11KeyboardEdge::handle(XEvent& event) {
   }
 }
 
-void X11KeyboardEdge::answerGrab(bool own, unsigned long time) {
-  pendingGrab_.reset();
-  XAllowEvents(display_, own ? ReplayKeyboard : AsyncKeyboard, time);
-  XFlush(display_);
-}
-
 void X11KeyboardEdge::handleRawKey(std::uint32_t keycode, bool press, unsigned long time) {
-  const bool own = injectedKeys_ != nullptr && injectedKeys_->consume(KeyEdge{keycode, press});
-  if (press) {
-    rawPresses_.insert(keycode, RawPress{time, own, keycode});
-    if (pendingGrab_ && pendingGrab_->keycode == keycode && pendingGrab_->time == time)
-      answerGrab(own, time);
+  bool own = false;
+  const auto early = press ? earlyGrabs_.constFind(keycode) : earlyGrabs_.cend();
+  if (early != earlyGrabs_.cend() && early->time == time) {
+    own = early->own;  // judged when its grab took it
+    earlyGrabs_.erase(early);
+  } else {
+    own = injectedKeys_ != nullptr && injectedKeys_->consume(KeyEdge{keycode, press});
   }
+  if (press)
+    rawPresses_.insert(keycode, RawPress{time, own, keycode});
   const std::int64_t code = virtualCodes_.value(keycode, kUnknownKeyCode);
   const bool wasHeld = heldKeycodes_.contains(keycode);
   if (press)

@@ -72,8 +72,6 @@ class X11KeyboardEdge final : public QObject, public KeyboardGrabs {
   void drain();
   void handle(_XEvent& event);
   void handleRawKey(std::uint32_t keycode, bool press, unsigned long time);
-  // Lets a frozen keyboard go on: the press to the focused window when it is our own.
-  void answerGrab(bool own, unsigned long time);
   void rebuildKeymap();
   void regrab();
   std::uint64_t heldFlags() const;
@@ -94,14 +92,14 @@ class X11KeyboardEdge final : public QObject, public KeyboardGrabs {
   ModifierMasks masks_;
   QSet<std::uint32_t> heldKeycodes_;
   QSet<std::int64_t> heldModifierCodes_;
-  // The last raw press of each key, and a grabbed press still waiting for its raw event.
+  // The last raw press of each key, and grabbed presses judged before their raw event.
   struct RawPress {
     unsigned long time = 0;
     bool own = false;
     std::uint32_t keycode = 0;
   };
   QHash<std::uint32_t, RawPress> rawPresses_;
-  std::optional<RawPress> pendingGrab_;
+  QHash<std::uint32_t, RawPress> earlyGrabs_;
 
   QList<Chord> grabbedChords_;
   QList<std::pair<std::uint32_t, unsigned>> activeGrabs_;  // keycode, modifiers
