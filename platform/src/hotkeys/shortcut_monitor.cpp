@@ -70,6 +70,7 @@ constexpr ModifierSet normalizedModifiers(std::uint64_t eventFlags) {
 }
 
 constexpr std::int64_t kFirstSidedCode = 54;
+constexpr std::int64_t kEscape = 53;
 
 constexpr std::uint16_t sidedBit(std::int64_t code) {
   return static_cast<std::uint16_t>(1u << static_cast<unsigned>(code - kFirstSidedCode));
@@ -151,6 +152,7 @@ void ShortcutMonitor::start() {
 }
 
 void ShortcutMonitor::stop() {
+  endCapture();
   tap_.reset();
   watchdog_.cancel();
   warmUp_.cancel();
@@ -189,6 +191,8 @@ KeyEventVerdict ShortcutMonitor::handleKeyEvent(const KeyEvent& event) {
   // The application's own keystrokes change nothing and fire nothing.
   if (event.isOwn)
     return KeyEventVerdict::pass;
+  if (isCapturing())
+    return handleCapture(event);
   switch (event.type) {
     case KeyEventType::keyDown:
       return keyDown(event);
@@ -203,6 +207,12 @@ KeyEventVerdict ShortcutMonitor::handleKeyEvent(const KeyEvent& event) {
 }
 
 void ShortcutMonitor::handlePointerEvent(const PointerEvent& event) {
+  if (isCapturing()) {
+    // A click elsewhere means the user gave up.
+    reportCaptureEvent(ShortcutCaptureEventKind::cancelled, 0, 0, false);
+    finishCapture(ShortcutCaptureCancelled{});
+    return;
+  }
   if (!event.isMomentumScroll)
     registerPointerInterruption();
 }
@@ -509,6 +519,175 @@ std::optional<ShortcutIntent> ShortcutMonitor::cleanReleaseIntent(std::uint16_t 
       return intent;
   }
   return std::nullopt;
+}
+
+// ---- capture --------------------------------------------------------------------------------
+
+void ShortcutMonitor::beginCapture(CaptureOutcomeCallback onOutcome, CaptureEventCallback onEvent) {
+  endCapture();
+  suppressCurrentFnPress();
+  spaceDownAt_.reset();
+  closeModifierSession();
+  heldModifierKeys_ = 0;
+  captureOutcome_ = std::move(onOutcome);
+  captureEvent_ = std::move(onEvent);
+}
+
+void ShortcutMonitor::endCapture() {
+  captureOutcome_ = nullptr;
+  captureEvent_ = nullptr;
+  captureHeldModifiers_ = 0;
+  capturePeakModifiers_ = 0;
+  captureFnDown_ = false;
+  captureSawFn_ = false;
+}
+
+void ShortcutMonitor::reportCaptureEvent(ShortcutCaptureEventKind kind, std::int64_t keyCode,
+                                         std::uint64_t eventFlags, bool isRepeat) {
+  if (!captureEvent_)
+    return;
+  ShortcutCaptureEvent event{kind, std::nullopt, {}, isRepeat};
+  if (kind != ShortcutCaptureEventKind::cancelled) {
+    event.key = PhysicalKey{keyCode};
+    event.modifiers = normalizedModifiers(eventFlags);
+  }
+  captureEvent_(event);
+}
+
+void ShortcutMonitor::finishCapture(const ShortcutCaptureOutcome& outcome) {
+  // The capture ends before anyone hears of it, so a callback may begin the next one.
+  CaptureOutcomeCallback onOutcome = std::move(captureOutcome_);
+  endCapture();
+  if (onOutcome)
+    onOutcome(outcome);
+}
+
+KeyEventVerdict ShortcutMonitor::handleCapture(const KeyEvent& event) {
+  const std::int64_t code = event.keyCode;
+  switch (event.type) {
+    case KeyEventType::keyDown: {
+      const bool isModifierCode = PhysicalKey::isModifierVirtualKeyCode(code);
+      if (event.isRepeat) {
+        if (code != kEscape && code != kFn && !isModifierCode)
+          reportCaptureEvent(ShortcutCaptureEventKind::keyDown, code, event.flags, true);
+        break;
+      }
+      if (code == kEscape) {
+        addSwallowed(code);  // its key-up must not reach the application after capture
+        reportCaptureEvent(ShortcutCaptureEventKind::cancelled, 0, 0, false);
+        finishCapture(ShortcutCaptureCancelled{});
+        break;
+      }
+      if (code == kFn) {
+        captureFnDown_ = true;
+        captureSawFn_ = true;
+        break;
+      }
+      if (!isModifierCode)
+        reportCaptureEvent(ShortcutCaptureEventKind::keyDown, code, event.flags, false);
+      if (sidedModifierKind(code) || code == kCapsLock)
+        break;
+      addSwallowed(code);
+      const ModifierSet modifiers = normalizedModifiers(event.flags);
+      if (captureFnDown_) {
+        if (code == kSpace && modifiers.isEmpty())
+          finishCapture(Chord::fnSpace());
+        else
+          finishCapture(
+              ShortcutValidationError::of(ShortcutValidationErrorKind::unsupportedFnCombination));
+        break;
+      }
+      finishCapture(Chord::keyed(code, modifiers));
+      break;
+    }
+    case KeyEventType::keyUp:
+      reportCaptureEvent(ShortcutCaptureEventKind::keyUp, code, event.flags, false);
+      takeSwallowed(code);
+      if (code == kFn) {
+        captureFnDown_ = false;
+        commitCaptureIfComplete();
+      }
+      break;
+    case KeyEventType::flagsChanged:
+      captureFlagsChanged(event);
+      break;
+    case KeyEventType::tapReset:
+      break;
+  }
+  return KeyEventVerdict::swallow;
+}
+
+void ShortcutMonitor::captureFlagsChanged(const KeyEvent& event) {
+  const std::int64_t code = event.keyCode;
+  const bool fnFlag = (event.flags & flags::secondaryFn) != 0;
+  reportCaptureEvent(ShortcutCaptureEventKind::modifierChange, code, event.flags, false);
+  if (code == kFn) {
+    captureFnDown_ = fnFlag;
+    if (fnFlag)
+      captureSawFn_ = true;
+    else
+      commitCaptureIfComplete();
+    return;
+  }
+  if (code == kCapsLock) {
+    finishCapture(ShortcutValidationError::of(ShortcutValidationErrorKind::unsupportedKey));
+    return;
+  }
+  if (code == 0) {
+    if (fnFlag) {
+      captureFnDown_ = true;
+      captureSawFn_ = true;
+    } else if (captureFnDown_) {
+      captureFnDown_ = false;
+      commitCaptureIfComplete();
+    }
+    return;
+  }
+  const auto kind = sidedModifierKind(code);
+  if (!kind)
+    return;
+  const std::uint16_t bit = sidedBit(code);
+  const std::uint64_t mask = flagMask(*kind);
+  if ((captureHeldModifiers_ & bit) != 0 || (event.flags & mask) != mask) {
+    captureHeldModifiers_ &= static_cast<std::uint16_t>(~bit);
+    commitCaptureIfComplete();
+    return;
+  }
+  captureHeldModifiers_ |= bit;
+  capturePeakModifiers_ |= bit;
+}
+
+void ShortcutMonitor::commitCaptureIfComplete() {
+  if (!isCapturing() || captureHeldModifiers_ != 0 || captureFnDown_)
+    return;
+  const std::uint16_t peak = capturePeakModifiers_;
+  if (captureSawFn_) {
+    constexpr std::uint16_t shiftKeys = sidedBit(56) | sidedBit(60);
+    if (peak == 0)
+      finishCapture(Chord::fnAlone());
+    else if ((peak & ~shiftKeys) == 0)
+      finishCapture(Chord::fnShift());
+    else
+      finishCapture(
+          ShortcutValidationError::of(ShortcutValidationErrorKind::unsupportedFnCombination));
+    return;
+  }
+  const int count = std::popcount(peak);
+  if (count == 0)
+    return;
+  if (count == 1) {
+    finishCapture(Chord::singleModifier(kFirstSidedCode + std::countr_zero(peak)));
+    return;
+  }
+  ModifierSet kinds;
+  for (std::uint16_t rest = peak; rest != 0; rest &= static_cast<std::uint16_t>(rest - 1)) {
+    if (const auto kind = sidedModifierKind(kFirstSidedCode + std::countr_zero(rest)))
+      kinds.insert(*kind);
+  }
+  if (kinds.size() != count)
+    finishCapture(ShortcutValidationError::of(ShortcutValidationErrorKind::leftRightMixed));
+  else
+    finishCapture(Chord::modifierCombo(kinds));
 }
 
 // ---- shared state ---------------------------------------------------------------------------

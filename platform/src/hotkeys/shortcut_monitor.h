@@ -11,6 +11,8 @@
 #include "core/src/util/logger.h"
 #include "core/src/util/scheduler.h"
 #include "platform/src/hotkeys/binding_table.h"
+#include "platform/src/hotkeys/shortcut_capture.h"
+#include "platform/src/hotkeys/shortcut_monitoring.h"
 #include "platform/src/os/keyboard_tap.h"
 
 namespace orvane {
@@ -34,10 +36,12 @@ namespace orvane::platform {
 // Runs on the main thread; every delay goes through the scheduler, uptime through the clock's
 // monotonic time (which does not count suspend). The trigger callback must not destroy the
 // monitor.
-class ShortcutMonitor final : public KeyboardTapClient {
+class ShortcutMonitor final : public KeyboardTapClient, public ShortcutMonitoring {
  public:
   // The intent and the monotonic time of the trigger in milliseconds.
-  using TriggerCallback = std::function<void(ShortcutIntent intent, std::int64_t timestampMs)>;
+  using ShortcutMonitoring::CaptureEventCallback;
+  using ShortcutMonitoring::CaptureOutcomeCallback;
+  using ShortcutMonitoring::TriggerCallback;
 
   static constexpr Millis kWarmUp{250};       // after installation nothing fires
   static constexpr Millis kFnAloneDelay{80};  // Fn release to Fn alone; the roll-over window
@@ -53,18 +57,26 @@ class ShortcutMonitor final : public KeyboardTapClient {
 
   // Replaces the watched chords. An equal table changes nothing at all (a pending Fn alone
   // survives); another table ends the gesture in progress.
-  void apply(const BindingTable& table);
+  void apply(const BindingTable& table) override;
   // Installs the tap, starts the warm-up and the watchdog; with a tap already installed it
   // only checks its health. A tap that cannot be created leaves the monitor not running.
-  void start();
+  void start() override;
   // Removes the tap and the watchdog and forgets every gesture.
-  void stop();
+  void stop() override;
   // Re-enables a tap the system disabled; answers whether the tap is enabled now.
-  bool ensureHealthy();
+  bool ensureHealthy() override;
   // The tap is installed and, as last checked, enabled.
-  bool isRunning() const { return isRunning_; }
+  bool isRunning() const override { return isRunning_; }
   // A click, scroll or gesture: an open clean-release session can no longer fire.
   void registerPointerInterruption();
+
+  // Capture mode: every key event is swallowed and reported through `onEvent` (optional), no
+  // shortcut fires, and the first complete gesture ends the capture with one outcome. A
+  // capture in progress ends silently first.
+  void beginCapture(CaptureOutcomeCallback onOutcome, CaptureEventCallback onEvent) override;
+  // Ends the capture without reporting anything.
+  void endCapture() override;
+  bool isCapturing() const { return static_cast<bool>(captureOutcome_); }
 
   KeyEventVerdict handleKeyEvent(const KeyEvent& event) override;
   void handlePointerEvent(const PointerEvent& event) override;
@@ -89,6 +101,13 @@ class ShortcutMonitor final : public KeyboardTapClient {
   void updateModifierSession(std::int64_t keyCode, std::uint64_t flags, bool fnInvolved);
   void closeModifierSession();
   void resetGestureState();
+
+  KeyEventVerdict handleCapture(const KeyEvent& event);
+  void captureFlagsChanged(const KeyEvent& event);
+  void commitCaptureIfComplete();
+  void reportCaptureEvent(ShortcutCaptureEventKind kind, std::int64_t keyCode, std::uint64_t flags,
+                          bool isRepeat);
+  void finishCapture(const ShortcutCaptureOutcome& outcome);
 
   std::optional<ShortcutIntent> keyedIntent(std::int64_t keyCode, std::uint64_t flags) const;
   std::optional<ShortcutIntent> cleanReleaseIntent(std::uint16_t peak) const;
@@ -132,6 +151,13 @@ class ShortcutMonitor final : public KeyboardTapClient {
   std::optional<ShortcutIntent> fnSpaceIntent_;
   std::vector<Binding> keyedBindings_;
   std::vector<Binding> cleanReleaseBindings_;
+
+  CaptureOutcomeCallback captureOutcome_;
+  CaptureEventCallback captureEvent_;
+  std::uint16_t captureHeldModifiers_ = 0;  // sided bits, as heldModifierKeys_
+  std::uint16_t capturePeakModifiers_ = 0;
+  bool captureFnDown_ = false;
+  bool captureSawFn_ = false;
 };
 
 }  // namespace orvane::platform

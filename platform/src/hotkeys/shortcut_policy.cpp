@@ -9,4 +9,9 @@ const ShortcutPolicy& ShortcutPolicy::macOSDefault() {
   return policy;
 }
 
+const ShortcutPolicy& ShortcutPolicy::linuxDefault() {
+  static const ShortcutPolicy policy{4, {}, false};
+  return policy;
+}
+
 }  // namespace orvane::platform

@@ -14,6 +14,9 @@ struct ShortcutPolicy {
 
   // Three keys, the system's reserved keyed chords, Fn chords allowed.
   static const ShortcutPolicy& macOSDefault();
+  // Four keys (three modifiers and the key), no reserved chords of its own (the application
+  // refuses its reserved chords before asking), no Fn: X never delivers it.
+  static const ShortcutPolicy& linuxDefault();
 
   bool operator==(const ShortcutPolicy&) const = default;
 };

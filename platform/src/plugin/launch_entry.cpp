@@ -5,6 +5,7 @@
 #include <cstring>
 #include <memory>
 
+#include "platform/src/app/fn_preflight_suppressor.h"
 #include "platform/src/app/info_json_host_bundle.h"
 #include "platform/src/app/process_launch_state.h"
 #include "platform/src/hotkeys/shortcut_binding_store.h"
@@ -20,6 +21,11 @@ const InfoJsonHostBundle& hostBundle() {
   static const InfoJsonHostBundle bundle =
       InfoJsonHostBundle::load(InfoJsonHostBundle::installedPath());
   return bundle;
+}
+
+FnPreflightSuppressor& fnSuppressor() {
+  static FnPreflightSuppressor suppressor;
+  return suppressor;
 }
 
 const LaunchGateDecision& decision() {
@@ -129,4 +135,15 @@ extern "C" void orvaneNativePreferencesClose(void) {
 extern "C" const char* orvaneHostBundleIdentifier(void) {
   static const QByteArray identifier = hostBundle().identifier().value_or(QString()).toUtf8();
   return identifier.constData();
-}
+
+  extern "C" void orvaneFnPreflightStart(double autoStopAfterSeconds) {
+    fnSuppressor().start(autoStopAfterSeconds);
+  }
+
+  extern "C" void orvaneFnPreflightStop(void) {
+    fnSuppressor().stop();
+  }
+
+  extern "C" void orvaneFnBehaviorRestore(void) {
+    FnSystemBehaviorMigration::runIfNeeded(QStringLiteral("Lumeth"));
+  }

@@ -52,3 +52,11 @@ extern "C" ORVANE_PLATFORM_EXPORT void orvaneNativePreferencesClose(void);
 // The bundle identifier of this host from its Info.json, UTF-8; "" when it has none. Valid for
 // the life of the process.
 extern "C" ORVANE_PLATFORM_EXPORT const char* orvaneHostBundleIdentifier(void);
+
+// The launch-time Fn suppressor: started before the shortcut watch exists when the stored
+// shortcuts use Fn, stopped at termination. On X11 no Fn key reaches the server, so neither
+// installs anything.
+extern "C" ORVANE_PLATFORM_EXPORT void orvaneFnPreflightStart(double autoStopAfterSeconds);
+extern "C" ORVANE_PLATFORM_EXPORT void orvaneFnPreflightStop(void);
+// Restores the user's Fn-key system setting from its backup; Linux has no such setting.
+extern "C" ORVANE_PLATFORM_EXPORT void orvaneFnBehaviorRestore(void);

@@ -11,6 +11,8 @@
 #include "platform/src/os/freedesktop/freedesktop_reminder_scheduler.h"
 #include "platform/src/os/freedesktop/json_file_native_preferences.h"
 #include "platform/src/os/freedesktop/system_status_tray.h"
+#include "platform/src/os/injected_key_registry.h"
+#include "platform/src/os/x11/x11_hotkey_service.h"
 #include "platform/src/overlay/orvane_overlay_adapter.h"
 #include "platform/src/services/app_shell/orvane_app_shell_adapter.h"
 #include "platform/src/services/settings/orvane_settings_adapter.h"
@@ -18,6 +20,21 @@
 #include "platform/src/services/updater/orvane_updater_adapter.h"
 
 namespace orvane::platform {
+
+namespace {
+
+// The registry with the clock it reads, kept alive together.
+struct ClockedInjectedKeys {
+  SystemClock clock;
+  InjectedKeyRegistry registry{clock};
+};
+
+std::shared_ptr<InjectedKeyRegistry> makeInjectedKeys() {
+  auto owner = std::make_shared<ClockedInjectedKeys>();
+  return std::shared_ptr<InjectedKeyRegistry>(owner, &owner->registry);
+}
+
+}  // namespace
 
 QString reminderFilePath(const OrvaneFolderRoots& roots, const OrvanePathLayout& layout) {
   return roots.dataHome + u'/' + layout.appDataFolderName +
@@ -79,6 +96,15 @@ PlatformBackends defaultPlatformBackends() {
     if (qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr)
       return nullptr;
     return OrvaneOverlayAdapter::create(preferences);
+  };
+  backends.injectedKeys = makeInjectedKeys();
+  backends.hotkeys = [injectedKeys = backends.injectedKeys,
+                      host = hostKindFor(identifier)](NativePreferences& preferences) {
+    return makeX11HotkeyService(preferences, host, injectedKeys);
+  };
+  backends.nativeShortcuts = [injectedKeys = backends.injectedKeys, host = hostKindFor(identifier)](
+                                 NativePreferences& preferences, bool shiftHeldAtLaunch) {
+    return makeX11NativeShortcutService(preferences, shiftHeldAtLaunch, host, injectedKeys);
   };
   return backends;
 }

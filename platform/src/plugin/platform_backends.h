@@ -27,6 +27,8 @@
 
 namespace orvane::platform {
 
+class InjectedKeyRegistry;
+
 // How the plug-in makes each of its services: the Linux backends in the application, in-memory
 // ones in tests. The plug-in calls each factory at most once, at the moment the service is
 // due (at construction, when it starts observing, or on the first call that needs it).
@@ -36,6 +38,10 @@ namespace orvane::platform {
 struct PlatformBackends {
   template <typename Service, typename... Args>
   using Factory = std::function<std::unique_ptr<Service>(Args...)>;
+
+  // The application's own injected key sequences: delivery registers them before it types,
+  // the keyboard edge recognises them so that they never fire a shortcut.
+  std::shared_ptr<InjectedKeyRegistry> injectedKeys;
 
   // The native preference store that every service shares.
   Factory<NativePreferences> preferences;

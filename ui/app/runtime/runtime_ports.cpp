@@ -1,6 +1,8 @@
 #include "ui/app/runtime/runtime_ports.h"
 
 #include "bridge/src/adapters/channel_system_audio_recorder.h"
+#include "bridge/src/adapters/platform_hotkeys.h"
+#include "bridge/src/adapters/platform_native_shortcut_table.h"
 #include "bridge/src/audio/engine_recorder_backend.h"
 #include "bridge/src/audio/record_audio_capture.h"
 #include "bridge/src/channel/orvane_platform.h"
@@ -44,8 +46,9 @@ RuntimePorts RuntimePorts::standard() {
   ports.loadHostDescription = &readHostDescription;
   ports.loadAppPaths = &loadChannelAppPaths;
   ports.openNativeSettings = &openNativeSettingsStore;
-  ports.nativeShortcutTable = [](OrvanePlatform&) {
-    return std::unique_ptr<NativeShortcutTablePort>();
+  ports.nativeShortcutTable =
+      [](OrvanePlatform& platform) -> std::unique_ptr<NativeShortcutTablePort> {
+    return std::make_unique<PlatformNativeShortcutTable>(platform);
   };
   ports.audioTranscoder = [](OrvanePlatform&) { return std::unique_ptr<NativeAudioTranscoder>(); };
   ports.systemAudioRecorder = [](OrvanePlatform& platform) -> std::unique_ptr<SystemAudioRecorder> {
@@ -73,8 +76,8 @@ RuntimePorts RuntimePorts::standard() {
   ports.overlay = [](OrvanePlatform& platform) {
     return std::make_unique<ChannelOverlay>(platform);
   };
-  ports.hotkeys = [](OrvanePlatform&) -> std::unique_ptr<HotkeyPort> {
-    return std::make_unique<UnavailableHotkeys>();
+  ports.hotkeys = [](OrvanePlatform& platform) -> std::unique_ptr<HotkeyPort> {
+    return std::make_unique<PlatformHotkeys>(platform);
   };
   ports.permissions = [](OrvanePlatform&) -> std::unique_ptr<Permissions> {
     return std::make_unique<UnavailablePermissions>();
