@@ -5,6 +5,8 @@
 #include "platform/src/os/fake/memory_native_preferences.h"
 #include "platform/src/os/fake/memory_platform_backends.h"
 #include "platform/src/os/freedesktop/json_file_native_preferences.h"
+#include "platform/src/services/audio/orvane_audio_transcode_adapter.h"
+#include "platform/src/services/audio/orvane_system_audio_adapter.h"
 #include "platform/src/services/settings/orvane_settings_adapter.h"
 #include "platform/src/services/system/orvane_system_adapter.h"
 
@@ -31,6 +33,10 @@ PlatformBackends defaultPlatformBackends() {
   };
   backends.settings = [](NativePreferences& preferences) {
     return std::make_unique<OrvaneSettingsAdapter>(preferences);
+  };
+  backends.transcoder = [] { return std::make_unique<OrvaneAudioTranscodeAdapter>(); };
+  backends.systemAudio = [](NativePreferences& preferences) {
+    return std::make_unique<OrvaneSystemAudioAdapter>(preferences);
   };
   return backends;
 }

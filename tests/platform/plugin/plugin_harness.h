@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QCoreApplication>
+#include <functional>
 #include <memory>
 
 #include "bridge/src/channel/orvane_platform.h"
@@ -141,7 +142,7 @@ inline PlatformBackends recordingBackends(MemoryServices& made, const HostSetup&
     made.transcoder = service.get();
     return service;
   };
-  backends.systemAudio = [&made] {
+  backends.systemAudio = [&made](NativePreferences&) {
     auto service = std::make_unique<MemorySystemAudioService>();
     made.systemAudio = service.get();
     return service;
@@ -182,8 +183,14 @@ struct Answer {
 // and the application's facade on the other end.
 class PlatformHarness {
  public:
-  explicit PlatformHarness(const HostSetup& setup = {}) {
-    plugin_ = &registerOrvanePlatform(engine_, recordingBackends(services, setup));
+  explicit PlatformHarness(const HostSetup& setup = {}) : PlatformHarness(setup, nullptr) {}
+  // `adjust` replaces some of the recording backends before the plug-in is registered (real
+  // services, for a test of their wiring).
+  PlatformHarness(const HostSetup& setup, const std::function<void(PlatformBackends&)>& adjust) {
+    PlatformBackends backends = recordingBackends(services, setup);
+    if (adjust)
+      adjust(backends);
+    plugin_ = &registerOrvanePlatform(engine_, std::move(backends));
   }
 
   OrvanePlatformPlugin& plugin() { return *plugin_; }
