@@ -75,6 +75,14 @@ class CaptureSession {
     if (paused_ || count == 0)
       return;
     lastDataAt_ = Clock::now();
+    // The stream speaks again: what it delivers now covers the latest moments, which the
+    // silence added for the quiet stretch stood in for.
+    if (tailSilence_ > 0) {
+      const std::size_t covered = std::min(tailSilence_, count);
+      pending_.resize(pending_.size() - covered);
+      queued_ -= static_cast<qint64>(covered);
+      tailSilence_ = 0;
+    }
     queued_ += static_cast<qint64>(count);
     if (pending_.size() + count > kMaxPendingSamples) {
       if (!failure_)
@@ -147,12 +155,18 @@ class CaptureSession {
 
   // Writes the queued samples. The first failure is kept for `stop`; after it the queue is
   // only emptied, because the file already lacks samples.
-  void flushRemaining() {
+  // `last`: the stream has ended, so the silence owed is written now, not held back.
+  void flushRemaining(bool last = false) {
     {
       std::lock_guard state(stateLock_);
-      fillIdleStretch();
+      if (last)
+        fillIdleStretch();
       draining_.swap(pending_);
       pending_.clear();
+      tailSilence_ = 0;
+      // Silence added now waits for the next drain, so that a late delivery can take its place.
+      if (!last)
+        fillIdleStretch();
       if (failure_) {
         draining_.clear();
         return;
@@ -196,6 +210,7 @@ class CaptureSession {
     if (missing <= 0)
       return;
     pending_.resize(pending_.size() + static_cast<std::size_t>(missing), 0);
+    tailSilence_ += static_cast<std::size_t>(missing);
     queued_ += missing;
     largestPending_ = std::max(largestPending_, static_cast<qint64>(pending_.size()));
   }
@@ -225,7 +240,8 @@ class CaptureSession {
   Clock::time_point lastDataAt_ = clockStart_;
   Clock::time_point pausedSince_ = clockStart_;
   Clock::duration pausedTotal_{};
-  qint64 queued_ = 0;  // samples queued since the start, silence included
+  qint64 queued_ = 0;            // samples queued since the start, silence included
+  std::size_t tailSilence_ = 0;  // added silence at the end of `pending_`, not yet written
 
   std::vector<std::int16_t> draining_;  // the drain's own buffer, kept between drains
   std::mutex drainMutex_;
@@ -318,7 +334,7 @@ std::variant<SystemAudioCaptureResult, OrvaneChannelError> SystemAudioCapture::s
     return notRunning();
   session->stopRecording();
   session->stopDrains();
-  session->flushRemaining();
+  session->flushRemaining(/*last=*/true);
   if (const std::optional<QString> failure = session->failure()) {
     // The file lacks samples somewhere: every later sound would sit too early in the mix.
     if (auto error = session->writer().close())

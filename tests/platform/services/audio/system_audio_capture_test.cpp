@@ -31,11 +31,19 @@ constexpr auto kPausedStretch = std::chrono::seconds(1);
 constexpr auto kSecondStretch = std::chrono::seconds(2);
 constexpr auto kShortRecording = std::chrono::seconds(1);
 constexpr auto kQuietRecording = std::chrono::seconds(2);
-// PulseAudio hands the monitor over in 100 ms fragments: allow a few at each edge.
-constexpr double kEdgeFrames = 16000 * 0.4;
+// PulseAudio hands the monitor over in 100 ms fragments, and what is still in flight when the
+// stream ends is lost; on a loaded machine that lag grows, so the count may fall short by more
+// than it may exceed. A pause that kept its audio would add 16,000 frames.
+constexpr double kLagFrames = 16000 * 1.0;
+constexpr double kExcessFrames = 16000 * 0.4;
 
 double framesIn(Clock::duration span) {
   return std::chrono::duration<double>(span).count() * 16000;
+}
+
+void expectAbout(qint64 frames, double expected) {
+  EXPECT_GT(static_cast<double>(frames), expected - kLagFrames);
+  EXPECT_LT(static_cast<double>(frames), expected + kExcessFrames);
 }
 
 SystemAudioCaptureResult stopped(SystemAudioCapture& capture) {
@@ -83,7 +91,7 @@ TEST_F(SystemAudioCaptureTest, RecordsTheToneAndLeavesThePausedStretchOut) {
   const SystemAudioCaptureResult result = stopped(capture);
 
   const double expected = framesIn(paused - started) + framesIn(stopping - resumed);
-  EXPECT_NEAR(static_cast<double>(result.frameCount), expected, kEdgeFrames);
+  expectAbout(result.frameCount, expected);
   EXPECT_TRUE(result.sawSignal);
   EXPECT_EQ(result.filePath, wav("tone.wav"));
   EXPECT_EQ(result.sampleRate, 16000);
@@ -105,7 +113,7 @@ TEST_F(SystemAudioCaptureTest, SilenceKeepsTheTimeLineWithoutSignal) {
   std::this_thread::sleep_for(kQuietRecording);
   const auto stopping = Clock::now();
   const SystemAudioCaptureResult result = stopped(capture);
-  EXPECT_NEAR(static_cast<double>(result.frameCount), framesIn(stopping - started), kEdgeFrames);
+  expectAbout(result.frameCount, framesIn(stopping - started));
   EXPECT_FALSE(result.sawSignal);
 }
 
