@@ -25,7 +25,7 @@ constexpr std::size_t kMaxPendingSamples = kSampleRate * 60;
 // A monitor whose sink plays nothing may deliver nothing at all (PulseAudio's null sink does, and
 // a suspended sink would). After this long without data the drain writes silence up to the
 // clock, so that the file keeps the meeting's time line and later sounds stay in place.
-constexpr auto kIdleGap = std::chrono::milliseconds(500);
+constexpr auto kIdleGap = std::chrono::milliseconds(1000);
 // The silence stops this far behind the clock: what the server still holds (one 100 ms
 // fragment) arrives later and must not land beyond the time line.
 constexpr auto kDeliveryAllowance = std::chrono::milliseconds(100);
@@ -75,20 +75,24 @@ class CaptureSession {
     if (paused_ || count == 0)
       return;
     lastDataAt_ = Clock::now();
-    // The stream speaks again: what it delivers now covers the latest moments, which the
-    // silence added for the quiet stretch stood in for.
-    if (tailSilence_ > 0) {
-      const std::size_t covered = std::min(tailSilence_, count);
-      pending_.resize(pending_.size() - covered);
-      queued_ -= static_cast<qint64>(covered);
-      tailSilence_ = 0;
+    // Data after a quiet stretch may be a late delivery of the time the added silence stood in
+    // for: the silence not yet written gives way to it, as far as the count runs ahead of the
+    // clock.
+    if (addedSilence_ > 0) {
+      const qint64 ahead = queued_ + static_cast<qint64>(count) - dueSamples(lastDataAt_, {});
+      const auto give = static_cast<std::size_t>(
+          std::clamp<qint64>(ahead, 0, static_cast<qint64>(addedSilence_)));
+      const auto end = pending_.begin() + static_cast<std::ptrdiff_t>(silenceAt_ + addedSilence_);
+      pending_.erase(end - static_cast<std::ptrdiff_t>(give), end);
+      addedSilence_ -= give;
+      queued_ -= static_cast<qint64>(give);
     }
-    queued_ += static_cast<qint64>(count);
     if (pending_.size() + count > kMaxPendingSamples) {
       if (!failure_)
         failure_ = QStringLiteral("the system-audio queue overflowed: the file fell behind");
       return;
     }
+    queued_ += static_cast<qint64>(count);
     const std::size_t at = pending_.size();
     pending_.resize(at + count);
     if (bytes) {
@@ -163,7 +167,7 @@ class CaptureSession {
         fillIdleStretch();
       draining_.swap(pending_);
       pending_.clear();
-      tailSilence_ = 0;
+      addedSilence_ = 0;
       // Silence added now waits for the next drain, so that a late delivery can take its place.
       if (!last)
         fillIdleStretch();
@@ -197,20 +201,26 @@ class CaptureSession {
     return largestPending_;
   }
 
+  // Under the state lock: the samples the time line holds at `now`, less `lag`.
+  qint64 dueSamples(Clock::time_point now, Clock::duration lag) const {
+    const Clock::duration recorded = now - clockStart_ - pausedTotal_ - lag;
+    return static_cast<qint64>(std::chrono::duration<double>(recorded).count() * kSampleRate);
+  }
+
   // Under the state lock: silence up to the clock when the stream has been quiet for long.
   void fillIdleStretch() {
     const Clock::time_point now = Clock::now();
     if (paused_ || now - lastDataAt_ < kIdleGap)
       return;
-    const Clock::duration recorded = now - clockStart_ - pausedTotal_ - kDeliveryAllowance;
-    const auto due =
-        static_cast<qint64>(std::chrono::duration<double>(recorded).count() * kSampleRate);
     const qint64 missing =
-        std::min<qint64>(due - queued_, kMaxPendingSamples - static_cast<qint64>(pending_.size()));
+        std::min<qint64>(dueSamples(now, kDeliveryAllowance) - queued_,
+                         kMaxPendingSamples - static_cast<qint64>(pending_.size()));
     if (missing <= 0)
       return;
+    if (addedSilence_ == 0)
+      silenceAt_ = pending_.size();
     pending_.resize(pending_.size() + static_cast<std::size_t>(missing), 0);
-    tailSilence_ += static_cast<std::size_t>(missing);
+    addedSilence_ += static_cast<std::size_t>(missing);
     queued_ += missing;
     largestPending_ = std::max(largestPending_, static_cast<qint64>(pending_.size()));
   }
@@ -240,8 +250,11 @@ class CaptureSession {
   Clock::time_point lastDataAt_ = clockStart_;
   Clock::time_point pausedSince_ = clockStart_;
   Clock::duration pausedTotal_{};
-  qint64 queued_ = 0;            // samples queued since the start, silence included
-  std::size_t tailSilence_ = 0;  // added silence at the end of `pending_`, not yet written
+  qint64 queued_ = 0;  // samples queued since the start, silence included
+  // The silence added for the latest quiet stretch, not yet written: where it lies in
+  // `pending_` and how long it is.
+  std::size_t silenceAt_ = 0;
+  std::size_t addedSilence_ = 0;
 
   std::vector<std::int16_t> draining_;  // the drain's own buffer, kept between drains
   std::mutex drainMutex_;
