@@ -8,6 +8,7 @@
 #include <random>
 #include <vector>
 
+#include "bench/common/resident_memory.h"
 #include "bench/flac/speech_input.h"
 #include "core/src/audio/audio_transcoder.h"
 #include "core/src/audio/wav_mixer.h"
@@ -16,25 +17,6 @@
 namespace orvane::bench {
 
 namespace {
-
-// A field of /proc/self/status in kB ("VmHWM", "VmRSS").
-long statusKb(const char* field) {
-  QFile status(QStringLiteral("/proc/self/status"));
-  if (!status.open(QIODevice::ReadOnly))
-    return -1;
-  const QByteArray prefix = QByteArray(field) + ':';
-  for (const QByteArray& line : status.readAll().split('\n'))
-    if (line.startsWith(prefix))
-      return line.mid(prefix.size()).trimmed().split(' ').front().toLong();
-  return -1;
-}
-
-// Starts a new peak: the kernel sets VmHWM back to the current resident size.
-void resetPeak() {
-  QFile clear(QStringLiteral("/proc/self/clear_refs"));
-  if (clear.open(QIODevice::WriteOnly))
-    clear.write("5");
-}
 
 // Writes `seconds` of a looped source with its own noise, block by block.
 void writeRecording(const QString& path, const std::vector<int16_t>& loop, int64_t seconds,

@@ -15,14 +15,19 @@
 #include "engine/src/engine.h"
 #include "engine/src/lifecycle_channel.h"
 #include "engine/src/method_channel.h"
+#include "ui/app/runtime/app_context.h"
+#include "ui/app/runtime/appearance_model.h"
 #include "ui/app/runtime/orvane_runtime.h"
 #include "ui/app/shell/app_controller.h"
 #include "ui/app/shell/app_menu.h"
 #include "ui/app/shell/orvane_application.h"
 #include "ui/app/shell/orvane_root.h"
 #include "ui/app/shell/process_terminator.h"
+#include "ui/app/shell/root_pages.h"
 #include "ui/app/shell/tray_host.h"
 #include "ui/app/shell/window_manager_host.h"
+#include "ui/app/theme/asset_folder.h"
+#include "ui/app/theme/theme.h"
 
 #define ORVANE_APP_EXPORT __attribute__((visibility("default")))
 
@@ -65,10 +70,23 @@ class ApplicationHolder final : public QObject {
   bool exitDone = false;
 };
 
-// The pages of the two phases. The language page and the main window's view replace these
-// placeholders.
-orvane::RootPages rootPages() {
-  return {orvane::placeholderLanguagePage(), orvane::placeholderMainPage()};
+// The pages of the two phases: the language page while no language is chosen, then the main
+// window's view. Both draw with `theme`, which outlives them.
+orvane::RootPages rootPages(const orvane::Theme& theme) {
+  orvane::RootPages pages;
+  pages.languagePage = [&theme](orvane::AppContext&, orvane::AppController& controller,
+                                QWidget* parent) {
+    std::unique_ptr<QWidget> page = orvane::languagePageFor(theme, controller);
+    page->setParent(parent);
+    return page.release();
+  };
+  pages.mainPage = [&theme](orvane::AppContext& context, orvane::AppController& controller,
+                            QWidget* parent) {
+    std::unique_ptr<QWidget> page = orvane::mainWindowViewFor(theme, context, controller);
+    page->setParent(parent);
+    return page.release();
+  };
+  return pages;
 }
 
 // The system asks the application to quit: the ordered quit runs once, then every request
@@ -126,8 +144,14 @@ void installRoot(orvane::engine::Engine* engine, OrvaneApplication& running,
     boot();
     return;
   }
+  // The theme follows the appearance the user chose; the window owns it with the pages.
+  orvane::AppearanceModel& appearance = running.context().appearance();
+  auto* theme = new orvane::Theme(appearance.scheme(), orvane::defaultAssetFolder(),
+                                  orvane::TextScale{}, window);
+  QObject::connect(&appearance, &orvane::AppearanceModel::changed, theme,
+                   [theme](orvane::LumethColorScheme scheme) { theme->setColorScheme(scheme); });
   auto* root = new orvane::OrvaneRoot(running.context(), running.controller(),
-                                      running.appMenuHost(), rootPages(), boot);
+                                      running.appMenuHost(), rootPages(*theme), boot);
   if (auto* mainWindow = qobject_cast<QMainWindow*>(window)) {
     mainWindow->setCentralWidget(root);
   } else {

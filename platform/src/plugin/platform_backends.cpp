@@ -15,6 +15,8 @@
 #include "platform/src/os/x11/x11_hotkey_service.h"
 #include "platform/src/overlay/orvane_overlay_adapter.h"
 #include "platform/src/services/app_shell/orvane_app_shell_adapter.h"
+#include "platform/src/services/audio/orvane_audio_transcode_adapter.h"
+#include "platform/src/services/audio/orvane_system_audio_adapter.h"
 #include "platform/src/services/settings/orvane_settings_adapter.h"
 #include "platform/src/services/system/orvane_system_adapter.h"
 #include "platform/src/services/updater/orvane_updater_adapter.h"
@@ -105,6 +107,10 @@ PlatformBackends defaultPlatformBackends() {
   backends.nativeShortcuts = [injectedKeys = backends.injectedKeys, host = hostKindFor(identifier)](
                                  NativePreferences& preferences, bool shiftHeldAtLaunch) {
     return makeX11NativeShortcutService(preferences, shiftHeldAtLaunch, host, injectedKeys);
+  };
+  backends.transcoder = [] { return std::make_unique<OrvaneAudioTranscodeAdapter>(); };
+  backends.systemAudio = [](NativePreferences& preferences) {
+    return std::make_unique<OrvaneSystemAudioAdapter>(preferences);
   };
   return backends;
 }

@@ -59,7 +59,8 @@ struct PlatformBackends {
   Factory<NativeShortcutService, NativePreferences&, bool /*shiftHeldAtLaunch*/> nativeShortcuts;
   Factory<SettingsService, NativePreferences&> settings;
   Factory<TranscodeService> transcoder;
-  Factory<SystemAudioService> systemAudio;
+  // Reads the stored system-audio opt-in from the preferences.
+  Factory<SystemAudioService, NativePreferences&> systemAudio;
   Factory<UpdaterService, NativePreferences&, std::optional<engine::EncodableMap> /*information*/,
           OrvaneHostKind>
       updater;

@@ -196,7 +196,7 @@ TranscodeService& PluginServices::audioTranscode() {
 
 SystemAudioService& PluginServices::systemAudioAdapter() {
   if (!systemAudio_)
-    systemAudio_ = make(backends_.systemAudio, "systemAudio");
+    systemAudio_ = make(backends_.systemAudio, "systemAudio", *preferences_);
   return *systemAudio_;
 }
 

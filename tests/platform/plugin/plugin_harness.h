@@ -142,7 +142,7 @@ inline PlatformBackends recordingBackends(MemoryServices& made, const HostSetup&
     made.transcoder = service.get();
     return service;
   };
-  backends.systemAudio = [&made] {
+  backends.systemAudio = [&made](NativePreferences&) {
     auto service = std::make_unique<MemorySystemAudioService>();
     made.systemAudio = service.get();
     return service;

@@ -1,7 +1,6 @@
 #include "ui/app/shell/orvane_root.h"
 
 #include <QGuiApplication>
-#include <QPainter>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -16,7 +15,6 @@
 #include "ui/app/shell/orvane_window_controller.h"
 #include "ui/app/shell/tray_controller.h"
 #include "ui/app/shell/updater_model.h"
-#include "ui/app/theme/orvane_colors.h"
 
 namespace orvane {
 
@@ -26,43 +24,7 @@ Logger rootLog() {
   return Logger(QStringLiteral("orvane.app.root"));
 }
 
-// An empty page in the window background colour of the current appearance.
-class CanvasPage final : public QWidget {
- public:
-  CanvasPage(AppearanceModel& appearance, QWidget* parent)
-      : QWidget(parent), appearance_(appearance) {
-    connect(&appearance, &AppearanceModel::changed, this, [this] { update(); });
-  }
-
- protected:
-  void paintEvent(QPaintEvent*) override {
-    QPainter painter(this);
-    const LumethColorScheme scheme =
-        appearance_.isDark() ? LumethColorScheme::dark : LumethColorScheme::light;
-    painter.fillRect(rect(), OrvaneColors::of(scheme).canvas);
-  }
-
- private:
-  AppearanceModel& appearance_;
-};
-
 }  // namespace
-
-RootPageFactory placeholderLanguagePage() {
-  return [](AppContext& context, AppController&, QWidget* parent) -> QWidget* {
-    auto* page = new CanvasPage(context.appearance(), parent);
-    page->setObjectName(QStringLiteral("languagePlaceholder"));
-    return page;
-  };
-}
-
-RootPageFactory placeholderMainPage() {
-  return [](AppContext& context, AppController&, QWidget* parent) -> QWidget* {
-    auto* page = new CanvasPage(context.appearance(), parent);
-    page->setObjectName(QStringLiteral("mainPlaceholder"));
-    return page;
-  };
-}
 
 OrvaneRoot::OrvaneRoot(AppContext& context, AppController& controller, AppMenuHost& menuHost,
                        RootPages pages, std::function<void()> boot, QWidget* parent)

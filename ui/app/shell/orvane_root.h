@@ -20,11 +20,6 @@ struct RootPages {
   RootPageFactory mainPage;
 };
 
-// Until the language page and the main window's view are built, each phase shows an empty page
-// in the window background colour.
-RootPageFactory placeholderLanguagePage();
-RootPageFactory placeholderMainPage();
-
 // The root of the main window's content: shows the page of the phase and pushes the tray's
 // copy, the window's brightness and the application menu whenever their inputs change. Once
 // built and the event loop runs, it boots the application (the window stays hidden until the

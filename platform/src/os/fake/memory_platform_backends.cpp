@@ -39,7 +39,9 @@ PlatformBackends memoryPlatformBackends() {
   };
   backends.settings = [](NativePreferences&) { return std::make_unique<MemorySettingsService>(); };
   backends.transcoder = [] { return std::make_unique<MemoryTranscodeService>(); };
-  backends.systemAudio = [] { return std::make_unique<MemorySystemAudioService>(); };
+  backends.systemAudio = [](NativePreferences&) {
+    return std::make_unique<MemorySystemAudioService>();
+  };
   backends.updater = [](NativePreferences&, std::optional<engine::EncodableMap> information,
                         OrvaneHostKind hostKind) {
     return std::make_unique<MemoryUpdaterService>(hostKind, std::move(information));
