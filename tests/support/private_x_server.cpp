@@ -5,12 +5,17 @@
 #include <QStandardPaths>
 #include <QThread>
 
+// Xlib last: its macros (None, Bool, KeyPress) would clash with names in Qt's headers.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+
 namespace orvane::testing {
 
 namespace {
 
-// Hang guards for starting the server, not timing assertions.
-constexpr int kStartBoundMs = 10000;
+// Hang guards for starting the server and its window manager on a heavily loaded machine, not
+// timing assertions: each wait ends as soon as its condition holds.
+constexpr int kStartBoundMs = 60000;
 constexpr int kStopBoundMs = 5000;
 constexpr int kPollMs = 20;
 constexpr int kFirstDisplay = 150;
@@ -29,6 +34,36 @@ void stop(std::unique_ptr<QProcess>& process) {
     process->kill();
     process->waitForFinished(kStopBoundMs);
   }
+}
+
+// The window that `property` of `window` names, or None.
+Window windowProperty(Display* display, Window window, Atom property) {
+  Atom type = None;
+  int format = 0;
+  unsigned long items = 0;
+  unsigned long after = 0;
+  unsigned char* data = nullptr;
+  Window named = None;
+  if (XGetWindowProperty(display, window, property, 0, 1, False, XA_WINDOW, &type, &format, &items,
+                         &after, &data) == Success &&
+      data != nullptr && format == 32 && items == 1)
+    named = static_cast<Window>(reinterpret_cast<unsigned long*>(data)[0]);
+  if (data != nullptr)
+    XFree(data);
+  return named;
+}
+
+// An EWMH window manager is running once the root window names its check window and that
+// window names itself.
+bool windowManagerReady(Display* display) {
+  const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
+  const Window child = windowProperty(display, DefaultRootWindow(display), check);
+  return child != None && windowProperty(display, child, check) == child;
+}
+
+// The X errors of a probe of a half-started window manager are expected.
+int ignoreXError(Display*, XErrorEvent*) {
+  return 0;
 }
 
 }  // namespace
@@ -51,16 +86,22 @@ PrivateXServer::PrivateXServer(Options options) {
       failure_ = QStringLiteral("Xvfb did not start: ") + server_->errorString();
       return;
     }
-    const QString socket = QStringLiteral("/tmp/.X11-unix/X%1").arg(number);
+    // Ready once a client can connect, not when the socket file appears.
+    const QByteArray name = QStringLiteral(":%1").arg(number).toUtf8();
     QDeadlineTimer deadline(kStartBoundMs);
-    while (!QFileInfo::exists(socket) && server_->state() == QProcess::Running &&
-           !deadline.hasExpired())
+    Display* probe = nullptr;
+    while (server_->state() == QProcess::Running && !deadline.hasExpired()) {
+      if (QFileInfo::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(number)) &&
+          (probe = XOpenDisplay(name.constData())) != nullptr)
+        break;
       QThread::msleep(kPollMs);
-    if (QFileInfo::exists(socket) && server_->state() == QProcess::Running) {
-      display_ = QStringLiteral(":%1").arg(number).toUtf8();
+    }
+    if (probe != nullptr) {
+      XCloseDisplay(probe);
+      display_ = name;
       break;
     }
-    stop(server_);  // lost a race for that number: try the next one
+    stop(server_);  // lost a race for that number, or it never answered: try the next one
   }
   if (display_.isEmpty()) {
     if (failure_.isEmpty())
@@ -80,7 +121,28 @@ PrivateXServer::PrivateXServer(Options options) {
     environment.insert(QStringLiteral("DISPLAY"), QString::fromUtf8(display_));
     windowManager_->setProcessEnvironment(environment);
     windowManager_->start(openbox, {});
-    windowManager_->waitForStarted(kStartBoundMs);
+    bool ready = false;
+    if (windowManager_->waitForStarted(kStartBoundMs)) {
+      XErrorHandler previous = XSetErrorHandler(&ignoreXError);
+      Display* display = XOpenDisplay(display_.constData());
+      QDeadlineTimer deadline(kStartBoundMs);
+      while (display != nullptr && windowManager_->state() == QProcess::Running &&
+             !deadline.hasExpired()) {
+        if ((ready = windowManagerReady(display)))
+          break;
+        QThread::msleep(kPollMs);
+      }
+      if (display != nullptr)
+        XCloseDisplay(display);
+      XSetErrorHandler(previous);
+    }
+    if (!ready) {
+      failure_ = QStringLiteral("openbox did not take over the display");
+      display_.clear();
+      stop(windowManager_);
+      stop(server_);
+      return;
+    }
   }
 }
 

@@ -5,10 +5,44 @@
 #include "platform/src/os/fake/memory_native_preferences.h"
 #include "platform/src/os/fake/memory_platform_backends.h"
 #include "platform/src/os/freedesktop/json_file_native_preferences.h"
+#include "platform/src/os/pulse/pulse_device_probe.h"
+#include "platform/src/os/x11/x11_display.h"
+#include "platform/src/os/x11/x11_foreground_service.h"
+#include "platform/src/os/x11/x11_text_delivery.h"
+#include "platform/src/services/permissions/linux_permission_service.h"
 #include "platform/src/services/settings/orvane_settings_adapter.h"
 #include "platform/src/services/system/orvane_system_adapter.h"
 
 namespace orvane::platform {
+
+void useLinuxDesktopServices(PlatformBackends& backends) {
+  // Foreground, delivery and the permission probes share one X connection.
+  const auto x11 = sharedX11Display();
+  backends.foreground = [x11]() -> std::unique_ptr<ForegroundService> {
+    std::shared_ptr<X11Display> display = x11();
+    if (!display)
+      return nullptr;  // no X: the foreground application stays unknown
+    return std::make_unique<X11ForegroundService>(std::move(display));
+  };
+  const std::shared_ptr<InjectedKeyRegistry> injectedKeys = backends.injectedKeys;
+  backends.delivery = [x11, injectedKeys] {
+    return makeX11TextDelivery(x11(), injectedKeys, std::make_shared<SystemScheduler>());
+  };
+  backends.permissions = [x11](NativePreferences& preferences) {
+    auto pulse = std::make_shared<PulseDeviceProbe>();
+    PermissionProbes probes;
+    probes.pulse = [pulse] { return pulse->read(); };
+    probes.inputInjection = [x11] {
+      const std::shared_ptr<X11Display> display = x11();
+      return display && display->hasXTest();
+    };
+    probes.keyObservation = [x11] {
+      const std::shared_ptr<X11Display> display = x11();
+      return display && display->hasXInput21();
+    };
+    return std::make_unique<LinuxPermissionService>(std::move(probes), preferences);
+  };
+}
 
 PlatformBackends defaultPlatformBackends() {
   // Each service runs in memory until its Linux backend takes its place here.
@@ -32,6 +66,8 @@ PlatformBackends defaultPlatformBackends() {
   backends.settings = [](NativePreferences& preferences) {
     return std::make_unique<OrvaneSettingsAdapter>(preferences);
   };
+
+  useLinuxDesktopServices(backends);
   return backends;
 }
 

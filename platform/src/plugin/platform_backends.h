@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "engine/src/encodable_value.h"
+#include "platform/src/os/injected_key_registry.h"
 #include "platform/src/os/native_preferences.h"
 #include "platform/src/services/app_shell/app_shell_service.h"
 #include "platform/src/services/audio/system_audio_service.h"
@@ -42,7 +43,7 @@ struct PlatformBackends {
   Factory<HostBundle> bundle;
   Factory<LaunchState> launch;
   Factory<SystemService> system;
-  Factory<PermissionService> permissions;
+  Factory<PermissionService, NativePreferences&> permissions;
   Factory<KeyLabels> keyLabels;
 
   Factory<DeliveryService> delivery;
@@ -59,9 +60,18 @@ struct PlatformBackends {
       updater;
   Factory<AppShellService, NativePreferences&, std::optional<QString> /*domain*/> appShell;
   Factory<ReminderScheduler> reminders;
+
+  // The application's own synthetic keys: delivery registers what it injects, the keyboard
+  // observer lets those keys pass. One registry shared by both.
+  std::shared_ptr<InjectedKeyRegistry> injectedKeys;
 };
 
 // The backends the registered plug-in uses.
 PlatformBackends defaultPlatformBackends();
+
+// Puts the Linux desktop's foreground watcher, text delivery and permission probes into
+// `backends`: one X connection of their own (opened when first needed) and the sound server.
+// Delivery registers its keys in `backends.injectedKeys`.
+void useLinuxDesktopServices(PlatformBackends& backends);
 
 }  // namespace orvane::platform
