@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <QFileInfo>
-#include <QSignalSpy>
 
 #include "platform/src/os/x11/x11_display.h"
 #include "tests/platform/os/x11/paste_target_process.h"
