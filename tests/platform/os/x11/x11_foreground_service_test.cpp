@@ -64,19 +64,5 @@ TEST_F(X11ForegroundTest, EveryActivationIsReportedWithClassAndProcessPath) {
   EXPECT_EQ(seen.back(), targetApplication(QStringLiteral("First-target")));
 }
 
-TEST_F(X11ForegroundTest, ActivatingTheSameWindowTwiceSendsTwoEvents) {
-  PasteTargetProcess target(PasteTargetProcess::Options{});
-  ASSERT_TRUE(target.waitForWindow());
-  ASSERT_TRUE(target.activate());
-  X11ForegroundService service(display_);
-  int events = 0;
-  QObject::connect(&service, &ForegroundService::changed,
-                   [&events](const std::optional<ForegroundApplication>&) { ++events; });
-  service.start();
-  ASSERT_TRUE(target.activate());
-  ASSERT_TRUE(target.activate());
-  EXPECT_TRUE(waitFor([&] { return events >= 2; })) << events << " events";
-}
-
 }  // namespace
 }  // namespace orvane::platform

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <list>
+
 #include "platform/src/services/delivery/text_delivery_policy.h"
 #include "tests/support/fake_scheduler.h"
 #include "tests/support/qt_printers.h"
@@ -52,6 +54,8 @@ struct FakeSystem {
 
 class QueuedDeliveryTest : public ::testing::Test {
  protected:
+  // Before the service: a released service still answers into them.
+  std::list<std::optional<TextDeliveryOutcome>> outcomes_;
   std::shared_ptr<FakeScheduler> scheduler = std::make_shared<FakeScheduler>();
   FakeSystem system;
   std::unique_ptr<QueuedTextDelivery> delivery =
@@ -67,9 +71,6 @@ class QueuedDeliveryTest : public ::testing::Test {
     delivery->deliver(request, [outcome](TextDeliveryOutcome o) { *outcome = o; });
     return outcome;
   }
-
- private:
-  std::list<std::optional<TextDeliveryOutcome>> outcomes_;
 };
 
 TEST_F(QueuedDeliveryTest, WritesAtOnceAndPastesWhenTheSettleDelayEnds) {

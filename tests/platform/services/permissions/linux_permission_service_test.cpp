@@ -184,7 +184,7 @@ TEST(SettingsProgram, RunsARealProgramWithItsFixedArguments) {
   const QString record = bin.filePath(QStringLiteral("arguments"));
   QFile script(bin.filePath(QStringLiteral("pavucontrol")));
   ASSERT_TRUE(script.open(QIODevice::WriteOnly));
-  script.write(QStringLiteral("#!/bin/sh\necho \"$@\" > '%1.part' && mv '%1.part' '%1'\n")
+  script.write(QStringLiteral("#!/bin/sh\necho \"$@\" > '%1.part' && /bin/mv '%1.part' '%1'\n")
                    .arg(record)
                    .toUtf8());
   script.close();
