@@ -1,25 +1,52 @@
 #include "tests/support/private_x_server.h"
 
 #include <QDeadlineTimer>
-#include <QFileInfo>
 #include <QStandardPaths>
 #include <QThread>
 
 #include "tests/support/child_process.h"
 
+// Xlib last: its macros (None, Bool, KeyPress) would clash with names in Qt's headers.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+
 namespace orvane::testing {
 
 namespace {
 
-// Hang guards for starting the server, not timing assertions.
-constexpr int kStartBoundMs = 10000;
+// Hang guards for starting the server and its window manager on a heavily loaded machine, not
+// timing assertions: each wait ends as soon as its condition holds.
+constexpr int kStartBoundMs = 60000;
 constexpr int kPollMs = 20;
-constexpr int kFirstDisplay = 150;
-constexpr int kLastDisplay = 199;
 
-bool displayTaken(int number) {
-  return QFileInfo::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(number)) ||
-         QFileInfo::exists(QStringLiteral("/tmp/.X%1-lock").arg(number));
+// The window that `property` of `window` names, or None.
+Window windowProperty(Display* display, Window window, Atom property) {
+  Atom type = None;
+  int format = 0;
+  unsigned long items = 0;
+  unsigned long after = 0;
+  unsigned char* data = nullptr;
+  Window named = None;
+  if (XGetWindowProperty(display, window, property, 0, 1, False, XA_WINDOW, &type, &format, &items,
+                         &after, &data) == Success &&
+      data != nullptr && format == 32 && items == 1)
+    named = static_cast<Window>(reinterpret_cast<unsigned long*>(data)[0]);
+  if (data != nullptr)
+    XFree(data);
+  return named;
+}
+
+// An EWMH window manager is running once the root window names its check window and that
+// window names itself.
+bool windowManagerReady(Display* display) {
+  const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
+  const Window child = windowProperty(display, DefaultRootWindow(display), check);
+  return child != None && windowProperty(display, child, check) == child;
+}
+
+// The X errors of a probe of a half-started window manager are expected.
+int ignoreXError(Display*, XErrorEvent*) {
+  return 0;
 }
 
 }  // namespace
@@ -30,28 +57,43 @@ PrivateXServer::PrivateXServer(Options options) {
     failure_ = QStringLiteral("Xvfb is not installed");
     return;
   }
-  for (int number = kFirstDisplay; number <= kLastDisplay; ++number) {
-    if (displayTaken(number))
-      continue;
-    server_ = std::make_unique<QProcess>();
-    server_->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    server_->start(
-        xvfb, {QStringLiteral(":%1").arg(number), QStringLiteral("-screen"), QStringLiteral("0"),
-               QStringLiteral("1440x900x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp")});
-    if (!server_->waitForStarted(kStartBoundMs)) {
-      failure_ = QStringLiteral("Xvfb did not start: ") + server_->errorString();
-      return;
-    }
-    const QString socket = QStringLiteral("/tmp/.X11-unix/X%1").arg(number);
-    QDeadlineTimer deadline(kStartBoundMs);
-    while (!QFileInfo::exists(socket) && server_->state() == QProcess::Running &&
-           !deadline.hasExpired())
-      QThread::msleep(kPollMs);
-    if (QFileInfo::exists(socket) && server_->state() == QProcess::Running) {
-      display_ = QStringLiteral(":%1").arg(number).toUtf8();
-      break;
-    }
-    stopChild(server_);  // lost a race for that number: try the next one
+  // Xvfb picks a free display number itself and writes it to standard output once it accepts
+  // clients: choosing a number here would race other tests starting a server at the same moment,
+  // and the loser would connect to the winner's server.
+  server_ = std::make_unique<QProcess>();
+  server_->setProcessChannelMode(QProcess::SeparateChannels);
+  server_->setReadChannel(QProcess::StandardOutput);
+  server_->setStandardErrorFile(QProcess::nullDevice());
+  server_->start(xvfb,
+                 {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+                  QStringLiteral("0"), QStringLiteral("1440x900x24"), QStringLiteral("-nolisten"),
+                  QStringLiteral("tcp")});
+  if (!server_->waitForStarted(kStartBoundMs)) {
+    failure_ = QStringLiteral("Xvfb did not start: ") + server_->errorString();
+    return;
+  }
+  QDeadlineTimer deadline(kStartBoundMs);
+  QByteArray announced;
+  while (!announced.contains('\n') && server_->state() == QProcess::Running &&
+         !deadline.hasExpired()) {
+    server_->waitForReadyRead(kPollMs);
+    announced += server_->readAllStandardOutput();
+  }
+  bool isNumber = false;
+  const int number = announced.trimmed().toInt(&isNumber);
+  if (!isNumber) {
+    failure_ = QStringLiteral("Xvfb announced no display");
+    stopChild(server_);
+    return;
+  }
+  const QByteArray name = QStringLiteral(":%1").arg(number).toUtf8();
+  if (Display* probe = XOpenDisplay(name.constData())) {
+    XCloseDisplay(probe);
+    display_ = name;
+  } else {
+    failure_ = QStringLiteral("Xvfb on %1 accepts no client").arg(QString::fromUtf8(name));
+    stopChild(server_);
+    return;
   }
   if (display_.isEmpty()) {
     if (failure_.isEmpty())
@@ -71,7 +113,28 @@ PrivateXServer::PrivateXServer(Options options) {
     environment.insert(QStringLiteral("DISPLAY"), QString::fromUtf8(display_));
     windowManager_->setProcessEnvironment(environment);
     windowManager_->start(openbox, {});
-    windowManager_->waitForStarted(kStartBoundMs);
+    bool ready = false;
+    if (windowManager_->waitForStarted(kStartBoundMs)) {
+      XErrorHandler previous = XSetErrorHandler(&ignoreXError);
+      Display* display = XOpenDisplay(display_.constData());
+      QDeadlineTimer deadline(kStartBoundMs);
+      while (display != nullptr && windowManager_->state() == QProcess::Running &&
+             !deadline.hasExpired()) {
+        if ((ready = windowManagerReady(display)))
+          break;
+        QThread::msleep(kPollMs);
+      }
+      if (display != nullptr)
+        XCloseDisplay(display);
+      XSetErrorHandler(previous);
+    }
+    if (!ready) {
+      failure_ = QStringLiteral("openbox did not take over the display");
+      display_.clear();
+      stopChild(windowManager_);
+      stopChild(server_);
+      return;
+    }
   }
 }
 

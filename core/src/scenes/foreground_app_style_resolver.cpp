@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/src/scenes/scene_catalog.h"
+#include "core/src/util/terminal_window_classes.h"
 
 namespace orvane {
 
@@ -149,6 +150,9 @@ QString ForegroundAppStyleResolver::sceneIdForLinuxApplication(
   static const QString desktopSuffix = QStringLiteral(".desktop");
   if (normalized->endsWith(desktopSuffix) && normalized->size() > desktopSuffix.size())
     normalized->chop(desktopSuffix.size());
+  // The terminals the native side pastes into with Control+Shift+V take the terminal scene.
+  if (isTerminalApplicationId(*normalized))
+    return QStringLiteral("terminal");
   // Reverse-domain desktop ids are bundle-identifier shaped ("org.telegram.desktop"); WM_CLASS
   // and executable names are Windows executable names without ".exe" ("slack", "kitty").
   if (std::optional<QString> scene = match(*normalized, bundleIdentifierGroups()))

@@ -12,35 +12,54 @@
 #include "platform/src/os/freedesktop/json_file_native_preferences.h"
 #include "platform/src/os/freedesktop/system_status_tray.h"
 #include "platform/src/os/injected_key_registry.h"
+#include "platform/src/os/pulse/pulse_device_probe.h"
+#include "platform/src/os/x11/x11_display.h"
+#include "platform/src/os/x11/x11_foreground_service.h"
 #include "platform/src/os/x11/x11_hotkey_service.h"
+#include "platform/src/os/x11/x11_text_delivery.h"
 #include "platform/src/overlay/orvane_overlay_adapter.h"
 #include "platform/src/services/app_shell/orvane_app_shell_adapter.h"
 #include "platform/src/services/audio/orvane_audio_transcode_adapter.h"
 #include "platform/src/services/audio/orvane_system_audio_adapter.h"
+#include "platform/src/services/permissions/linux_permission_service.h"
 #include "platform/src/services/settings/orvane_settings_adapter.h"
 #include "platform/src/services/system/orvane_system_adapter.h"
 #include "platform/src/services/updater/orvane_updater_adapter.h"
 
 namespace orvane::platform {
 
-namespace {
-
-// The registry with the clock it reads, kept alive together.
-struct ClockedInjectedKeys {
-  SystemClock clock;
-  InjectedKeyRegistry registry{clock};
-};
-
-std::shared_ptr<InjectedKeyRegistry> makeInjectedKeys() {
-  auto owner = std::make_shared<ClockedInjectedKeys>();
-  return std::shared_ptr<InjectedKeyRegistry>(owner, &owner->registry);
-}
-
-}  // namespace
-
 QString reminderFilePath(const OrvaneFolderRoots& roots, const OrvanePathLayout& layout) {
   return roots.dataHome + u'/' + layout.appDataFolderName +
          QStringLiteral("/native-reminders.json");
+}
+
+void useLinuxDesktopServices(PlatformBackends& backends) {
+  // Foreground, delivery and the permission probes share one X connection.
+  const auto x11 = sharedX11Display();
+  backends.foreground = [x11]() -> std::unique_ptr<ForegroundService> {
+    std::shared_ptr<X11Display> display = x11();
+    if (!display)
+      return nullptr;  // no X: the foreground application stays unknown
+    return std::make_unique<X11ForegroundService>(std::move(display));
+  };
+  const std::shared_ptr<InjectedKeyRegistry> injectedKeys = backends.injectedKeys;
+  backends.delivery = [x11, injectedKeys] {
+    return makeX11TextDelivery(x11(), injectedKeys, std::make_shared<SystemScheduler>());
+  };
+  backends.permissions = [x11](NativePreferences& preferences) {
+    auto pulse = std::make_shared<PulseDeviceProbe>();
+    PermissionProbes probes;
+    probes.pulse = [pulse] { return pulse->read(); };
+    probes.inputInjection = [x11] {
+      const std::shared_ptr<X11Display> display = x11();
+      return display && display->hasXTest();
+    };
+    probes.keyObservation = [x11] {
+      const std::shared_ptr<X11Display> display = x11();
+      return display && display->hasXInput21();
+    };
+    return std::make_unique<LinuxPermissionService>(std::move(probes), preferences);
+  };
 }
 
 PlatformBackends defaultPlatformBackends() {
@@ -99,7 +118,6 @@ PlatformBackends defaultPlatformBackends() {
       return nullptr;
     return OrvaneOverlayAdapter::create(preferences);
   };
-  backends.injectedKeys = makeInjectedKeys();
   backends.hotkeys = [injectedKeys = backends.injectedKeys,
                       host = hostKindFor(identifier)](NativePreferences& preferences) {
     return makeX11HotkeyService(preferences, host, injectedKeys);
@@ -112,6 +130,8 @@ PlatformBackends defaultPlatformBackends() {
   backends.systemAudio = [](NativePreferences& preferences) {
     return std::make_unique<OrvaneSystemAudioAdapter>(preferences);
   };
+
+  useLinuxDesktopServices(backends);
   return backends;
 }
 

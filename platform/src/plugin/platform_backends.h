@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "engine/src/encodable_value.h"
+#include "platform/src/os/injected_key_registry.h"
 #include "platform/src/os/native_preferences.h"
 #include "platform/src/services/app_shell/app_shell_service.h"
 #include "platform/src/services/audio/system_audio_service.h"
@@ -48,7 +49,7 @@ struct PlatformBackends {
   Factory<HostBundle> bundle;
   Factory<LaunchState> launch;
   Factory<SystemService> system;
-  Factory<PermissionService> permissions;
+  Factory<PermissionService, NativePreferences&> permissions;
   Factory<KeyLabels> keyLabels;
 
   Factory<DeliveryService> delivery;
@@ -76,5 +77,10 @@ PlatformBackends defaultPlatformBackends();
 // Where the reminder scheduler keeps its reminders: a private file of the application-data
 // folder.
 QString reminderFilePath(const OrvaneFolderRoots& roots, const OrvanePathLayout& layout);
+
+// Puts the Linux desktop's foreground watcher, text delivery and permission probes into
+// `backends`: one X connection of their own (opened when first needed) and the sound server.
+// Delivery registers its keys in `backends.injectedKeys`.
+void useLinuxDesktopServices(PlatformBackends& backends);
 
 }  // namespace orvane::platform

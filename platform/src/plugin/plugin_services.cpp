@@ -35,7 +35,7 @@ PluginServices::PluginServices(PlatformBackends backends, std::shared_ptr<Orvane
   bundle_ = make(backends_.bundle, "bundle");
   launch_ = make(backends_.launch, "launch");
   system_ = make(backends_.system, "system");
-  permissions_ = make(backends_.permissions, "permissions");
+  permissions_ = make(backends_.permissions, "permissions", *preferences_);
   keyLabels_ = make(backends_.keyLabels, "keyLabels");
 }
 

@@ -146,11 +146,18 @@ void clipboardWrite(PluginServices& services, const OrvaneArgs& args,
     return;
   }
   DeliveryService* delivery = services.delivery();
-  if (delivery == nullptr || !delivery->writeClipboard(*text)) {
+  if (delivery == nullptr) {
     refuse(result, channel_code::clipboardFailed, QStringLiteral("pasteboard rejected the string"));
     return;
   }
-  answerEmpty(result);
+  delivery->writeClipboard(*text, [result](bool written) {
+    if (!written) {
+      refuse(result, channel_code::clipboardFailed,
+             QStringLiteral("pasteboard rejected the string"));
+      return;
+    }
+    answerEmpty(result);
+  });
 }
 
 void pasteIntoForeground(PluginServices& services, const OrvaneArgs& args,

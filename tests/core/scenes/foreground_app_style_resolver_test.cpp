@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cctype>
+
+#include "core/src/util/terminal_window_classes.h"
+
 #include "core/src/scenes/foreground_app_style_resolver.h"
 #include "tests/support/qt_printers.h"
 
@@ -55,7 +59,7 @@ INSTANTIATE_TEST_SUITE_P(
         lin("linux_idea_executable", "idea.sh", "code"),
         lin("linux_thunderbird", "thunderbird", "email"),
         lin("linux_firefox", "firefox", "writing"),
-        lin("linux_unknown_terminal_stays_writing", "gnome-terminal-server", "writing"),
+        lin("linux_gnome_terminal_instance", "gnome-terminal-server", "terminal"),
         lin("linux_only_suffix", ".desktop", "writing"),
         ResolverCase{"linux_none", HostPlatform::linux, std::nullopt, QStringLiteral("writing")},
         ResolverCase{"ios_always_writing", HostPlatform::ios, QStringLiteral("slack.exe"),
@@ -74,6 +78,43 @@ TEST(ForegroundAppStyleResolverTest, SceneForAppGivesTheCatalogScene) {
             QStringLiteral("writing"));
   EXPECT_EQ(ForegroundAppStyleResolver::sceneForApp(ForegroundApp{}, HostPlatform::windows).id,
             QStringLiteral("writing"));
+}
+
+// The application ids that the native side reports for the terminals it pastes into with
+// Control+Shift+V: the WM_CLASS class of a window without a desktop-file id, else that id.
+class TerminalAppIdCases : public testing::TestWithParam<const char*> {};
+
+TEST_P(TerminalAppIdCases, ResolvesToTheTerminalScene) {
+  EXPECT_EQ(
+      ForegroundAppStyleResolver::sceneIdForApp(QString::fromUtf8(GetParam()), HostPlatform::linux),
+      QStringLiteral("terminal"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Linux, TerminalAppIdCases,
+                         testing::Values("XTerm", "URxvt", "Gnome-terminal", "org.gnome.Terminal",
+                                         "konsole", "org.kde.konsole", "kitty", "Alacritty",
+                                         "Xfce4-terminal", "xfce4-terminal", "Tilix",
+                                         "com.gexperts.Tilix", "Terminator", "st-256color",
+                                         "org.wezfurlong.wezterm",
+                                         "org.wezfurlong.wezterm.desktop"),
+                         [](const testing::TestParamInfo<const char*>& info) {
+                           std::string name;
+                           for (const char c : std::string(info.param))
+                             name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+                           return name;
+                         });
+
+TEST(TerminalWindowClassTable, EveryRowResolvesToTheTerminalScene) {
+  for (const TerminalWindowClass& row : terminalWindowClasses()) {
+    for (const char* name : {row.windowClass, row.instance, row.desktopId}) {
+      if (name[0] == '\0')
+        continue;
+      SCOPED_TRACE(name);
+      EXPECT_EQ(
+          ForegroundAppStyleResolver::sceneIdForApp(QString::fromUtf8(name), HostPlatform::linux),
+          QStringLiteral("terminal"));
+    }
+  }
 }
 
 }  // namespace

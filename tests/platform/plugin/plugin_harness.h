@@ -89,7 +89,7 @@ inline PlatformBackends recordingBackends(MemoryServices& made, const HostSetup&
     made.system = service.get();
     return service;
   };
-  backends.permissions = [&made] {
+  backends.permissions = [&made](NativePreferences&) {
     auto service = std::make_unique<MemoryPermissionService>();
     made.permissions = service.get();
     return service;

@@ -1,8 +1,15 @@
 #include "ui/app/runtime/runtime_ports.h"
 
 #include "bridge/src/adapters/channel_system_audio_recorder.h"
+#include "bridge/src/adapters/platform_app_paths.h"
+#include "bridge/src/adapters/platform_audio_transcoder.h"
+#include "bridge/src/adapters/platform_foreground_context.h"
 #include "bridge/src/adapters/platform_hotkeys.h"
 #include "bridge/src/adapters/platform_native_shortcut_table.h"
+#include "bridge/src/adapters/platform_permissions.h"
+#include "bridge/src/adapters/platform_reminders.h"
+#include "bridge/src/adapters/platform_system_info.h"
+#include "bridge/src/adapters/platform_text_delivery.h"
 #include "bridge/src/audio/engine_recorder_backend.h"
 #include "bridge/src/audio/record_audio_capture.h"
 #include "bridge/src/channel/orvane_platform.h"
@@ -12,9 +19,7 @@
 #include "core/src/ports/reminder_port.h"
 #include "core/src/ports/settings_store.h"
 #include "core/src/ports/system_audio_recorder.h"
-#include "core/src/ports/unavailable_reminders.h"
 #include "core/src/util/unsupported_operation_exception.h"
-#include "ui/app/runtime/interim/channel_host_readers.h"
 #include "ui/app/runtime/interim/channel_overlay.h"
 #include "ui/app/runtime/interim/unavailable_ports.h"
 #include "ui/app/shell/updater_host.h"
@@ -23,8 +28,15 @@ namespace orvane {
 
 namespace {
 
-QCoro::Task<std::unique_ptr<AppPaths>> loadChannelAppPaths(OrvanePlatform& platform) {
-  auto loading = ChannelAppPaths::load(platform);
+QCoro::Task<HostDescription> loadHostDescription(OrvanePlatform& platform) {
+  auto loading = PlatformSystemInfo::load(platform);
+  const std::unique_ptr<PlatformSystemInfo> info = co_await loading;
+  co_return HostDescription{info->platform(),      info->displayName(),        info->osVersion(),
+                            info->hardwareModel(), info->launchModifierHeld(), info->build()};
+}
+
+QCoro::Task<std::unique_ptr<AppPaths>> loadAppPaths(OrvanePlatform& platform) {
+  auto loading = PlatformAppPaths::load(platform);
   std::unique_ptr<AppPaths> paths = co_await loading;
   co_return paths;
 }
@@ -43,19 +55,23 @@ QCoro::Task<std::unique_ptr<SettingsStore>> openNativeSettingsStore(OrvanePlatfo
 
 RuntimePorts RuntimePorts::standard() {
   RuntimePorts ports;
-  ports.loadHostDescription = &readHostDescription;
-  ports.loadAppPaths = &loadChannelAppPaths;
+  ports.loadHostDescription = &loadHostDescription;
+  ports.loadAppPaths = &loadAppPaths;
   ports.openNativeSettings = &openNativeSettingsStore;
   ports.nativeShortcutTable =
       [](OrvanePlatform& platform) -> std::unique_ptr<NativeShortcutTablePort> {
     return std::make_unique<PlatformNativeShortcutTable>(platform);
   };
-  ports.audioTranscoder = [](OrvanePlatform&) { return std::unique_ptr<NativeAudioTranscoder>(); };
+  // Asked only when the native side declares the method; else the application's own encoder.
+  ports.audioTranscoder = [](OrvanePlatform& platform) -> std::unique_ptr<NativeAudioTranscoder> {
+    return std::make_unique<PlatformAudioTranscoder>(platform);
+  };
   ports.systemAudioRecorder = [](OrvanePlatform& platform) -> std::unique_ptr<SystemAudioRecorder> {
     return std::make_unique<ChannelSystemAudioRecorder>(platform);
   };
-  ports.reminders = [](OrvanePlatform&) -> std::unique_ptr<ReminderPort> {
-    return std::make_unique<UnavailableReminders>();
+  // Asked only when the reminder methods are declared; UnavailableReminders stands in otherwise.
+  ports.reminders = [](OrvanePlatform& platform) -> std::unique_ptr<ReminderPort> {
+    return std::make_unique<PlatformReminders>(platform);
   };
   ports.updater = [](OrvanePlatform&) { return std::unique_ptr<UpdaterHost>(); };
   ports.secureStore = [](engine::BinaryMessenger& messenger,
@@ -70,8 +86,8 @@ RuntimePorts RuntimePorts::standard() {
         [recorders] { return std::make_unique<EngineRecorderBackend>(*recorders); }, clock,
         systemAudio, std::move(allowed), systemAudioFolder);
   };
-  ports.foreground = [](OrvanePlatform&) -> std::unique_ptr<ForegroundContext> {
-    return std::make_unique<UnknownForegroundContext>();
+  ports.foreground = [](OrvanePlatform& platform) -> std::unique_ptr<ForegroundContext> {
+    return std::make_unique<PlatformForegroundContext>(platform);
   };
   ports.overlay = [](OrvanePlatform& platform) {
     return std::make_unique<ChannelOverlay>(platform);
@@ -79,11 +95,11 @@ RuntimePorts RuntimePorts::standard() {
   ports.hotkeys = [](OrvanePlatform& platform) -> std::unique_ptr<HotkeyPort> {
     return std::make_unique<PlatformHotkeys>(platform);
   };
-  ports.permissions = [](OrvanePlatform&) -> std::unique_ptr<Permissions> {
-    return std::make_unique<UnavailablePermissions>();
+  ports.permissions = [](OrvanePlatform& platform) -> std::unique_ptr<Permissions> {
+    return std::make_unique<PlatformPermissions>(platform);
   };
-  ports.textDelivery = [](OrvanePlatform&) -> std::unique_ptr<TextDelivery> {
-    return std::make_unique<UnavailableTextDelivery>();
+  ports.textDelivery = [](OrvanePlatform& platform) -> std::unique_ptr<TextDelivery> {
+    return std::make_unique<PlatformTextDelivery>(platform);
   };
   return ports;
 }

@@ -11,11 +11,10 @@ namespace orvane::platform {
 // with `outcome`, or, while deliveries are held, when finishHeld() ends them in order.
 class MemoryDeliveryService final : public DeliveryService {
  public:
-  bool writeClipboard(const QString& text) override {
-    if (!clipboardAccepts)
-      return false;
-    clipboard << text;
-    return true;
+  void writeClipboard(const QString& text, std::function<void(bool)> done) override {
+    if (clipboardAccepts)
+      clipboard << text;
+    done(clipboardAccepts);
   }
   void deliver(const TextDeliveryRequest& request,
                std::function<void(TextDeliveryOutcome)> done) override {

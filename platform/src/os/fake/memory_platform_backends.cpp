@@ -26,7 +26,9 @@ PlatformBackends memoryPlatformBackends() {
   backends.bundle = [] { return std::make_unique<MemoryHostBundle>(); };
   backends.launch = [] { return std::make_unique<MemoryLaunchState>(); };
   backends.system = [] { return std::make_unique<MemorySystemService>(); };
-  backends.permissions = [] { return std::make_unique<MemoryPermissionService>(); };
+  backends.permissions = [](NativePreferences&) {
+    return std::make_unique<MemoryPermissionService>();
+  };
   backends.keyLabels = [] { return std::make_unique<MemoryKeyLabels>(); };
   backends.delivery = [] { return std::make_unique<MemoryDeliveryService>(); };
   backends.foreground = [] { return std::make_unique<MemoryForegroundService>(); };
@@ -50,6 +52,14 @@ PlatformBackends memoryPlatformBackends() {
     return std::make_unique<MemoryAppShellService>(std::move(domain));
   };
   backends.reminders = [] { return std::make_unique<MemoryReminderScheduler>(); };
+  // The registry reads a clock that lives as long as the registry.
+  struct InjectedKeys {
+    SystemClock clock;
+    InjectedKeyRegistry registry{clock};
+  };
+  auto injectedKeys = std::make_shared<InjectedKeys>();
+  backends.injectedKeys =
+      std::shared_ptr<InjectedKeyRegistry>(injectedKeys, &injectedKeys->registry);
   return backends;
 }
 

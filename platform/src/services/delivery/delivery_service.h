@@ -30,8 +30,10 @@ class DeliveryService {
  public:
   virtual ~DeliveryService() = default;
 
-  // False when the clipboard refused the text.
-  virtual bool writeClipboard(const QString& text) = 0;
+  // Writes the clipboard and calls `done` once with false when it refused the text. The write
+  // waits its turn behind deliveries still pasting, so it never lands between a delivery's
+  // clipboard write and its paste.
+  virtual void writeClipboard(const QString& text, std::function<void(bool written)> done) = 0;
   // Calls `done` once, when the delivery has ended.
   virtual void deliver(const TextDeliveryRequest& request,
                        std::function<void(TextDeliveryOutcome)> done) = 0;

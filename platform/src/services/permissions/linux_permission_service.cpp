@@ -1,0 +1,87 @@
+#include "platform/src/services/permissions/linux_permission_service.h"
+
+#include "platform/src/plugin/orvane_channel_error.h"
+#include "platform/src/services/permissions/system_audio_opt_in.h"
+#include "platform/src/services/permissions/system_audio_opt_in_dialog.h"
+
+namespace orvane::platform {
+
+namespace {
+
+QString word(bool authorized) {
+  return authorized ? QStringLiteral("authorized") : QStringLiteral("denied");
+}
+
+}  // namespace
+
+LinuxPermissionService::LinuxPermissionService(PermissionProbes probes,
+                                               NativePreferences& preferences,
+                                               ProgramLauncher launcher,
+                                               std::function<QString()> currentDesktop,
+                                               std::function<QString()> nativeUiLanguage)
+    : probes_(std::move(probes)),
+      preferences_(preferences),
+      launcher_(std::move(launcher)),
+      currentDesktop_(std::move(currentDesktop)),
+      nativeUiLanguage_(std::move(nativeUiLanguage)) {
+  if (!currentDesktop_)
+    currentDesktop_ = [] { return qEnvironmentVariable("XDG_CURRENT_DESKTOP"); };
+  if (!nativeUiLanguage_)
+    nativeUiLanguage_ = [] { return QStringLiteral("system"); };
+}
+
+LinuxPermissionService::~LinuxPermissionService() {
+  delete dialog_.data();
+}
+
+QString LinuxPermissionService::status(const QString& kind) {
+  if (kind == u"microphone") {
+    const PulseDeviceReading reading = probes_.pulse();
+    return word(reading.serverAnswered && reading.defaultSource);
+  }
+  if (kind == u"inputInjection")
+    return word(probes_.inputInjection());
+  if (kind == u"globalKeyObservation")
+    return word(probes_.keyObservation());
+  if (kind == u"systemAudioCapture") {
+    switch (readSystemAudioOptIn(preferences_)) {
+      case SystemAudioOptIn::undecided:
+        return QStringLiteral("unknown");
+      case SystemAudioOptIn::refused:
+        return QStringLiteral("denied");
+      case SystemAudioOptIn::given:
+        return word(probes_.pulse().defaultSinkMonitor);
+    }
+  }
+  return QStringLiteral("unknown");
+}
+
+void LinuxPermissionService::request(const QString& kind, std::function<void(QString)> done) {
+  done(status(kind));
+}
+
+void LinuxPermissionService::openSettings(const QString& kind) {
+  if (kind == u"systemAudioCapture") {
+    if (dialog_ == nullptr) {
+      dialog_ = new SystemAudioOptInDialog(preferences_, nativeUiLanguage_());
+      dialog_->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    dialog_->show();
+    dialog_->raise();
+    dialog_->activateWindow();
+    return;
+  }
+  if (!openSettingsProgram(kind, currentDesktop_(), launcher_))
+    throw OrvaneChannelError(QString(channel_code::ioFailed),
+                             QStringLiteral("no handler for ") + kind);
+}
+
+void LinuxPermissionService::setInputMonitoringRequiredProvider(std::function<bool()> provider) {
+  inputMonitoringRequired_ = std::move(provider);
+}
+
+SystemAudioOptInDialog* LinuxPermissionService::optInDialog() const {
+  return dialog_.data();
+}
+
+}  // namespace orvane::platform

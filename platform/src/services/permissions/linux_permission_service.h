@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QPointer>
+#include <functional>
+
+#include "platform/src/os/pulse/pulse_device_probe.h"
+#include "platform/src/services/permissions/permission_service.h"
+#include "platform/src/services/permissions/permission_settings_programs.h"
+
+namespace orvane::platform {
+
+class NativePreferences;
+class SystemAudioOptInDialog;
+
+// The readings the permission probes take; the real ones share their connections between
+// readings.
+struct PermissionProbes {
+  std::function<PulseDeviceReading()> pulse;
+  // XTEST on the X display.
+  std::function<bool()> inputInjection;
+  // XInput 2.1 or later on the X display.
+  std::function<bool()> keyObservation;
+};
+
+// Nothing on Linux grants these permissions, so each status is a fresh probe and nothing
+// prompts: the microphone when the sound server answers and has a default source; input
+// injection with XTEST; key observation with XInput 2.1; system audio only after the user's
+// opt-in (refused: denied, undecided: unknown) and while the default sink has a monitor.
+// Opening the settings of system audio shows the opt-in dialog; the other kinds start the
+// desktop's settings program, or fail with "io_failed" when none is installed.
+class LinuxPermissionService final : public PermissionService {
+ public:
+  LinuxPermissionService(PermissionProbes probes, NativePreferences& preferences,
+                         ProgramLauncher launcher = ProgramLauncher::system(),
+                         std::function<QString()> currentDesktop = {},
+                         std::function<QString()> nativeUiLanguage = {});
+  ~LinuxPermissionService() override;
+
+  QString status(const QString& kind) override;
+  // Answers a fresh probe at once.
+  void request(const QString& kind, std::function<void(QString status)> done) override;
+  void openSettings(const QString& kind) override;
+  void setInputMonitoringRequiredProvider(std::function<bool()> provider) override;
+
+  // The opt-in dialog while it is open.
+  SystemAudioOptInDialog* optInDialog() const;
+
+ private:
+  PermissionProbes probes_;
+  NativePreferences& preferences_;
+  ProgramLauncher launcher_;
+  std::function<QString()> currentDesktop_;
+  std::function<QString()> nativeUiLanguage_;
+  std::function<bool()> inputMonitoringRequired_;
+  QPointer<SystemAudioOptInDialog> dialog_;
+};
+
+}  // namespace orvane::platform

@@ -1,0 +1,112 @@
+#include "platform/src/services/permissions/system_audio_opt_in_dialog.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLocale>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "platform/src/services/permissions/system_audio_opt_in.h"
+
+namespace orvane::platform {
+
+namespace {
+
+constexpr int kMinimumWidth = 440;
+
+struct Texts {
+  const char* title;
+  const char* body;
+  const char* given;
+  const char* refused;
+  const char* undecided;
+  const char* allow;
+  const char* refuse;
+};
+
+const Texts kEnglish{
+    "Record system audio",
+    "Orvane can record what this computer plays, such as the other people in a meeting. Linux "
+    "does not ask for this permission, so Orvane records system audio only after you allow it "
+    "here. You can change your answer at any time.",
+    "Currently allowed.",
+    "Currently not allowed.",
+    "Not decided yet.",
+    "Allow",
+    "Don't Allow",
+};
+
+const Texts kChinese{
+    "录制系统音频",
+    "Orvane 可以录制这台电脑播放的声音，例如会议中其他人的发言。Linux 不会为此请求权限，"
+    "因此只有在这里允许之后，Orvane 才会录制系统音频。你可以随时更改。",
+    "当前：已允许。",
+    "当前：未允许。",
+    "尚未决定。",
+    "允许",
+    "不允许",
+};
+
+QString text(const char* utf8) {
+  return QString::fromUtf8(utf8);
+}
+
+}  // namespace
+
+bool SystemAudioOptInDialog::usesChinese(const QString& language) {
+  if (language == u"zh-Hans")
+    return true;
+  if (language == u"en")
+    return false;
+  return QLocale::system().language() == QLocale::Chinese;
+}
+
+SystemAudioOptInDialog::SystemAudioOptInDialog(NativePreferences& preferences,
+                                               const QString& language, QWidget* parent)
+    : QDialog(parent), preferences_(preferences), chinese_(usesChinese(language)) {
+  const Texts& t = chinese_ ? kChinese : kEnglish;
+  setWindowTitle(text(t.title));
+  setMinimumWidth(kMinimumWidth);
+  auto* layout = new QVBoxLayout(this);
+  auto* body = new QLabel(text(t.body), this);
+  body->setWordWrap(true);
+  layout->addWidget(body);
+  state_ = new QLabel(this);
+  state_->setObjectName(QStringLiteral("state"));
+  layout->addWidget(state_);
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch();
+  refuse_ = new QPushButton(text(t.refuse), this);
+  allow_ = new QPushButton(text(t.allow), this);
+  allow_->setDefault(true);
+  buttons->addWidget(refuse_);
+  buttons->addWidget(allow_);
+  layout->addLayout(buttons);
+  connect(allow_, &QPushButton::clicked, this, [this] { store(true); });
+  connect(refuse_, &QPushButton::clicked, this, [this] { store(false); });
+  showState();
+}
+
+void SystemAudioOptInDialog::store(bool given) {
+  storeSystemAudioOptIn(preferences_, given);
+  preferences_.synchronize();
+  showState();
+  accept();
+}
+
+void SystemAudioOptInDialog::showState() {
+  const Texts& t = chinese_ ? kChinese : kEnglish;
+  switch (readSystemAudioOptIn(preferences_)) {
+    case SystemAudioOptIn::given:
+      state_->setText(text(t.given));
+      break;
+    case SystemAudioOptIn::refused:
+      state_->setText(text(t.refused));
+      break;
+    case SystemAudioOptIn::undecided:
+      state_->setText(text(t.undecided));
+      break;
+  }
+}
+
+}  // namespace orvane::platform

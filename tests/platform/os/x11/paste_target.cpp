@@ -1,0 +1,84 @@
+// The paste target of the delivery tests, a separate X client: one QLineEdit window that prints
+// its text on every change. Lines on stdout:
+//   WINDOW <id>        once the window is shown (its X window id, decimal)
+//   TEXT <base64>      the whole text, UTF-8, after every change
+//   KEY <text>         every key press that reaches the field with printable text
+//   CLIPBOARD <base64> the CLIPBOARD selection's text, read when asked
+// A line "clear" on stdin empties the field; "clipboard" reads the clipboard.
+// Options: --class <name> sets the WM_CLASS class; --terminal pastes only on Control+Shift+V,
+// as terminals do, and ignores Control+V.
+
+#include <unistd.h>
+#include <QApplication>
+#include <QClipboard>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QSocketNotifier>
+#include <cstdio>
+#include <limits>
+
+namespace {
+
+void emitLine(const QByteArray& line) {
+  std::fwrite(line.constData(), 1, static_cast<size_t>(line.size()), stdout);
+  std::fputc('\n', stdout);
+  std::fflush(stdout);
+}
+
+class TargetField final : public QLineEdit {
+ public:
+  explicit TargetField(bool terminal) : terminal_(terminal) {
+    setMaxLength(std::numeric_limits<int>::max());
+  }
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override {
+    if (!event->text().isEmpty() && event->text().at(0).isPrint())
+      emitLine("KEY " + event->text().toUtf8());
+    const bool control = event->modifiers().testFlag(Qt::ControlModifier);
+    const bool shift = event->modifiers().testFlag(Qt::ShiftModifier);
+    if (terminal_ && event->key() == Qt::Key_V && control) {
+      if (shift)
+        paste();
+      return;  // a terminal sends Control+V to its program, it does not paste
+    }
+    QLineEdit::keyPressEvent(event);
+  }
+
+ private:
+  bool terminal_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  const QStringList arguments = QCoreApplication::arguments();
+  const qsizetype classAt = arguments.indexOf(QStringLiteral("--class"));
+  if (classAt >= 0 && classAt + 1 < arguments.size())
+    QCoreApplication::setApplicationName(arguments.at(classAt + 1));  // the WM_CLASS class
+  TargetField field(arguments.contains(QStringLiteral("--terminal")));
+  QObject::connect(&field, &QLineEdit::textChanged,
+                   [](const QString& text) { emitLine("TEXT " + text.toUtf8().toBase64()); });
+  QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
+  QObject::connect(&input, &QSocketNotifier::activated, [&field, &input, &app] {
+    char buffer[256];
+    const ssize_t read = ::read(STDIN_FILENO, buffer, sizeof(buffer));
+    if (read <= 0) {
+      input.setEnabled(false);
+      app.quit();  // the test went away
+      return;
+    }
+    const QByteArray command(buffer, static_cast<qsizetype>(read));
+    if (command.contains("clear"))
+      field.clear();
+    if (command.contains("clipboard"))
+      emitLine("CLIPBOARD " + QGuiApplication::clipboard()->text().toUtf8().toBase64());
+  });
+  field.resize(600, 60);
+  field.setWindowTitle(QStringLiteral("paste target"));
+  field.show();
+  field.activateWindow();
+  emitLine("WINDOW " + QByteArray::number(static_cast<qulonglong>(field.winId())));
+  return app.exec();
+}

@@ -1,0 +1,68 @@
+#include "platform/src/os/x11/x11_foreground_service.h"
+
+#include <gtest/gtest.h>
+
+#include <QFileInfo>
+
+#include "platform/src/os/x11/x11_display.h"
+#include "tests/platform/os/x11/paste_target_process.h"
+#include "tests/support/private_x_session.h"
+#include "tests/support/qt_printers.h"
+#include "tests/support/required_service.h"
+
+namespace orvane::platform {
+namespace {
+
+using testing::PasteTargetProcess;
+using testing::waitFor;
+
+class X11ForegroundTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const orvane::testing::PrivateXSession& session = orvane::testing::privateXSession();
+    ORVANE_REQUIRE_SERVICE(session.running, session.failure.toStdString());
+    display_ = X11Display::open();
+    ASSERT_NE(display_, nullptr);
+  }
+
+  std::shared_ptr<X11Display> display_;
+};
+
+ForegroundApplication targetApplication(const QString& windowClass) {
+  return {windowClass, windowClass, QFileInfo(testing::pasteTargetProgram()).canonicalFilePath()};
+}
+
+TEST_F(X11ForegroundTest, EveryActivationIsReportedWithClassAndProcessPath) {
+  PasteTargetProcess::Options firstOptions;
+  firstOptions.windowClass = QStringLiteral("First-target");
+  PasteTargetProcess first(firstOptions);
+  PasteTargetProcess::Options secondOptions;
+  secondOptions.windowClass = QStringLiteral("Second-target");
+  PasteTargetProcess second(secondOptions);
+  ASSERT_TRUE(first.waitForWindow());
+  ASSERT_TRUE(second.waitForWindow());
+  ASSERT_TRUE(second.activate());
+
+  X11ForegroundService service(display_);
+  std::vector<std::optional<ForegroundApplication>> seen;
+  QObject::connect(
+      &service, &ForegroundService::changed,
+      [&seen](const std::optional<ForegroundApplication>& app) { seen.push_back(app); });
+  service.start();
+  service.start();  // listens once
+  EXPECT_EQ(service.frontmost(), targetApplication(QStringLiteral("Second-target")));
+
+  ASSERT_TRUE(first.activate());
+  ASSERT_TRUE(waitFor([&] { return !seen.empty(); }));
+  EXPECT_EQ(seen.back(), targetApplication(QStringLiteral("First-target")));
+
+  // The same window again: one more notice, equal to the last.
+  const std::size_t before = seen.size();
+  ASSERT_TRUE(second.activate());
+  ASSERT_TRUE(first.activate());
+  ASSERT_TRUE(waitFor([&] { return seen.size() >= before + 2; }));
+  EXPECT_EQ(seen.back(), targetApplication(QStringLiteral("First-target")));
+}
+
+}  // namespace
+}  // namespace orvane::platform

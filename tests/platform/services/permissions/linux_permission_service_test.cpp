@@ -1,0 +1,207 @@
+#include "platform/src/services/permissions/linux_permission_service.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include "platform/src/os/fake/memory_native_preferences.h"
+#include "platform/src/plugin/orvane_channel_error.h"
+#include "platform/src/services/permissions/system_audio_opt_in.h"
+#include "tests/support/qt_printers.h"
+
+namespace orvane::platform {
+namespace {
+
+// Probe readings set by hand.
+struct ProbeValues {
+  PulseDeviceReading pulse{true, true, true};
+  bool xtest = true;
+  bool xinput = true;
+  int pulseReads = 0;
+
+  PermissionProbes probes() {
+    return {[this] {
+              ++pulseReads;
+              return pulse;
+            },
+            [this] { return xtest; }, [this] { return xinput; }};
+  }
+};
+
+struct StatusCase {
+  const char* name;
+  std::function<void(ProbeValues&)> arrange;
+  std::optional<bool> optIn;  // none: undecided
+  const char* kind;
+  const char* expected;
+};
+
+class PermissionStatusCases : public ::testing::TestWithParam<StatusCase> {};
+
+TEST_P(PermissionStatusCases, Probe) {
+  ProbeValues values;
+  GetParam().arrange(values);
+  MemoryNativePreferences preferences;
+  if (GetParam().optIn)
+    storeSystemAudioOptIn(preferences, *GetParam().optIn);
+  LinuxPermissionService service(values.probes(), preferences);
+  EXPECT_EQ(service.status(QString::fromLatin1(GetParam().kind)),
+            QString::fromLatin1(GetParam().expected));
+  std::optional<QString> requested;
+  service.request(QString::fromLatin1(GetParam().kind),
+                  [&requested](const QString& status) { requested = status; });
+  EXPECT_EQ(requested, QString::fromLatin1(GetParam().expected));
+}
+
+const auto kNothing = [](ProbeValues&) {};
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, PermissionStatusCases,
+    ::testing::Values(
+        StatusCase{"microphone", kNothing, std::nullopt, "microphone", "authorized"},
+        StatusCase{"microphone_no_server", [](ProbeValues& v) { v.pulse = {}; }, std::nullopt,
+                   "microphone", "denied"},
+        StatusCase{"microphone_no_default_source",
+                   [](ProbeValues& v) { v.pulse.defaultSource = false; }, std::nullopt,
+                   "microphone", "denied"},
+        StatusCase{"injection", kNothing, std::nullopt, "inputInjection", "authorized"},
+        StatusCase{"injection_without_xtest", [](ProbeValues& v) { v.xtest = false; }, std::nullopt,
+                   "inputInjection", "denied"},
+        StatusCase{"observation", kNothing, std::nullopt, "globalKeyObservation", "authorized"},
+        StatusCase{"observation_without_xinput", [](ProbeValues& v) { v.xinput = false; },
+                   std::nullopt, "globalKeyObservation", "denied"},
+        StatusCase{"system_audio_undecided", kNothing, std::nullopt, "systemAudioCapture",
+                   "unknown"},
+        StatusCase{"system_audio_refused", kNothing, false, "systemAudioCapture", "denied"},
+        StatusCase{"system_audio_given", kNothing, true, "systemAudioCapture", "authorized"},
+        StatusCase{"system_audio_given_without_monitor",
+                   [](ProbeValues& v) { v.pulse.defaultSinkMonitor = false; }, true,
+                   "systemAudioCapture", "denied"}),
+    [](const ::testing::TestParamInfo<StatusCase>& info) { return std::string(info.param.name); });
+
+TEST(PermissionService, EveryProbeIsFresh) {
+  ProbeValues values;
+  MemoryNativePreferences preferences;
+  LinuxPermissionService service(values.probes(), preferences);
+  EXPECT_EQ(service.status(QStringLiteral("microphone")), QStringLiteral("authorized"));
+  values.pulse = {};
+  EXPECT_EQ(service.status(QStringLiteral("microphone")), QStringLiteral("denied"));
+  EXPECT_EQ(values.pulseReads, 2);
+}
+
+struct LaunchLog {
+  QStringList installed;
+  QList<QPair<QString, QStringList>> started;
+
+  ProgramLauncher launcher() {
+    return {[this](const QString& program) {
+              return installed.contains(program) ? QStringLiteral("/usr/bin/") + program
+                                                 : QString();
+            },
+            [this](const QString& path, const QStringList& arguments) {
+              started.append({path, arguments});
+              return true;
+            }};
+  }
+};
+
+struct ProgramCase {
+  const char* name;
+  const char* kind;
+  const char* desktop;
+  QStringList installed;
+  QString expectedPath;  // empty: no handler
+  QStringList expectedArguments;
+};
+
+class SettingsProgramCases : public ::testing::TestWithParam<ProgramCase> {};
+
+TEST_P(SettingsProgramCases, StartsTheFixedProgram) {
+  ProbeValues values;
+  MemoryNativePreferences preferences;
+  LaunchLog log;
+  log.installed = GetParam().installed;
+  const QString desktop = QString::fromLatin1(GetParam().desktop);
+  LinuxPermissionService service(values.probes(), preferences, log.launcher(),
+                                 [desktop] { return desktop; });
+  const QString kind = QString::fromLatin1(GetParam().kind);
+  if (GetParam().expectedPath.isEmpty()) {
+    try {
+      service.openSettings(kind);
+      ADD_FAILURE() << "no error";
+    } catch (const OrvaneChannelError& error) {
+      EXPECT_EQ(error.code(), QStringLiteral("io_failed"));
+      EXPECT_EQ(error.message(), QStringLiteral("no handler for ") + kind);
+    }
+    EXPECT_TRUE(log.started.isEmpty());
+    return;
+  }
+  service.openSettings(kind);
+  ASSERT_EQ(log.started.size(), 1);
+  EXPECT_EQ(log.started.first().first, GetParam().expectedPath);
+  EXPECT_EQ(log.started.first().second, GetParam().expectedArguments);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Desktops, SettingsProgramCases,
+    ::testing::Values(
+        ProgramCase{"gnome_sound",
+                    "microphone",
+                    "ubuntu:GNOME",
+                    {"gnome-control-center", "pavucontrol"},
+                    "/usr/bin/gnome-control-center",
+                    {"sound"}},
+        ProgramCase{"kde_sound",
+                    "microphone",
+                    "KDE",
+                    {"systemsettings", "gnome-control-center"},
+                    "/usr/bin/systemsettings",
+                    {"kcm_pulseaudio"}},
+        ProgramCase{"other_desktop_falls_back",
+                    "microphone",
+                    "i3",
+                    {"pavucontrol"},
+                    "/usr/bin/pavucontrol",
+                    {"--tab=4"}},
+        ProgramCase{"keyboard",
+                    "globalKeyObservation",
+                    "GNOME",
+                    {"gnome-control-center"},
+                    "/usr/bin/gnome-control-center",
+                    {"keyboard"}},
+        ProgramCase{
+            "kde_program_not_used_elsewhere", "inputInjection", "XFCE", {"systemsettings"}, {}, {}},
+        ProgramCase{"nothing_installed", "microphone", "GNOME", {}, {}, {}}),
+    [](const ::testing::TestParamInfo<ProgramCase>& info) { return std::string(info.param.name); });
+
+TEST(SettingsProgram, RunsARealProgramWithItsFixedArguments) {
+  // A stand-in for the desktop's settings program on PATH, which records its arguments.
+  QTemporaryDir bin;
+  ASSERT_TRUE(bin.isValid());
+  const QString record = bin.filePath(QStringLiteral("arguments"));
+  QFile script(bin.filePath(QStringLiteral("pavucontrol")));
+  ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+  script.write(QStringLiteral("#!/bin/sh\necho \"$@\" > '%1.part' && /bin/mv '%1.part' '%1'\n")
+                   .arg(record)
+                   .toUtf8());
+  script.close();
+  script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  const QByteArray path = qgetenv("PATH");
+  qputenv("PATH", bin.path().toUtf8());
+  ProgramLauncher launcher = ProgramLauncher::system();
+  const std::optional<SettingsProgram> started =
+      openSettingsProgram(QStringLiteral("microphone"), QStringLiteral("LXDE"), launcher);
+  qputenv("PATH", path);
+  ASSERT_TRUE(started);
+  QFile written(record);
+  for (int i = 0; i < 3000 && !written.exists(); ++i)
+    QThread::msleep(10);  // a hang guard for a process started detached
+  ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+  EXPECT_EQ(written.readAll().trimmed(), QByteArray("--tab=4"));
+}
+
+}  // namespace
+}  // namespace orvane::platform
