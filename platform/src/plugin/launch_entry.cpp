@@ -135,15 +135,16 @@ extern "C" void orvaneNativePreferencesClose(void) {
 extern "C" const char* orvaneHostBundleIdentifier(void) {
   static const QByteArray identifier = hostBundle().identifier().value_or(QString()).toUtf8();
   return identifier.constData();
+}
 
-  extern "C" void orvaneFnPreflightStart(double autoStopAfterSeconds) {
-    fnSuppressor().start(autoStopAfterSeconds);
-  }
+extern "C" void orvaneFnPreflightStart(double autoStopAfterSeconds) {
+  fnSuppressor().start(autoStopAfterSeconds);
+}
 
-  extern "C" void orvaneFnPreflightStop(void) {
-    fnSuppressor().stop();
-  }
+extern "C" void orvaneFnPreflightStop(void) {
+  fnSuppressor().stop();
+}
 
-  extern "C" void orvaneFnBehaviorRestore(void) {
-    FnSystemBehaviorMigration::runIfNeeded(QStringLiteral("Lumeth"));
-  }
+extern "C" void orvaneFnBehaviorRestore(void) {
+  FnSystemBehaviorMigration::runIfNeeded(QStringLiteral("Lumeth"));
+}
