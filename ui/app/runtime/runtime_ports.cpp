@@ -28,14 +28,14 @@ namespace orvane {
 
 namespace {
 
-QCoro::Task<HostDescription> loadHostDescription(OrvanePlatform& platform) {
+QCoro::Task<HostDescription> readHostDescription(OrvanePlatform& platform) {
   auto loading = PlatformSystemInfo::load(platform);
   const std::unique_ptr<PlatformSystemInfo> info = co_await loading;
   co_return HostDescription{info->platform(),      info->displayName(),        info->osVersion(),
                             info->hardwareModel(), info->launchModifierHeld(), info->build()};
 }
 
-QCoro::Task<std::unique_ptr<AppPaths>> loadAppPaths(OrvanePlatform& platform) {
+QCoro::Task<std::unique_ptr<AppPaths>> readAppPaths(OrvanePlatform& platform) {
   auto loading = PlatformAppPaths::load(platform);
   std::unique_ptr<AppPaths> paths = co_await loading;
   co_return paths;
@@ -55,8 +55,8 @@ QCoro::Task<std::unique_ptr<SettingsStore>> openNativeSettingsStore(OrvanePlatfo
 
 RuntimePorts RuntimePorts::standard() {
   RuntimePorts ports;
-  ports.loadHostDescription = &loadHostDescription;
-  ports.loadAppPaths = &loadAppPaths;
+  ports.loadHostDescription = &readHostDescription;
+  ports.loadAppPaths = &readAppPaths;
   ports.openNativeSettings = &openNativeSettingsStore;
   ports.nativeShortcutTable =
       [](OrvanePlatform& platform) -> std::unique_ptr<NativeShortcutTablePort> {
