@@ -4,10 +4,9 @@
 
 #include <QColor>
 #include <QRect>
-#include <QRectF>
 #include <ostream>
 
-// QString and QSize are printed by the core printers.
+// QString, QSize, QSizeF, QPointF and QRectF are printed by the core printers.
 #include "tests/support/qt_printers.h"
 
 inline void PrintTo(const QColor& color, std::ostream* os) {
@@ -15,9 +14,6 @@ inline void PrintTo(const QColor& color, std::ostream* os) {
 }
 inline void PrintTo(const QRect& r, std::ostream* os) {
   *os << "QRect(" << r.x() << ", " << r.y() << ", " << r.width() << " x " << r.height() << ")";
-}
-inline void PrintTo(const QRectF& r, std::ostream* os) {
-  *os << "QRectF(" << r.x() << ", " << r.y() << ", " << r.width() << " x " << r.height() << ")";
 }
 inline void PrintTo(const QPoint& p, std::ostream* os) {
   *os << "QPoint(" << p.x() << ", " << p.y() << ")";
