@@ -53,6 +53,10 @@ PrivatePulseServer::PrivatePulseServer(Options options) {
   daemonEnvironment.insert(QStringLiteral("PULSE_RUNTIME_PATH"), runtime);
   daemonEnvironment.insert(QStringLiteral("PULSE_STATE_PATH"), base + QStringLiteral("/state"));
   daemonEnvironment.remove(QStringLiteral("PULSE_SERVER"));
+  // Off the session bus: a daemon there takes the one name "org.PulseAudio1", so a second
+  // private daemon (or the developer's own server) would make it refuse to start.
+  daemonEnvironment.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
+  daemonEnvironment.remove(QStringLiteral("DISPLAY"));
   daemon_ = std::make_unique<QProcess>();
   daemon_->setProcessEnvironment(daemonEnvironment);
   daemon_->setStandardOutputFile(QProcess::nullDevice());

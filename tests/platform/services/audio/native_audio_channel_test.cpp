@@ -22,7 +22,9 @@ namespace {
 using engine::EncodableMap;
 using engine::EncodableValue;
 
-constexpr auto kRecording = std::chrono::milliseconds(600);
+// Longer than the capture waits before it fills a silent monitor (a null sink that plays nothing
+// sends nothing) with silence, so the file has frames.
+constexpr auto kRecording = std::chrono::milliseconds(2500);
 
 // The Linux transcoder and capture of the default backends, the rest in memory.
 void linuxAudio(PlatformBackends& backends) {
