@@ -52,16 +52,17 @@ TEST_F(X11ForegroundTest, EveryActivationIsReportedWithClassAndProcessPath) {
   service.start();  // listens once
   EXPECT_EQ(service.frontmost(), targetApplication(QStringLiteral("Second-target")));
 
+  // The window manager may pass through "no active window" between two windows, and every change
+  // is a notice: wait for the notice of the window activated last.
+  const ForegroundApplication firstApp = targetApplication(QStringLiteral("First-target"));
   ASSERT_TRUE(first.activate());
-  ASSERT_TRUE(waitFor([&] { return !seen.empty(); }));
-  EXPECT_EQ(seen.back(), targetApplication(QStringLiteral("First-target")));
+  EXPECT_TRUE(waitFor([&] { return !seen.empty() && seen.back() == firstApp; }));
 
-  // The same window again: one more notice, equal to the last.
+  // Away and back again: at least one notice for each activation, the last for the first window.
   const std::size_t before = seen.size();
   ASSERT_TRUE(second.activate());
   ASSERT_TRUE(first.activate());
-  ASSERT_TRUE(waitFor([&] { return seen.size() >= before + 2; }));
-  EXPECT_EQ(seen.back(), targetApplication(QStringLiteral("First-target")));
+  EXPECT_TRUE(waitFor([&] { return seen.size() >= before + 2 && seen.back() == firstApp; }));
 }
 
 }  // namespace
