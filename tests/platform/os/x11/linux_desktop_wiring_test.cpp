@@ -65,7 +65,13 @@ TEST_F(LinuxDesktopWiring, ReportsTheForegroundApplication) {
   ASSERT_TRUE(editor.activate());
 
   PlatformForegroundContext foreground(*facade_);
-  const std::optional<ForegroundApp> current = awaitTask(foreground.current());
+  // The native side learns of the activation from its own connection's property notice, which
+  // may come a moment after the window manager set the property.
+  std::optional<ForegroundApp> current;
+  EXPECT_TRUE(waitFor([&] {
+    current = awaitTask(foreground.current());
+    return current && current->appId == QStringLiteral("Editor-target");
+  }));
   ASSERT_TRUE(current);
   EXPECT_EQ(current->appId, QStringLiteral("Editor-target"));
   EXPECT_FALSE(current->isConsole);
