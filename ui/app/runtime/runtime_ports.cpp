@@ -21,7 +21,6 @@
 #include "core/src/ports/system_audio_recorder.h"
 #include "core/src/util/unsupported_operation_exception.h"
 #include "ui/app/runtime/interim/channel_overlay.h"
-#include "ui/app/runtime/interim/unavailable_ports.h"
 #include "ui/app/shell/updater_host.h"
 
 namespace orvane {
