@@ -240,10 +240,20 @@ class FileSizeLimit {
   bool applied_ = false;
 };
 
-// Disabled: under a loaded parallel run the published chunks and the file's data sometimes do
-// not line up at the start (a chunk may be published before this test observes the session);
-// to be mended before this row counts.
-TEST_F(RecordCapturePulseTest, DISABLED_AfterAFailedWriteTheFileHoldsExactlyTheFramesBeforeIt) {
+// Where `published` starts within `written`: the smallest even offset from which the rest of the
+// file is the beginning of what was published, with at least `minimumOverlap` bytes compared; -1
+// if there is none. The session may publish its first chunks before a test can observe it.
+qsizetype publishedFrom(const QByteArray& written, const QByteArray& published,
+                        qsizetype minimumOverlap) {
+  for (qsizetype at = 0; written.size() - at >= minimumOverlap; at += 2) {
+    const QByteArrayView rest = QByteArrayView(written).sliced(at);
+    if (published.size() >= rest.size() && QByteArrayView(published).first(rest.size()) == rest)
+      return at;
+  }
+  return -1;
+}
+
+TEST_F(RecordCapturePulseTest, AfterAFailedWriteTheFileHoldsExactlyTheFramesBeforeIt) {
   ORVANE_REQUIRE_SERVICE(startServices(), "PulseAudio with a pipe source");
   auto capture = makeCapture();
   const QString path = folder.filePath("limited.wav");
@@ -264,9 +274,12 @@ TEST_F(RecordCapturePulseTest, DISABLED_AfterAFailedWriteTheFileHoldsExactlyTheF
   EXPECT_EQ(result.frameCount, (fileSize - 44) / 2);
   EXPECT_LE(fileSize, 44 + kRate + 1);
   EXPECT_EQ((fileSize - 44) % 2, 0);
-  EXPECT_TRUE(published.bytes.startsWith(wavData(path)));
-  // Chunks after the failure were published but not written.
-  EXPECT_GT(published.bytes.size(), fileSize - 44);
+  // The file is the stream up to the failed write: what this test saw published continues it
+  // without a gap, and the chunks after the failure were published but not written.
+  const QByteArray written = wavData(path);
+  const qsizetype from = publishedFrom(written, published.bytes, kRate / 4);
+  ASSERT_GE(from, 0) << "the file and the published chunks do not line up";
+  EXPECT_GT(published.bytes.size(), written.size() - from);
   const QStringList lines = log.lines();
   EXPECT_EQ(lines.filter(QStringLiteral("WAV write failed")).size(), 1)
       << lines.join(u'\n').toStdString();
