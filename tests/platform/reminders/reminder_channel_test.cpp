@@ -3,6 +3,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "bridge/src/adapters/platform_reminders.h"
+#include "core/src/capture/capture_entry_controller.h"
 #include "engine/src/engine.h"
 #include "engine/src/method_channel.h"
 #include "platform/src/os/freedesktop/freedesktop_reminder_scheduler.h"
@@ -12,6 +14,8 @@
 #include "platform/src/services/updater/orvane_updater_adapter.h"
 #include "tests/platform/plugin/plugin_harness.h"
 #include "tests/support/dbus/fake_notification_server.h"
+#include "tests/support/fake_clock.h"
+#include "tests/support/fake_scheduler.h"
 #include "tests/support/private_session_bus.h"
 #include "tests/support/qt_printers.h"
 #include "tests/support/required_service.h"
@@ -48,17 +52,25 @@ class ReminderChannel : public ::testing::TestWithParam<ScheduleRow> {
  protected:
   void SetUp() override { ORVANE_REQUIRE_SERVICE(bus_.running(), "a private dbus-daemon"); }
 
-  std::function<void(PlatformBackends&)> realReminders() {
-    return [this](PlatformBackends& backends) {
-      backends.reminders = [this] {
+  // The real scheduler, on the system's time unless the test gives its own; `made` learns the
+  // scheduler the plug-in made.
+  std::function<void(PlatformBackends&)> realReminders(
+      std::shared_ptr<Scheduler> scheduler = std::make_shared<SystemScheduler>(),
+      std::shared_ptr<Clock> clock = std::make_shared<SystemClock>(),
+      FreedesktopReminderScheduler** made = nullptr) {
+    return [this, scheduler, clock, made](PlatformBackends& backends) {
+      backends.reminders = [this, scheduler, clock, made] {
         FreedesktopReminderScheduler::Dependencies dependencies;
         dependencies.filePath = folder_.filePath(QStringLiteral("native-reminders.json"));
-        dependencies.scheduler = std::make_shared<SystemScheduler>();
-        dependencies.clock = std::make_shared<SystemClock>();
+        dependencies.scheduler = scheduler;
+        dependencies.clock = clock;
         dependencies.settingsOpener =
             NotificationSettingsOpener([](const QString&) { return QString(); },
                                        [](const QString&, const QStringList&) { return false; });
-        return std::make_unique<FreedesktopReminderScheduler>(std::move(dependencies));
+        auto service = std::make_unique<FreedesktopReminderScheduler>(std::move(dependencies));
+        if (made)
+          *made = service.get();
+        return service;
       };
     };
   }
@@ -117,6 +129,49 @@ TEST_F(ReminderChannel, WithoutANotificationServerRemindersAreDenied) {
                   .isError("io_failed", "Notifications are disabled"));
   EXPECT_TRUE(harness.ask(QStringLiteral("reminderOpenSettings"))
                   .isError("io_failed", "Could not open notification settings"));
+}
+
+// The quick-capture entries keep their reminders in step with the system's through the
+// application's reminder port, the channel and the real scheduler: a delivered notification
+// is read back as a delivered reminder.
+TEST_F(ReminderChannel, TheEntryControllerMarksADeliveredReminderAsDelivered) {
+  using namespace std::chrono_literals;
+  test::FakeNotificationServer server;
+  ASSERT_TRUE(server.running());
+  // Reminders fall on whole minutes: virtual time starts half a minute before one, an hour
+  // ahead of the real time.
+  test::FakeScheduler scheduler;
+  const Instant minute = std::chrono::ceil<std::chrono::minutes>(
+                             instantFromDateTime(QDateTime::currentDateTimeUtc())) +
+                         1h;
+  test::FakeClock clock(scheduler, minute - 30s);
+  FreedesktopReminderScheduler* native = nullptr;
+  PlatformHarness harness({}, realReminders(std::shared_ptr<Scheduler>(&scheduler, [](auto*) {}),
+                                            std::shared_ptr<Clock>(&clock, [](auto*) {}), &native));
+  PlatformReminders reminders(harness.platform());
+  QTemporaryDir entriesFolder;
+  CaptureEntryController controller(entriesFolder.path(), clock, scheduler, &reminders);
+  awaitTask(controller.load());
+
+  EntryItem entry = EntryItem::make(QString::fromLatin1(kId), QStringLiteral("Call the dentist"),
+                                    entry_source::voiceAgent, clock.now());
+  entry.task = EntryTask{.reminder = EntryReminder{minute}};
+  awaitTask(controller.create(entry));
+  const auto statusOf = [&controller] {
+    const QList<EntryItem> entries = controller.entries();
+    return entries.size() == 1 && entries[0].reminder() ? entries[0].reminder()->status
+                                                        : EntryReminderStatus::failed;
+  };
+  ASSERT_EQ(statusOf(), EntryReminderStatus::scheduled);
+  ASSERT_NE(native, nullptr);
+
+  clock.advance(31s);
+  awaitTask(test::waitUntil([&] { return !native->current().delivered.isEmpty(); }));
+  ASSERT_EQ(server.shown.size(), 1);
+  EXPECT_EQ(server.shown[0].body, QStringLiteral("Call the dentist"));
+  awaitTask(controller.reconcile());
+  EXPECT_EQ(statusOf(), EntryReminderStatus::delivered);
+  awaitTask(controller.dispose());
 }
 
 // The plug-in as the host registers it, with the Linux backends: a reminder goes out through
