@@ -7,6 +7,7 @@
 #include <benchmark/benchmark.h>
 
 #include <signal.h>
+#include <unistd.h>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
@@ -16,6 +17,7 @@
 #include <memory>
 #include <optional>
 
+#include "tests/support/private_session_bus.h"
 #include "tests/support/private_x_server.h"
 #include "tests/support/program_home.h"
 #include "tests/support/program_windows.h"
@@ -67,18 +69,43 @@ class ProgramRun {
   ProgramRun& operator=(const ProgramRun&) = delete;
 
   // Milliseconds from the start to the first painted main window; none when it never shows.
-  std::optional<double> startUntilPainted() {
+  // `mappedMs` gets the moment the window was first mapped, at whatever size.
+  std::optional<double> startUntilPainted(double* mappedMs = nullptr) {
     QElapsedTimer clock;
     clock.start();
     program_.start(testing::programPath(buildDir()), {});
     if (!program_.waitForStarted(kProgramGuardMs))
       return std::nullopt;
+    bool mapped = false;
     while (clock.elapsed() < kProgramGuardMs && program_.state() == QProcess::Running) {
-      if (painted())
+      if (!mapped) {
+        const std::optional<ProgramWindow> window = windows_.find(program_.processId());
+        if (window && window->viewable) {
+          mapped = true;
+          if (mappedMs != nullptr)
+            *mappedMs = static_cast<double>(clock.nsecsElapsed()) / 1e6;
+        }
+      }
+      if (mapped && painted())
         return static_cast<double>(clock.nsecsElapsed()) / 1e6;
       QThread::msleep(kPollMs);
     }
     return std::nullopt;
+  }
+
+  // The processor time the program has used so far (user and system), in ms; -1 when unknown.
+  double cpuMs() const {
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(program_.processId()));
+    if (!stat.open(QIODevice::ReadOnly))
+      return -1;
+    const QByteArray text = stat.readAll();
+    // The fields after the command name, which is in parentheses: utime and stime are the
+    // 12th and 13th of them.
+    const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
+    if (fields.size() < 13)
+      return -1;
+    const double ticks = fields[11].toDouble() + fields[12].toDouble();
+    return ticks * 1000.0 / static_cast<double>(sysconf(_SC_CLK_TCK));
   }
 
   // VmRSS of the program in kB; -1 when it cannot be read.
@@ -112,15 +139,26 @@ class ProgramRun {
 };
 
 void BM_ColdStartToPaintedMainWindow(benchmark::State& state) {
+  double mappedTotal = 0;
+  double cpuTotal = 0;
   for (auto _ : state) {
     ProgramRun run;
-    const std::optional<double> ms = run.startUntilPainted();
+    double mapped = 0;
+    const std::optional<double> ms = run.startUntilPainted(&mapped);
     if (!ms) {
       state.SkipWithError("the main window was never painted");
       return;
     }
+    mappedTotal += mapped;
+    cpuTotal += run.cpuMs();
     state.SetIterationTime(*ms / 1000.0);
   }
+  // Of that, the part until the window is first mapped.
+  state.counters["mapped_ms"] = benchmark::Counter(mappedTotal, benchmark::Counter::kAvgIterations);
+  // The program's own processor time until then: the rest is waiting (for the machine's other
+  // work on a loaded machine, for the X server, for files).
+  state.counters["program_cpu_ms"] =
+      benchmark::Counter(cpuTotal, benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_ColdStartToPaintedMainWindow)
     ->Unit(benchmark::kMillisecond)
@@ -161,6 +199,10 @@ int main(int argc, char** argv) {
     return 1;
   }
   qputenv("DISPLAY", server.display());
+  // A desktop session has its bus; without one the program would start a bus of its own.
+  orvane::testing::PrivateSessionBus bus;
+  if (bus.running())
+    qputenv("DBUS_SESSION_BUS_ADDRESS", bus.address());
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
