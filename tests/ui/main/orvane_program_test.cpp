@@ -164,7 +164,8 @@ TEST_P(ProgramLaunchTest, LeadsToTheMainWindowWithTheNativeMenuBarItemAndMenu) {
   }
   const std::optional<ProgramWindow> mainWindow = windowOfSize(kMainWindow);
   ASSERT_TRUE(mainWindow) << program.readAllStandardError().toStdString();
-  screenshot(*mainWindow, QStringLiteral("main"), row.scheme, language);
+  screenshot(*mainWindow, row.stored ? QStringLiteral("main-stored") : QStringLiteral("main"),
+             row.scheme, language);
 
   const QByteArray log = terminate();
   // The native side declares the application shell: its status item and menu are used.
@@ -183,6 +184,7 @@ INSTANTIATE_TEST_SUITE_P(
     Launches, ProgramLaunchTest,
     ::testing::Values(LaunchRow{"first_light", LumethColorScheme::light, std::nullopt},
                       LaunchRow{"first_dark", LumethColorScheme::dark, std::nullopt},
+                      LaunchRow{"english_light", LumethColorScheme::light, LumethUILanguage::en},
                       LaunchRow{"chinese_light", LumethColorScheme::light,
                                 LumethUILanguage::zhHans},
                       LaunchRow{"chinese_dark", LumethColorScheme::dark, LumethUILanguage::zhHans}),
