@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QCoroTask>
+#include <QEvent>
 #include <QPointer>
 #include <QTimer>
 #include <cstdio>
@@ -49,6 +50,13 @@ void ExitRequests::request(const QString& why) {
     finish(QStringLiteral("the application did not answer the exit request in time"));
   });
   askApplication(self, channel_, why);
+}
+
+bool ExitRequests::eventFilter(QObject* watched, QEvent* event) {
+  if (watched != QCoreApplication::instance() || event->type() != QEvent::Quit)
+    return QObject::eventFilter(watched, event);
+  request(QStringLiteral("quit"));
+  return true;
 }
 
 void ExitRequests::finish(const QString& how) {

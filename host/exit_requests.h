@@ -26,6 +26,10 @@ class ExitRequests final : public QObject {
   void request(const QString& why);
   bool pending() const { return pending_; }
 
+  // Installed on the application: its quit (the application menu's Quit, Control+Q) becomes
+  // an exit request, so the ordered quit runs before the event loop ends.
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
  private:
   static QCoro::Task<void> askApplication(QPointer<ExitRequests> self,
                                           engine::MethodChannel channel, QString why);

@@ -101,6 +101,7 @@ int main(int argc, char** argv) {
   orvanePlatformAttachMainWindow(&engine, &window);
 
   orvane::ExitRequests exits(engine.nativeMessenger());
+  app.installEventFilter(&exits);
   orvane::SignalQuitter signalWatch({SIGTERM, SIGINT}, [&exits](int signalNumber) {
     exits.request(signalNumber == SIGTERM ? QStringLiteral("SIGTERM") : QStringLiteral("SIGINT"));
   });

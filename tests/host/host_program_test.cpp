@@ -18,125 +18,27 @@
 #include <functional>
 #include <optional>
 
+#include "tests/support/program_home.h"
+#include "tests/support/program_windows.h"
 #include "tests/support/ui/screenshot_runner.h"
-
-// After Qt: Xlib's macros clash with Qt's names.
-#include <X11/Xatom.h>
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
 
 namespace orvane::test {
 namespace {
 
 // Hang guards for the child process and the X server: not timing assertions.
 constexpr int kGuardMs = 60000;
-constexpr int kPollMs = 50;
 
 QString buildDir() {
   return qEnvironmentVariable("ORVANE_BUILD_DIR");
 }
 
-bool waitFor(const std::function<bool()>& condition, int guardMs = kGuardMs) {
-  QElapsedTimer guard;
-  guard.start();
-  while (!condition()) {
-    if (guard.elapsed() > guardMs)
-      return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, kPollMs);
-    QThread::msleep(kPollMs);
-  }
-  return true;
+bool waitFor(const std::function<bool()>& condition) {
+  return testing::pollUntil(condition, kGuardMs);
 }
 
-// The program's top-level window as the X server has it.
-struct XWindowState {
-  ::Window id = 0;
-  QSize size;
-  bool viewable = false;
-};
-
-// Looks at the windows of one process through its own connection to the display.
-class XWindows {
- public:
-  XWindows() : display_(XOpenDisplay(nullptr)) {}
-  ~XWindows() {
-    if (display_ != nullptr)
-      XCloseDisplay(display_);
-  }
-  XWindows(const XWindows&) = delete;
-  XWindows& operator=(const XWindows&) = delete;
-
-  bool open() const { return display_ != nullptr; }
-
-  // The window titled "Orvane" that belongs to the process.
-  std::optional<XWindowState> mainWindow(qint64 pid) {
-    ::Window root = 0;
-    ::Window parent = 0;
-    ::Window* children = nullptr;
-    unsigned int count = 0;
-    XSync(display_, False);
-    if (XQueryTree(display_, DefaultRootWindow(display_), &root, &parent, &children, &count) == 0)
-      return std::nullopt;
-    std::optional<XWindowState> found;
-    for (unsigned int i = 0; i < count && !found; ++i) {
-      if (windowPid(children[i]) != pid || windowName(children[i]) != QLatin1String("Orvane"))
-        continue;
-      XWindowAttributes attributes;
-      if (XGetWindowAttributes(display_, children[i], &attributes) == 0)
-        continue;
-      found = XWindowState{children[i], QSize(attributes.width, attributes.height),
-                           attributes.map_state == IsViewable};
-    }
-    if (children != nullptr)
-      XFree(children);
-    return found;
-  }
-
-  // What the window manager's close button sends.
-  void requestClose(::Window window) {
-    XEvent event = {};
-    event.xclient.type = ClientMessage;
-    event.xclient.window = window;
-    event.xclient.message_type = XInternAtom(display_, "WM_PROTOCOLS", False);
-    event.xclient.format = 32;
-    event.xclient.data.l[0] = static_cast<long>(XInternAtom(display_, "WM_DELETE_WINDOW", False));
-    event.xclient.data.l[1] = CurrentTime;
-    XSendEvent(display_, window, False, NoEventMask, &event);
-    XFlush(display_);
-  }
-
- private:
-  qint64 windowPid(::Window window) {
-    const Atom property = XInternAtom(display_, "_NET_WM_PID", True);
-    if (property == None)
-      return -1;
-    Atom type = None;
-    int format = 0;
-    unsigned long items = 0;
-    unsigned long after = 0;
-    unsigned char* data = nullptr;
-    qint64 pid = -1;
-    if (XGetWindowProperty(display_, window, property, 0, 1, False, XA_CARDINAL, &type, &format,
-                           &items, &after, &data) == Success &&
-        data != nullptr && items == 1 && format == 32)
-      pid = static_cast<qint64>(*reinterpret_cast<unsigned long*>(data));
-    if (data != nullptr)
-      XFree(data);
-    return pid;
-  }
-
-  QString windowName(::Window window) {
-    char* name = nullptr;
-    QString text;
-    if (XFetchName(display_, window, &name) != 0 && name != nullptr)
-      text = QString::fromUtf8(name);
-    if (name != nullptr)
-      XFree(name);
-    return text;
-  }
-
-  Display* display_ = nullptr;
-};
+using testing::ProgramHome;
+using testing::ProgramWindow;
+using testing::ProgramWindows;
 
 // One fresh home folder per test; several program starts share it.
 class HostProgramTest : public ::testing::Test {
@@ -147,11 +49,7 @@ class HostProgramTest : public ::testing::Test {
         FAIL() << "no X display: run the tests through scripts/run-tests.sh, which starts Xvfb";
       GTEST_SKIP() << "no X display";
     }
-    ASSERT_TRUE(home.isValid());
-    ASSERT_TRUE(QDir(home.path()).mkpath(QStringLiteral("runtime")));
-    QFile::setPermissions(home.path() + QStringLiteral("/runtime"),
-                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    ASSERT_TRUE(QDir(home.path()).mkpath(QStringLiteral(".config")));
+    ASSERT_TRUE(home.valid());
     ASSERT_TRUE(x.open());
   }
 
@@ -174,36 +72,22 @@ class HostProgramTest : public ::testing::Test {
   }
 
   // The application's own preferences, in the application-data folder of the shipping identity.
-  void storeSettings(const QJsonObject& values) {
-    const QString folder = home.path() + QStringLiteral("/.local/share/Lumeth");
-    ASSERT_TRUE(QDir().mkpath(folder));
-    QFile file(folder + QStringLiteral("/settings.json"));
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(QJsonDocument(values).toJson());
-  }
+  void storeSettings(const QJsonObject& values) { ASSERT_TRUE(home.storeSettings(values)); }
 
   QProcess& start() {
     auto process = std::make_unique<QProcess>();
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("HOME", home.path());
-    env.insert("XDG_CONFIG_HOME", home.path() + "/.config");
-    env.insert("XDG_DATA_HOME", home.path() + "/.local/share");
-    env.insert("XDG_CACHE_HOME", home.path() + "/.cache");
-    env.insert("XDG_RUNTIME_DIR", home.path() + "/runtime");
-    env.insert("ORVANE_LOG_LEVEL", "INFO");
-    env.insert("QT_QPA_PLATFORM", "xcb");
-    process->setProcessEnvironment(env);
+    process->setProcessEnvironment(home.environment());
     process->setProcessChannelMode(QProcess::SeparateChannels);
-    process->start(buildDir() + "/bin/Orvane", {});
+    process->start(testing::programPath(), {});
     EXPECT_TRUE(process->waitForStarted(kGuardMs)) << process->errorString().toStdString();
     processes.push_back(std::move(process));
     return *processes.back();
   }
 
-  std::optional<XWindowState> waitForWindow(QProcess& process, bool viewable) {
-    std::optional<XWindowState> state;
+  std::optional<ProgramWindow> waitForWindow(QProcess& process, bool viewable) {
+    std::optional<ProgramWindow> state;
     waitFor([&] {
-      state = x.mainWindow(process.processId());
+      state = x.find(process.processId());
       return (state && state->viewable == viewable) || process.state() == QProcess::NotRunning;
     });
     return state && state->viewable == viewable ? state : std::nullopt;
@@ -219,7 +103,7 @@ class HostProgramTest : public ::testing::Test {
   }
 
   // The window's pixels once its page has painted.
-  void screenshot(const XWindowState& window, const QString& caseName, LumethColorScheme scheme) {
+  void screenshot(const ProgramWindow& window, const QString& caseName, LumethColorScheme scheme) {
     QThread::msleep(300);  // let the first paint reach the server; the image is only looked at
     QCoreApplication::processEvents();
     const QPixmap pixels = QGuiApplication::primaryScreen()->grabWindow(window.id);
@@ -231,8 +115,8 @@ class HostProgramTest : public ::testing::Test {
     EXPECT_TRUE(pixels.save(file)) << file.toStdString();
   }
 
-  QTemporaryDir home;
-  XWindows x;
+  ProgramHome home;
+  ProgramWindows x;
   std::vector<std::unique_ptr<QProcess>> processes;
 };
 
@@ -247,7 +131,7 @@ TEST_P(FirstLaunchTest, ShowsTheLanguageWindowAndQuitsInOrderOnSigterm) {
   storeSettings(QJsonObject{
       {"lumeth.appearance", GetParam().scheme == LumethColorScheme::dark ? "dark" : "light"}});
   QProcess& host = start();
-  const std::optional<XWindowState> window = waitForWindow(host, true);
+  const std::optional<ProgramWindow> window = waitForWindow(host, true);
   ASSERT_TRUE(window) << host.readAllStandardError().toStdString();
   EXPECT_EQ(window->size, QSize(560, 360));
   screenshot(*window, QStringLiteral("language"), GetParam().scheme);
@@ -267,7 +151,7 @@ INSTANTIATE_TEST_SUITE_P(Schemes, FirstLaunchTest,
 
 TEST_F(HostProgramTest, ClosingTheLanguageWindowQuits) {
   QProcess& host = start();
-  const std::optional<XWindowState> window = waitForWindow(host, true);
+  const std::optional<ProgramWindow> window = waitForWindow(host, true);
   ASSERT_TRUE(window) << host.readAllStandardError().toStdString();
 
   x.requestClose(window->id);
@@ -282,7 +166,7 @@ TEST_F(HostProgramTest, ClosingTheLanguageWindowQuits) {
 TEST_F(HostProgramTest, StoredLanguageWindowHidesOnCloseAndASecondStartBringsItBack) {
   storeSettings(QJsonObject{{"lumeth.ui.language", "en"}, {"lumeth.appearance", "light"}});
   QProcess& host = start();
-  const std::optional<XWindowState> window = waitForWindow(host, true);
+  const std::optional<ProgramWindow> window = waitForWindow(host, true);
   ASSERT_TRUE(window) << host.readAllStandardError().toStdString();
   EXPECT_EQ(window->size, QSize(1280, 880));
   screenshot(*window, QStringLiteral("main"), LumethColorScheme::light);
@@ -295,7 +179,7 @@ TEST_F(HostProgramTest, StoredLanguageWindowHidesOnCloseAndASecondStartBringsItB
   ASSERT_TRUE(second.waitForFinished(kGuardMs));
   EXPECT_EQ(second.exitCode(), 0) << second.readAllStandardError().toStdString();
 
-  const std::optional<XWindowState> back = waitForWindow(host, true);
+  const std::optional<ProgramWindow> back = waitForWindow(host, true);
   ASSERT_TRUE(back) << "the second start did not bring the window back";
   EXPECT_EQ(back->id, window->id);
   EXPECT_EQ(back->size, QSize(1280, 880));

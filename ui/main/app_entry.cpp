@@ -1,3 +1,4 @@
+#include <QApplication>
 #include <QCoreApplication>
 #include <QCoroTask>
 #include <QMainWindow>
@@ -150,6 +151,10 @@ void installRoot(orvane::engine::Engine* engine, OrvaneApplication& running,
                                   orvane::TextScale{}, window);
   QObject::connect(&appearance, &orvane::AppearanceModel::changed, theme,
                    [theme](orvane::LumethColorScheme scheme) { theme->setColorScheme(scheme); });
+  // Everything not drawn by our views (the menu bar, the window's own background, tool tips,
+  // scroll bars) takes the theme's palette and style sheet, and follows its scheme.
+  if (auto* application = qobject_cast<QApplication*>(QCoreApplication::instance()))
+    theme->applyTo(*application);
   auto* root = new orvane::OrvaneRoot(running.context(), running.controller(),
                                       running.appMenuHost(), rootPages(*theme), boot);
   if (auto* mainWindow = qobject_cast<QMainWindow*>(window)) {
@@ -170,12 +175,13 @@ QCoro::Task<void> bootstrapAndRun(orvane::engine::Engine* engine, bool modifierH
             QString::fromLatin1(orvane::engine::window_control::kPluginName)))
       hosts.window = std::make_unique<orvane::WindowManagerHost>(engine->applicationMessenger());
     hosts.browsers = [] { return std::make_unique<UnavailableGoogleAuthBrowser>(); };
-    // No native application shell on this system yet: the menu-bar item is the engine's tray
-    // icon.
+    // The native application shell's status item and menu where the native side declares
+    // them; otherwise the engine's tray icon and no application menu.
     orvane::engine::BinaryMessenger* messenger = &engine->applicationMessenger();
     hosts.tray = [messenger](orvane::OrvaneRuntime& runtime) {
-      return orvane::makeTrayManagerHost(*messenger, runtime);
+      return orvane::makeTrayHost(*messenger, runtime);
     };
+    hosts.appMenu = [](orvane::OrvaneRuntime& runtime) { return orvane::makeAppMenuHost(runtime); };
     auto creating = OrvaneApplication::create(orvane::RuntimeSetup{engine->applicationMessenger()},
                                               modifierHeldAtLaunch, std::move(hosts));
     std::unique_ptr<OrvaneApplication> app = co_await creating;

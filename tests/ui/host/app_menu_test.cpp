@@ -61,7 +61,7 @@ class RecordingAppMenuHost final : public AppMenuHost {
     co_return;
   }
   QCoro::Task<void> setNativeUiLanguage(NativeUiLanguage language) override {
-    languages.append(nativeUiLanguageWireName(language));
+    languages.append(nativeUiLanguageWire(language));
     co_return;
   }
 

@@ -5,6 +5,7 @@
 
 #include <QTemporaryDir>
 
+#include "bridge/src/channel/platform_gates.h"
 #include "core/src/ports/settings_store.h"
 #include "core/src/settings/ui_language_preference.h"
 #include "tests/support/fake_audio_capture.h"
@@ -18,10 +19,15 @@
 #include "tests/support/run_task.h"
 #include "tests/support/service/loopback_service.h"
 #include "tests/support/ui/scripted_native_side.h"
+#include "tests/support/wait_until.h"
 #include "ui/app/runtime/app_context.h"
 #include "ui/app/shell/app_controller.h"
 #include "ui/app/shell/orvane_application.h"
+#include "ui/app/shell/orvane_root.h"
+#include "ui/app/shell/platform_app_menu_host.h"
 #include "ui/app/shell/process_terminator.h"
+#include "ui/app/shell/status_item_tray_host.h"
+#include "ui/app/shell/tray_manager_host.h"
 #include "ui/app/shell/window_host.h"
 
 namespace orvane::test {
@@ -50,7 +56,8 @@ class OrvaneApplicationTest : public ::testing::Test {
     environment.insert(QStringLiteral("LUMETH_API_BASE_URL"), service.baseUrl().toString());
   }
 
-  std::unique_ptr<OrvaneApplication> create() {
+  std::unique_ptr<OrvaneApplication> create(
+      const std::function<void(ApplicationHosts&)>& chooseHosts = {}) {
     RuntimeSetup setup{native.applicationMessenger()};
     setup.scheduler = &scheduler;
     setup.clock = std::make_unique<FakeClock>(scheduler);
@@ -72,6 +79,8 @@ class OrvaneApplicationTest : public ::testing::Test {
     this->terminator = terminator.get();
     hosts.processTerminator = std::move(terminator);
     hosts.browsers = [] { return std::make_unique<FakeGoogleAuthBrowser>(); };
+    if (chooseHosts)
+      chooseHosts(hosts);
     return runTask(OrvaneApplication::create(std::move(setup), false, std::move(hosts)));
   }
 
@@ -103,6 +112,111 @@ TEST_F(OrvaneApplicationTest, FirstLaunchShowsTheLanguageChooserAndQuitsInOrder)
   EXPECT_TRUE(app->runtime().isDisposed());
   EXPECT_EQ(terminator->calls, 1);
 }
+
+// The hosts the entry point picks: with the application-shell methods declared, the menu-bar
+// item and the application menu go through the channel's shell adapter, pushed by the real root
+// with the full status-item menu, and a chosen entry runs its action; without them the tray
+// icon host is used and nothing of the shell is called.
+struct ShellRow {
+  const char* name;
+  bool declared;
+};
+
+class NativeShellHostsTest : public OrvaneApplicationTest,
+                             public ::testing::WithParamInterface<ShellRow> {};
+
+TEST_P(NativeShellHostsTest, TheEntryPointsHostsFollowTheDeclaredShell) {
+  if (GetParam().declared) {
+    native.declare(platform_gates::appShellMethods());
+    for (const char* method :
+         {"statusItemApply", "statusItemDestroy", "appMenuApply", "setNativeUiLanguage"})
+      native.answer(QString::fromLatin1(method), engine::EncodableValue());
+    native.answer(QStringLiteral("windowChromeState"),
+                  engine::EncodableMap{{QStringLiteral("hasRestoredMainFrame"), false}});
+  }
+  engine::BinaryMessenger* messenger = &native.applicationMessenger();
+  auto app = create([messenger](ApplicationHosts& hosts) {
+    hosts.tray = [messenger](OrvaneRuntime& runtime) { return makeTrayHost(*messenger, runtime); };
+    hosts.appMenu = [](OrvaneRuntime& runtime) { return makeAppMenuHost(runtime); };
+  });
+  EXPECT_EQ(app->runtime().hasAppShell(), GetParam().declared);
+  EXPECT_EQ(app->context().hasNativeAppShell(), GetParam().declared);
+  EXPECT_EQ(dynamic_cast<StatusItemTrayHost*>(&app->context().trayHost()) != nullptr,
+            GetParam().declared);
+  EXPECT_EQ(dynamic_cast<TrayManagerHost*>(&app->context().trayHost()) != nullptr,
+            !GetParam().declared);
+  EXPECT_EQ(dynamic_cast<PlatformAppMenuHost*>(&app->appMenuHost()) != nullptr,
+            GetParam().declared);
+
+  int boots = 0;
+  OrvaneRoot root(app->context(), app->controller(), app->appMenuHost(), RootPages{},
+                  [&boots] { ++boots; });
+  runTask(waitUntil([&] { return boots == 1; }));
+  if (!GetParam().declared) {
+    // The first frame's pushes are done once the boot ran; none reached the shell's methods.
+    for (const char* method : {"statusItemApply", "appMenuApply", "setNativeUiLanguage"})
+      EXPECT_TRUE(native.argumentsOf(QString::fromLatin1(method)).isEmpty()) << method;
+    runTask(app->controller().quit());
+    return;
+  }
+
+  // The glyph goes first, the menu with a later apply.
+  const auto lastItem = [&] {
+    const QList<engine::EncodableValue> applies =
+        native.argumentsOf(QStringLiteral("statusItemApply"));
+    return applies.isEmpty() ? engine::EncodableMap() : applies.back().toMap();
+  };
+  runTask(waitUntil([&] {
+    const engine::EncodableValue menu = lastItem().value(QStringLiteral("menu"));
+    const auto* entries = menu.getIf<engine::EncodableList>();
+    return entries != nullptr && !entries->empty() &&
+           !native.argumentsOf(QStringLiteral("setNativeUiLanguage")).isEmpty();
+  }));
+  const engine::EncodableMap item = lastItem();
+  EXPECT_FALSE(item.value(QStringLiteral("symbolName")).toString().isEmpty());
+  QStringList ids;
+  const engine::EncodableValue menu = item.value(QStringLiteral("menu"));
+  for (const engine::EncodableValue& entry : menu.toList()) {
+    // Separators carry no id.
+    const engine::EncodableValue id = entry.toMap().value(QStringLiteral("id"));
+    if (const auto* text = id.getIf<QString>())
+      ids << *text;
+  }
+  // The full menu of the native status item opens with the status line.
+  ASSERT_FALSE(ids.isEmpty());
+  EXPECT_EQ(ids.front(), QStringLiteral("status"));
+  EXPECT_TRUE(ids.contains(QStringLiteral("showWindow"))) << ids.join(u',').toStdString();
+
+  const engine::EncodableMap titles = native.argumentsOf(QStringLiteral("appMenuApply"))
+                                          .back()
+                                          .toMap()
+                                          .value(QStringLiteral("items"))
+                                          .toMap();
+  EXPECT_EQ(titles.size(), 18);
+  EXPECT_FALSE(titles.value(QStringLiteral("quit")).toString().isEmpty());
+  // No language chosen yet.
+  EXPECT_EQ(native.argumentsOf(QStringLiteral("setNativeUiLanguage"))
+                .back()
+                .toMap()
+                .value(QStringLiteral("language")),
+            engine::EncodableValue(QStringLiteral("system")));
+
+  // A chosen entry comes back as a command and runs its action.
+  window->calls.clear();
+  ASSERT_TRUE(native.sendEvent(
+      engine::EncodableMap{{QStringLiteral("type"), QStringLiteral("statusItemCommand")},
+                           {QStringLiteral("id"), QStringLiteral("showWindow")}}));
+  runTask(waitUntil([&] { return window->calls.contains(QStringLiteral("show")); }));
+
+  // The quit removes the item although the runtime's disposal released the adapter before.
+  runTask(app->controller().quit());
+  EXPECT_EQ(native.argumentsOf(QStringLiteral("statusItemDestroy")).size(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Shell, NativeShellHostsTest,
+                         ::testing::Values(ShellRow{"declared", true},
+                                           ShellRow{"undeclared", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace orvane::test

@@ -33,7 +33,7 @@ using engine::EncodableValue;
 // The native shell of a test: records every apply and destroy.
 class RecordingStatusItemShell final : public StatusItemShell {
  public:
-  QCoro::Task<void> statusItemApply(EncodableMap item) override {
+  QCoro::Task<void> statusItemApply(StatusItem item) override {
     applies.append(item);
     if (failApply)
       throw std::runtime_error("refused");
@@ -43,7 +43,7 @@ class RecordingStatusItemShell final : public StatusItemShell {
     ++destroys;
     co_return;
   }
-  QList<EncodableMap> applies;
+  QList<StatusItem> applies;
   int destroys = 0;
   bool failApply = false;
 };
@@ -68,17 +68,14 @@ TEST(StatusItemTrayHostTest, NothingIsSentBeforeTheFirstGlyphThenEverythingAtOnc
 
   test::runTask(host.setGlyph(QStringLiteral("waveform"), true));
   ASSERT_EQ(shell.applies.size(), 1);
-  const EncodableMap expected{
-      {QStringLiteral("symbolName"), QStringLiteral("waveform")},
-      {QStringLiteral("tooltip"), QStringLiteral("Orvane")},
-      {QStringLiteral("recording"), true},
-      {QStringLiteral("dark"), true},
-      {QStringLiteral("menu"),
-       EncodableList{EncodableMap{{QStringLiteral("id"), QStringLiteral("showWindow")},
-                                  {QStringLiteral("title"), QStringLiteral("SHOWWINDOW")},
-                                  {QStringLiteral("enabled"), true},
-                                  {QStringLiteral("separator"), false}},
-                     EncodableMap{{QStringLiteral("separator"), true}}}},
+  const StatusItem expected{
+      QStringLiteral("waveform"),
+      QStringLiteral("Orvane"),
+      true,
+      true,
+      {StatusItemMenuEntry{
+           QStringLiteral("showWindow"), QStringLiteral("SHOWWINDOW"), true, false, {}},
+       StatusItemMenuEntry{QString(), QString(), false, true, {}}},
   };
   EXPECT_EQ(shell.applies.front(), expected);
 }
@@ -90,7 +87,7 @@ TEST(StatusItemTrayHostTest, TheToolTipIsNullUntilSetAndAFailedApplyIsLogged) {
   test::CapturedLog log;
   test::runTask(host.setGlyph(QStringLiteral("waveform"), false));
   ASSERT_EQ(shell.applies.size(), 1);
-  EXPECT_TRUE(shell.applies.front().value(QStringLiteral("tooltip")).isNull());
+  EXPECT_FALSE(shell.applies.front().tooltip.has_value());
   ASSERT_EQ(log.records.size(), 1u);
   EXPECT_TRUE(log.lines().front().contains(
       QStringLiteral("statusItemApply failed; the menu bar item may be missing: ")));

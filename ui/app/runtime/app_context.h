@@ -56,6 +56,8 @@ struct AppContextServices {
   std::optional<LocalizedMessage> startupMessage;
   // Opens an address in the default browser.
   std::function<QCoro::Task<void>(QString)> openUrl;
+  // The menu-bar item is the native application shell's status item.
+  bool hasNativeAppShell = false;
 };
 
 // The shell's hosts of native facilities, installed by the start-up where the native side
@@ -108,6 +110,7 @@ class AppContext {
   SessionManager* sessionManager() const { return services_.sessionManager; }
   SpeechRecognizer* speechRecognizer() const { return services_.speechRecognizer; }
   bool degraded() const { return services_.degraded; }
+  bool hasNativeAppShell() const { return services_.hasNativeAppShell; }
   const std::optional<LocalizedMessage>& startupMessage() const { return services_.startupMessage; }
   QCoro::Task<void> openUrl(QString url) const;
 

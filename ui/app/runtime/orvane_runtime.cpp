@@ -320,7 +320,8 @@ QCoro::Task<void> OrvaneRuntime::openOptionalFacilities(RuntimePorts& ports) {
              QStringLiteral("); the update entry stays disabled and the sidebar badge never "
                             "lights up"));
   }
-  if (!platform_gates::appShell(declared)) {
+  hasAppShell_ = platform_gates::appShell(declared);
+  if (!hasAppShell_) {
     log.info(QStringLiteral("host does not declare the v2.6 app-shell methods (") +
              declared.toString() +
              QStringLiteral("); the menu bar item, the code-built main menu and the "

@@ -113,6 +113,9 @@ class OrvaneRuntime {
   // Present when the native side declares the updater methods and this build has its adapter.
   UpdaterHost* updater() const { return updater_.get(); }
   ChannelOverlay& overlay() const { return *overlay_; }
+  // The native side declares the application-shell methods: the menu-bar item and the
+  // application menu are its own (through the facade's `PlatformAppShell`).
+  bool hasAppShell() const { return hasAppShell_; }
   // The message of the last failed start-up step that sets one.
   const std::optional<LocalizedMessage>& startupMessage() const { return startupMessage_; }
   // The main window must be blocked.
@@ -169,6 +172,7 @@ class OrvaneRuntime {
   std::optional<LocalizedMessage> startupMessage_;
   bool degraded_ = false;
   bool nativeSettings_ = false;
+  bool hasAppShell_ = false;
   bool disposed_ = false;
   std::shared_ptr<const bool> alive_ = std::make_shared<const bool>(true);
 };

@@ -12,18 +12,6 @@ Logger appMenuLog() {
 
 }  // namespace
 
-QString nativeUiLanguageWireName(NativeUiLanguage language) {
-  switch (language) {
-    case NativeUiLanguage::zhHans:
-      return QStringLiteral("zh-Hans");
-    case NativeUiLanguage::en:
-      return QStringLiteral("en");
-    case NativeUiLanguage::system:
-      break;
-  }
-  return QStringLiteral("system");
-}
-
 AppMenuTitles appMenuTitles(const AppL10n& l10n, bool updaterConfigured) {
   const auto text = [&l10n](const char* key) { return l10n.string(QString::fromLatin1(key)); };
   AppMenuTitles titles;

@@ -3,38 +3,11 @@
 #include <QCoroTask>
 #include <QString>
 
+#include "bridge/src/adapters/app_shell_values.h"
 #include "core/src/settings/lumeth_ui_language.h"
 #include "ui/app/l10n/app_l10n.h"
 
 namespace orvane {
-
-// The 18 titles of the application menu; each goes on the wire under its field's name.
-struct AppMenuTitles {
-  QString about;
-  QString checkForUpdates;  // empty while the updater is not configured
-  QString settings;
-  QString hide;
-  QString hideOthers;
-  QString showAll;
-  QString quit;
-  QString edit;
-  QString undo;
-  QString redo;
-  QString cut;
-  QString copy;
-  QString paste;
-  QString selectAll;
-  QString services;
-  QString window;
-  QString minimize;
-  QString zoom;
-
-  bool operator==(const AppMenuTitles&) const = default;
-};
-
-// The language of the native side's own surfaces: "zh-Hans", "en" or "system".
-enum class NativeUiLanguage { zhHans, en, system };
-QString nativeUiLanguageWireName(NativeUiLanguage language);
 
 // The native side's application menu.
 class AppMenuHost {

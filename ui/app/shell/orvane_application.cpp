@@ -9,7 +9,10 @@
 #include "ui/app/runtime/runtime_app_context.h"
 #include "ui/app/shell/app_controller.h"
 #include "ui/app/shell/app_menu.h"
+#include "ui/app/shell/platform_app_menu_host.h"
+#include "ui/app/shell/platform_status_item_shell.h"
 #include "ui/app/shell/process_terminator.h"
+#include "ui/app/shell/status_item_tray_host.h"
 #include "ui/app/shell/tray_icon_renderer.h"
 #include "ui/app/shell/tray_manager_host.h"
 #include "ui/app/shell/window_host.h"
@@ -56,6 +59,27 @@ std::unique_ptr<TrayHost> makeTrayManagerHost(engine::BinaryMessenger& messenger
       QDir(defaultAssetFolder()).filePath(QStringLiteral("symbols")), brightness);
 }
 
+std::unique_ptr<TrayHost> makeTrayHost(engine::BinaryMessenger& messenger, OrvaneRuntime& runtime) {
+  const Logger log(QString::fromLatin1(OrvaneApplication::kLoggerName));
+  if (runtime.hasAppShell()) {
+    log.info(QStringLiteral("menu-bar item: the native status item"));
+    return std::make_unique<StatusItemTrayHost>(
+        std::make_unique<PlatformStatusItemShell>(runtime.platform()));
+  }
+  log.info(QStringLiteral("menu-bar item: the tray icon of the status-bar plug-in"));
+  return makeTrayManagerHost(messenger, runtime);
+}
+
+std::unique_ptr<AppMenuHost> makeAppMenuHost(OrvaneRuntime& runtime) {
+  const Logger log(QString::fromLatin1(OrvaneApplication::kLoggerName));
+  if (runtime.hasAppShell()) {
+    log.info(QStringLiteral("application menu: the native application shell's"));
+    return std::make_unique<PlatformAppMenuHost>(runtime.platform());
+  }
+  log.info(QStringLiteral("application menu: none"));
+  return std::make_unique<NoAppMenuHost>();
+}
+
 QCoro::Task<std::unique_ptr<OrvaneApplication>> OrvaneApplication::create(RuntimeSetup setup,
                                                                           bool modifierHeldAtLaunch,
                                                                           ApplicationHosts hosts) {
@@ -65,7 +89,9 @@ QCoro::Task<std::unique_ptr<OrvaneApplication>> OrvaneApplication::create(Runtim
   OrvaneRuntime& runtime = *app->runtime_;
 
   app->window_ = hosts.window ? std::move(hosts.window) : std::make_unique<RecordingWindowHost>();
-  app->appMenu_ = hosts.appMenu ? std::move(hosts.appMenu) : std::make_unique<NoAppMenuHost>();
+  app->appMenu_ = hosts.appMenu ? hosts.appMenu(runtime) : nullptr;
+  if (!app->appMenu_)
+    app->appMenu_ = std::make_unique<NoAppMenuHost>();
   app->terminator_ = std::move(hosts.processTerminator);
   AppContext::Hosts contextHosts;
   contextHosts.processTerminator = app->terminator_.get();

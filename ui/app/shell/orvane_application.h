@@ -25,7 +25,8 @@ bool modifierHeldAtLaunchFromArgs(const QStringList& arguments);
 // host, the context's own tray host and terminator, the host without a native menu).
 struct ApplicationHosts {
   std::unique_ptr<WindowHost> window;
-  std::unique_ptr<AppMenuHost> appMenu;
+  // Builds the application menu's host once the runtime exists.
+  std::function<std::unique_ptr<AppMenuHost>(OrvaneRuntime&)> appMenu;
   std::unique_ptr<ProcessTerminator> processTerminator;
   std::function<std::unique_ptr<GoogleAuthBrowser>()> browsers;
   // Builds the menu-bar item's host once the runtime exists (its folders are known then).
@@ -36,6 +37,12 @@ struct ApplicationHosts {
 // status-bar plug-in on `messenger`, its icon files in the runtime's application-data folder.
 std::unique_ptr<TrayHost> makeTrayManagerHost(engine::BinaryMessenger& messenger,
                                               OrvaneRuntime& runtime);
+// The menu-bar item: the native application shell's status item when the runtime has the shell,
+// else the tray icon of makeTrayManagerHost.
+std::unique_ptr<TrayHost> makeTrayHost(engine::BinaryMessenger& messenger, OrvaneRuntime& runtime);
+// The native application shell's menu when the runtime has the shell, else the host that does
+// nothing.
+std::unique_ptr<AppMenuHost> makeAppMenuHost(OrvaneRuntime& runtime);
 
 // Everything the application holds from its start to the ordered quit: the runtime, the
 // application context over it and the application controller, built in this order.

@@ -106,8 +106,8 @@ void OrvaneRoot::pushTray() {
   const CoordinatorStatePtr& state = context_.coordinatorState().state();
   if (!state)
     return;
-  // The full status-item copy comes with the native status item.
-  controller_.pushTrayCopy(TrayMenuCopy::of(context_.l10n(), *state, false));
+  // Only the native status item shows the full menu (status line, permissions, recent items).
+  controller_.pushTrayCopy(TrayMenuCopy::of(context_.l10n(), *state, context_.hasNativeAppShell()));
   detach(controller_.rebuildTray(), rootLog(), QStringLiteral("updating the tray failed"));
 }
 

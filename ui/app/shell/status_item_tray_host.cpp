@@ -26,6 +26,9 @@ void collectActions(const QList<TrayMenuEntry>& entries,
 
 StatusItemTrayHost::StatusItemTrayHost(StatusItemShell& shell) : shell_(shell) {}
 
+StatusItemTrayHost::StatusItemTrayHost(std::unique_ptr<StatusItemShell> shell)
+    : ownShell_(std::move(shell)), shell_(*ownShell_) {}
+
 StatusItemTrayHost::~StatusItemTrayHost() {
   QObject::disconnect(commands_);
   QObject::disconnect(commandFailures_);
@@ -38,33 +41,23 @@ QHash<QString, std::function<void()>> StatusItemTrayHost::actionMap(
   return actions;
 }
 
-engine::EncodableList StatusItemTrayHost::wireMenu(const QList<TrayMenuEntry>& entries) {
-  engine::EncodableList menu;
+QList<StatusItemMenuEntry> StatusItemTrayHost::statusMenu(const QList<TrayMenuEntry>& entries) {
+  QList<StatusItemMenuEntry> menu;
   for (const TrayMenuEntry& entry : entries) {
     if (entry.isSeparator()) {
-      menu.push_back(engine::EncodableMap{{QStringLiteral("separator"), true}});
+      menu.append(StatusItemMenuEntry{QString(), QString(), false, true, {}});
       continue;
     }
-    engine::EncodableMap item{{QStringLiteral("id"), entry.id},
-                              {QStringLiteral("title"), entry.label},
-                              {QStringLiteral("enabled"), entry.enabled},
-                              {QStringLiteral("separator"), false}};
-    if (!entry.children.isEmpty())
-      item.insert(QStringLiteral("submenu"), wireMenu(entry.children));
-    menu.push_back(std::move(item));
+    const QList<StatusItemMenuEntry> children = statusMenu(entry.children);
+    menu.append(
+        StatusItemMenuEntry{entry.id, entry.label, entry.enabled, false,
+                            std::vector<StatusItemMenuEntry>(children.begin(), children.end())});
   }
   return menu;
 }
 
-engine::EncodableMap StatusItemTrayHost::wireItem() const {
-  return engine::EncodableMap{
-      {QStringLiteral("symbolName"), glyph_},
-      {QStringLiteral("tooltip"),
-       tooltip_ ? engine::EncodableValue(*tooltip_) : engine::EncodableValue()},
-      {QStringLiteral("recording"), recording_},
-      {QStringLiteral("dark"), dark_},
-      {QStringLiteral("menu"), wireMenu(entries_)},
-  };
+StatusItem StatusItemTrayHost::item() const {
+  return StatusItem{glyph_, tooltip_, recording_, dark_, statusMenu(entries_)};
 }
 
 QStringList StatusItemTrayHost::actionIds() const {
@@ -127,7 +120,7 @@ QCoro::Task<void> StatusItemTrayHost::apply() {
   if (glyph_.isEmpty())
     co_return;
   try {
-    auto applying = shell_.statusItemApply(wireItem());
+    auto applying = shell_.statusItemApply(item());
     co_await applying;
   } catch (const std::exception& error) {
     statusItemLog().warning(

@@ -4,12 +4,12 @@
 #include <QMetaObject>
 #include <optional>
 
-#include "engine/src/encodable_value.h"
+#include <memory>
+
+#include "ui/app/shell/status_item_shell.h"
 #include "ui/app/shell/tray_host.h"
 
 namespace orvane {
-
-class StatusItemShell;
 
 // The menu-bar item drawn by the native application shell. It keeps the item's whole
 // description and sends all of it on every change, once a glyph is known.
@@ -20,6 +20,8 @@ class StatusItemTrayHost final : public TrayHost {
 
   // `shell` must outlive the host.
   explicit StatusItemTrayHost(StatusItemShell& shell);
+  // The host owns `shell`.
+  explicit StatusItemTrayHost(std::unique_ptr<StatusItemShell> shell);
   ~StatusItemTrayHost() override;
 
   QCoro::Task<void> setGlyph(QString symbolName, bool recording) override;
@@ -29,20 +31,22 @@ class StatusItemTrayHost final : public TrayHost {
   QCoro::Task<void> setAppearance(bool dark) override;
   QCoro::Task<void> destroy() override;
 
-  // The wire form of the item as it stands.
-  engine::EncodableMap wireItem() const;
+  // The item as it stands.
+  StatusItem item() const;
   // The ids that have an action.
   QStringList actionIds() const;
 
   // Entry id to action: every entry with an action and no children, depth first, a later entry
   // of the same id replacing an earlier one; disabled entries too (the native side decides).
   static QHash<QString, std::function<void()>> actionMap(const QList<TrayMenuEntry>& entries);
-  static engine::EncodableList wireMenu(const QList<TrayMenuEntry>& entries);
+  // The entries as the native side takes them: no detail texts, no actions.
+  static QList<StatusItemMenuEntry> statusMenu(const QList<TrayMenuEntry>& entries);
 
  private:
   QCoro::Task<void> apply();
   void runCommand(const QString& id);
 
+  std::unique_ptr<StatusItemShell> ownShell_;
   StatusItemShell& shell_;
   QString glyph_;
   bool recording_ = false;

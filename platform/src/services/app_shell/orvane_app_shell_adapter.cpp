@@ -95,12 +95,13 @@ void OrvaneAppShellAdapter::applyPending() {
     }
     connect(tray_.get(), &StatusTray::clicked, this,
             [this](const QString& button) { onTrayClicked(button); });
-    tray_->setVisible(true);
   }
   const StatusItemRequest& request = pending_->request;
   tray_->setToolTip(request.tooltip.value_or(QString()));
   tray_->setIcon(
       statusSymbolIcon(statusSymbolFor(request.symbolName, request.recording), request.dark));
+  // Shown once it has its icon: a tray icon made visible without one is refused with a warning.
+  tray_->setVisible(true);
   auto menu = std::make_unique<QMenu>();
   menu->setPalette(statusMenuPalette(request.dark));
   fillMenu(*menu, pending_->entries);

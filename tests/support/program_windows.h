@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QPoint>
+#include <QSize>
+#include <QString>
+#include <cstdint>
+#include <functional>
+#include <optional>
+
+struct _XDisplay;
+
+namespace orvane::testing {
+
+// Hang guard of the waits on another process and its windows: not a timing assertion.
+constexpr int kProgramGuardMs = 60000;
+
+// Runs this process's events and polls `condition` until it holds; false when the guard ran out.
+bool pollUntil(const std::function<bool()>& condition, int guardMs = kProgramGuardMs);
+
+// A window of another process as the X server has it.
+struct ProgramWindow {
+  unsigned long id = 0;
+  // The client area's top-left corner on the screen.
+  QPoint position;
+  QSize size;
+  bool viewable = false;
+};
+
+// Looks at the windows of other processes (the program under test) through a connection of
+// its own to $DISPLAY. Client windows are found below a window manager's frames too.
+class ProgramWindows {
+ public:
+  ProgramWindows();
+  ~ProgramWindows();
+  ProgramWindows(const ProgramWindows&) = delete;
+  ProgramWindows& operator=(const ProgramWindows&) = delete;
+
+  bool open() const { return display_ != nullptr; }
+
+  // The window named `title` that belongs to process `pid`.
+  std::optional<ProgramWindow> find(qint64 pid, const QString& title = QStringLiteral("Orvane"));
+  // How many windows of `pid` are viewable (popups included).
+  int viewableCount(qint64 pid);
+  // What the window manager's close button sends.
+  void requestClose(unsigned long window);
+  // One pixel of a window as the server holds it, as 0xRRGGBB; none when it gives none.
+  std::optional<std::uint32_t> pixel(unsigned long window, QPoint at);
+
+ private:
+  _XDisplay* display_ = nullptr;
+};
+
+}  // namespace orvane::testing
