@@ -248,9 +248,9 @@ SettingGroup::SettingGroup(const Theme& theme, const QString& label, QList<Setti
   row->setSpacing(0);
   auto* labelColumn = new QVBoxLayout;
   labelColumn->setContentsMargins(0, kEyebrowTop, 0, 0);
-  auto* eyebrow = new Eyebrow(theme, label);
-  eyebrow->setFixedWidth(kEyebrowColumn);
-  labelColumn->addWidget(eyebrow);
+  eyebrow_ = new Eyebrow(theme, label);
+  eyebrow_->setFixedWidth(kEyebrowColumn);
+  labelColumn->addWidget(eyebrow_);
   labelColumn->addStretch(1);
   row->addLayout(labelColumn);
   row->addSpacing(kColumnGap);
@@ -259,6 +259,10 @@ SettingGroup::SettingGroup(const Theme& theme, const QString& label, QList<Setti
   row->addLayout(column_, 1);
   for (SettingRow* setting : rows)
     addRow(setting);
+}
+
+void SettingGroup::setLabel(const QString& label) {
+  eyebrow_->setText(label);
 }
 
 void SettingGroup::addRow(SettingRow* row) {

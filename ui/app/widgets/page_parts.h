@@ -148,8 +148,10 @@ class SettingGroup : public ThemedWidget {
 
   void addRow(SettingRow* row);
   const QList<SettingRow*>& rows() const { return rows_; }
+  void setLabel(const QString& label);
 
  private:
+  Eyebrow* eyebrow_;
   QVBoxLayout* column_;
   QList<SettingRow*> rows_;
 };
