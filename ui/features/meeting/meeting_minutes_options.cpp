@@ -17,7 +17,7 @@ namespace orvane {
 namespace {
 
 constexpr int kSheetListInset = 20;
-constexpr int kSheetPaddingX = 24;
+constexpr int kSheetPaddingX = 20;
 constexpr int kSheetHeaderTop = 22;
 constexpr int kSheetHeaderBottom = 16;
 constexpr int kSheetDescriptionGap = 6;
@@ -149,6 +149,8 @@ MeetingMinutesOptionsSheet::MeetingMinutesOptionsSheet(const Theme& theme, const
   bodyColumn->addWidget(instructionsSection_);
   bodyColumn->addStretch(1);
   body_->setWidget(bodyContent_);
+  // The scroll area fills its widget with the window colour; the sheet's surface shows through.
+  bodyContent_->setAutoFillBackground(false);
   column->addWidget(body_, 1);
 
   footer_ = new BorderedSection(theme);

@@ -37,7 +37,8 @@ QList<SegmentRowContent> streamingRows(const MeetingTranscriptionProgress& progr
   for (const SpeakerSegment& segment : progress.segments)
     rows.append(SegmentRowContent{segment.timeRangeLabel(), l10n.speakerLabel(segment.speakerId),
                                   segment.text});
-  const QString pending = meetingPendingText(progress);
+  // The text runs on from the last segment, usually after a space.
+  const QString pending = meetingPendingText(progress).trimmed();
   rows.append(SegmentRowContent{
       QString::fromLatin1(kPendingTime), QString(),
       pending.isEmpty() ? l10n.string(QStringLiteral("meetingPendingText")) : pending, true, true});

@@ -47,6 +47,8 @@ MeetingStreamingSegmentList::MeetingStreamingSegmentList(const Theme& theme,
   column_->setSpacing(0);
   column_->addStretch(1);
   scroll_->setWidget(content_);
+  // The scroll area fills its widget with the window colour; the panel shows through.
+  content_->setAutoFillBackground(false);
   scroll_->hide();
 }
 

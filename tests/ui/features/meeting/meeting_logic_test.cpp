@@ -419,7 +419,7 @@ INSTANTIATE_TEST_SUITE_P(
                             QStringLiteral("Hello. Hi. And then"), 4),
                  {{"00:00-01:15", "Speaker 1", "Hello. "},
                   {"61:05-61:40", "Speaker 2", "Hi."},
-                  {"--:--", "", " And then", true, true}}},
+                  {"--:--", "", "And then", true, true}}},
         RowsCase{"textNoLongerBeginsWithTheSegments",
                  progressOf({test::meeting::liveSegment("SPEAKER 3", 1.2, 2.8, "Hello.")},
                             QStringLiteral("Hullo. And then"), 2),

@@ -8,6 +8,7 @@
 #include <QScrollBar>
 #include <QTest>
 
+#include "core/src/shortcuts/binding_table.h"
 #include "tests/support/ui/fake_app_context.h"
 #include "tests/support/ui/qt_gui_printers.h"
 #include "tests/support/ui/widget_lookup.h"
@@ -333,9 +334,10 @@ TEST_F(MeetingPageTest, CancelAndTheScrimChangeNothing) {
   page->openTemplateSheet();
   // Presses on the sheet stay on it; one on the scrim closes it.
   MinutesSheetLayer* layer = page->sheetLayer();
-  test::click(layer, page->templateSheet()->geometry().center());
+  test::clickInWindow(page.get(),
+                      layer->mapTo(page.get(), page->templateSheet()->geometry().center()));
   EXPECT_TRUE(page->isTemplateSheetOpen());
-  test::click(layer, QPoint(5, 5));
+  test::clickInWindow(page.get(), QPoint(5, 5));
   EXPECT_FALSE(page->isTemplateSheetOpen());
   EXPECT_TRUE(shell.coordinator.minutesDefaults.isEmpty());
   EXPECT_TRUE(calls().filter("Minutes").isEmpty());

@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QTest>
 
+#include "core/src/shortcuts/binding_table.h"
 #include "tests/support/ui/fake_app_context.h"
 #include "tests/support/ui/screenshot_runner.h"
 #include "tests/support/ui/ui_fixtures.h"
