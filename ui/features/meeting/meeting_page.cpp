@@ -72,13 +72,8 @@ void MeetingPage::buildStages() {
   // Active: the stage tag, the running time, pause or resume and finish.
   tag_ = new StageTag(t, QString(), true);
   timer_ = new TextBlockView(t, [this](const Theme& theme) {
-    const bool paused = model_.paused;
-    TextBlock block(timerText_, theme.font(OrvaneTextRole::timer),
-                    paused ? theme.colors().ink : theme.colors().accent,
-                    theme.lineHeight(OrvaneTextRole::timer));
-    block.setWrap(false);
-    block.setMaxLines(1);
-    return block;
+    return oneLineBlock(theme, timerText_, textSpec(OrvaneTextRole::timer),
+                        model_.paused ? theme.colors().ink : theme.colors().accent);
   });
   timer_->setObjectName(QStringLiteral("meeting-timer"));
   pause_ =

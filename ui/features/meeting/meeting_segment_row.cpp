@@ -4,6 +4,7 @@
 #include <QVariantAnimation>
 
 #include "ui/app/theme/motion_policy.h"
+#include "ui/app/widgets/text_block_view.h"
 #include "ui/app/widgets/widget_opacity.h"
 #include "ui/features/meeting/meeting_progress_spinner.h"
 
@@ -22,14 +23,6 @@ TextSpec timeSpec() {
   TextSpec spec = textSpec(OrvaneTextRole::metaMono);
   spec.tabularFigures = true;
   return spec;
-}
-
-TextBlock oneLine(const Theme& theme, const QString& text, const TextSpec& spec,
-                  const QColor& color) {
-  TextBlock block(text, theme.font(spec), color, theme.lineHeight(spec));
-  block.setWrap(false);
-  block.setMaxLines(1);
-  return block;
 }
 
 }  // namespace
@@ -66,11 +59,11 @@ void MeetingSegmentRow::setContent(const SegmentRowContent& content) {
 
 TextBlock MeetingSegmentRow::timeBlock() const {
   const OrvaneColors& c = colors();
-  return oneLine(theme(), content_.time, timeSpec(), content_.muted ? c.inkFaint : c.inkMuted);
+  return oneLineBlock(theme(), content_.time, timeSpec(), content_.muted ? c.inkFaint : c.inkMuted);
 }
 
 TextBlock MeetingSegmentRow::speakerBlock() const {
-  return oneLine(theme(), content_.speaker, kSpeakerStyle, colors().accent);
+  return oneLineBlock(theme(), content_.speaker, kSpeakerStyle, colors().accent);
 }
 
 TextBlock MeetingSegmentRow::bodyBlock() const {

@@ -26,10 +26,7 @@ TextBlockView* oneLineTextView(const Theme& theme, const QString* text, OrvaneTe
   return new TextBlockView(
       theme,
       [text, role, color](const Theme& t) {
-        TextBlock block(*text, t.font(role), color(t.colors()), t.lineHeight(role));
-        block.setWrap(false);
-        block.setMaxLines(1);
-        return block;
+        return oneLineBlock(t, *text, textSpec(role), color(t.colors()));
       },
       parent);
 }

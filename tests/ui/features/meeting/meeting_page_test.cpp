@@ -27,6 +27,7 @@
 #include "ui/features/meeting/meeting_settings_view.h"
 #include "ui/features/meeting/meeting_stage_views.h"
 #include "ui/features/meeting/meeting_streaming_segment_list.h"
+#include "ui/features/meeting/meeting_streaming_transcript_view.h"
 #include "ui/features/meeting/meeting_toggle.h"
 #include "ui/features/meeting/minutes_text_editing.h"
 #include "ui/features/meeting/template_radio_list.h"
@@ -561,6 +562,15 @@ TEST_F(LiveListTest, WithMotionRowsFadeInAndTheSpinnerTurnsUntilMotionIsReduced)
   const qreal stoodAt = spinner->phase();
   QTest::qWait(50);
   EXPECT_EQ(spinner->phase(), stoodAt);
+}
+
+TEST_F(LiveListTest, TheTranscriptPanelShowsTitleStatusAndRows) {
+  MeetingStreamingTranscriptView view(theme, motion);
+  view.setProgress(bilingualProgress(), english());
+  EXPECT_EQ(view.titleView()->text(), en("meetingLiveTranscriptTitle"));
+  EXPECT_EQ(view.statusView()->text(), QStringLiteral("4 segments · 9 updates"));
+  EXPECT_EQ(view.list()->rows().size(), 5);
+  EXPECT_FALSE(view.spinner()->isSpinning());
 }
 
 // --- Lifecycle and wiring ---
