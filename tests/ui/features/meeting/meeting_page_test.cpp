@@ -44,6 +44,8 @@ using test::meeting::setProgress;
 
 // Guards against a hang only; the waits end on their condition.
 constexpr int kWaitGuardMs = 10000;
+// Several animation frames: long enough for a running spinner to move.
+constexpr int kFramesMs = 50;
 
 // Built on first use, after the message table's own statics.
 const AppL10n& english() {
@@ -560,7 +562,7 @@ TEST_F(LiveListTest, WithMotionRowsFadeInAndTheSpinnerTurnsUntilMotionIsReduced)
   motion.setAnimationsAllowed(false);
   EXPECT_FALSE(spinner->isSpinning());
   const qreal stoodAt = spinner->phase();
-  QTest::qWait(50);
+  QTest::qWait(kFramesMs);
   EXPECT_EQ(spinner->phase(), stoodAt);
 }
 
