@@ -1,5 +1,7 @@
 #include "core/src/meeting/meeting_keyterm_limits.h"
 
+#include "core/src/text/code_points.h"
+
 namespace orvane::meeting_keyterm_limits {
 
 namespace {
@@ -19,16 +21,8 @@ QString boundedTerm(const QString& text) {
     ++begin;
   while (end > begin && isUnicodeWhiteSpace(text[end - 1].unicode()))
     --end;
-  // Walk whole code points so a surrogate pair is never cut in half.
-  qsizetype position = begin;
-  qsizetype codePoints = 0;
-  while (position < end && codePoints < kMaxCodePoints) {
-    const bool pair = text[position].isHighSurrogate() && position + 1 < end &&
-                      text[position + 1].isLowSurrogate();
-    position += pair ? 2 : 1;
-    ++codePoints;
-  }
-  return text.mid(begin, position - begin);
+  const QStringView trimmed = QStringView(text).mid(begin, end - begin);
+  return trimmed.left(code_points::prefixLength(trimmed, kMaxCodePoints)).toString();
 }
 
 }  // namespace orvane::meeting_keyterm_limits

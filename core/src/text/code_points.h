@@ -29,6 +29,23 @@ inline std::pair<char32_t, qsizetype> before(QStringView text, qsizetype end) {
   return {unit, 1};
 }
 
+// The number of code points of `text`.
+inline qsizetype count(QStringView text) {
+  qsizetype n = 0;
+  for (qsizetype i = 0; i < text.size(); ++n)
+    i += at(text, i).second;
+  return n;
+}
+
+// The length in UTF-16 units of the first `limit` code points of `text` (all of it when it has
+// fewer): a cut there never splits a surrogate pair.
+inline qsizetype prefixLength(QStringView text, qsizetype limit) {
+  qsizetype i = 0;
+  for (qsizetype n = 0; i < text.size() && n < limit; ++n)
+    i += at(text, i).second;
+  return i;
+}
+
 // Calls `f(codePoint)` for each code point in order until it returns false; true when it never
 // did.
 template <typename F>

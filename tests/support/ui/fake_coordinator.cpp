@@ -208,8 +208,10 @@ QCoro::Task<bool> FakeCoordinator::retryMeetingMinutes(QString id, QString, QStr
   co_await recorded;
   co_return answer;
 }
-bool FakeCoordinator::updateMeetingMinutesDefaults(const QString&, const QString&,
+bool FakeCoordinator::updateMeetingMinutesDefaults(const QString& customInstructions,
+                                                   const QString& customTemplate,
                                                    MeetingMinutesTemplate minutesTemplate) {
+  minutesDefaults.append({customInstructions, customTemplate, minutesTemplate});
   log.add(QStringLiteral("updateMeetingMinutesDefaults(") + toWireName(minutesTemplate) + u')');
   return answer;
 }

@@ -112,6 +112,14 @@ class FakeCoordinator final : public CoordinatorApi {
   std::optional<NativeShortcutError> chordRefError;
   QList<NativePresetOption> presetOptions;
   QStringList keyterms;
+  // The arguments of each updateMeetingMinutesDefaults call, as given.
+  struct MinutesDefaults {
+    QString customInstructions;
+    QString customTemplate;
+    MeetingMinutesTemplate minutesTemplate;
+    bool operator==(const MinutesDefaults&) const = default;
+  };
+  QList<MinutesDefaults> minutesDefaults;
   // The scene key that voiceInputStyleDisplayName() looks up.
   QString styleKey = QStringLiteral("sceneWriting");
   QList<ToastItem> toasts;

@@ -10,11 +10,13 @@
 #include "ui/app/shell/sheet_layer.h"
 #include "ui/app/shell/sidebar_view.h"
 #include "ui/app/shell/window_drag_region.h"
+#include "ui/app/theme/motion_policy.h"
 #include "ui/app/widgets/console_page.h"
 #include "ui/app/widgets/orvane_banner.h"
 #include "ui/app/widgets/page_parts.h"
 #include "ui/app/widgets/text_block_view.h"
 #include "ui/app/widgets/toast_host.h"
+#include "ui/features/meeting/meeting_page.h"
 
 namespace orvane {
 
@@ -85,10 +87,15 @@ QWidget* sheetPlaceholderPage(const Theme& theme, const AppContext& context, She
 
 MainWindowView::MainWindowView(const Theme& theme, AppContext& context,
                                MainWindowViewOptions options, QWidget* parent)
-    : ThemedWidget(theme, parent), context_(context), options_(std::move(options)) {
+    : ThemedWidget(theme, parent),
+      context_(context),
+      options_(std::move(options)),
+      motion_(options_.motion ? options_.motion : new MotionPolicy(true, this)) {
   setObjectName(QStringLiteral("main-window-view"));
   if (!options_.sectionPage)
-    options_.sectionPage = [&theme, &context](NavSection section) {
+    options_.sectionPage = [this, &theme, &context](NavSection section) -> QWidget* {
+      if (section == NavSection::meeting)
+        return new MeetingPage(theme, context, *motion_);
       return sectionPlaceholderPage(theme, context, section);
     };
   if (!options_.sheetPage)

@@ -13,6 +13,7 @@
 namespace orvane {
 
 class AppContext;
+class MotionPolicy;
 class OrvaneBanner;
 class SheetLayer;
 class SidebarView;
@@ -35,6 +36,9 @@ struct MainWindowViewOptions {
   std::function<void()> startDragging;
   SectionPageFactory sectionPage;
   SheetPageFactory sheetPage;
+  // Whether decorative and progress animations may run; they run when none is given. Must
+  // outlive the view.
+  MotionPolicy* motion = nullptr;
 };
 
 // The placeholder of a section page: the page frame with the section's title.
@@ -88,6 +92,7 @@ class MainWindowView : public ThemedWidget {
 
   AppContext& context_;
   MainWindowViewOptions options_;
+  MotionPolicy* motion_;
   SidebarView* sidebar_;
   WindowDragRegion* dragStrip_ = nullptr;
   OrvaneBanner* banner_ = nullptr;

@@ -5,6 +5,7 @@
 #include "ui/app/shell/app_controller.h"
 #include "ui/app/shell/main_window_view.h"
 #include "ui/app/shell/orvane_window_controller.h"
+#include "ui/app/theme/motion_policy.h"
 #include "ui/features/language/language_selection_page.h"
 
 namespace orvane {
@@ -31,7 +32,13 @@ std::unique_ptr<QWidget> mainWindowViewFor(const Theme& theme, AppContext& conte
     detach(controller.window().startDragging(), rootLog(),
            QStringLiteral("moving the window failed"));
   };
-  return std::make_unique<MainWindowView>(theme, context, std::move(options));
+  // The pages' animations follow the desktop's animation setting.
+  auto* motion = new MotionPolicy();
+  options.motion = motion;
+  auto view = std::make_unique<MainWindowView>(theme, context, std::move(options));
+  motion->setParent(view.get());
+  new PortalMotionSource(QDBusConnection::sessionBus(), *motion, motion);
+  return view;
 }
 
 }  // namespace orvane

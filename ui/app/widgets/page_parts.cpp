@@ -69,9 +69,23 @@ Eyebrow::Eyebrow(const Theme& theme, const QString& text, QWidget* parent)
 }
 
 void Eyebrow::setText(const QString& text) {
-  setBuilder([text](const Theme& t) {
-    return oneLine(t, text, textSpec(OrvaneTextRole::eyebrow), t.colors().inkMuted);
+  text_ = text;
+  const int lines = maxLines_;
+  setBuilder([text, lines](const Theme& t) {
+    if (lines <= 1)
+      return oneLine(t, text, textSpec(OrvaneTextRole::eyebrow), t.colors().inkMuted);
+    const TextSpec& spec = textSpec(OrvaneTextRole::eyebrow);
+    TextBlock block(text, t.font(spec), t.colors().inkMuted, t.lineHeight(spec));
+    block.setMaxLines(lines);
+    return block;
   });
+}
+
+void Eyebrow::setMaxLines(int lines) {
+  maxLines_ = lines;
+  setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+  setText(text_);
+  updateGeometry();
 }
 
 StageTag::StageTag(const Theme& theme, const QString& label, bool live, QWidget* parent)
@@ -248,9 +262,11 @@ SettingGroup::SettingGroup(const Theme& theme, const QString& label, QList<Setti
   row->setSpacing(0);
   auto* labelColumn = new QVBoxLayout;
   labelColumn->setContentsMargins(0, kEyebrowTop, 0, 0);
-  auto* eyebrow = new Eyebrow(theme, label);
-  eyebrow->setFixedWidth(kEyebrowColumn);
-  labelColumn->addWidget(eyebrow);
+  eyebrow_ = new Eyebrow(theme, label);
+  eyebrow_->setFixedWidth(kEyebrowColumn);
+  // A long group name ("After the meeting") takes a second line rather than an ellipsis.
+  eyebrow_->setMaxLines(2);
+  labelColumn->addWidget(eyebrow_);
   labelColumn->addStretch(1);
   row->addLayout(labelColumn);
   row->addSpacing(kColumnGap);
@@ -259,6 +275,10 @@ SettingGroup::SettingGroup(const Theme& theme, const QString& label, QList<Setti
   row->addLayout(column_, 1);
   for (SettingRow* setting : rows)
     addRow(setting);
+}
+
+void SettingGroup::setLabel(const QString& label) {
+  eyebrow_->setText(label);
 }
 
 void SettingGroup::addRow(SettingRow* row) {

@@ -41,6 +41,12 @@ class Eyebrow : public TextBlockView {
   Eyebrow(const Theme& theme, const QString& text, QWidget* parent = nullptr);
 
   void setText(const QString& text);
+  // Wraps onto up to `lines` lines instead of one (narrow label columns).
+  void setMaxLines(int lines);
+
+ private:
+  QString text_;
+  int maxLines_ = 1;
 };
 
 // The tag above a page title: a dot (`accent` while live) and its label.
@@ -148,8 +154,10 @@ class SettingGroup : public ThemedWidget {
 
   void addRow(SettingRow* row);
   const QList<SettingRow*>& rows() const { return rows_; }
+  void setLabel(const QString& label);
 
  private:
+  Eyebrow* eyebrow_;
   QVBoxLayout* column_;
   QList<SettingRow*> rows_;
 };

@@ -27,14 +27,21 @@ void RedesignTogglePill::setValue(bool value) {
 
 void RedesignTogglePill::paintEvent(QPaintEvent*) {
   QPainter painter(this);
+  paintPill(painter, theme(), QPointF(0, 0), position_->value());
+}
+
+void RedesignTogglePill::paintPill(QPainter& painter, const Theme& theme, QPointF origin,
+                                   qreal position) {
+  painter.save();
   painter.setRenderHint(QPainter::Antialiasing);
-  const OrvaneColors& c = colors();
-  const qreal t = position_->value();
-  const QRectF track(0, 0, 40, 22);
-  theme().paintBox(painter, track, BoxStyle{lerpColor(c.track, c.accent, t), 11, false, {}, 0, {}});
-  const qreal x = kPadding + t * (track.width() - 2 * kPadding - kThumb);
-  theme().paintBox(painter, QRectF(x, kPadding, kThumb, kThumb),
-                   BoxStyle{c.panel, kThumb / 2, false, {}, 0, {c.thumbShadow()}});
+  const OrvaneColors& c = theme.colors();
+  const qreal t = position;
+  const QRectF track(origin, QSizeF(40, 22));
+  theme.paintBox(painter, track, BoxStyle{lerpColor(c.track, c.accent, t), 11, false, {}, 0, {}});
+  const qreal x = track.left() + kPadding + t * (track.width() - 2 * kPadding - kThumb);
+  theme.paintBox(painter, QRectF(x, track.top() + kPadding, kThumb, kThumb),
+                 BoxStyle{c.panel, kThumb / 2, false, {}, 0, {c.thumbShadow()}});
+  painter.restore();
 }
 
 }  // namespace orvane

@@ -20,6 +20,10 @@ class RedesignTogglePill : public ThemedWidget {
 
   QSize sizeHint() const override { return QSize(40, 22); }
 
+  // Draws the track and thumb at `position` (0 off to 1 on) into a 40 x 22 box at `origin`, for
+  // controls that paint the pill as part of their own content.
+  static void paintPill(QPainter& painter, const Theme& theme, QPointF origin, qreal position);
+
  protected:
   void paintEvent(QPaintEvent* event) override;
 

@@ -16,14 +16,6 @@ constexpr int kGap = 12;
 const TextSpec kTimeStyle{FontFamily::mono, 12.5, 400, 1.4, 0, true};
 const TextSpec kSpeakerStyle{FontFamily::system, 12.5, 600, 1.4, 0, false};
 
-TextBlock oneLine(const Theme& theme, const QString& text, const TextSpec& spec,
-                  const QColor& color) {
-  TextBlock block(text, theme.font(spec), color, theme.lineHeight(spec));
-  block.setWrap(false);
-  block.setMaxLines(1);
-  return block;
-}
-
 }  // namespace
 
 SpeakerSegmentRow::SpeakerSegmentRow(const Theme& theme, SpeakerSegment segment,
@@ -36,13 +28,13 @@ SpeakerSegmentRow::SpeakerSegmentRow(const Theme& theme, SpeakerSegment segment,
   row->setContentsMargins(12, 10, 12, 10);
   row->setSpacing(0);
   time_ = new TextBlockView(theme, [this](const Theme& t) {
-    return oneLine(t, segment_.timeRangeLabel(), kTimeStyle, t.colors().inkTertiary);
+    return oneLineBlock(t, segment_.timeRangeLabel(), kTimeStyle, t.colors().inkTertiary);
   });
   // The column is 84 pixels, wider only when the range itself is (the range is never cut).
   time_->setMinimumWidth(kTimeColumn);
   time_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
   speaker_ = new TextBlockView(theme, [this](const Theme& t) {
-    return oneLine(t, speakerLabel_, kSpeakerStyle, t.colors().accent);
+    return oneLineBlock(t, speakerLabel_, kSpeakerStyle, t.colors().accent);
   });
   speaker_->setFixedWidth(kSpeakerColumn);
   text_ = new SelectableText(theme, segment_.text, OrvaneTextRole::transcript);

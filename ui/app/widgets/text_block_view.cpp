@@ -75,4 +75,12 @@ void TextBlockView::paintEvent(QPaintEvent*) {
   block().paint(painter, area, alignment_);
 }
 
+TextBlock oneLineBlock(const Theme& theme, const QString& text, const TextSpec& spec,
+                       const QColor& color) {
+  TextBlock block(text, theme.font(spec), color, theme.lineHeight(spec));
+  block.setWrap(false);
+  block.setMaxLines(1);
+  return block;
+}
+
 }  // namespace orvane

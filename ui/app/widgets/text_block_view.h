@@ -46,4 +46,8 @@ class TextBlockView : public ThemedWidget {
   Qt::Alignment alignment_ = Qt::AlignLeft;
 };
 
+// `text` in a style and colour on one line, elided at the end.
+TextBlock oneLineBlock(const Theme& theme, const QString& text, const TextSpec& spec,
+                       const QColor& color);
+
 }  // namespace orvane
