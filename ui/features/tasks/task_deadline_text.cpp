@@ -9,9 +9,17 @@ std::optional<QString> taskDueLabel(const EntryTask& task, const AppL10n& l10n, 
   if (!task.dueAt)
     return task.dueDate;
   const QString locale = l10n.localizations().canonicalLocale();
-  return formatDate(*task.dueAt, DatePattern::MMMd, locale) + QStringLiteral(" · ") +
-         formatDate(*task.dueAt, DatePattern::Hm, locale) +
-         (now == Instant{} ? QString() : QString());
+  const QDate due = toDateTime(*task.dueAt).toLocalTime().date();
+  const QDate today = toDateTime(now).toLocalTime().date();
+  QString day;
+  if (due == today)
+    day = l10n.string(QStringLiteral("uiToday"));
+  else if (due == today.addDays(1))
+    day = l10n.string(QStringLiteral("captureTomorrow"));
+  else
+    day = formatDate(*task.dueAt, due.year() == today.year() ? DatePattern::MMMd : DatePattern::yMMMd,
+                     locale);
+  return day + QStringLiteral(" · ") + formatDate(*task.dueAt, DatePattern::Hm, locale);
 }
 
 }  // namespace orvane
