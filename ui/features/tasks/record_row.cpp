@@ -9,8 +9,8 @@
 #include "ui/app/widgets/date_format.h"
 #include "ui/app/widgets/symbol_icon.h"
 #include "ui/app/widgets/text_block.h"
+#include "ui/features/home/home_texts.h"
 #include "ui/features/tasks/memo_texts.h"
-#include "ui/features/tasks/task_deadline_text.h"
 
 namespace orvane {
 
@@ -279,15 +279,16 @@ void RecordRow::apply() {
     if (entry.task->dueDate)
       due = *entry.task->dueDate;
     else if (entry.task->dueAt)
-      due = taskDueLabel(EntryTask{entry.task->dueAt, {}, {}, {}}, l10n, model_.now);
+      due =
+          taskDeadlineLabel(EntryTask{entry.task->dueAt, {}, {}, {}}, l10n, localeName, model_.now);
     if (due)
       lines << l10n.lookup(QStringLiteral("captureDueTime"), {{QStringLiteral("time"), *due}});
     if (reminder)
       lines << l10n.lookup(
           QStringLiteral("captureReminderTime"),
-          {{QStringLiteral("time"),
-            taskDueLabel(EntryTask{reminder->remindAt, {}, {}, {}}, l10n, model_.now)
-                .value_or(QString())}});
+          {{QStringLiteral("time"), taskDeadlineLabel(EntryTask{reminder->remindAt, {}, {}, {}},
+                                                      l10n, localeName, model_.now)
+                                        .value_or(QString())}});
     if (!due && !reminder)
       lines << l10n.string(QStringLiteral("captureUnscheduled"));
   } else {
