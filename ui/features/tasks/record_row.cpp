@@ -1,6 +1,7 @@
 #include "ui/features/tasks/record_row.h"
 
 #include <QBoxLayout>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QPainter>
 #include <cmath>
@@ -160,8 +161,10 @@ RecordRow::RecordRow(const Theme& theme, RecordRowActions actions, QWidget* pare
   statusSymbol_ =
       new SymbolIcon(theme, QStringLiteral("bell"), 10, {}, SymbolWeight::semibold, contentColumn_);
   statusSymbol_->setObjectName(QStringLiteral("row-status-symbol"));
+  // The label is capped at its text's width, so the status symbol follows the text.
   firstLine->addWidget(content_, 1);
-  firstLine->addWidget(statusSymbol_, 0, Qt::AlignVCenter);
+  firstLine->addWidget(statusSymbol_, 0, Qt::AlignTop);
+  firstLine->addStretch(0);
   contentLayout->addLayout(firstLine);
   meta_ = newLabel(contentColumn_, true);
   meta_->setObjectName(QStringLiteral("row-meta"));
@@ -247,6 +250,8 @@ void RecordRow::apply() {
   content_->setText(entry.content);
   styleLabel(content_, contentFont, completed ? c.inkMuted : c.ink);
   statusSymbol_->setVisible(kind == EntryKind::reminder);
+  // As tall as the first line of text, so the symbol sits on its middle.
+  statusSymbol_->setFixedSize(10, int(std::ceil(theme().lineHeight(contentStyle()))));
   if (status) {
     statusSymbol_->setName(
         *status == EntryReminderStatus::delivered ? QStringLiteral("checkmark.circle.fill")
@@ -334,9 +339,22 @@ void RecordRow::applyWidth() {
   // The spacer between the columns: 8 under the content when narrow, 16 beside it when wide.
   if (QSpacerItem* gap = middle_->itemAt(1)->spacerItem())
     gap->changeSize(narrow_ ? 0 : kColumnGap, narrow_ ? kNarrowScheduleGap : 0);
-  middle_->setAlignment(scheduleColumn_, narrow_ ? Qt::AlignLeft | Qt::AlignTop : Qt::AlignTop);
-  scheduleColumn_->setMaximumWidth(narrow_ ? QWIDGETSIZE_MAX
-                                           : std::max(0, int(width() * kScheduleShare)));
+  middle_->setAlignment(scheduleColumn_, narrow_ ? Qt::Alignment() : Qt::AlignTop);
+  // The schedule takes its lines' width (at most 38 % of the row when wide); the content the rest.
+  int scheduleWidth = 0;
+  for (QLabel* line : schedule_)
+    scheduleWidth =
+        std::max(scheduleWidth, QFontMetrics(line->font()).horizontalAdvance(line->text()));
+  if (!status_->isHidden())
+    scheduleWidth =
+        std::max(scheduleWidth, QFontMetrics(status_->font()).horizontalAdvance(status_->text()));
+  if (narrow_) {
+    scheduleColumn_->setMinimumWidth(0);
+    scheduleColumn_->setMaximumWidth(QWIDGETSIZE_MAX);
+  } else {
+    scheduleColumn_->setFixedWidth(std::min(scheduleWidth + 2, int(width() * kScheduleShare)));
+  }
+  content_->setMaximumWidth(QFontMetrics(content_->font()).horizontalAdvance(content_->text()) + 2);
   const Qt::Alignment align = narrow_ ? Qt::AlignLeft : Qt::AlignRight;
   for (QLabel* line : schedule_)
     line->setAlignment(align);
