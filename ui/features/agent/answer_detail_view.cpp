@@ -96,12 +96,6 @@ class SourceRow : public HoverPressable {
   }
 };
 
-void setText(TextBlockView* view, const QString& text, const TextSpec& spec, ColorRole color) {
-  view->setBuilder([text, spec, color](const Theme& theme) {
-    return TextBlock(text, theme.font(spec), color(theme.colors()), theme.lineHeight(spec));
-  });
-}
-
 }  // namespace
 
 AnswerDetailView::AnswerDetailView(const Theme& theme, AppContext& context, AgentAnswer answer,
@@ -211,21 +205,22 @@ void AnswerDetailView::rebuild() {
   stage_->setSubtitle(answer_.request.transcript);
 
   progress_->setVisible(answer_.isRunning());
-  setText(progressText_,
-          l10n.string(web ? QStringLiteral("agentSearching") : QStringLiteral("agentGenerating")),
-          textSpec(OrvaneTextRole::body), [](const OrvaneColors& c) { return c.inkSecondary; });
+  progressText_->setStyledText(
+      l10n.string(web ? QStringLiteral("agentSearching") : QStringLiteral("agentGenerating")),
+      textSpec(OrvaneTextRole::body), [](const OrvaneColors& c) { return c.inkSecondary; });
   errorBox_->setVisible(answer_.errorKey.has_value());
-  setText(error_, answer_.errorKey ? l10n.string(*answer_.errorKey) : QString(),
-          textSpec(OrvaneTextRole::body), [](const OrvaneColors& c) { return c.inkTertiary; });
+  error_->setStyledText(answer_.errorKey ? l10n.string(*answer_.errorKey) : QString(),
+                        textSpec(OrvaneTextRole::body),
+                        [](const OrvaneColors& c) { return c.inkTertiary; });
   text_->setVisible(!answer_.text.isEmpty());
   if (text_->toPlainText() != answer_.text)
     text_->setPlainTextKeepingStyle(answer_.text);
 
   sources_->setVisible(!answer_.sources.isEmpty());
-  setText(sourcesHeading_,
-          l10n.string(QStringLiteral("agentSources")) + QStringLiteral(" · ") +
-              QString::number(answer_.sources.size()),
-          textSpec(OrvaneTextRole::eyebrow), [](const OrvaneColors& c) { return c.inkMuted; });
+  sourcesHeading_->setStyledText(
+      l10n.string(QStringLiteral("agentSources")) + QStringLiteral(" · ") +
+          QString::number(answer_.sources.size()),
+      textSpec(OrvaneTextRole::eyebrow), [](const OrvaneColors& c) { return c.inkMuted; });
   while (QLayoutItem* item = sourceRows_->takeAt(0)) {
     delete item->widget();
     delete item;

@@ -54,12 +54,6 @@ TextBlockView* labelView(const Theme& theme, QWidget* parent) {
   return label;
 }
 
-void setLabelText(TextBlockView* view, const QString& text, const TextSpec& spec, ColorRole color) {
-  view->setBuilder([text, spec, color](const Theme& theme) {
-    return TextBlock(text, theme.font(spec), color(theme.colors()), theme.lineHeight(spec));
-  });
-}
-
 }  // namespace
 
 EntryTimeField::EntryTimeField(const Theme& theme, const QString& symbol, const QString& hint,
@@ -78,8 +72,8 @@ EntryTimeField::EntryTimeField(const Theme& theme, const QString& symbol, const 
 }
 
 void EntryTimeField::setLabel(const QString& label) {
-  setLabelText(label_, label, fieldLabelStyle(),
-               [](const OrvaneColors& c) { return c.inkTertiary; });
+  label_->setStyledText(label, fieldLabelStyle(),
+                        [](const OrvaneColors& c) { return c.inkTertiary; });
   pick_->setLabel(label);
   pick_->setToolTip(label);
 }
@@ -123,8 +117,8 @@ EditorSwitch::EditorSwitch(const Theme& theme, QWidget* parent) : HoverPressable
 }
 
 void EditorSwitch::setLabel(const QString& label) {
-  setLabelText(label_, label, TextSpec{FontFamily::system, 14, 500, 1.3},
-               [](const OrvaneColors& c) { return c.ink; });
+  label_->setStyledText(label, TextSpec{FontFamily::system, 14, 500, 1.3},
+                        [](const OrvaneColors& c) { return c.ink; });
   setSemanticLabel(label);
 }
 
@@ -161,8 +155,8 @@ EntryEditor::EntryEditor(const Theme& theme, const AppL10n& l10n, const Clock& c
   column->addSpacing(20);
 
   auto* typeLabel = labelView(theme, this);
-  setLabelText(typeLabel, l10n_.string(QStringLiteral("memoType")), fieldLabelStyle(),
-               [](const OrvaneColors& c) { return c.inkTertiary; });
+  typeLabel->setStyledText(l10n_.string(QStringLiteral("memoType")), fieldLabelStyle(),
+                           [](const OrvaneColors& c) { return c.inkTertiary; });
   column->addWidget(typeLabel);
   column->addSpacing(8);
   kinds_ = new MemoSegments<EntryKind>(
@@ -174,8 +168,8 @@ EntryEditor::EntryEditor(const Theme& theme, const AppL10n& l10n, const Clock& c
   column->addSpacing(16);
 
   auto* contentLabel = labelView(theme, this);
-  setLabelText(contentLabel, l10n_.string(QStringLiteral("captureContent")), fieldLabelStyle(),
-               [](const OrvaneColors& c) { return c.inkTertiary; });
+  contentLabel->setStyledText(l10n_.string(QStringLiteral("captureContent")), fieldLabelStyle(),
+                              [](const OrvaneColors& c) { return c.inkTertiary; });
   column->addWidget(contentLabel);
   column->addSpacing(8);
   content_ = new QPlainTextEdit(fields_.content, this);
@@ -294,11 +288,8 @@ void EntryEditor::refresh() {
   deadline_->setEnabledForInput(!saving_, [this, deadlineEdit] { pick(deadlineEdit); });
   reminder_->setEnabledForInput(!saving_, [this, reminderEdit] { pick(reminderEdit); });
   errorLine_->setVisible(error_.has_value());
-  const QString error = error_.value_or(QString());
-  errorLine_->setBuilder([error](const Theme& theme) {
-    const TextSpec spec = textSpec(OrvaneTextRole::caption);
-    return TextBlock(error, theme.font(spec), theme.colors().danger, theme.lineHeight(spec));
-  });
+  errorLine_->setStyledText(error_.value_or(QString()), textSpec(OrvaneTextRole::caption),
+                            [](const OrvaneColors& c) { return c.danger; });
   cancelButton_->setOnPressed(saving_ ? std::function<void()>()
                                       : [this] { emit closeRequested(false); });
   const bool canSave = !saving_ && !fields_.content.trimmed().isEmpty();

@@ -77,12 +77,6 @@ class ArrangedBox : public QWidget {
   }
 };
 
-void setText(TextBlockView* view, const QString& text, const TextSpec& spec, ColorRole color) {
-  view->setBuilder([text, spec, color](const Theme& theme) {
-    return TextBlock(text, theme.font(spec), color(theme.colors()), theme.lineHeight(spec));
-  });
-}
-
 QString viewSymbol(const MemoView& view) {
   return view == MemoView::all ? QStringLiteral("tray.full") : QStringLiteral("checklist");
 }
@@ -227,17 +221,18 @@ void TasksPage::applyTexts() {
                     l10n.string(QStringLiteral("memoClearSearch")));
   segments_->setSelected(view_);
   const ColorRole danger = [](const OrvaneColors& c) { return c.danger; };
-  setText(loadErrorText_, l10n.string(QStringLiteral("captureRecordsCouldNotBeLoaded")),
-          textSpec(OrvaneTextRole::body), danger);
+  loadErrorText_->setStyledText(l10n.string(QStringLiteral("captureRecordsCouldNotBeLoaded")),
+                                textSpec(OrvaneTextRole::body), danger);
   reload_->setLabel(l10n.string(QStringLiteral("captureReload")));
-  setText(pendingLine_, l10n.string(QStringLiteral("captureReminderCancellationPending")),
-          textSpec(OrvaneTextRole::body), [](const OrvaneColors& c) { return c.inkSecondary; });
+  pendingLine_->setStyledText(l10n.string(QStringLiteral("captureReminderCancellationPending")),
+                              textSpec(OrvaneTextRole::body),
+                              [](const OrvaneColors& c) { return c.inkSecondary; });
   const TextSpec titleSpec{FontFamily::system, 16, 600, 1.3};
-  setText(searchEmptyTitle_, l10n.string(QStringLiteral("memoSearchEmpty")), titleSpec,
-          [](const OrvaneColors& c) { return c.ink; });
-  setText(searchEmptyHint_, l10n.string(QStringLiteral("memoSearchHint")),
-          TextSpec{FontFamily::system, 14, 400, 1.3},
-          [](const OrvaneColors& c) { return c.inkMuted; });
+  searchEmptyTitle_->setStyledText(l10n.string(QStringLiteral("memoSearchEmpty")), titleSpec,
+                                   [](const OrvaneColors& c) { return c.ink; });
+  searchEmptyHint_->setStyledText(l10n.string(QStringLiteral("memoSearchHint")),
+                                  TextSpec{FontFamily::system, 14, 400, 1.3},
+                                  [](const OrvaneColors& c) { return c.inkMuted; });
 }
 
 QList<RecordRow*> TasksPage::rows() const {
@@ -263,8 +258,8 @@ void TasksPage::refresh() {
   });
   pendingBox_->setVisible(entries.hasPendingCancellations());
   errorBox_->setVisible(error_.has_value());
-  setText(errorLine_, error_.value_or(QString()), textSpec(OrvaneTextRole::body),
-          [](const OrvaneColors& c) { return c.danger; });
+  errorLine_->setStyledText(error_.value_or(QString()), textSpec(OrvaneTextRole::body),
+                            [](const OrvaneColors& c) { return c.danger; });
 
   const MemoListing listing =
       chooseMemos(view_, entries.entries(), entries.openTasks(), searchText_, isExpanded(view_),
@@ -278,11 +273,10 @@ void TasksPage::refresh() {
       view_ == MemoView::all ? QStringLiteral("memoAllCount") : QStringLiteral("memoTodoCount"),
       {{QStringLiteral("count"), qint64(listing.matchCount)}}));
   emptyLine_->setVisible(listing.shown.isEmpty());
-  setText(emptyText_,
-          l10n.string(view_ == MemoView::all ? QStringLiteral("captureNothingHereYet")
-                                             : QStringLiteral("memoNoOpenTodos")),
-          TextSpec{FontFamily::system, 14, 400, 1.3},
-          [](const OrvaneColors& c) { return c.inkMuted; });
+  emptyText_->setStyledText(
+      l10n.string(view_ == MemoView::all ? QStringLiteral("captureNothingHereYet")
+                                         : QStringLiteral("memoNoOpenTodos")),
+      TextSpec{FontFamily::system, 14, 400, 1.3}, [](const OrvaneColors& c) { return c.inkMuted; });
 
   // Rows keyed by entry id: a row keeps its widget while it stays in the list.
   const Instant now = context_.clock().now();

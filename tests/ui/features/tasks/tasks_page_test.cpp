@@ -64,6 +64,14 @@ class TasksPageTest : public ::testing::Test {
         return entry;
     return std::nullopt;
   }
+  // Deletes through the row's actions and the confirmation, until the undo toast shows.
+  void deleteConfirmed(const QString& id) {
+    page->row(id)->toggleButton()->activate();
+    page->row(id)->deleteButton()->activate();
+    static_cast<DeleteMemoDialog*>(dialog("memo-delete-dialog"))->deleteButton()->activate();
+    runTask(waitUntil([this] { return !shell.coordinator.toasts.isEmpty(); }));
+    waitIdle();
+  }
   QDialog* dialog(const char* name) { return page->findChild<QDialog*>(QString::fromLatin1(name)); }
 
   Theme theme{LumethColorScheme::light, defaultAssetFolder()};
@@ -248,11 +256,7 @@ TEST_F(TasksPageTest, CancellingTheDeleteDialogDeletesNothing) {
 TEST_F(TasksPageTest, ConfirmingDeletesWithAnUndoThatOutlivesThePage) {
   shell.seed({memo(1), memo(2)});
   open();
-  page->row(QStringLiteral("m01"))->toggleButton()->activate();
-  page->row(QStringLiteral("m01"))->deleteButton()->activate();
-  static_cast<DeleteMemoDialog*>(dialog("memo-delete-dialog"))->deleteButton()->activate();
-  runTask(waitUntil([this] { return !shell.coordinator.toasts.isEmpty(); }));
-  waitIdle();
+  deleteConfirmed(QStringLiteral("m01"));
   EXPECT_FALSE(stored(QStringLiteral("m01")).has_value());
   EXPECT_EQ(rowIds(), QStringList{"m02"});
   const ToastItem toast = shell.coordinator.toasts.last();
@@ -270,11 +274,7 @@ TEST_F(TasksPageTest, ConfirmingDeletesWithAnUndoThatOutlivesThePage) {
 TEST_F(TasksPageTest, AFailingUndoShowsItsToast) {
   shell.seed({memo(1), memo(2)});
   open();
-  page->row(QStringLiteral("m01"))->toggleButton()->activate();
-  page->row(QStringLiteral("m01"))->deleteButton()->activate();
-  static_cast<DeleteMemoDialog*>(dialog("memo-delete-dialog"))->deleteButton()->activate();
-  runTask(waitUntil([this] { return !shell.coordinator.toasts.isEmpty(); }));
-  waitIdle();
+  deleteConfirmed(QStringLiteral("m01"));
   // The file cannot be replaced any more: a folder now stands where it was.
   const QString file = shell.coordinator.entries().filePath();
   ASSERT_TRUE(QFile::remove(file));
