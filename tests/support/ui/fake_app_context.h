@@ -16,10 +16,13 @@
 namespace orvane::test {
 
 // An application context over fakes for the views: the coordinator publishes what a
-// test gives, the settings live in memory, the updater announces what a test tells it.
+// test gives, the settings live in memory, the updater announces what a test tells it. The
+// coordinator's entry controller reaches the system's reminders through `reminders` when given.
 struct FakeAppContext {
   explicit FakeAppContext(LumethUILanguage language = LumethUILanguage::en, bool degraded = false,
-                          std::optional<LocalizedMessage> startupMessage = std::nullopt) {
+                          std::optional<LocalizedMessage> startupMessage = std::nullopt,
+                          ReminderPort* reminders = nullptr)
+      : coordinator{clock, scheduler, reminders} {
     settings.setString(QStringLiteral("lumeth.ui.language"), lumethUILanguageName(language));
     AppContextServices services{coordinator, settings,  preference, system, paths,
                                 clock,       scheduler, hotkeys,    account};
@@ -34,7 +37,7 @@ struct FakeAppContext {
 
   FakeScheduler scheduler;
   FakeClock clock{scheduler};
-  FakeCoordinator coordinator{clock, scheduler};
+  FakeCoordinator coordinator;
   MemorySettingsStore settings;
   UILanguagePreference preference{settings};
   FakeSystemInfo system;

@@ -12,8 +12,10 @@ QString flag(bool value) {
 
 }  // namespace
 
-FakeCoordinator::FakeCoordinator(FakeClock& clock, FakeScheduler& scheduler)
-    : entries_(std::make_unique<CaptureEntryController>(folder_.path(), clock, scheduler, nullptr)),
+FakeCoordinator::FakeCoordinator(FakeClock& clock, FakeScheduler& scheduler,
+                                 ReminderPort* reminders)
+    : entries_(
+          std::make_unique<CaptureEntryController>(folder_.path(), clock, scheduler, reminders)),
       answers_(std::make_unique<AgentAnswerController>(nullptr, clock, scheduler, folder_.path(),
                                                        nullptr, nullptr, nullptr)) {}
 
@@ -218,7 +220,7 @@ bool FakeCoordinator::updateMeetingMinutesDefaults(const QString& customInstruct
 
 QCoro::Task<void> FakeCoordinator::handleAnswerAction(OverlayAnswerAction action) {
   return call(QStringLiteral("handleAnswerAction(") + action.answerId + QStringLiteral(", ") +
-              action.action + u')');
+              action.action + (action.url ? QStringLiteral(", ") + *action.url : QString()) + u')');
 }
 QString FakeCoordinator::voiceInputStyleDisplayName(const LocalizedLookup& lookup) const {
   return lookup(styleKey, {});

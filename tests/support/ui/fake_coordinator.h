@@ -17,10 +17,10 @@ namespace orvane::test {
 // The coordinator of the state models and screens in tests: records every call with its
 // arguments in `log` ("selectSection(settings)", "setShortcutChord(voiceInput)", ...),
 // publishes any state a test gives, and hands out real entry and answer controllers over a
-// temporary folder (without an agent client or reminders).
+// temporary folder (without an agent client; reminders only through `reminders` when given).
 class FakeCoordinator final : public CoordinatorApi {
  public:
-  FakeCoordinator(FakeClock& clock, FakeScheduler& scheduler);
+  FakeCoordinator(FakeClock& clock, FakeScheduler& scheduler, ReminderPort* reminders = nullptr);
   ~FakeCoordinator() override;
 
   // Makes `state` the current state and publishes it.

@@ -7,6 +7,7 @@
 #include "ui/app/shell/orvane_window_controller.h"
 #include "ui/app/theme/motion_policy.h"
 #include "ui/features/language/language_selection_page.h"
+#include "ui/features/tasks/tasks_page.h"
 
 namespace orvane {
 
@@ -25,9 +26,18 @@ std::unique_ptr<QWidget> languagePageFor(const Theme& theme, AppController& cont
   });
 }
 
+QWidget* sectionPageFor(const Theme& theme, AppContext& context, NavSection section) {
+  if (section == NavSection::tasks)
+    return new TasksPage(theme, context);
+  return sectionPlaceholderPage(theme, context, section);
+}
+
 std::unique_ptr<QWidget> mainWindowViewFor(const Theme& theme, AppContext& context,
                                            AppController& controller) {
   MainWindowViewOptions options;
+  options.sectionPage = [&theme, &context](NavSection section) {
+    return sectionPageFor(theme, context, section);
+  };
   options.startDragging = [&controller] {
     detach(controller.window().startDragging(), rootLog(),
            QStringLiteral("moving the window failed"));

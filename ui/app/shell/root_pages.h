@@ -3,6 +3,8 @@
 #include <QWidget>
 #include <memory>
 
+#include "core/src/settings/nav_section.h"
+
 namespace orvane {
 
 class AppContext;
@@ -14,6 +16,8 @@ class Theme;
 // application), the main window view drags the window through the window controller. The
 // controller and the context must outlive the pages.
 std::unique_ptr<QWidget> languagePageFor(const Theme& theme, AppController& controller);
+// The page of a section in the main window: the screens that exist, placeholders for the rest.
+QWidget* sectionPageFor(const Theme& theme, AppContext& context, NavSection section);
 std::unique_ptr<QWidget> mainWindowViewFor(const Theme& theme, AppContext& context,
                                            AppController& controller);
 

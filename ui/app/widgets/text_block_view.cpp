@@ -28,6 +28,13 @@ void TextBlockView::setBuilder(Builder builder) {
   update();
 }
 
+void TextBlockView::setStyledText(const QString& text, const TextSpec& spec, ColorRole color) {
+  setBuilder([text, spec, color = std::move(color)](const Theme& theme) {
+    return TextBlock(text, theme.font(spec), resolve(color, theme.colors(), theme.colors().ink),
+                     theme.lineHeight(spec));
+  });
+}
+
 void TextBlockView::setMaxTextWidth(std::optional<int> width) {
   maxTextWidth_ = width;
   updateGeometry();

@@ -23,6 +23,8 @@ class TextBlockView : public ThemedWidget {
                 QWidget* parent = nullptr);
 
   void setBuilder(Builder builder);
+  // Plain text in a style and colour (replaces the builder).
+  void setStyledText(const QString& text, const TextSpec& spec, ColorRole color);
   // Widest the text may be (it wraps beyond); none means the available width.
   void setMaxTextWidth(std::optional<int> width);
   void setAlignment(Qt::Alignment alignment);
