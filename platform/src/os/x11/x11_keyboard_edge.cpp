@@ -260,6 +260,7 @@ void X11KeyboardEdge::handle(XEvent& event) {
 }
 
 void X11KeyboardEdge::keyboardChanged() {
+  log_.info(QStringLiteral("the keyboard changed: keymap rebuilt, chords grabbed again"));
   regrab();
   if (client_)
     client_->handleKeyEvent({KeyEventType::tapReset});
