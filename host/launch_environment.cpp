@@ -1,6 +1,7 @@
 #include "host/launch_environment.h"
 
 #include <QByteArray>
+#include <QThreadPool>
 #include <cstdio>
 
 #include "platform/src/plugin/launch_entry.h"
@@ -60,8 +61,17 @@ bool PlatformLaunchEnvironment::preflightInvolvesFn() {
   return orvaneShortcutsPreflightInvolvesFn() != 0;
 }
 
-void PlatformLaunchEnvironment::armFnSuppressor(std::chrono::milliseconds) {}
+void PlatformLaunchEnvironment::armFnSuppressor(std::chrono::milliseconds autoStop) {
+  orvaneFnPreflightStart(std::chrono::duration<double>(autoStop).count());
+}
 
-void PlatformLaunchEnvironment::stopFnSuppressor() {}
+void PlatformLaunchEnvironment::stopFnSuppressor() {
+  orvaneFnPreflightStop();
+}
+
+void PlatformLaunchEnvironment::restoreFnBehaviorInBackground() {
+  // A pool thread, never the main one; the global pool is waited for when the application ends.
+  QThreadPool::globalInstance()->start([] { orvaneFnBehaviorRestore(); });
+}
 
 }  // namespace orvane

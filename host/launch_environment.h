@@ -37,6 +37,9 @@ class LaunchEnvironment {
   // program's form does nothing; the conditions that arm it still hold.
   virtual void armFnSuppressor(std::chrono::milliseconds autoStop) = 0;
   virtual void stopFnSuppressor() = 0;
+  // Restores the system's Fn-key setting from its backup, off the main thread (it may wait on
+  // a child process). Linux has no such setting, so the program's form finds nothing to do.
+  virtual void restoreFnBehaviorInBackground() = 0;
 };
 
 // LaunchEnvironment over the functions orvane_platform exports.
@@ -51,6 +54,7 @@ class PlatformLaunchEnvironment final : public LaunchEnvironment {
   bool preflightInvolvesFn() override;
   void armFnSuppressor(std::chrono::milliseconds autoStop) override;
   void stopFnSuppressor() override;
+  void restoreFnBehaviorInBackground() override;
 };
 
 }  // namespace orvane

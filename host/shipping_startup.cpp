@@ -74,7 +74,7 @@ PrepareOutcome prepare(LaunchEnvironment& environment, const QStringList& argume
   outcome.shiftLatched = environment.sampleShiftLatch();
   // The program arguments include the program itself, which never carries the prefix.
   outcome.fnSuppressorArmed = armFnPreflightSuppressorIfNeeded(environment, arguments);
-  // The restore of the system's Fn-key setting has nothing to restore on Linux.
+  environment.restoreFnBehaviorInBackground();
   return outcome;
 }
 

@@ -1,5 +1,6 @@
 // The shipping launch checks over a fake gate and fake preferences: who runs them, the two
-// refusals with their exact texts, the Shift latch and when the Fn suppressor is armed.
+// refusals with their exact texts, the Shift latch, when the Fn suppressor is armed and the
+// Fn-setting restore runs.
 #include <gtest/gtest.h>
 
 #include <QMessageBox>
@@ -36,6 +37,7 @@ class FakeLaunchEnvironment final : public LaunchEnvironment {
     armedFor.push_back(autoStop);
   }
   void stopFnSuppressor() override { ++stops; }
+  void restoreFnBehaviorInBackground() override { ++restores; }
 
   bool shipping = true;
   LaunchGateOutcome gate;
@@ -46,6 +48,7 @@ class FakeLaunchEnvironment final : public LaunchEnvironment {
   int gateEvaluations = 0;
   int shiftSamples = 0;
   int stops = 0;
+  int restores = 0;
   std::vector<std::chrono::milliseconds> armedFor;
 };
 
@@ -85,6 +88,8 @@ TEST_P(PrepareTest, RunsTheChecksOfTheIdentity) {
   if (!row.checked) {
     EXPECT_EQ(environment.gateEvaluations, 0);
   }
+  // The Fn-setting restore runs once on every shipping launch that goes on, armed or not.
+  EXPECT_EQ(environment.restores, row.checked && !row.refusalTitle ? 1 : 0);
 }
 
 const QString kRunning = QStringLiteral("Orvane 已经在运行");

@@ -18,6 +18,8 @@ namespace {
 // timing assertions: each wait ends as soon as its condition holds.
 constexpr int kStartBoundMs = 60000;
 constexpr int kPollMs = 20;
+// How long a map request may go unanswered before the probe asks again.
+constexpr int kMapRetryMs = 500;
 
 // The window that `property` of `window` names, or None.
 Window windowProperty(Display* display, Window window, Atom property) {
@@ -42,6 +44,34 @@ bool windowManagerReady(Display* display) {
   const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
   const Window child = windowProperty(display, DefaultRootWindow(display), check);
   return child != None && windowProperty(display, child, check) == child;
+}
+
+// openbox names its check window early in its start, while it is still setting up: a map request
+// that reaches it then is lost, and the window stays unmapped for good (seen on a loaded machine:
+// the first test's window never appeared). It manages windows once a probe window it must map
+// shows up; the probe asks again every kMapRetryMs, since an earlier request may have been lost.
+bool windowManagerMapsWindows(Display* display, const QDeadlineTimer& deadline) {
+  const int screen = DefaultScreen(display);
+  const Window probe =
+      XCreateSimpleWindow(display, RootWindow(display, screen), 0, 0, 1, 1, 0,
+                          BlackPixel(display, screen), WhitePixel(display, screen));
+  XSelectInput(display, probe, StructureNotifyMask);
+  bool mapped = false;
+  while (!mapped && !deadline.hasExpired()) {
+    XMapWindow(display, probe);
+    XFlush(display);
+    QDeadlineTimer retry(kMapRetryMs);
+    while (!mapped && !retry.hasExpired() && !deadline.hasExpired()) {
+      XEvent event;
+      if (XCheckTypedWindowEvent(display, probe, MapNotify, &event))
+        mapped = true;
+      else
+        QThread::msleep(kPollMs);
+    }
+  }
+  XDestroyWindow(display, probe);
+  XSync(display, False);
+  return mapped;
 }
 
 // The X errors of a probe of a half-started window manager are expected.
@@ -126,6 +156,7 @@ PrivateXServer::PrivateXServer(Options options) {
           break;
         QThread::msleep(kPollMs);
       }
+      ready = ready && windowManagerMapsWindows(display, deadline);
       if (display != nullptr)
         XCloseDisplay(display);
       XSetErrorHandler(previous);

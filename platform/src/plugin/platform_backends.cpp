@@ -21,6 +21,7 @@
 #include "platform/src/services/app_shell/orvane_app_shell_adapter.h"
 #include "platform/src/services/audio/orvane_audio_transcode_adapter.h"
 #include "platform/src/services/audio/orvane_system_audio_adapter.h"
+#include "platform/src/services/native_dialog_language.h"
 #include "platform/src/services/permissions/linux_permission_service.h"
 #include "platform/src/services/settings/orvane_settings_adapter.h"
 #include "platform/src/services/system/orvane_system_adapter.h"
@@ -58,7 +59,11 @@ void useLinuxDesktopServices(PlatformBackends& backends) {
       const std::shared_ptr<X11Display> display = x11();
       return display && display->hasXInput21();
     };
-    return std::make_unique<LinuxPermissionService>(std::move(probes), preferences);
+    // The opt-in dialog speaks the stored interface language (the preferences outlive the
+    // service: the plug-in's services own both).
+    return std::make_unique<LinuxPermissionService>(
+        std::move(probes), preferences, ProgramLauncher::system(), std::function<QString()>(),
+        [&preferences] { return nativeDialogLanguage(preferences); });
   };
 }
 

@@ -67,7 +67,8 @@ class X11KeyboardEdge::Tap final : public KeyboardTap {
 
 std::unique_ptr<X11KeyboardEdge> X11KeyboardEdge::open(const QByteArray& displayName,
                                                        InjectedKeyRegistry* injectedKeys) {
-  Display* display = XOpenDisplay(displayName.isEmpty() ? nullptr : displayName.constData());
+  const char* name = displayName.isEmpty() ? nullptr : displayName.constData();
+  Display* display = XOpenDisplay(name);
   if (display == nullptr)
     return nullptr;
   int opcode = 0;
@@ -81,27 +82,41 @@ std::unique_ptr<X11KeyboardEdge> X11KeyboardEdge::open(const QByteArray& display
     XCloseDisplay(display);
     return nullptr;
   }
-  return std::unique_ptr<X11KeyboardEdge>(new X11KeyboardEdge(display, opcode, injectedKeys));
+  Display* grabDisplay = XOpenDisplay(name);
+  if (grabDisplay == nullptr) {
+    XCloseDisplay(display);
+    return nullptr;
+  }
+  return std::unique_ptr<X11KeyboardEdge>(
+      new X11KeyboardEdge(display, grabDisplay, opcode, injectedKeys));
 }
 
-X11KeyboardEdge::X11KeyboardEdge(Display* display, int xiOpcode, InjectedKeyRegistry* injectedKeys)
+X11KeyboardEdge::X11KeyboardEdge(Display* display, Display* grabDisplay, int xiOpcode,
+                                 InjectedKeyRegistry* injectedKeys)
     : display_(display),
+      grabDisplay_(grabDisplay),
       xiOpcode_(xiOpcode),
       injectedKeys_(injectedKeys),
       lost_(std::make_unique<bool>(false)) {
   XSetIOErrorExitHandler(display_, &markLost, lost_.get());
+  XSetIOErrorExitHandler(grabDisplay_, &markLost, lost_.get());
   rebuildKeymap();
   notifier_ = std::make_unique<QSocketNotifier>(ConnectionNumber(display_), QSocketNotifier::Read);
   connect(notifier_.get(), &QSocketNotifier::activated, this, [this] { drain(); });
+  grabNotifier_ =
+      std::make_unique<QSocketNotifier>(ConnectionNumber(grabDisplay_), QSocketNotifier::Read);
+  connect(grabNotifier_.get(), &QSocketNotifier::activated, this, [this] { drain(); });
 }
 
 X11KeyboardEdge::~X11KeyboardEdge() {
   notifier_.reset();
+  grabNotifier_.reset();
   if (isConnected()) {
     releaseKeyboard();
     releaseChords();
-    XSync(display_, False);
+    XSync(grabDisplay_, False);
   }
+  XCloseDisplay(grabDisplay_);
   XCloseDisplay(display_);
 }
 
@@ -152,20 +167,28 @@ void X11KeyboardEdge::selectRawEvents(bool on) {
 }
 
 void X11KeyboardEdge::drain() {
-  while (isConnected() && XPending(display_) > 0) {
-    XEvent event;
-    XNextEvent(display_, &event);
-    handle(event);
+  // Until both queues are empty: handling an event of one may read events into the other.
+  bool more = true;
+  while (more && isConnected()) {
+    more = false;
+    while (isConnected() && XPending(display_) > 0) {
+      XEvent event;
+      XNextEvent(display_, &event);
+      handle(event);
+      more = true;
+    }
+    while (isConnected() && XPending(grabDisplay_) > 0) {
+      XEvent event;
+      XNextEvent(grabDisplay_, &event);
+      handleGrabEvent(event);
+      more = true;
+    }
   }
 }
 
-void X11KeyboardEdge::handle(XEvent& event) {
+void X11KeyboardEdge::handleGrabEvent(XEvent& event) {
   if (event.type == MappingNotify) {
-    XRefreshKeyboardMapping(&event.xmapping);
-    rebuildKeymap();
-    regrab();
-    if (client_)
-      client_->handleKeyEvent({KeyEventType::tapReset});
+    XRefreshKeyboardMapping(&event.xmapping);  // the observing connection handles the change
     return;
   }
   if (event.type == KeyPress) {
@@ -183,12 +206,23 @@ void X11KeyboardEdge::handle(XEvent& event) {
       own = injectedKeys_ != nullptr && injectedKeys_->consume(KeyEdge{keycode, true});
       earlyGrabs_.insert(keycode, RawPress{time, own, keycode});
     }
-    XAllowEvents(display_, own ? ReplayKeyboard : AsyncKeyboard, time);
-    XFlush(display_);
+    XAllowEvents(grabDisplay_, own ? ReplayKeyboard : AsyncKeyboard, time);
+    XFlush(grabDisplay_);
+  }
+  // Other core key events of our grabs: swallowed by being read here.
+}
+
+void X11KeyboardEdge::handle(XEvent& event) {
+  if (event.type == MappingNotify) {
+    XRefreshKeyboardMapping(&event.xmapping);
+    // Every client hears of every mapping request, also of one that changed nothing (a switch
+    // between keyboards with equal maps): only a real change loses half-seen gestures.
+    if (rebuildKeymap())
+      keyboardChanged();
     return;
   }
   if (event.type != GenericEvent || event.xcookie.extension != xiOpcode_)
-    return;  // other core key events of our grabs: swallowed by being read here
+    return;
   if (!XGetEventData(display_, &event.xcookie))
     return;
   const int type = event.xcookie.evtype;
@@ -208,15 +242,28 @@ void X11KeyboardEdge::handle(XEvent& event) {
       client_->handlePointerEvent(PointerEvent{.isMomentumScroll = false});
     return;
   }
+  bool changed = type == XI_HierarchyChanged;
+  if (type == XI_DeviceChanged) {
+    // A master device reports a switch of the physical device behind it (the user types on
+    // another keyboard, moves another mouse, or XTest injects) as a change too: that is no
+    // change of the keyboard.
+    const auto* device = static_cast<const XIDeviceChangedEvent*>(event.xcookie.data);
+    changed = device->reason == XIDeviceChange;
+  }
   XFreeEventData(display_, &event.xcookie);
-  if (type == XI_HierarchyChanged || type == XI_DeviceChanged) {
+  if (changed) {
     rebuildKeymap();
-    regrab();
     heldKeycodes_.clear();
     heldModifierCodes_.clear();
-    if (client_)
-      client_->handleKeyEvent({KeyEventType::tapReset});
+    keyboardChanged();
   }
+}
+
+void X11KeyboardEdge::keyboardChanged() {
+  log_.info(QStringLiteral("the keyboard changed: keymap rebuilt, chords grabbed again"));
+  regrab();
+  if (client_)
+    client_->handleKeyEvent({KeyEventType::tapReset});
 }
 
 void X11KeyboardEdge::handleRawKey(std::uint32_t keycode, bool press, unsigned long time) {
@@ -278,7 +325,9 @@ std::uint64_t X11KeyboardEdge::heldFlags() const {
   return flags;
 }
 
-void X11KeyboardEdge::rebuildKeymap() {
+bool X11KeyboardEdge::rebuildKeymap() {
+  const QHash<std::uint32_t, std::int64_t> previousCodes = virtualCodes_;
+  const ModifierMasks previousMasks = masks_;
   virtualCodes_.clear();
   keycodes_.clear();
   XkbDescPtr keyboard = XkbGetMap(display_, 0, XkbUseCoreKbd);
@@ -287,7 +336,7 @@ void X11KeyboardEdge::rebuildKeymap() {
     log_.warning(QStringLiteral("the X server's keyboard has no XKB key names"));
     if (keyboard != nullptr)
       XkbFreeKeyboard(keyboard, 0, True);
-    return;
+    return !previousCodes.isEmpty();
   }
   for (int keycode = keyboard->min_key_code; keycode <= keyboard->max_key_code; ++keycode) {
     // A key name is four characters, not always terminated.
@@ -362,6 +411,10 @@ void X11KeyboardEdge::rebuildKeymap() {
     }
     masks_.lockVariants << variant;
   }
+  return virtualCodes_ != previousCodes || masks_.control != previousMasks.control ||
+         masks_.option != previousMasks.option || masks_.shift != previousMasks.shift ||
+         masks_.command != previousMasks.command ||
+         masks_.lockVariants != previousMasks.lockVariants;
 }
 
 unsigned X11KeyboardEdge::maskFor(ModifierSet modifiers) const {
@@ -378,21 +431,21 @@ unsigned X11KeyboardEdge::maskFor(ModifierSet modifiers) const {
 }
 
 ChordGrabResult X11KeyboardEdge::grabKeycode(std::uint32_t keycode, unsigned modifiers) {
-  const Window root = DefaultRootWindow(display_);
+  const Window root = DefaultRootWindow(grabDisplay_);
   QList<unsigned> done;
   for (const unsigned variant : masks_.lockVariants) {
-    const int error = checked(display_, [&] {
+    const int error = checked(grabDisplay_, [&] {
       // The keyboard freezes when the grab activates, until the edge has decided whether the
       // press is the application's own (replayed to the focused window) or the user's
       // (swallowed).
-      XGrabKey(display_, static_cast<int>(keycode), modifiers | variant, root, False, GrabModeAsync,
-               GrabModeSync);
+      XGrabKey(grabDisplay_, static_cast<int>(keycode), modifiers | variant, root, False,
+               GrabModeAsync, GrabModeSync);
     });
     if (error != 0) {
       // Half a chord is no chord: give back the variants taken so far.
       for (const unsigned taken : done)
-        XUngrabKey(display_, static_cast<int>(keycode), modifiers | taken, root);
-      XSync(display_, False);
+        XUngrabKey(grabDisplay_, static_cast<int>(keycode), modifiers | taken, root);
+      XSync(grabDisplay_, False);
       drain();
       return error == BadAccess ? ChordGrabResult::conflict : ChordGrabResult::unavailable;
     }
@@ -432,11 +485,11 @@ void X11KeyboardEdge::releaseChords() {
     activeGrabs_.clear();
     return;
   }
-  const Window root = DefaultRootWindow(display_);
+  const Window root = DefaultRootWindow(grabDisplay_);
   for (const auto& [keycode, modifiers] : activeGrabs_)
-    XUngrabKey(display_, static_cast<int>(keycode), modifiers, root);
+    XUngrabKey(grabDisplay_, static_cast<int>(keycode), modifiers, root);
   activeGrabs_.clear();
-  XSync(display_, False);
+  XSync(grabDisplay_, False);
   drain();
 }
 
@@ -450,9 +503,9 @@ void X11KeyboardEdge::regrab() {
 bool X11KeyboardEdge::grabKeyboard() {
   if (!isConnected())
     return false;
-  const int status = XGrabKeyboard(display_, DefaultRootWindow(display_), False, GrabModeAsync,
-                                   GrabModeAsync, CurrentTime);
-  XSync(display_, False);
+  const int status = XGrabKeyboard(grabDisplay_, DefaultRootWindow(grabDisplay_), False,
+                                   GrabModeAsync, GrabModeAsync, CurrentTime);
+  XSync(grabDisplay_, False);
   drain();
   keyboardGrabbed_ = status == GrabSuccess;
   if (!keyboardGrabbed_)
@@ -467,8 +520,8 @@ void X11KeyboardEdge::releaseKeyboard() {
   keyboardGrabbed_ = false;
   if (!isConnected())
     return;
-  XUngrabKeyboard(display_, CurrentTime);
-  XSync(display_, False);
+  XUngrabKeyboard(grabDisplay_, CurrentTime);
+  XSync(grabDisplay_, False);
   drain();
 }
 

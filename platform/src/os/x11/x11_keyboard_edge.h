@@ -27,7 +27,10 @@ class InjectedKeyRegistry;
 //   window has the focus and whoever grabs the keyboard), translates each keycode through
 //   its XKB key name into the engine's virtual key codes, computes the modifier flags from the
 //   keys it saw held, and feeds the client of the installed tap;
-// - swallows by grabbing: a passive grab per keyed chord, the whole keyboard for a capture;
+// - swallows by grabbing: a passive grab per keyed chord, the whole keyboard for a capture.
+//   The grabs live on a second connection: the server sends no raw event to the client whose
+//   grab is active, so an edge that grabbed on its observing connection would lose the release
+//   of every grabbed key and every key of a capture;
 // - rebuilds its keymap and grabs when the keyboard mapping changes, and tells the client that
 //   half-seen gestures are lost.
 // An edge of the registry of injected key sequences is the application's own.
@@ -64,26 +67,32 @@ class X11KeyboardEdge final : public QObject, public KeyboardGrabs {
     QVector<unsigned> lockVariants;  // every combination of the lock modifiers, 0 first
   };
 
-  X11KeyboardEdge(Display* display, int xiOpcode, InjectedKeyRegistry* injectedKeys);
+  X11KeyboardEdge(Display* display, Display* grabDisplay, int xiOpcode,
+                  InjectedKeyRegistry* injectedKeys);
 
   void attach(KeyboardTapClient* client);
   void detach();
   void selectRawEvents(bool on);
   void drain();
   void handle(_XEvent& event);
+  void handleGrabEvent(_XEvent& event);
   void handleRawKey(std::uint32_t keycode, bool press, unsigned long time);
-  void rebuildKeymap();
+  // True when the keymap or the modifier masks differ from the ones before.
+  bool rebuildKeymap();
+  void keyboardChanged();
   void regrab();
   std::uint64_t heldFlags() const;
   unsigned maskFor(ModifierSet modifiers) const;
   // A grab request per lock variant; false when the server refused any with BadAccess.
   ChordGrabResult grabKeycode(std::uint32_t keycode, unsigned modifiers);
 
-  Display* display_;
+  Display* display_;      // observes: raw events, the keymap
+  Display* grabDisplay_;  // grabs, and the core events they bring
   int xiOpcode_;
   InjectedKeyRegistry* injectedKeys_;
   std::unique_ptr<bool> lost_;  // set by Xlib's I/O error exit handler
   std::unique_ptr<QSocketNotifier> notifier_;
+  std::unique_ptr<QSocketNotifier> grabNotifier_;
   KeyboardTapClient* client_ = nullptr;
   const Logger log_{QStringLiteral("orvane.platform.hotkeys")};
 

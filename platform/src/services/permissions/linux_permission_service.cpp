@@ -14,11 +14,9 @@ QString word(bool authorized) {
 
 }  // namespace
 
-LinuxPermissionService::LinuxPermissionService(PermissionProbes probes,
-                                               NativePreferences& preferences,
-                                               ProgramLauncher launcher,
-                                               std::function<QString()> currentDesktop,
-                                               std::function<QString()> nativeUiLanguage)
+LinuxPermissionService::LinuxPermissionService(
+    PermissionProbes probes, NativePreferences& preferences, ProgramLauncher launcher,
+    std::function<QString()> currentDesktop, std::function<NativeDialogLanguage()> nativeUiLanguage)
     : probes_(std::move(probes)),
       preferences_(preferences),
       launcher_(std::move(launcher)),
@@ -27,7 +25,7 @@ LinuxPermissionService::LinuxPermissionService(PermissionProbes probes,
   if (!currentDesktop_)
     currentDesktop_ = [] { return qEnvironmentVariable("XDG_CURRENT_DESKTOP"); };
   if (!nativeUiLanguage_)
-    nativeUiLanguage_ = [] { return QStringLiteral("system"); };
+    nativeUiLanguage_ = [this] { return nativeDialogLanguage(preferences_); };
 }
 
 LinuxPermissionService::~LinuxPermissionService() {

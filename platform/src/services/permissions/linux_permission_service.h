@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "platform/src/os/pulse/pulse_device_probe.h"
+#include "platform/src/services/native_dialog_language.h"
 #include "platform/src/services/permissions/permission_service.h"
 #include "platform/src/services/permissions/permission_settings_programs.h"
 
@@ -33,7 +34,7 @@ class LinuxPermissionService final : public PermissionService {
   LinuxPermissionService(PermissionProbes probes, NativePreferences& preferences,
                          ProgramLauncher launcher = ProgramLauncher::system(),
                          std::function<QString()> currentDesktop = {},
-                         std::function<QString()> nativeUiLanguage = {});
+                         std::function<NativeDialogLanguage()> nativeUiLanguage = {});
   ~LinuxPermissionService() override;
 
   QString status(const QString& kind) override;
@@ -50,7 +51,7 @@ class LinuxPermissionService final : public PermissionService {
   NativePreferences& preferences_;
   ProgramLauncher launcher_;
   std::function<QString()> currentDesktop_;
-  std::function<QString()> nativeUiLanguage_;
+  std::function<NativeDialogLanguage()> nativeUiLanguage_;
   std::function<bool()> inputMonitoringRequired_;
   QPointer<SystemAudioOptInDialog> dialog_;
 };

@@ -2,7 +2,6 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLocale>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -51,20 +50,16 @@ QString text(const char* utf8) {
   return QString::fromUtf8(utf8);
 }
 
-}  // namespace
-
-bool SystemAudioOptInDialog::usesChinese(const QString& language) {
-  if (language == u"zh-Hans")
-    return true;
-  if (language == u"en")
-    return false;
-  return QLocale::system().language() == QLocale::Chinese;
+const Texts& textsOf(NativeDialogLanguage language) {
+  return language == NativeDialogLanguage::simplifiedChinese ? kChinese : kEnglish;
 }
 
+}  // namespace
+
 SystemAudioOptInDialog::SystemAudioOptInDialog(NativePreferences& preferences,
-                                               const QString& language, QWidget* parent)
-    : QDialog(parent), preferences_(preferences), chinese_(usesChinese(language)) {
-  const Texts& t = chinese_ ? kChinese : kEnglish;
+                                               NativeDialogLanguage language, QWidget* parent)
+    : QDialog(parent), preferences_(preferences), language_(language) {
+  const Texts& t = textsOf(language_);
   setWindowTitle(text(t.title));
   setMinimumWidth(kMinimumWidth);
   auto* layout = new QVBoxLayout(this);
@@ -95,7 +90,7 @@ void SystemAudioOptInDialog::store(bool given) {
 }
 
 void SystemAudioOptInDialog::showState() {
-  const Texts& t = chinese_ ? kChinese : kEnglish;
+  const Texts& t = textsOf(language_);
   switch (readSystemAudioOptIn(preferences_)) {
     case SystemAudioOptIn::given:
       state_->setText(text(t.given));

@@ -2,6 +2,8 @@
 
 #include <QDialog>
 
+#include "platform/src/services/native_dialog_language.h"
+
 class QLabel;
 class QPushButton;
 
@@ -10,28 +12,25 @@ namespace orvane::platform {
 class NativePreferences;
 
 // Where the user allows or stops the recording of system audio: nothing on Linux asks for it, so
-// this small window stands in for the system's permission page. Its texts follow the native
-// interface language ("en", "zh-Hans", else the system locale), since the native side cannot
-// reach the application's message table.
+// this small window stands in for the system's permission page. It carries its English and
+// Simplified Chinese texts itself, since the native side cannot reach the application's message
+// table.
 class SystemAudioOptInDialog final : public QDialog {
   Q_OBJECT
 
  public:
-  SystemAudioOptInDialog(NativePreferences& preferences, const QString& language,
+  SystemAudioOptInDialog(NativePreferences& preferences, NativeDialogLanguage language,
                          QWidget* parent = nullptr);
 
   QPushButton* allowButton() const { return allow_; }
   QPushButton* refuseButton() const { return refuse_; }
-
-  // Whether `language` ("en", "zh-Hans", "system" or anything else) reads as Chinese.
-  static bool usesChinese(const QString& language);
 
  private:
   void store(bool given);
   void showState();
 
   NativePreferences& preferences_;
-  bool chinese_ = false;
+  NativeDialogLanguage language_;
   QLabel* state_ = nullptr;
   QPushButton* allow_ = nullptr;
   QPushButton* refuse_ = nullptr;

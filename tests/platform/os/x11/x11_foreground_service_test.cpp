@@ -65,5 +65,33 @@ TEST_F(X11ForegroundTest, EveryActivationIsReportedWithClassAndProcessPath) {
   EXPECT_TRUE(waitFor([&] { return seen.size() >= before + 2 && seen.back() == firstApp; }));
 }
 
+// Two windows of one application (same program, same class) activated one after the other: two
+// notices with equal payloads, no de-duplication. Re-activating the window that is already
+// active is no activation: the window manager changes nothing and nothing is reported.
+TEST_F(X11ForegroundTest, ActivatingTheSameApplicationTwiceInARowSendsTwoEvents) {
+  PasteTargetProcess::Options options;
+  options.windowClass = QStringLiteral("Same-target");
+  PasteTargetProcess first(options);
+  PasteTargetProcess second(options);
+  ASSERT_TRUE(first.waitForWindow());
+  ASSERT_TRUE(second.waitForWindow());
+  ASSERT_TRUE(first.activate());
+
+  X11ForegroundService service(display_);
+  const ForegroundApplication app = targetApplication(QStringLiteral("Same-target"));
+  int notices = 0;
+  QObject::connect(&service, &ForegroundService::changed,
+                   [&](const std::optional<ForegroundApplication>& seen) {
+                     // The window manager may pass through "no active window" in between.
+                     if (seen == app)
+                       ++notices;
+                   });
+  service.start();
+  ASSERT_TRUE(second.activate());
+  EXPECT_TRUE(waitFor([&] { return notices >= 1; }));
+  ASSERT_TRUE(first.activate());
+  EXPECT_TRUE(waitFor([&] { return notices >= 2; })) << notices << " notices";
+}
+
 }  // namespace
 }  // namespace orvane::platform

@@ -66,11 +66,14 @@ class X11HotkeyFixture : public ::testing::Test {
     }));
   }
 
-  // A fresh keyboard watch fires nothing during its warm-up.
+  // A fresh keyboard watch fires nothing during its warm-up, which ends on a coarse timer of the
+  // same event loop: waiting its exact length let the first chord race the timer (seen: the
+  // first chord on a fresh server fired nothing). Twice its length, with the loop turning all
+  // along, leaves the timer behind.
   void waitForWarmUp() {
     QElapsedTimer since;
     since.start();
-    eventually([&] { return since.hasExpired(ShortcutMonitor::kWarmUp.count()); });
+    eventually([&] { return since.hasExpired(2 * ShortcutMonitor::kWarmUp.count()); });
   }
 
   template <typename Event>

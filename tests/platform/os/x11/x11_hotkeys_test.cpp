@@ -35,9 +35,7 @@ const EncodableMap kNoneHealthy{{"voiceInput", false}, {"meeting", false}, {"qui
 
 class X11Hotkeys : public X11HotkeyFixture {};
 
-// Disabled: the sink window does not get the keyboard focus on the private server with its
-// window manager, so no key reaches the edge; to be mended before these rows count.
-TEST_F(X11Hotkeys, DISABLED_SeededTableRegistersFiresAndSwallows) {
+TEST_F(X11Hotkeys, SeededTableRegistersFiresAndSwallows) {
   EXPECT_EQ(statuses(call(QStringLiteral("hotkeyApply"), seededTable())),
             (QStringList{"registered", "registered", "registered"}));
   EXPECT_EQ(call(QStringLiteral("hotkeyHealth")), kAllHealthy);
@@ -84,9 +82,7 @@ TEST_F(X11Hotkeys, DISABLED_SeededTableRegistersFiresAndSwallows) {
   EXPECT_EQ(triggers().size(), fired);
 }
 
-// Disabled: the sink window does not get the keyboard focus on the private server with its
-// window manager, so no key reaches the edge; to be mended before these rows count.
-TEST_F(X11Hotkeys, DISABLED_AChordAnotherClientGrabbedFirstIsAConflict) {
+TEST_F(X11Hotkeys, AChordAnotherClientGrabbedFirstIsAConflict) {
   OtherClient other(server_->display());
   ASSERT_TRUE(other.grabKey("m", kAltMask));
   EXPECT_EQ(statuses(call(QStringLiteral("hotkeyApply"), seededTable())),
@@ -95,9 +91,7 @@ TEST_F(X11Hotkeys, DISABLED_AChordAnotherClientGrabbedFirstIsAConflict) {
             (EncodableMap{{"voiceInput", true}, {"meeting", false}, {"quickCapture", true}}));
 }
 
-// Disabled: the sink window does not get the keyboard focus on the private server with its
-// window manager, so no key reaches the edge; to be mended before these rows count.
-TEST_F(X11Hotkeys, DISABLED_TheApplicationsOwnKeysFireNothingUntilTheirDeadline) {
+TEST_F(X11Hotkeys, TheApplicationsOwnKeysFireNothingUntilTheirDeadline) {
   EncodableMap table{{"bindings", EncodableList{binding("meeting", "KeyV", {"control", "alt"}),
                                                 binding("quickCapture", "KeyA", {"alt"})}}};
   ASSERT_EQ(statuses(call(QStringLiteral("hotkeyApply"), table)),
@@ -128,9 +122,7 @@ TEST_F(X11Hotkeys, DISABLED_TheApplicationsOwnKeysFireNothingUntilTheirDeadline)
   EXPECT_EQ(user->sinkText().size(), 1);
 }
 
-// Disabled: the sink window does not get the keyboard focus on the private server with its
-// window manager, so no key reaches the edge; to be mended before these rows count.
-TEST_F(X11Hotkeys, DISABLED_CaptureReportsKeysHoldsTheKeyboardAndEnds) {
+TEST_F(X11Hotkeys, CaptureReportsKeysHoldsTheKeyboardAndEnds) {
   call(QStringLiteral("hotkeyStartCapture"));
   OtherClient other(server_->display());
   EXPECT_FALSE(other.canGrabKeyboard());
@@ -178,9 +170,7 @@ TEST_F(X11Hotkeys, DISABLED_CaptureReportsKeysHoldsTheKeyboardAndEnds) {
   eventually([&] { return user->sinkText() == u"x"; });
 }
 
-// Disabled: the sink window does not get the keyboard focus on the private server with its
-// window manager, so no key reaches the edge; to be mended before these rows count.
-TEST_F(X11Hotkeys, DISABLED_TheRegisteredPluginsBackendsAreTheX11Ones) {
+TEST_F(X11Hotkeys, TheRegisteredPluginsBackendsAreTheX11Ones) {
   QTemporaryDir config;
   qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
   const QByteArray display = qgetenv("DISPLAY");

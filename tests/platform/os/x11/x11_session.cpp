@@ -12,8 +12,9 @@ namespace orvane::platform::x11_test {
 
 namespace {
 
-// Hang guards for the sink's window to appear and take the focus, not timing assertions.
-constexpr int kMapBoundMs = 10000;
+// Hang guards for the sink's window to appear and take the focus on a loaded machine, not
+// timing assertions.
+constexpr int kMapBoundMs = 60000;
 constexpr int kPollMs = 10;
 
 }  // namespace

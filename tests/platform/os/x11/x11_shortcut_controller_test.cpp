@@ -26,9 +26,7 @@ class DispatchRecorder final : public ShortcutControllerHost {
 
 class X11ShortcutController : public X11HotkeyFixture {};
 
-// Disabled: the sink window does not get the keyboard focus on the private server with its
-// window manager, so no key reaches the edge; to be mended before these rows count.
-TEST_F(X11ShortcutController, DISABLED_SeededShortcutsReachTheDispatch) {
+TEST_F(X11ShortcutController, SeededShortcutsReachTheDispatch) {
   PlatformHotkeys hotkeys(*platform);
   MemorySettingsStore settings;
   SystemScheduler scheduler;

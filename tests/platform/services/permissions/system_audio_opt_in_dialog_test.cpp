@@ -33,7 +33,7 @@ class OptInClicks : public ::testing::TestWithParam<ClickCase> {};
 
 TEST_P(OptInClicks, StoreTheAnswerAndClose) {
   MemoryNativePreferences preferences;
-  SystemAudioOptInDialog dialog(preferences, QStringLiteral("en"));
+  SystemAudioOptInDialog dialog(preferences, NativeDialogLanguage::english);
   dialog.show();
   QSignalSpy accepted(&dialog, &QDialog::accepted);
   QTest::mouseClick(GetParam().allow ? dialog.allowButton() : dialog.refuseButton(),
@@ -68,7 +68,7 @@ TEST(OptInDialog, WithdrawingAGivenOptInDeniesTheProbe) {
 
 struct LanguageCase {
   const char* name;
-  const char* language;
+  NativeDialogLanguage language;
   const char* allowText;
   SystemAudioOptIn state;
 };
@@ -79,7 +79,7 @@ TEST_P(OptInLanguages, TextsAndScreenshot) {
   MemoryNativePreferences preferences;
   if (GetParam().state != SystemAudioOptIn::undecided)
     storeSystemAudioOptIn(preferences, GetParam().state == SystemAudioOptIn::given);
-  SystemAudioOptInDialog dialog(preferences, QString::fromLatin1(GetParam().language));
+  SystemAudioOptInDialog dialog(preferences, GetParam().language);
   dialog.show();
   dialog.adjustSize();
   EXPECT_EQ(dialog.allowButton()->text(), QString::fromUtf8(GetParam().allowText));
@@ -90,15 +90,50 @@ TEST_P(OptInLanguages, TextsAndScreenshot) {
 
 INSTANTIATE_TEST_SUITE_P(
     Languages, OptInLanguages,
-    ::testing::Values(LanguageCase{"en-undecided", "en", "Allow", SystemAudioOptIn::undecided},
-                      LanguageCase{"en-given", "en", "Allow", SystemAudioOptIn::given},
-                      LanguageCase{"zh-undecided", "zh-Hans", "允许", SystemAudioOptIn::undecided},
-                      LanguageCase{"zh-refused", "zh-Hans", "允许", SystemAudioOptIn::refused}),
+    ::testing::Values(LanguageCase{"en-undecided", NativeDialogLanguage::english, "Allow",
+                                   SystemAudioOptIn::undecided},
+                      LanguageCase{"en-given", NativeDialogLanguage::english, "Allow",
+                                   SystemAudioOptIn::given},
+                      LanguageCase{"zh-undecided", NativeDialogLanguage::simplifiedChinese, "允许",
+                                   SystemAudioOptIn::undecided},
+                      LanguageCase{"zh-refused", NativeDialogLanguage::simplifiedChinese, "允许",
+                                   SystemAudioOptIn::refused}),
     [](const ::testing::TestParamInfo<LanguageCase>& info) {
       std::string name = info.param.name;
       std::replace(name.begin(), name.end(), '-', '_');
       return name;
     });
+
+// The dialog the service opens speaks the interface language stored in the preferences the
+// application's "setNativeUiLanguage" writes; whatever the system locale says.
+struct StoredLanguageCase {
+  const char* name;
+  const char* stored;
+  const char* allowText;
+};
+
+class OptInStoredLanguage : public ::testing::TestWithParam<StoredLanguageCase> {};
+
+TEST_P(OptInStoredLanguage, TheServiceOpensTheDialogInIt) {
+  MemoryNativePreferences preferences;
+  preferences.setValue(QString::fromLatin1(kInterfaceLanguagesKey),
+                       engine::EncodableList{QString::fromLatin1(GetParam().stored)});
+  PermissionProbes probes{[] {
+                            return PulseDeviceReading{true, true, true};
+                          },
+                          [] { return true; }, [] { return true; }};
+  LinuxPermissionService service(probes, preferences);
+  service.openSettings(QStringLiteral("systemAudioCapture"));
+  ASSERT_NE(service.optInDialog(), nullptr);
+  EXPECT_EQ(service.optInDialog()->allowButton()->text(), QString::fromUtf8(GetParam().allowText));
+}
+
+INSTANTIATE_TEST_SUITE_P(Stored, OptInStoredLanguage,
+                         ::testing::Values(StoredLanguageCase{"chinese", "zh-Hans", "允许"},
+                                           StoredLanguageCase{"english", "en", "Allow"}),
+                         [](const ::testing::TestParamInfo<StoredLanguageCase>& info) {
+                           return std::string(info.param.name);
+                         });
 
 }  // namespace
 }  // namespace orvane::platform
