@@ -15,6 +15,7 @@
 #include "ui/app/widgets/page_parts.h"
 #include "ui/app/widgets/text_block_view.h"
 #include "ui/app/widgets/toast_host.h"
+#include "ui/features/home/home_page.h"
 
 namespace orvane {
 
@@ -88,7 +89,9 @@ MainWindowView::MainWindowView(const Theme& theme, AppContext& context,
     : ThemedWidget(theme, parent), context_(context), options_(std::move(options)) {
   setObjectName(QStringLiteral("main-window-view"));
   if (!options_.sectionPage)
-    options_.sectionPage = [&theme, &context](NavSection section) {
+    options_.sectionPage = [&theme, &context](NavSection section) -> QWidget* {
+      if (section == NavSection::home)
+        return new HomePage(theme, context);
       return sectionPlaceholderPage(theme, context, section);
     };
   if (!options_.sheetPage)

@@ -20,8 +20,8 @@ class TextBlockView;
 class ToastHost;
 class WindowDragRegion;
 
-// Builds the page of a section or a sheet; the view owns what it gets. Until the screens land,
-// the defaults build placeholders that show the section's or the sheet's title.
+// Builds the page of a section or a sheet; the view owns what it gets. The default builds the
+// home page, and placeholders that show the title for the screens still to come.
 using SectionPageFactory = std::function<QWidget*(NavSection)>;
 using SheetPageFactory = std::function<QWidget*(SheetKind)>;
 
