@@ -77,17 +77,17 @@ void HomeGreetingLine::setGreeting(const QString& greeting) {
 }
 
 QSize HomeGreetingLine::sizeHint() const {
-  return QSize(kMascotSize.width() + kTextGap + 200, kMascotSize.height());
+  return QSize(kMascotSize.width() + kTextGap + 200, kMascotSize.height() + kMascotShift.y());
 }
 
 void HomeGreetingLine::resizeEvent(QResizeEvent*) {
-  mascot_->setGeometry(QRect(kMascotShift, kMascotSize));
+  mascot_->setGeometry(QRect(QPoint(0, kMascotShift.y()), kMascotSize));
 }
 
 void HomeGreetingLine::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   QFont font = theme().font(OrvaneTextRole::greeting);
-  const qreal left = kMascotSize.width() + kMascotShift.x() + kTextGap;
+  const qreal left = kMascotSize.width() + kTextGap;
   const qreal available = width() - left;
   const qreal natural = textAdvance(font, greeting_);
   // One line: a greeting wider than the room is drawn smaller rather than cut.
@@ -184,7 +184,7 @@ void HomePage::refresh() {
     subtitle_->setBuilder([subtitle](const Theme& theme) {
       const TextSpec spec = textSpec(OrvaneTextRole::subtitle);
       return TextBlock(subtitle, theme.font(spec), theme.colors().heroInkSecondary,
-                       kSubtitleLineHeight);
+                       theme.lineHeight(spec.withLineHeight(kSubtitleLineHeight)));
     });
   }
 
@@ -279,7 +279,10 @@ int HomePage::layoutHeroColumn(int left, int top, int width) {
   const int statusHeight = status_->sizeHint().height();
   status_->setGeometry(left, y, width, statusHeight);
   y += statusHeight + kStatusToGreeting;
-  greeting_->setGeometry(left, y, width, HomeGreetingLine::kMascotSize.height());
+  // The mascot stands a little left of and below the column's edge.
+  const QPoint shift = HomeGreetingLine::kMascotShift;
+  greeting_->setGeometry(left + shift.x(), y, width - shift.x(),
+                         HomeGreetingLine::kMascotSize.height() + shift.y());
   y += HomeGreetingLine::kMascotSize.height() + kGreetingToSubtitle;
   const int textWidth = std::min(width, kTextColumnWidth);
   const int subtitleHeight = subtitle_->heightForWidth(textWidth);
@@ -294,10 +297,11 @@ int HomePage::layoutHeroColumn(int left, int top, int width) {
                   todo_->minimumSizeHint().width(), todo_->sizeHint().width());
   sideBySide_ = widths.has_value();
   if (widths) {
-    const int meetingWidth = int(std::floor(widths->meeting));
+    // Whole pixels up, so that a row given its natural width is not cut by rounding.
+    const int meetingWidth = int(std::ceil(widths->meeting));
     meeting_->setGeometry(left, y, meetingWidth, rowHeight);
     todo_->setGeometry(left + meetingWidth + int(kShortcutTrackGap), y,
-                       int(std::floor(widths->todo)), rowHeight);
+                       int(std::ceil(widths->todo)), rowHeight);
     y += rowHeight;
   } else {
     meeting_->setGeometry(left, y, width, rowHeight);
