@@ -85,6 +85,7 @@ HeroBackdrop::HeroBackdrop(const Theme& theme, QWidget* parent) : ThemedWidget(t
 void HeroBackdrop::prepareTexture() {
   themedDark_ = theme().isDark();
   themed_ = heroTextureForTheme(texture_, themedDark_);
+  layer_ = heroTextureLayer(themed_);
 }
 
 void HeroBackdrop::themeChanged() {
@@ -95,7 +96,7 @@ void HeroBackdrop::themeChanged() {
 
 void HeroBackdrop::paintEvent(QPaintEvent*) {
   QPainter painter(this);
-  paintHeroBackdrop(painter, QRectF(rect()), colors(), theme().isDark(), themed_);
+  paintHeroBackdrop(painter, QRectF(rect()), colors(), theme().isDark(), layer_);
 }
 
 }  // namespace orvane

@@ -38,7 +38,7 @@ class Mascot : public ThemedWidget {
 };
 
 // The backdrop behind the home page's content: page colour, glow, the texture and the bottom
-// fade. The themed texture is prepared once per picture and brightness.
+// fade. The themed and masked texture is prepared once per picture and brightness.
 class HeroBackdrop : public ThemedWidget {
   Q_OBJECT
 
@@ -61,6 +61,7 @@ class HeroBackdrop : public ThemedWidget {
 
   QImage texture_;
   QImage themed_;
+  QImage layer_;
   bool themedDark_ = false;
 };
 

@@ -183,8 +183,23 @@ QImage heroTextureForTheme(const QImage& texture, bool dark) {
   return gaussianBlurred(invertedColors(texture), kHeroTextureDarkSigma);
 }
 
+QImage heroTextureLayer(const QImage& themedTexture) {
+  if (themedTexture.isNull())
+    return {};
+  // The picture at its laid-out size, cut by the mask (destination-in).
+  const QSizeF size(kHeroTextureWidth, kHeroTextureHeight);
+  QImage layer(size.toSize(), QImage::Format_ARGB32_Premultiplied);
+  layer.fill(Qt::transparent);
+  QPainter painter(&layer);
+  painter.setRenderHint(QPainter::SmoothPixmapTransform);
+  painter.drawImage(QRectF(QPointF(0, 0), size), themedTexture);
+  painter.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+  painter.fillRect(QRectF(QPointF(0, 0), size), heroTextureMask(QRectF(QPointF(0, 0), size)));
+  return layer;
+}
+
 void paintHeroBackdrop(QPainter& painter, const QRectF& page, const OrvaneColors& colors, bool dark,
-                       const QImage& texture) {
+                       const QImage& layer) {
   painter.save();
   painter.fillRect(page, colors.heroCanvas);
 
@@ -199,28 +214,15 @@ void paintHeroBackdrop(QPainter& painter, const QRectF& page, const OrvaneColors
   painter.fillRect(glowArea, heroGlowGradient(colors.heroGlow, page));
   painter.restore();
 
-  if (!texture.isNull()) {
-    const QRectF target(page.right() + kHeroTextureBeyondRight - kHeroTextureWidth,
-                        page.top() - kHeroTextureAbove, kHeroTextureWidth, kHeroTextureHeight);
-    // The layer: the picture, then the mask cuts it (destination-in), then it is blended onto
-    // the page with the theme's mode and opacity.
-    const QSize layerSize = target.size().toSize();
-    QImage layer(layerSize, QImage::Format_ARGB32_Premultiplied);
-    layer.fill(Qt::transparent);
-    {
-      QPainter layerPainter(&layer);
-      layerPainter.setRenderHint(QPainter::SmoothPixmapTransform);
-      layerPainter.drawImage(QRectF(QPointF(0, 0), target.size()), texture);
-      layerPainter.setCompositionMode(QPainter::CompositionMode_DestinationIn);
-      layerPainter.fillRect(QRectF(QPointF(0, 0), target.size()),
-                            heroTextureMask(QRectF(QPointF(0, 0), target.size())));
-    }
+  if (!layer.isNull()) {
+    const QPointF topLeft(page.right() + kHeroTextureBeyondRight - kHeroTextureWidth,
+                          page.top() - kHeroTextureAbove);
     painter.save();
     painter.setClipRect(page);
     painter.setOpacity(dark ? kTextureOpacityDark : kTextureOpacityLight);
     painter.setCompositionMode(dark ? QPainter::CompositionMode_Screen
                                     : QPainter::CompositionMode_Multiply);
-    painter.drawImage(target.topLeft(), layer);
+    painter.drawImage(topLeft, layer);
     painter.restore();
   }
 

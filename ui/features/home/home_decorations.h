@@ -38,9 +38,12 @@ QImage gaussianBlurred(const QImage& image, qreal sigma);
 // The texture as the theme draws it: inverted and blurred in the dark theme, as is in light.
 QImage heroTextureForTheme(const QImage& texture, bool dark);
 
-// Paints the backdrop into `page`; `texture` is the themed picture (null: not yet decoded).
+// The themed picture at its laid-out size with the mask applied, ready to blend; null for a
+// null picture.
+QImage heroTextureLayer(const QImage& themedTexture);
+// Paints the backdrop into `page`; `layer` is the texture layer (null: no picture).
 void paintHeroBackdrop(QPainter& painter, const QRectF& page, const OrvaneColors& colors, bool dark,
-                       const QImage& texture);
+                       const QImage& layer);
 
 // The mascot's design space and the shift applied before drawing.
 inline constexpr qreal kMascotDesignWidth = 950;

@@ -224,36 +224,58 @@ void HomePage::refresh() {
   todo_->setContent(l10n.string(QStringLiteral("homeShortcutTodo")), todoKeys,
                     KeyCapGroup::heroWidth(theme(), todoKeys));
   const ShortcutRowActions rowActions = shortcutRowActions(state.recorderState);
-  dictation_->setOnTap(rowActions.dictation ? std::function<void()>([&coordinator] {
-    run(coordinator.toggleSingleSpeakerRecording(), "dictation");
-  })
-                                            : std::function<void()>());
-  meeting_->setOnTap(rowActions.meeting ? std::function<void()>([&coordinator] {
-    run(coordinator.toggleMultiSpeakerRecording(), "meeting");
-  })
-                                        : std::function<void()>());
+  if (rowActions != rowActions_) {
+    rowActions_ = rowActions;
+    std::function<void()> dictate;
+    if (rowActions.dictation)
+      dictate = [&coordinator] { run(coordinator.toggleSingleSpeakerRecording(), "dictation"); };
+    dictation_->setOnTap(std::move(dictate));
+    std::function<void()> meet;
+    if (rowActions.meeting)
+      meet = [&coordinator] { run(coordinator.toggleMultiSpeakerRecording(), "meeting"); };
+    meeting_->setOnTap(std::move(meet));
+  }
 
   // Recent records.
   recent_->eyebrowRow()->setTexts(l10n.string(QStringLiteral("homeRecentEyebrow")),
                                   l10n.string(QStringLiteral("homeSeeAll")));
-  QList<QWidget*> rows;
-  const QList<HistoryRecord> history = state.history.get();
+  // Rows are rebuilt only when what they show changed: most states (level ticks of a
+  // recording) leave them as they are.
+  struct RecentRow {
+    QString id;
+    QString title;
+    QString meta;
+  };
+  QList<RecentRow> wanted;
+  QStringList key;
+  const QList<HistoryRecord>& history = state.history.get();
   for (qsizetype i = 0; i < std::min<qsizetype>(history.size(), kRecentRows); ++i) {
     const HistoryRecord& record = history[i];
-    const QString id = record.id;
-    auto* row = new HomeListRow(theme(), homeRecordTitle(record, l10n),
-                                historyCardCopy(record, l10n).meta, false, [&coordinator, id] {
-                                  coordinator.selectHistory(id);
-                                  coordinator.selectSection(NavSection::history);
-                                });
-    row->setObjectName(QStringLiteral("recent-") + id);
-    rows << row;
+    wanted << RecentRow{record.id, homeRecordTitle(record, l10n),
+                        historyCardCopy(record, l10n).meta};
+    key << wanted.last().id << wanted.last().title << wanted.last().meta;
   }
-  if (rows.isEmpty()) {
-    rows << new HomeListRow(theme(), l10n.string(QStringLiteral("uiNoRecordingsYet")), std::nullopt,
-                            true, {});
+  if (wanted.isEmpty())
+    key << l10n.string(QStringLiteral("uiNoRecordingsYet"));
+  if (key != recentKey_) {
+    recentKey_ = key;
+    QList<QWidget*> rows;
+    for (const RecentRow& wantedRow : std::as_const(wanted)) {
+      const QString id = wantedRow.id;
+      auto* row =
+          new HomeListRow(theme(), wantedRow.title, wantedRow.meta, false, [&coordinator, id] {
+            coordinator.selectHistory(id);
+            coordinator.selectSection(NavSection::history);
+          });
+      row->setObjectName(QStringLiteral("recent-") + id);
+      rows << row;
+    }
+    if (rows.isEmpty()) {
+      rows << new HomeListRow(theme(), l10n.string(QStringLiteral("uiNoRecordingsYet")),
+                              std::nullopt, true, {});
+    }
+    recent_->setRows(rows);
   }
-  recent_->setRows(rows);
 
   // Statistics.
   const QList<HomeStat> values = homeStats(state.dashboardMetrics.get(), l10n);

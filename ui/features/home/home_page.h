@@ -1,8 +1,11 @@
 #pragma once
 
 #include <QList>
+#include <QStringList>
+#include <optional>
 
 #include "ui/app/widgets/themed_widget.h"
+#include "ui/features/home/home_layout.h"
 
 class QScrollArea;
 
@@ -105,6 +108,9 @@ class HomePage : public ThemedWidget {
   bool statsStacked_ = false;
   bool laying_ = false;
   QString subtitleText_;
+  QStringList recentKey_;
+  // None until the first refresh sets the rows' actions.
+  std::optional<ShortcutRowActions> rowActions_;
 };
 
 }  // namespace orvane

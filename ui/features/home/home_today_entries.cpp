@@ -214,16 +214,27 @@ void HomeTodayEntries::refresh() {
   const Instant now = context_.clock().now();
   day_ = localDateOf(now);
   const QList<EntryItem> today = homeTodayEntries(context_.coordinator().entries().entries(), now);
-  section_->eyebrowRow()->setTexts(l10n.lookup(QStringLiteral("homeTodayEyebrow"),
-                                               {{QStringLiteral("count"), qint64(today.size())}}),
-                                   l10n.string(QStringLiteral("homeSeeAll")));
+  const QString eyebrow = l10n.lookup(QStringLiteral("homeTodayEyebrow"),
+                                      {{QStringLiteral("count"), qint64(today.size())}});
+  section_->eyebrowRow()->setTexts(eyebrow, l10n.string(QStringLiteral("homeSeeAll")));
+  const QList<EntryItem> shown = today.mid(0, kShownRows);
+  // Rows are rebuilt only when what they show changed.
+  QStringList key{eyebrow};
+  for (const EntryItem& entry : shown) {
+    key << entry.id << entry.content << entry.source
+        << QString::number(int(TodayEntryAction::kindOf(entry)))
+        << QString::number(microsSinceEpoch(entry.createdAt))
+        << (running_.contains(entry.id) ? QStringLiteral("running") : QString());
+  }
+  if (key == rowsKey_)
+    return;
+  rowsKey_ = key;
   QList<QWidget*> rows;
-  if (today.isEmpty()) {
+  if (shown.isEmpty()) {
     rows << new HomeListRow(theme(), l10n.string(QStringLiteral("homeTodayEmpty")), std::nullopt,
                             true, {});
   }
-  for (qsizetype i = 0; i < std::min<qsizetype>(today.size(), kShownRows); ++i) {
-    const EntryItem& entry = today[i];
+  for (const EntryItem& entry : shown) {
     const auto kind = TodayEntryAction::kindOf(entry);
     std::function<void()> onAction;
     if (!running_.contains(entry.id))

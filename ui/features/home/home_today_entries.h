@@ -2,6 +2,7 @@
 
 #include <QDate>
 #include <QSet>
+#include <QStringList>
 #include <functional>
 #include <memory>
 
@@ -96,6 +97,8 @@ class HomeTodayEntries : public ThemedWidget {
   HomeListSection* section_;
   QDate day_;
   QSet<QString> running_;
+  // What the rows show, to skip rebuilding identical ones.
+  QStringList rowsKey_;
   std::shared_ptr<ScheduledTask> dayCheck_;
 };
 

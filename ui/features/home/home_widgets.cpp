@@ -207,6 +207,8 @@ const QStringList& HomeShortcutRow::keys() const {
 
 void HomeShortcutRow::setContent(const QString& description, const QStringList& keys,
                                  qreal minKeyWidth) {
+  if (description == description_ && keys == caps_->keys() && minKeyWidth == minKeyWidth_)
+    return;
   description_ = description;
   minKeyWidth_ = minKeyWidth;
   setSemanticLabel(description);
