@@ -8,6 +8,7 @@
 #include <cmath>
 #include <vector>
 
+#include "ui/app/theme/box_painting.h"
 #include "ui/app/theme/orvane_colors.h"
 
 namespace orvane {
@@ -79,19 +80,6 @@ const QPolygonF& rightEye() {
 constexpr qreal kEyeLine = 559.5;
 constexpr qreal kDesignShiftX = -160;
 constexpr qreal kDesignShiftY = -200;
-
-std::vector<float> gaussianKernel(qreal sigma) {
-  const int radius = std::max(1, int(std::ceil(sigma * 3)));
-  std::vector<float> kernel(2 * radius + 1);
-  float sum = 0;
-  for (int i = -radius; i <= radius; ++i) {
-    kernel[i + radius] = float(std::exp(-(i * i) / (2 * sigma * sigma)));
-    sum += kernel[i + radius];
-  }
-  for (float& k : kernel)
-    k /= sum;
-  return kernel;
-}
 
 // One pass of the kernel along rows (horizontal) or columns, edges clamped, on premultiplied
 // pixels so that transparent pixels do not darken their neighbours.

@@ -80,6 +80,10 @@ QString captureSourceKey(const QString& source) {
   return QStringLiteral("captureSourceImported");
 }
 
+Logger homeLog() {
+  return Logger(QStringLiteral("orvane.home"));
+}
+
 Millis delayToNextMinute(Instant now) {
   const auto sinceMinute =
       std::chrono::duration_cast<Duration>(now.time_since_epoch()) % std::chrono::minutes(1);

@@ -7,6 +7,7 @@
 #include "core/src/capture/entry_item.h"
 #include "core/src/orchestration/recorder_state.h"
 #include "core/src/util/instant.h"
+#include "core/src/util/logger.h"
 #include "core/src/util/scheduler.h"
 
 // The home page's decisions that need no widget: which shortcut rows act, how the two side by
@@ -45,6 +46,9 @@ QList<EntryItem> homeTodayEntries(const QList<EntryItem>& entries, Instant now);
 
 // The message key of an entry's source.
 QString captureSourceKey(const QString& source);
+
+// The home page's logger.
+Logger homeLog();
 
 // The delay from `now` to the next whole minute (60 s minus the seconds and below).
 Millis delayToNextMinute(Instant now);

@@ -34,10 +34,6 @@
 namespace orvane {
 namespace {
 
-Logger homeLog() {
-  return Logger(QStringLiteral("orvane.home"));
-}
-
 // Vertical rhythm of the hero column.
 constexpr int kStatusToGreeting = 26;
 constexpr int kGreetingToSubtitle = 22;

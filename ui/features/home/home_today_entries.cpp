@@ -23,10 +23,6 @@
 namespace orvane {
 namespace {
 
-Logger todayLog() {
-  return Logger(QStringLiteral("orvane.home"));
-}
-
 constexpr qreal kActionWidth = 18;
 constexpr qreal kActionHeight = 32;
 constexpr qreal kActionGap = 10;
@@ -260,23 +256,23 @@ void HomeTodayEntries::runAction(const EntryItem& entry) {
         co_await entries.addTask(entry.id);
         const QString id = entry.id;
         coordinator.presentToast(
-            ToastItem(
-                LocalizedMessage::literal(entry.content),
-                LocalizedMessage::keyed(QStringLiteral("homeAddedToTasks")),
-                LocalizedMessage::keyed(QStringLiteral("captureUndo")),
-                [&coordinator, id] {
-                  auto undo = [](CoordinatorApi& coordinator, QString id) -> QCoro::Task<void> {
-                    bool undoFailed = false;
-                    try {
-                      co_await coordinator.entries().removeTask(id);
-                    } catch (const std::exception&) {
-                      undoFailed = true;
-                    }
-                    if (undoFailed)
-                      presentFailure(coordinator);
-                  };
-                  detach(undo(coordinator, id), todayLog(), QStringLiteral("undoing a to-do"));
-                }),
+            ToastItem(LocalizedMessage::literal(entry.content),
+                      LocalizedMessage::keyed(QStringLiteral("homeAddedToTasks")),
+                      LocalizedMessage::keyed(QStringLiteral("captureUndo")),
+                      [&coordinator, id] {
+                        auto undo = [](CoordinatorApi& coordinator,
+                                       QString id) -> QCoro::Task<void> {
+                          bool undoFailed = false;
+                          try {
+                            co_await coordinator.entries().removeTask(id);
+                          } catch (const std::exception&) {
+                            undoFailed = true;
+                          }
+                          if (undoFailed)
+                            presentFailure(coordinator);
+                        };
+                        detach(undo(coordinator, id), homeLog(), QStringLiteral("undoing a to-do"));
+                      }),
             kUndoToastDuration);
       } else {
         co_await entries.complete(entry.id, !entry.task->completedAt.has_value());
@@ -292,7 +288,7 @@ void HomeTodayEntries::runAction(const EntryItem& entry) {
       self->refresh();
     }
   };
-  detach(run(QPointer<HomeTodayEntries>(this), context_.coordinator(), entry), todayLog(),
+  detach(run(QPointer<HomeTodayEntries>(this), context_.coordinator(), entry), homeLog(),
          QStringLiteral("changing an entry from the home page"));
 }
 
