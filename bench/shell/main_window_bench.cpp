@@ -1,7 +1,7 @@
 // The main window's cost per published state: a history of 10,000 records while a recording
 // publishes a level tick after another, each state taken by the view (sidebar, pill, badges,
 // toasts, sheets, page); in the second measure the window also paints what the state changed,
-// in the third it paints itself whole.
+// in the third it paints itself whole; the last two are the first two on the home page.
 
 #include <benchmark/benchmark.h>
 
@@ -21,15 +21,15 @@ namespace {
 constexpr qsizetype kRecords = 10'000;
 
 struct Rig {
-  Rig() {
+  explicit Rig(NavSection section = NavSection::voiceInput) {
     view = std::make_unique<MainWindowView>(theme, *shell.context);
     view->resize(1280, 880);
     view->show();
-    shell.coordinator.publish([](OrvaneCoordinatorState& s) {
+    shell.coordinator.publish([section](OrvaneCoordinatorState& s) {
       s.history = SharedList<HistoryRecord>::of(bench::sampleHistory(kRecords));
       s.recorderState = RecorderRecording{};
       s.openTaskCount = 3;
-      s.activeSection = NavSection::voiceInput;
+      s.activeSection = section;
     });
     QCoreApplication::processEvents();
   }
@@ -77,6 +77,28 @@ void BM_MainWindowTakesAStateAndPaintsWhole(benchmark::State& state) {
   state.counters["records"] = double(rig.shell.coordinator.state()->history.size());
 }
 BENCHMARK(BM_MainWindowTakesAStateAndPaintsWhole)->Unit(benchmark::kMicrosecond);
+
+void BM_MainWindowOnHomeTakesAState(benchmark::State& state) {
+  Rig rig(NavSection::home);
+  int n = 0;
+  for (auto _ : state)
+    rig.tick(++n);
+  state.counters["records"] = double(rig.shell.coordinator.state()->history.size());
+}
+BENCHMARK(BM_MainWindowOnHomeTakesAState)->Unit(benchmark::kMicrosecond);
+
+// The same ticks with the home page shown: status, greeting, shortcut rows, banner, today's
+// entries, the latest records and the statistics all take each state.
+void BM_MainWindowOnHomeTakesAndPaintsAState(benchmark::State& state) {
+  Rig rig(NavSection::home);
+  int n = 0;
+  for (auto _ : state) {
+    rig.tick(++n);
+    QCoreApplication::processEvents();
+  }
+  state.counters["records"] = double(rig.shell.coordinator.state()->history.size());
+}
+BENCHMARK(BM_MainWindowOnHomeTakesAndPaintsAState)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace orvane

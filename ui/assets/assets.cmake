@@ -88,5 +88,7 @@ foreach(image ConsoleLogo BrandMark)
     VERBATIM)
   list(APPEND ui_asset_outputs ${output})
 endforeach()
+# The home backdrop's paper texture (scripts/make-hero-texture.cpp made it).
+ui_copy_asset(${UI_ASSETS_DIR}/brand/HeroTexture.webp ${ORVANE_SHARE_DIR}/assets/brand/HeroTexture.webp)
 
 add_custom_target(ui_assets ALL DEPENDS ${ui_asset_outputs})

@@ -12,6 +12,7 @@
 #include "tests/support/ui/fake_coordinator.h"
 #include "ui/app/runtime/app_context.h"
 #include "ui/app/shell/updater_host.h"
+#include "ui/app/theme/motion_policy.h"
 
 namespace orvane::test {
 
@@ -33,6 +34,9 @@ struct FakeAppContext {
         AppLocale{language == LumethUILanguage::en ? QStringLiteral("en") : QStringLiteral("zh"),
                   {},
                   language == LumethUILanguage::en ? QStringLiteral("GB") : QStringLiteral("CN")});
+    // Decorations stand still, so that screenshots are steady and settle at once; a test of
+    // an animation allows it.
+    context->motion().setAnimationsAllowed(false);
   }
 
   FakeScheduler scheduler;

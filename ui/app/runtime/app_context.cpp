@@ -13,6 +13,7 @@
 #include "ui/app/shell/shortcut_recorder_controller.h"
 #include "ui/app/shell/updater_host.h"
 #include "ui/app/shell/updater_model.h"
+#include "ui/app/theme/motion_policy.h"
 #include "ui/features/account/account_model.h"
 #include "ui/features/account/account_session.h"
 
@@ -40,6 +41,7 @@ AppContext::AppContext(Services services, Hosts hosts, AppLocale systemLocale, O
   account_ = std::make_unique<AccountModel>(services_.account);
   permissionLinks_ = std::make_unique<PermissionLinks>(services_.coordinator);
   updater_ = std::make_unique<UpdaterModel>(*hosts_.updater);
+  motion_ = std::make_unique<MotionPolicy>();
 }
 
 AppContext::~AppContext() {

@@ -20,6 +20,7 @@ class Clock;
 class CoordinatorStateModel;
 class HotkeyPort;
 class KeyLabelsModel;
+class MotionPolicy;
 class NoUpdaterHost;
 class PermissionLinks;
 class ProcessTerminator;
@@ -121,6 +122,8 @@ class AppContext {
   AccountModel& account() const { return *account_; }
   PermissionLinks& permissionLinks() const { return *permissionLinks_; }
   UpdaterModel& updater() const { return *updater_; }
+  // Whether decorative animations may run; animations are allowed until told otherwise.
+  MotionPolicy& motion() const { return *motion_; }
   TrayHost& trayHost() const { return *hosts_.tray; }
   UpdaterHost& updaterHost() const { return *hosts_.updater; }
   ProcessTerminator& processTerminator() const { return *hosts_.processTerminator; }
@@ -146,6 +149,7 @@ class AppContext {
   std::unique_ptr<AccountModel> account_;
   std::unique_ptr<PermissionLinks> permissionLinks_;
   std::unique_ptr<UpdaterModel> updater_;
+  std::unique_ptr<MotionPolicy> motion_;
 };
 
 }  // namespace orvane

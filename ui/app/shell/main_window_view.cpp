@@ -7,6 +7,7 @@
 #include "ui/app/runtime/app_context.h"
 #include "ui/app/runtime/coordinator_state_model.h"
 #include "ui/app/runtime/ui_language_model.h"
+#include "ui/app/shell/root_pages.h"
 #include "ui/app/shell/sheet_layer.h"
 #include "ui/app/shell/sidebar_view.h"
 #include "ui/app/shell/window_drag_region.h"
@@ -16,7 +17,6 @@
 #include "ui/app/widgets/page_parts.h"
 #include "ui/app/widgets/text_block_view.h"
 #include "ui/app/widgets/toast_host.h"
-#include "ui/features/meeting/meeting_page.h"
 
 namespace orvane {
 
@@ -87,16 +87,11 @@ QWidget* sheetPlaceholderPage(const Theme& theme, const AppContext& context, She
 
 MainWindowView::MainWindowView(const Theme& theme, AppContext& context,
                                MainWindowViewOptions options, QWidget* parent)
-    : ThemedWidget(theme, parent),
-      context_(context),
-      options_(std::move(options)),
-      motion_(options_.motion ? options_.motion : new MotionPolicy(true, this)) {
+    : ThemedWidget(theme, parent), context_(context), options_(std::move(options)) {
   setObjectName(QStringLiteral("main-window-view"));
   if (!options_.sectionPage)
-    options_.sectionPage = [this, &theme, &context](NavSection section) -> QWidget* {
-      if (section == NavSection::meeting)
-        return new MeetingPage(theme, context, *motion_);
-      return sectionPlaceholderPage(theme, context, section);
+    options_.sectionPage = [&theme, &context](NavSection section) {
+      return sectionPageFor(theme, context, section);
     };
   if (!options_.sheetPage)
     options_.sheetPage = [&theme, &context](SheetKind kind) {

@@ -21,8 +21,8 @@ class TextBlockView;
 class ToastHost;
 class WindowDragRegion;
 
-// Builds the page of a section or a sheet; the view owns what it gets. Until the screens land,
-// the defaults build placeholders that show the section's or the sheet's title.
+// Builds the page of a section or a sheet; the view owns what it gets. The default builds the
+// home page, and placeholders that show the title for the screens still to come.
 using SectionPageFactory = std::function<QWidget*(NavSection)>;
 using SheetPageFactory = std::function<QWidget*(SheetKind)>;
 
@@ -36,9 +36,6 @@ struct MainWindowViewOptions {
   std::function<void()> startDragging;
   SectionPageFactory sectionPage;
   SheetPageFactory sheetPage;
-  // Whether decorative and progress animations may run; they run when none is given. Must
-  // outlive the view.
-  MotionPolicy* motion = nullptr;
 };
 
 // The placeholder of a section page: the page frame with the section's title.
@@ -92,7 +89,6 @@ class MainWindowView : public ThemedWidget {
 
   AppContext& context_;
   MainWindowViewOptions options_;
-  MotionPolicy* motion_;
   SidebarView* sidebar_;
   WindowDragRegion* dragStrip_ = nullptr;
   OrvaneBanner* banner_ = nullptr;

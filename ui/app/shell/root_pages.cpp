@@ -6,7 +6,9 @@
 #include "ui/app/shell/main_window_view.h"
 #include "ui/app/shell/orvane_window_controller.h"
 #include "ui/app/theme/motion_policy.h"
+#include "ui/features/home/home_page.h"
 #include "ui/features/language/language_selection_page.h"
+#include "ui/features/meeting/meeting_page.h"
 #include "ui/features/tasks/tasks_page.h"
 
 namespace orvane {
@@ -27,27 +29,29 @@ std::unique_ptr<QWidget> languagePageFor(const Theme& theme, AppController& cont
 }
 
 QWidget* sectionPageFor(const Theme& theme, AppContext& context, NavSection section) {
-  if (section == NavSection::tasks)
-    return new TasksPage(theme, context);
+  switch (section) {
+    case NavSection::home:
+      return new HomePage(theme, context);
+    case NavSection::meeting:
+      return new MeetingPage(theme, context, context.motion());
+    case NavSection::tasks:
+      return new TasksPage(theme, context);
+    default:
+      break;
+  }
   return sectionPlaceholderPage(theme, context, section);
 }
 
 std::unique_ptr<QWidget> mainWindowViewFor(const Theme& theme, AppContext& context,
                                            AppController& controller) {
   MainWindowViewOptions options;
-  options.sectionPage = [&theme, &context](NavSection section) {
-    return sectionPageFor(theme, context, section);
-  };
   options.startDragging = [&controller] {
     detach(controller.window().startDragging(), rootLog(),
            QStringLiteral("moving the window failed"));
   };
-  // The pages' animations follow the desktop's animation setting.
-  auto* motion = new MotionPolicy();
-  options.motion = motion;
   auto view = std::make_unique<MainWindowView>(theme, context, std::move(options));
-  motion->setParent(view.get());
-  new PortalMotionSource(QDBusConnection::sessionBus(), *motion, motion);
+  // The pages' animations follow the desktop's animation setting while the window lives.
+  new PortalMotionSource(QDBusConnection::sessionBus(), context.motion(), view.get());
   return view;
 }
 

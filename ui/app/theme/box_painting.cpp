@@ -11,6 +11,8 @@ namespace {
 // Tinted shadow images kept at once; each is a few hundred kilobytes at most.
 constexpr int kShadowCacheCost = 48;
 
+}  // namespace
+
 std::vector<float> gaussianKernel(qreal sigma) {
   const int radius = std::max(1, int(std::ceil(sigma * 3)));
   std::vector<float> kernel(2 * radius + 1);
@@ -23,8 +25,6 @@ std::vector<float> gaussianKernel(qreal sigma) {
     weight /= sum;
   return kernel;
 }
-
-}  // namespace
 
 QPainterPath continuousRectPath(const QRectF& rect, qreal radius) {
   QPainterPath path;

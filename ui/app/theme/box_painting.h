@@ -6,6 +6,7 @@
 #include <QList>
 #include <QPainterPath>
 #include <QRectF>
+#include <vector>
 
 #include "ui/app/theme/orvane_colors.h"
 
@@ -57,6 +58,8 @@ void paintBox(QPainter& painter, const QRectF& rect, const BoxStyle& style,
 qreal blurSigma(qreal blurRadius);
 // Blurs an Alpha8 image in place with a Gaussian of `sigma` pixels.
 void gaussianBlurAlpha(QImage& image, qreal sigma);
+// The normalised weights of a Gaussian of that sigma, over three sigmas each side (at least one).
+std::vector<float> gaussianKernel(qreal sigma);
 
 // The named surfaces of the interface, all with a 1-pixel border inside the shape.
 BoxStyle toastDecoration(const OrvaneColors& colors);

@@ -43,16 +43,13 @@ class ShotWindow : public QWidget {
           {MeetingMinutesTemplate::actions, QStringLiteral("Name an owner for every action."), {}});
       test::meeting::setHistory(s, history);
     });
-    MainWindowViewOptions options;
-    options.motion = &motion;
-    view = new MainWindowView(shot.theme, *shell.context, options, this);
+    view = new MainWindowView(shot.theme, *shell.context, {}, this);
   }
   ~ShotWindow() override { delete view; }
 
   MeetingPage* page() const { return qobject_cast<MeetingPage*>(view->page()); }
 
   FakeAppContext shell;
-  MotionPolicy motion{false};
   MainWindowView* view;
 
  protected:

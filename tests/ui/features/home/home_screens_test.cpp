@@ -1,0 +1,181 @@
+// Screenshots of the main window on its home section, from a realistic day, at the usual and
+// at a narrow window size, light and dark, English and Chinese.
+#include <gtest/gtest.h>
+
+#include <QDateTime>
+#include <QFileInfo>
+
+#include "core/src/capture/capture_entry_controller.h"
+#include "core/src/history/dashboard_metrics.h"
+#include "core/src/history/history_record.h"
+#include "core/src/shortcuts/binding_table.h"
+#include "tests/support/run_task.h"
+#include "tests/support/ui/fake_app_context.h"
+#include "tests/support/ui/screenshot_runner.h"
+#include "ui/app/shell/main_window_view.h"
+#include "ui/features/home/home_page.h"
+
+namespace orvane {
+namespace {
+
+using test::FakeAppContext;
+using test::runTask;
+
+Instant localTime(int hour, int minute) {
+  return instantFromDateTime(QDateTime(QDate(2026, 3, 14), QTime(hour, minute)));
+}
+
+// A window holding its own context, so each shot has the language and scheme it shows.
+class HomeShotWindow : public QWidget {
+ public:
+  explicit HomeShotWindow(const test::ShotContext& shot) : shell(shot.language) {
+    zh = shot.language != LumethUILanguage::en;
+    shell.settings.setString(
+        QStringLiteral("lumeth.appearance"),
+        shot.scheme == LumethColorScheme::dark ? QStringLiteral("dark") : QStringLiteral("light"));
+    shell.clock.setNow(localTime(9, 41));
+    fillDay();
+    view = new MainWindowView(shot.theme, *shell.context, {}, this);
+  }
+  ~HomeShotWindow() override { delete view; }
+
+  QString text(const char* en, const char* zhText) const {
+    return QString::fromUtf8(zh ? zhText : en);
+  }
+
+  void fillDay() {
+    CaptureEntryController& entries = shell.coordinator.entries();
+    runTask(entries.load());
+    const auto add = [&](const char* id, int hour, int minute, QString content, QString source,
+                         std::optional<EntryTask> task) {
+      EntryItem entry = EntryItem::make(QString::fromLatin1(id), std::move(content),
+                                        std::move(source), localTime(hour, minute));
+      entry.task = std::move(task);
+      runTask(entries.create(entry));
+    };
+    EntryTask done;
+    done.completedAt = localTime(9, 5);
+    EntryTask reminder;
+    reminder.reminder = EntryReminder{localTime(16, 0)};
+    add("e1", 7, 52, text("Book the dentist for next week", "预约下周看牙医"),
+        QStringLiteral("manual"), std::nullopt);
+    add("e2", 9, 10, text("Send Lena the slides before lunch", "午饭前把幻灯片发给 Lena"),
+        QStringLiteral("voiceAgent"), done);
+    add("e3", 8, 34, text("Ask finance about the Q2 travel budget", "问财务第二季度差旅预算"),
+        QStringLiteral("meeting"), EntryTask{});
+    add("e4", 9, 2, text("Call the landlord at four", "四点给房东打电话"),
+        QStringLiteral("voiceAgent"), reminder);
+    add("e5", 9, 20,
+        text("Idea: weekly digest email for beta users", "想法：给内测用户发每周摘要邮件"),
+        QStringLiteral("agentAnswer"), std::nullopt);
+
+    QList<HistoryRecord> history;
+    HistoryRecord dictation;
+    dictation.createdAt = localTime(9, 30);
+    dictation.optimizedText = text(
+        "Thanks for the notes — I'll merge the layout fix today and "
+        "send the build to QA by three.",
+        "谢谢你的笔记，我今天合并布局修复，三点前把构建发给测试。");
+    dictation.audioDurationSeconds = 14;
+    HistoryRecord meeting;
+    meeting.createdAt = localTime(8, 30);
+    meeting.mode = RecordingMode::multiSpeaker;
+    meeting.meetingTitle = text("Weekly product sync", "每周产品例会");
+    meeting.cleanedTranscript = text("We reviewed the roadmap.", "我们过了一遍路线图。");
+    meeting.audioDurationSeconds = 2723;
+    HistoryRecord older;
+    older.createdAt = localTime(7, 45);
+    older.optimizedText = text("Remind me to water the plants", "提醒我给植物浇水");
+    older.audioDurationSeconds = 3;
+    history << dictation << meeting << older;
+
+    BindingTable table;
+    table.voiceInput.chord = StoredChord::keyed(QStringLiteral("Space"), {HotkeyModifier::control});
+    table.meeting.chord =
+        StoredChord::keyed(QStringLiteral("KeyM"), {HotkeyModifier::control, HotkeyModifier::alt});
+    table.quickCapture.chord =
+        StoredChord::keyed(QStringLiteral("KeyT"), {HotkeyModifier::control, HotkeyModifier::alt});
+    DashboardMetrics metrics;
+    metrics.words = 12840;
+    metrics.seconds = 5400;
+    metrics.wpmWords = 12000;
+    metrics.wpmSeconds = 5000;
+    metrics.weekly.thisWeek = 23;
+    shell.coordinator.publish([&](OrvaneCoordinatorState& s) {
+      s.activeSection = NavSection::home;
+      s.history = SharedList<HistoryRecord>::of(history);
+      s.shortcutBindings = Shared<BindingTable>::of(table);
+      s.dashboardMetrics = Shared<DashboardMetrics>::of(metrics);
+      s.permissions.microphone = PermissionStatus::authorized;
+      s.permissions.accessibility = PermissionStatus::authorized;
+      s.permissions.inputMonitoring = PermissionStatus::authorized;
+      s.hotkeyRuntimeState = HotkeyRuntimeState::running;
+      s.voiceInputPolishLevel = VoiceInputPolishLevel::medium;
+    });
+    SessionState signedIn;
+    signedIn.auth = AuthStateSignedIn{};
+    UserProfile profile;
+    profile.displayName = text("Maya", "玛雅");
+    signedIn.user = profile;
+    shell.account.publish(signedIn);
+  }
+
+  FakeAppContext shell;
+  MainWindowView* view;
+  bool zh = false;
+
+ protected:
+  void resizeEvent(QResizeEvent*) override { view->setGeometry(rect()); }
+};
+
+struct ShotCase {
+  const char* name;
+  std::function<void(OrvaneCoordinatorState&)> change;
+};
+
+class HomeScreenshotTest : public ::testing::TestWithParam<QSize> {
+ protected:
+  void shoot(const ShotCase& c) {
+    const QSize size = GetParam();
+    const QString caseName =
+        QString::fromLatin1(c.name) + QStringLiteral("-%1x%2").arg(size.width()).arg(size.height());
+    const QStringList shots =
+        runner.captureAll("home", caseName, size, [&](const test::ShotContext& shot) {
+          auto window = std::make_unique<HomeShotWindow>(shot);
+          if (c.change)
+            window->shell.coordinator.publish(c.change);
+          auto* page = qobject_cast<HomePage*>(window->view->page());
+          EXPECT_NE(page, nullptr);
+          return window;
+        });
+    EXPECT_EQ(shots.size(), 4);
+    for (const QString& shot : shots)
+      EXPECT_TRUE(QFileInfo::exists(shot)) << shot.toStdString();
+  }
+  test::ScreenshotRunner runner;
+};
+
+TEST_P(HomeScreenshotTest, ARealisticDay) {
+  shoot({"day", {}});
+}
+
+TEST_P(HomeScreenshotTest, ADictationBeingRecorded) {
+  shoot({"recording", [](OrvaneCoordinatorState& s) {
+           s.recorderState = RecorderRecording{RecordingMode::singleSpeaker};
+         }});
+}
+
+TEST_P(HomeScreenshotTest, TheMicrophoneBanner) {
+  shoot({"microphone",
+         [](OrvaneCoordinatorState& s) { s.permissions.microphone = PermissionStatus::denied; }});
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, HomeScreenshotTest,
+                         ::testing::Values(QSize(1280, 880), QSize(900, 700)),
+                         [](const ::testing::TestParamInfo<QSize>& info) {
+                           return std::to_string(info.param.width()) + "x" +
+                                  std::to_string(info.param.height());
+                         });
+
+}  // namespace
+}  // namespace orvane
