@@ -226,6 +226,8 @@ TEST_F(OverlayX11Test, AClickOnFinishFinishesAndMovesNothing) {
   ASSERT_NE(adapter_->capsuleView(), nullptr);
   const QWidget* finish = adapter_->capsuleView()->trailingControl();
   ASSERT_TRUE(finish->isVisible());
+  // Without a compositor the window is cut to the outline as drawn: click where it rests.
+  waitFor([&] { return !adapter_->capsuleView()->isTransitioning(); });
   const QPoint centre = finish->mapToGlobal(finish->rect().center());
   xdotool({"mousemove", QString::number(centre.x()), QString::number(centre.y()), "click", "1"});
   waitFor([&] { return events_.contains(QStringLiteral("overlayFinish")); });
@@ -278,6 +280,8 @@ TEST_F(OverlayX11Test, WithoutACompositorThePanelIsCutToTheCapsule) {
   capsule();
   present(listening());
   waitFor([&] { return mapped(panel()); });
+  // The cut follows the capsule's outline while it moves; checked where it rests.
+  waitFor([&] { return !adapter_->capsuleView()->isTransitioning(); });
   settle();
   const QRect frame = geometryOf(panel());
   int count = 0;

@@ -120,7 +120,9 @@ TEST_P(RuntimeOverlayX11, AClickOnACapsuleControlReachesTheController) {
   controller.show(c.state);
   const auto shown = [&] {
     const OverlayCapsuleView* view = native_->capsuleView();
-    return view != nullptr && view->isVisible() && c.control(*view)->isVisible();
+    // Without a compositor the window is cut to the outline as drawn: click where it rests.
+    return view != nullptr && view->isVisible() && c.control(*view)->isVisible() &&
+           !view->isTransitioning();
   };
   runTask(waitUntil(shown));
   ASSERT_TRUE(shown());
@@ -130,6 +132,7 @@ TEST_P(RuntimeOverlayX11, AClickOnACapsuleControlReachesTheController) {
   runTask(waitUntil([&] { return !handled.isEmpty(); }));
   runTask(overlay_->setLevel(0));  // a round trip: every event already sent has arrived
   EXPECT_EQ(handled, QStringList{QString::fromLatin1(c.handler)});
+  runTask(waitUntil([&view] { return !view.isTransitioning(); }));
   platform::overlay_test::saveScreenshot(
       view.grab().toImage(),
       QStringLiteral("runtime_capsule_%1_%2_%3")
