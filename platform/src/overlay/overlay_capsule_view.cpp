@@ -134,7 +134,15 @@ OverlayCapsuleView::OverlayCapsuleView(OverlayViewModel& model, Options options,
   controlEntry_.setEndValue(1.0);
   levelFollow_.setStartValue(0.0);
   levelFollow_.setEndValue(1.0);
-  connect(&transition_, &QVariantAnimation::valueChanged, this, [this] { update(); });
+  connect(&transition_, &QVariantAnimation::valueChanged, this, [this] {
+    update();
+    if (outlineFrom_ != resting_)
+      emit outlineChanged();
+  });
+  connect(&transition_, &QAbstractAnimation::finished, this, [this] {
+    update();
+    emit outlineChanged();
+  });
   connect(&controlEntry_, &QVariantAnimation::valueChanged, this,
           [this](const QVariant& value) { trailing_->setPresence(value.toDouble()); });
   connect(&levelFollow_, &QVariantAnimation::valueChanged, this, [this] { update(); });
@@ -171,13 +179,42 @@ QRectF OverlayCapsuleView::capsuleRect() const {
           canvas.height()};
 }
 
+OverlayCapsuleView::Outline OverlayCapsuleView::restingOutline() const {
+  const OverlayVisualState& s = model_.state();
+  const OverlayCapsuleTokens& t = model_.tokens();
+  const bool hero =
+      s.showsLiveTranscript() || s.mode == Mode::answer || (s.mode == Mode::draft && !isSingle(s));
+  const QSizeF canvas = canvasSize();
+  return {canvas, std::min({hero ? t.corner.hero : t.corner.pill, canvas.width() / 2,
+                            canvas.height() / 2})};
+}
+
+OverlayCapsuleView::Outline OverlayCapsuleView::shownOutline() const {
+  // An overshooting curve neither grows past the new outline nor shrinks below the old one.
+  const double p = std::clamp(transitionProgress(), 0.0, 1.0);
+  if (p >= 1)
+    return resting_;
+  const auto mix = [p](double from, double to) { return from + (to - from) * p; };
+  return {QSizeF(mix(outlineFrom_.size.width(), resting_.size.width()),
+                 mix(outlineFrom_.size.height(), resting_.size.height())),
+          mix(outlineFrom_.radius, resting_.radius)};
+}
+
+bool OverlayCapsuleView::isTransitioning() const {
+  return transition_.state() == QAbstractAnimation::Running;
+}
+
 void OverlayCapsuleView::rebuild() {
   const OverlayVisualState& s = model_.state();
   const OverlayCapsuleTokens& t = model_.tokens();
   const bool isExpanded = expanded();
   const bool changed = s.contentIdentity() != contentIdentity_ ||
                        s.transitionIdentity() != transitionIdentity_ || isExpanded != wasExpanded_;
+  // Read before the new state's outline replaces the resting one.
+  const Outline drawn = shownOutline();
+  resting_ = restingOutline();
   if (changed && options_.animated && !contentIdentity_.isEmpty()) {
+    outlineFrom_ = drawn;
     transition_.stop();
     transition_.setDuration(t.motion.overlayTransition.durationMs());
     transition_.setEasingCurve(t.motion.overlayTransition.easingCurve());
@@ -371,25 +408,26 @@ void OverlayCapsuleView::resizeEvent(QResizeEvent* event) {
 }
 
 void OverlayCapsuleView::paintEvent(QPaintEvent*) {
-  const OverlayVisualState& s = model_.state();
   const OverlayCapsuleTokens& t = model_.tokens();
   const Row r = row();
   QPainter painter(this);
   painter.setRenderHint(QPainter::Antialiasing);
   painter.setRenderHint(QPainter::TextAntialiasing);
 
-  const bool hero =
-      s.showsLiveTranscript() || s.mode == Mode::answer || (s.mode == Mode::draft && !isSingle(s));
-  const double radius = std::min(
-      {hero ? t.corner.hero : t.corner.pill, r.capsule.width() / 2, r.capsule.height() / 2});
+  // The content is laid out for the resting outline; the drawn one clips it while it moves.
+  const Outline outline = shownOutline();
+  const QPointF centre = r.capsule.center();
+  const QRectF drawn(centre.x() - outline.size.width() / 2, centre.y() - outline.size.height() / 2,
+                     outline.size.width(), outline.size.height());
+  const double radius = outline.radius;
   QPainterPath shape;
-  shape.addRoundedRect(r.capsule, radius, radius);
+  shape.addRoundedRect(drawn, radius, radius);
   painter.fillPath(shape, t.palette.capBackground);
   const double border = t.metrics.layout.borderWidth;
   if (border > 0) {
     const double half = border / 2;
     QPainterPath edge;
-    edge.addRoundedRect(r.capsule.adjusted(half, half, -half, -half), std::max(0.0, radius - half),
+    edge.addRoundedRect(drawn.adjusted(half, half, -half, -half), std::max(0.0, radius - half),
                         std::max(0.0, radius - half));
     painter.strokePath(edge, QPen(t.palette.panelBorder, border));
   }
@@ -398,7 +436,6 @@ void OverlayCapsuleView::paintEvent(QPaintEvent*) {
   const double p = transitionProgress();
   painter.setOpacity(p);
   if (p < 1) {
-    const QPointF centre = r.capsule.center();
     const double scale = kContentStartScale + (1 - kContentStartScale) * p;
     painter.translate(centre);
     painter.scale(scale, scale);

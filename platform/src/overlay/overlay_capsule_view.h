@@ -40,6 +40,20 @@ class OverlayCapsuleView final : public QWidget {
   // Where the capsule is drawn inside this widget.
   QRectF capsuleRect() const;
 
+  // The capsule's outline: its size (about the centre of capsuleRect()) and corner radius.
+  struct Outline {
+    QSizeF size;
+    double radius = 0;
+    bool operator==(const Outline&) const = default;
+  };
+  // The outline of the current state.
+  Outline restingOutline() const;
+  // The outline as drawn now: during a transition it moves from the outline drawn before the
+  // change to the resting one.
+  Outline shownOutline() const;
+  // A transition of the content, the outline and the controls is under way.
+  bool isTransitioning() const;
+
   // The controls, for tests and for the shape of the panel.
   OverlayIconButton* trailingControl() const { return trailing_; }
   OverlayIconButton* pauseControl() const { return pause_; }
@@ -49,6 +63,11 @@ class OverlayCapsuleView final : public QWidget {
   // The spinner's turn per frame and the frame interval.
   static constexpr int kSpinnerFrameMs = 50;
   static constexpr double kSpinnerTurnMs = 1000;
+
+ signals:
+  // The outline as drawn changed with no new layout (a frame of its animation): a window cut to
+  // the capsule must be cut again.
+  void outlineChanged();
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -94,6 +113,8 @@ class OverlayCapsuleView final : public QWidget {
   QString transitionIdentity_;
   bool wasExpanded_ = false;
   bool hadTrailingControl_ = false;
+  Outline outlineFrom_;
+  Outline resting_;
   QVariantAnimation transition_;
   QVariantAnimation controlEntry_;
   // The levels the bars show while they follow a change, and where they started from.

@@ -6,6 +6,8 @@
 #include <QPainter>
 #include <cmath>
 
+#include "platform/src/overlay/overlay_capsule_view.h"
+
 namespace orvane::platform {
 
 namespace {
@@ -48,6 +50,7 @@ void OverlayPanel::setContent(QWidget* content) {
   if (content_ == content)
     return;
   if (content_) {
+    disconnect(content_, nullptr, this, nullptr);
     content_->hide();
     content_->setParent(nullptr);
   }
@@ -56,6 +59,9 @@ void OverlayPanel::setContent(QWidget* content) {
     content_->setParent(this);
     content_->setGeometry(rect());
     content_->show();
+    if (auto* capsule = qobject_cast<OverlayCapsuleView*>(content_.data()))
+      connect(capsule, &OverlayCapsuleView::outlineChanged, this,
+              &OverlayPanel::contentOutlineChanged);
   }
   refreshShape();
 }
@@ -65,6 +71,11 @@ void OverlayPanel::setShaped(bool shaped) {
     return;
   shaped_ = shaped;
   refreshShape();
+}
+
+void OverlayPanel::contentOutlineChanged() {
+  if (shaped_)
+    refreshShape();
 }
 
 void OverlayPanel::refreshShape() {

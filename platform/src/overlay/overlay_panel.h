@@ -46,6 +46,9 @@ class OverlayPanel final : public QWidget {
   void resizeEvent(QResizeEvent* event) override;
 
  private:
+  // The content's drawn outline moved by itself (the capsule while it animates).
+  void contentOutlineChanged();
+
   struct Drag {
     QPointF pressGlobal;
     QPointF startOrigin;

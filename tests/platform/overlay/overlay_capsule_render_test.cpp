@@ -10,9 +10,12 @@
 #include "platform/src/overlay/orvane_overlay_presentation.h"
 #include "platform/src/overlay/overlay_answer_card.h"
 #include "platform/src/overlay/overlay_capsule_view.h"
+#include "platform/src/overlay/overlay_panel.h"
 #include "tests/platform/overlay/overlay_test_values.h"
 #include "tests/platform/overlay/pinned_fonts.h"
+#include "tests/support/await_task.h"
 #include "tests/support/qt_printers.h"
+#include "tests/support/wait_until.h"
 
 namespace orvane::platform {
 namespace {
@@ -413,6 +416,57 @@ TEST(CapsuleCanvasReport, TellsTheFirstSizeOnceAndThenOnlyChanges) {
   model.apply(live.visualState(english().strings));
   ASSERT_EQ(reports.size(), 2U);
   EXPECT_EQ(reports.back(), QSizeF(468, 148));
+}
+
+// A change of state moves the capsule's outline (size and corners) from the one drawn before to
+// the new one, and a panel cut to the capsule (no compositor) is cut again as it moves.
+TEST(CapsuleOutline, MovesFromTheOutlineDrawnBeforeToTheNewOneAndTheCutFollows) {
+  ASSERT_TRUE(pinFonts());
+  for (const Language* language : {&english(), &chinese()}) {
+    for (const bool dark : {false, true}) {
+      const QString look = QString::fromLatin1(language->name) +
+                           (dark ? QStringLiteral("_dark") : QStringLiteral("_light"));
+      SCOPED_TRACE(look.toStdString());
+      const EncodableValue payload(tokenPayload());
+      OverlayViewModel model(*OverlayCapsuleTokens::parse(&payload, dark), language->strings,
+                             OverlayVisualState::hidden());
+      // The panel owns the view; the model outlives both.
+      OverlayPanel panel(QSizeF(520, 200), [] { return OverlayScreenSpace{}; });
+      auto* view = new OverlayCapsuleView(model, {});
+      panel.setContent(view);
+      panel.show();
+      model.apply(mode("listening").visualState(language->strings));
+      orvane::testing::awaitTask(
+          orvane::test::waitUntil([view] { return !view->isTransitioning(); }));
+      const OverlayCapsuleView::Outline compact = view->shownOutline();
+      ASSERT_EQ(compact, view->restingOutline());
+      panel.setShaped(true);
+
+      OrvaneOverlayPresentation live = mode("listening");
+      live.previewText = language->preview;
+      model.apply(live.visualState(language->strings));
+      const OverlayCapsuleView::Outline grown = view->restingOutline();
+      EXPECT_GT(grown.size.height(), compact.size.height());
+      EXPECT_EQ(grown.radius, 15);  // the expanded capsule's corners
+      // The first frame still draws the compact outline: the new capsule's top edge is empty.
+      EXPECT_EQ(view->shownOutline(), compact);
+      const QPoint topEdge(static_cast<int>(view->capsuleRect().center().x()),
+                           static_cast<int>(view->capsuleRect().top()) + 4);
+      QImage image = view->grab().toImage();
+      saveScreenshot(image, QStringLiteral("capsule_growing_first_frame_") + look);
+      EXPECT_EQ(image.pixelColor(topEdge).alpha(), 0);
+      EXPECT_FALSE(panel.mask().contains(topEdge));
+
+      orvane::testing::awaitTask(
+          orvane::test::waitUntil([view] { return !view->isTransitioning(); }));
+      EXPECT_EQ(view->shownOutline(), grown);
+      image = view->grab().toImage();
+      saveScreenshot(image, QStringLiteral("capsule_growing_last_frame_") + look);
+      EXPECT_TRUE(near(image.pixelColor(topEdge), model.tokens().palette.capBackground))
+          << describe(image.pixelColor(topEdge));
+      EXPECT_TRUE(panel.mask().contains(topEdge));
+    }
+  }
 }
 
 }  // namespace

@@ -16,9 +16,9 @@
 #include "platform/src/plugin/platform_backends.h"
 #include "platform/src/plugin/platform_registration.h"
 #include "tests/platform/overlay/overlay_test_values.h"
-#include "tests/platform/overlay/overlay_x_server.h"
 #include "tests/platform/overlay/pinned_fonts.h"
 #include "tests/support/await_task.h"
+#include "tests/support/private_x_session.h"
 #include "tests/support/qt_printers.h"
 #include "tests/support/required_service.h"
 #include "tests/support/wait_until.h"
@@ -43,10 +43,10 @@ void waitFor(std::function<bool()> condition) {
 class OverlayX11Test : public ::testing::Test {
  protected:
   void SetUp() override {
-    const orvane::testing::PrivateXServer* server = overlayXServer();
-    ORVANE_REQUIRE_SERVICE(server != nullptr, "Xvfb with openbox");
+    const orvane::testing::PrivateXSession& session = orvane::testing::privateXSession();
+    ORVANE_REQUIRE_SERVICE(session.running, session.failure.toStdString());
     ASSERT_TRUE(pinFonts());
-    display_ = XOpenDisplay(server->display().constData());
+    display_ = XOpenDisplay(session.display.constData());
     ASSERT_NE(display_, nullptr);
     root_ = DefaultRootWindow(display_);
     // The window manager takes its time under load: wait until it manages the screen.
@@ -143,7 +143,8 @@ class OverlayX11Test : public ::testing::Test {
   void xdotool(const QStringList& arguments) {
     QProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("DISPLAY"), QString::fromUtf8(overlayXServer()->display()));
+    environment.insert(QStringLiteral("DISPLAY"),
+                       QString::fromUtf8(orvane::testing::privateXSession().display));
     process.setProcessEnvironment(environment);
     process.start(QStringLiteral("xdotool"), arguments);
     ASSERT_TRUE(process.waitForFinished()) << process.errorString().toStdString();
@@ -225,6 +226,8 @@ TEST_F(OverlayX11Test, AClickOnFinishFinishesAndMovesNothing) {
   ASSERT_NE(adapter_->capsuleView(), nullptr);
   const QWidget* finish = adapter_->capsuleView()->trailingControl();
   ASSERT_TRUE(finish->isVisible());
+  // Without a compositor the window is cut to the outline as drawn: click where it rests.
+  waitFor([&] { return !adapter_->capsuleView()->isTransitioning(); });
   const QPoint centre = finish->mapToGlobal(finish->rect().center());
   xdotool({"mousemove", QString::number(centre.x()), QString::number(centre.y()), "click", "1"});
   waitFor([&] { return events_.contains(QStringLiteral("overlayFinish")); });
@@ -277,6 +280,8 @@ TEST_F(OverlayX11Test, WithoutACompositorThePanelIsCutToTheCapsule) {
   capsule();
   present(listening());
   waitFor([&] { return mapped(panel()); });
+  // The cut follows the capsule's outline while it moves; checked where it rests.
+  waitFor([&] { return !adapter_->capsuleView()->isTransitioning(); });
   settle();
   const QRect frame = geometryOf(panel());
   int count = 0;

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "bridge/src/adapters/platform_overlay.h"
 #include "bridge/src/channel/orvane_platform.h"
 #include "core/src/agent/agent_answer_controller.h"
 #include "core/src/capture/capture_entry_controller.h"
@@ -31,7 +32,6 @@
 #include "tests/support/wait_until.h"
 #include "ui/app/runtime/business_graph.h"
 #include "ui/app/runtime/coordinator_state_model.h"
-#include "ui/app/runtime/interim/channel_overlay.h"
 #include "ui/app/runtime/orvane_runtime.h"
 #include "ui/app/runtime/runtime_app_context.h"
 #include "ui/app/shell/updater_host.h"

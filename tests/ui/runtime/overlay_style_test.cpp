@@ -83,16 +83,22 @@ TEST(OverlayStyleTest, CurvesOnTheWireByNameOrControlPoints) {
 }
 
 TEST(OverlayStyleTest, StringsMapHasItsTwentyThreeTextsInBothLanguages) {
-  const engine::EncodableMap en = nativeOverlayStrings(english());
-  const engine::EncodableMap zh = nativeOverlayStrings(chinese());
+  const QMap<QString, QString> en = nativeOverlayStrings(english());
+  const QMap<QString, QString> zh = nativeOverlayStrings(chinese());
   EXPECT_EQ(en.size(), 23);
   EXPECT_EQ(zh.size(), 23);
   // Texts with an argument are sent with the argument empty; unknown keys as themselves.
-  EXPECT_EQ(en.value(QStringLiteral("recordingStyleLabel")), engine::EncodableValue("Style: "));
-  EXPECT_EQ(en.value(QStringLiteral("Voice Input")), engine::EncodableValue("Voice Input"));
+  EXPECT_EQ(en.value(QStringLiteral("recordingStyleLabel")), QStringLiteral("Style: "));
+  EXPECT_EQ(en.value(QStringLiteral("Voice Input")), QStringLiteral("Voice Input"));
+  const auto json = [](const QMap<QString, QString>& strings) {
+    nlohmann::json object = nlohmann::json::object();
+    for (auto it = strings.cbegin(); it != strings.cend(); ++it)
+      object[it.key().toStdString()] = it.value().toStdString();
+    return object;
+  };
   nlohmann::json both;
-  both["en"] = toJson(engine::EncodableValue(en));
-  both["zh-Hans"] = toJson(engine::EncodableValue(zh));
+  both["en"] = json(en);
+  both["zh-Hans"] = json(zh);
   expectGoldenJson(QStringLiteral("tests/ui/runtime/golden/overlay_strings.json"), both);
 }
 

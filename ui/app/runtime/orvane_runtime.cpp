@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 
+#include "bridge/src/adapters/platform_overlay.h"
 #include "bridge/src/channel/orvane_platform.h"
 #include "bridge/src/channel/platform_gates.h"
 #include "core/src/api/api_client.h"
@@ -31,7 +32,6 @@
 #include "ui/app/runtime/business_graph.h"
 #include "ui/app/runtime/degraded_app_paths.h"
 #include "ui/app/runtime/disposal_steps.h"
-#include "ui/app/runtime/interim/channel_overlay.h"
 #include "ui/app/runtime/overlay_capsule.h"
 #include "ui/app/runtime/recognizer_setup.h"
 #include "ui/app/runtime/upgrade_gate_reader.h"
@@ -265,7 +265,7 @@ QCoro::Task<void> OrvaneRuntime::build(RuntimeSetup setup, bool modifierHeldAtLa
         return graph->scenes().voiceInputStyleDisplayName(texts);
       });
   OverlayCapsule* capsule = capsule_.get();
-  overlay_->setStyleHook([capsule](const OverlayPresentation& presentation) {
+  overlay_->setPresentationExtras([capsule](const OverlayPresentation& presentation) {
     return capsule->styleOf(presentation);
   });
   auto applying = capsule_->apply();

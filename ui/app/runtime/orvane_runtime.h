@@ -24,7 +24,6 @@ class ApiClient;
 class AppPaths;
 class AudioCapture;
 class BusinessGraph;
-class ChannelOverlay;
 class Clock;
 class ForegroundContext;
 class HotkeyPort;
@@ -35,6 +34,7 @@ class OrvaneCoordinator;
 class OrvanePlatform;
 class OverlayCapsule;
 class Permissions;
+class PlatformOverlay;
 class ReminderPort;
 class SecureStore;
 class SessionManager;
@@ -112,7 +112,7 @@ class OrvaneRuntime {
   ReminderPort* reminders() const { return reminders_.get(); }
   // Present when the native side declares the updater methods and this build has its adapter.
   UpdaterHost* updater() const { return updater_.get(); }
-  ChannelOverlay& overlay() const { return *overlay_; }
+  PlatformOverlay& overlay() const { return *overlay_; }
   // The native side declares the application-shell methods: the menu-bar item and the
   // application menu are its own (through the facade's `PlatformAppShell`).
   bool hasAppShell() const { return hasAppShell_; }
@@ -155,7 +155,7 @@ class OrvaneRuntime {
   std::unique_ptr<SystemAudioRecorder> systemAudio_;
   std::unique_ptr<AudioCapture> capture_;
   std::unique_ptr<ForegroundContext> foreground_;
-  std::unique_ptr<ChannelOverlay> overlay_;
+  std::unique_ptr<PlatformOverlay> overlay_;
   std::unique_ptr<HotkeyPort> hotkeys_;
   std::unique_ptr<Permissions> permissions_;
   std::unique_ptr<TextDelivery> textDelivery_;

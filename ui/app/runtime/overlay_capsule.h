@@ -9,8 +9,8 @@
 
 namespace orvane {
 
-class ChannelOverlay;
 class OrvaneCoordinator;
+class PlatformOverlay;
 class SettingsStore;
 struct OverlayPresentation;
 
@@ -20,7 +20,7 @@ class OverlayCapsule {
  public:
   // `takesCapsule`: the native overlay declared both capsule methods; without them apply()
   // does nothing. The overlay and the settings must outlive the capsule.
-  OverlayCapsule(ChannelOverlay& overlay, const SettingsStore& settings, bool takesCapsule)
+  OverlayCapsule(PlatformOverlay& overlay, const SettingsStore& settings, bool takesCapsule)
       : overlay_(overlay), settings_(settings), takesCapsule_(takesCapsule) {}
 
   bool takesCapsule() const { return takesCapsule_; }
@@ -41,7 +41,7 @@ class OverlayCapsule {
                            std::function<QString(const LocalizedLookup&)> styleName);
 
  private:
-  ChannelOverlay& overlay_;
+  PlatformOverlay& overlay_;
   const SettingsStore& settings_;
   bool takesCapsule_;
   std::function<bool()> polishOff_;

@@ -6,6 +6,7 @@
 #include "bridge/src/adapters/platform_foreground_context.h"
 #include "bridge/src/adapters/platform_hotkeys.h"
 #include "bridge/src/adapters/platform_native_shortcut_table.h"
+#include "bridge/src/adapters/platform_overlay.h"
 #include "bridge/src/adapters/platform_permissions.h"
 #include "bridge/src/adapters/platform_reminders.h"
 #include "bridge/src/adapters/platform_system_info.h"
@@ -20,7 +21,6 @@
 #include "core/src/ports/settings_store.h"
 #include "core/src/ports/system_audio_recorder.h"
 #include "core/src/util/unsupported_operation_exception.h"
-#include "ui/app/runtime/interim/channel_overlay.h"
 #include "ui/app/shell/updater_host.h"
 
 namespace orvane {
@@ -89,7 +89,7 @@ RuntimePorts RuntimePorts::standard() {
     return std::make_unique<PlatformForegroundContext>(platform);
   };
   ports.overlay = [](OrvanePlatform& platform) {
-    return std::make_unique<ChannelOverlay>(platform);
+    return std::make_unique<PlatformOverlay>(platform);
   };
   ports.hotkeys = [](OrvanePlatform& platform) -> std::unique_ptr<HotkeyPort> {
     return std::make_unique<PlatformHotkeys>(platform);

@@ -14,7 +14,6 @@ class BinaryMessenger;
 
 class AppPaths;
 class AudioCapture;
-class ChannelOverlay;
 class Clock;
 class ForegroundContext;
 class HotkeyPort;
@@ -22,6 +21,7 @@ class NativeAudioTranscoder;
 class NativeShortcutTablePort;
 class OrvanePlatform;
 class Permissions;
+class PlatformOverlay;
 class ReminderPort;
 class SecureStore;
 class SettingsStore;
@@ -30,9 +30,8 @@ class TextDelivery;
 class UpdaterHost;
 
 // How the runtime builds each port that the native side or a device provides, one function
-// per port. standard() builds them over the channel facade and the engine's plug-ins; where the
-// native adapter has not been built yet it uses a stand-in (ui/app/runtime/interim) or leaves
-// the facility absent.
+// per port. standard() builds them over the channel facade and the engine's plug-ins; where this
+// build has no native adapter it leaves the facility absent.
 // Tests replace the functions whose ports need real devices.
 struct RuntimePorts {
   // "systemInfo" and "buildConfig"; a failure propagates.
@@ -58,7 +57,9 @@ struct RuntimePorts {
                                               const QString& systemAudioFolder)>
       microphone;
   std::function<std::unique_ptr<ForegroundContext>(OrvanePlatform&)> foreground;
-  std::function<std::unique_ptr<ChannelOverlay>(OrvanePlatform&)> overlay;
+  // The overlay port, also styled by the runtime (the capsule's strings, tokens and style keys);
+  // the user's actions on the overlay arrive as its events.
+  std::function<std::unique_ptr<PlatformOverlay>(OrvanePlatform&)> overlay;
   std::function<std::unique_ptr<HotkeyPort>(OrvanePlatform&)> hotkeys;
   std::function<std::unique_ptr<Permissions>(OrvanePlatform&)> permissions;
   std::function<std::unique_ptr<TextDelivery>(OrvanePlatform&)> textDelivery;

@@ -255,8 +255,8 @@ EncodableValue overlayCurveWire(const OverlayCurve& curve) {
   return EncodableList{curve.x1, curve.y1, curve.x2, curve.y2};
 }
 
-EncodableMap nativeOverlayStrings(const AppL10n& l10n) {
-  EncodableMap strings;
+QMap<QString, QString> nativeOverlayStrings(const AppL10n& l10n) {
+  QMap<QString, QString> strings;
   for (const char* key : kStringKeys)
     strings.insert(QString::fromLatin1(key), text(l10n, key));
   return strings;

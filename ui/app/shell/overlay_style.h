@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QMap>
 #include <QString>
 #include <QStringList>
 #include <QTimeZone>
@@ -50,7 +51,7 @@ engine::EncodableMap nativeOverlayTokens();
 // "easeOut", "easeIn" or "easeInOut" for the standard curves, else [x1, y1, x2, y2].
 engine::EncodableValue overlayCurveWire(const OverlayCurve& curve);
 // The 23 capsule texts in the language of `l10n`, keyed by message key.
-engine::EncodableMap nativeOverlayStrings(const AppL10n& l10n);
+QMap<QString, QString> nativeOverlayStrings(const AppL10n& l10n);
 // The texts and flags of one presentation.
 engine::EncodableMap nativeOverlayStyle(const OverlayPresentation& presentation,
                                         const OverlayStyleContext& context);

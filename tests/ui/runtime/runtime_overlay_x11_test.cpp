@@ -1,0 +1,158 @@
+// The overlay as the running program wires it: the port the runtime builds, styled by the
+// runtime's capsule, over the real plug-in and the real native panel on an X server of the
+// test's own. A click on a capsule control reaches the coordinator's overlay controller.
+#include <gtest/gtest.h>
+
+#include <QProcess>
+#include <QTemporaryDir>
+#include <memory>
+
+#include "bridge/src/adapters/platform_overlay.h"
+#include "bridge/src/channel/orvane_platform.h"
+#include "core/src/orchestration/overlay_controller.h"
+#include "core/src/settings/memory_settings_store.h"
+#include "engine/src/engine.h"
+#include "platform/src/overlay/orvane_overlay_adapter.h"
+#include "platform/src/overlay/overlay_capsule_view.h"
+#include "platform/src/plugin/platform_backends.h"
+#include "platform/src/plugin/platform_registration.h"
+#include "tests/platform/overlay/pinned_fonts.h"
+#include "tests/support/fake_scheduler.h"
+#include "tests/support/private_x_session.h"
+#include "tests/support/required_service.h"
+#include "tests/support/run_task.h"
+#include "tests/support/wait_until.h"
+#include "ui/app/runtime/overlay_capsule.h"
+#include "ui/app/runtime/runtime_ports.h"
+
+namespace orvane::test {
+namespace {
+
+using platform::OrvaneOverlayAdapter;
+using platform::OverlayCapsuleView;
+
+struct ControlCase {
+  const char* name;
+  OverlayState state;
+  // The capsule control the user clicks.
+  QWidget* (*control)(const OverlayCapsuleView& view);
+  // The controller's handler that must run.
+  const char* handler;
+  const char* language;
+  const char* appearance;
+};
+
+QWidget* trailing(const OverlayCapsuleView& view) {
+  return view.trailingControl();
+}
+QWidget* pause(const OverlayCapsuleView& view) {
+  return view.pauseControl();
+}
+
+void PrintTo(const ControlCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class RuntimeOverlayX11 : public ::testing::TestWithParam<ControlCase> {
+ protected:
+  void SetUp() override {
+    const orvane::testing::PrivateXSession& session = orvane::testing::privateXSession();
+    ORVANE_REQUIRE_SERVICE(session.running, session.failure.toStdString());
+    ASSERT_TRUE(platform::overlay_test::pinFonts());
+    // The native side keeps the overlay's origin in its preferences, here in a folder of the test.
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(config_.path()));
+    platform::PlatformBackends backends = platform::defaultPlatformBackends();
+    backends.overlay = [this, make = backends.overlay](platform::NativePreferences& preferences) {
+      std::unique_ptr<platform::OverlayService> made = make(preferences);
+      native_ = dynamic_cast<OrvaneOverlayAdapter*>(made.get());
+      return made;
+    };
+    platform::registerOrvanePlatform(engine_, std::move(backends));
+    platform_ = std::make_unique<OrvanePlatform>(engine_.applicationMessenger());
+    overlay_ = RuntimePorts::standard().overlay(*platform_);
+  }
+
+  void TearDown() override { qunsetenv("XDG_CONFIG_HOME"); }
+
+  void click(const QWidget& control) {
+    const QPoint centre = control.mapToGlobal(control.rect().center());
+    QProcess xdotool;
+    xdotool.start(QStringLiteral("xdotool"),
+                  {QStringLiteral("mousemove"), QString::number(centre.x()),
+                   QString::number(centre.y()), QStringLiteral("click"), QStringLiteral("1")});
+    ASSERT_TRUE(xdotool.waitForFinished()) << xdotool.errorString().toStdString();
+    ASSERT_EQ(xdotool.exitCode(), 0) << xdotool.readAllStandardError().toStdString();
+  }
+
+  QTemporaryDir config_;
+  engine::Engine engine_;
+  std::unique_ptr<OrvanePlatform> platform_;
+  std::unique_ptr<PlatformOverlay> overlay_;
+  OrvaneOverlayAdapter* native_ = nullptr;
+  MemorySettingsStore settings_;
+  FakeScheduler scheduler_;
+};
+
+TEST_P(RuntimeOverlayX11, AClickOnACapsuleControlReachesTheController) {
+  const ControlCase& c = GetParam();
+  ASSERT_NE(native_, nullptr) << "the plug-in did not build the native overlay";
+  settings_.setString(QStringLiteral("lumeth.ui.language"), QString::fromLatin1(c.language));
+  settings_.setString(QStringLiteral("lumeth.appearance"), QString::fromLatin1(c.appearance));
+  OverlayCapsule capsule(*overlay_, settings_, true);
+  overlay_->setPresentationExtras([&capsule](const OverlayPresentation& presentation) {
+    return capsule.styleOf(presentation);
+  });
+  runTask(capsule.apply());
+
+  QStringList handled;
+  const auto record = [&handled](const char* name) {
+    return [&handled, name] { handled.append(QString::fromLatin1(name)); };
+  };
+  OverlayController::Handlers handlers;
+  handlers.finishRequested = record("finish");
+  handlers.togglePauseRequested = record("togglePause");
+  handlers.dismissRequested = record("dismiss");
+  handlers.cancelRequested = record("cancel");
+  handlers.answerAction = [&handled](const OverlayAnswerAction&) { handled.append("answer"); };
+  OverlayController controller(*overlay_, scheduler_, capsule.l10n().lookupFunction(),
+                               std::move(handlers), nullptr);
+
+  controller.show(c.state);
+  const auto shown = [&] {
+    const OverlayCapsuleView* view = native_->capsuleView();
+    // Without a compositor the window is cut to the outline as drawn: click where it rests.
+    return view != nullptr && view->isVisible() && c.control(*view)->isVisible() &&
+           !view->isTransitioning();
+  };
+  runTask(waitUntil(shown));
+  ASSERT_TRUE(shown());
+  OverlayCapsuleView& view = *native_->capsuleView();
+
+  click(*c.control(view));
+  runTask(waitUntil([&] { return !handled.isEmpty(); }));
+  runTask(overlay_->setLevel(0));  // a round trip: every event already sent has arrived
+  EXPECT_EQ(handled, QStringList{QString::fromLatin1(c.handler)});
+  runTask(waitUntil([&view] { return !view.isTransitioning(); }));
+  platform::overlay_test::saveScreenshot(
+      view.grab().toImage(),
+      QStringLiteral("runtime_capsule_%1_%2_%3")
+          .arg(QString::fromLatin1(c.name), QString::fromLatin1(c.language),
+               QString::fromLatin1(c.appearance)),
+      QStringLiteral("overlay-panel"));
+  runTask(controller.dispose());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Controls, RuntimeOverlayX11,
+    ::testing::Values(
+        ControlCase{"dictation_dismiss", OverlayListening{RecordingMode::singleSpeaker}, &trailing,
+                    "dismiss", "en", "light"},
+        ControlCase{"meeting_finish", OverlayListening{RecordingMode::multiSpeaker}, &trailing,
+                    "finish", "zh-Hans", "dark"},
+        ControlCase{"meeting_pause", OverlayListening{RecordingMode::multiSpeaker}, &pause,
+                    "togglePause", "en", "dark"},
+        ControlCase{"paused_resume", OverlayPaused{}, &pause, "togglePause", "zh-Hans", "light"}),
+    [](const ::testing::TestParamInfo<ControlCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace orvane::test
