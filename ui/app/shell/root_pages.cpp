@@ -2,6 +2,7 @@
 
 #include "core/src/util/detach.h"
 #include "core/src/util/logger.h"
+#include "ui/app/runtime/app_context.h"
 #include "ui/app/shell/app_controller.h"
 #include "ui/app/shell/main_window_view.h"
 #include "ui/app/shell/orvane_window_controller.h"
