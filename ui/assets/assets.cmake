@@ -89,4 +89,15 @@ foreach(image ConsoleLogo BrandMark)
   list(APPEND ui_asset_outputs ${output})
 endforeach()
 
+# The sign-in stage's texture, our own line drawing, shipped as WebP.
+set(login_texture ${ORVANE_SHARE_DIR}/assets/brand/LoginTexture.webp)
+add_custom_command(
+  OUTPUT ${login_texture}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${ORVANE_SHARE_DIR}/assets/brand
+  COMMAND orvane_render_svg ${UI_ASSETS_DIR}/brand/LoginTexture.svg ${login_texture} 768
+  DEPENDS orvane_render_svg ${UI_ASSETS_DIR}/brand/LoginTexture.svg
+  COMMENT "Rendering LoginTexture.webp"
+  VERBATIM)
+list(APPEND ui_asset_outputs ${login_texture})
+
 add_custom_target(ui_assets ALL DEPENDS ${ui_asset_outputs})

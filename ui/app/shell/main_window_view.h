@@ -21,7 +21,8 @@ class ToastHost;
 class WindowDragRegion;
 
 // Builds the page of a section or a sheet; the view owns what it gets. Until the screens land,
-// the defaults build placeholders that show the section's or the sheet's title.
+// the defaults build placeholders that show the section's or the sheet's title; the sign-in
+// sheet is the sign-in page.
 using SectionPageFactory = std::function<QWidget*(NavSection)>;
 using SheetPageFactory = std::function<QWidget*(SheetKind)>;
 

@@ -27,6 +27,7 @@ struct ApplicationHosts {
   std::unique_ptr<WindowHost> window;
   std::unique_ptr<AppMenuHost> appMenu;
   std::unique_ptr<ProcessTerminator> processTerminator;
+  // The account facade's Google browsers; the loopback receiver when left out.
   std::function<std::unique_ptr<GoogleAuthBrowser>()> browsers;
   // Builds the menu-bar item's host once the runtime exists (its folders are known then).
   std::function<std::unique_ptr<TrayHost>(OrvaneRuntime&)> tray;
