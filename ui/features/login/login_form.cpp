@@ -48,16 +48,34 @@ ColorRole dangerRole() {
   return [](const OrvaneColors& c) { return c.danger; };
 }
 
+// A line of text in a role; the line is never shorter than the font's own height, so the
+// tight caption role keeps its descenders when it wraps.
 void setLine(TextBlockView* view, const QString& text, OrvaneTextRole role, ColorRole color) {
   view->setBuilder([text, role, color](const Theme& t) {
-    return TextBlock(text, t.font(role), resolve(color, t.colors(), t.colors().ink),
-                     t.lineHeight(role));
+    const QFont font = t.font(role);
+    return TextBlock(text, font, resolve(color, t.colors(), t.colors().ink),
+                     std::max(t.lineHeight(role), QFontMetricsF(font).height()));
   });
 }
 
 TextBlockView* line(const Theme& theme, OrvaneTextRole role, ColorRole color, QWidget* parent) {
-  auto* view = new TextBlockView(theme, QString(), role, std::move(color), parent);
+  auto* view = new TextBlockView(theme, QString(), role, color, parent);
+  setLine(view, QString(), role, std::move(color));
   return view;
+}
+
+// A line with room above it, shown and hidden with it.
+QWidget* padded(QWidget* line, int top, QWidget* parent) {
+  auto* box = new QWidget(parent);
+  auto* layout = new QVBoxLayout(box);
+  layout->setContentsMargins(0, top, 0, 0);
+  layout->addWidget(line);
+  return box;
+}
+
+void setShown(QWidget* line, bool shown) {
+  line->setVisible(shown);
+  line->parentWidget()->setVisible(shown);
 }
 
 bool isCancelledFailure(const std::exception_ptr& failure) {
@@ -158,8 +176,7 @@ QWidget* LoginForm::buildPhoneStep() {
   column->addWidget(inviteGap_);
   inviteLine_ = line(t, OrvaneTextRole::caption, mutedRole(), step);
   inviteLine_->setObjectName(QStringLiteral("login-invite-hint"));
-  inviteLine_->setContentsMargins(0, 4, 0, 0);
-  column->addWidget(inviteLine_);
+  column->addWidget(padded(inviteLine_, 4, step));
   column->addSpacing(14);
 
   sendButton_ = new OrvanePrimaryButton(t, QString(), {}, true, step);
@@ -187,8 +204,7 @@ QWidget* LoginForm::buildPhoneStep() {
 
   phoneError_ = line(t, OrvaneTextRole::caption, dangerRole(), step);
   phoneError_->setObjectName(QStringLiteral("login-phone-error"));
-  phoneError_->setContentsMargins(0, 10, 0, 0);
-  column->addWidget(phoneError_);
+  column->addWidget(padded(phoneError_, 10, step));
   return step;
 }
 
@@ -206,7 +222,7 @@ QWidget* LoginForm::buildCodeStep() {
   sentRow->setSpacing(8);
   sentTo_ = line(t, OrvaneTextRole::caption, mutedRole(), step);
   sentTo_->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
-  sentRow->addWidget(sentTo_);
+  sentRow->addWidget(sentTo_, 0, Qt::AlignVCenter);
   OrvaneGhostButton::Options link;
   link.accentLabel = true;
   link.fontSize = 12;
@@ -214,7 +230,7 @@ QWidget* LoginForm::buildCodeStep() {
       t, QString(), [this] { changeNumber(); }, link, step);
   changeNumber_->setObjectName(QStringLiteral("login-change-number"));
   changeNumber_->setTapCursor(Qt::PointingHandCursor);
-  sentRow->addWidget(changeNumber_);
+  sentRow->addWidget(changeNumber_, 0, Qt::AlignVCenter);
   sentRow->addStretch(1);
   column->addLayout(sentRow);
   column->addSpacing(20);
@@ -242,8 +258,7 @@ QWidget* LoginForm::buildCodeStep() {
   column->addWidget(resendCaption_);
   codeError_ = line(t, OrvaneTextRole::caption, dangerRole(), step);
   codeError_->setObjectName(QStringLiteral("login-code-error"));
-  codeError_->setContentsMargins(0, 10, 0, 0);
-  column->addWidget(codeError_);
+  column->addWidget(padded(codeError_, 10, step));
   return step;
 }
 
@@ -333,7 +348,7 @@ void LoginForm::refresh() {
 
   const InviteHint hint = inviteHint();
   inviteGap_->setVisible(hint == InviteHint::none);
-  inviteLine_->setVisible(hint != InviteHint::none);
+  setShown(inviteLine_, hint != InviteHint::none);
   switch (hint) {
     case InviteHint::none:
       break;
@@ -362,7 +377,7 @@ void LoginForm::refresh() {
   googleButton_->setOnTap(sending_ ? nullptr
                                    : std::function<void()>([this] { signInWithGoogle(); }));
   setLine(phoneError_, errorText, OrvaneTextRole::caption, dangerRole());
-  phoneError_->setVisible(error_.has_value());
+  setShown(phoneError_, error_.has_value());
 
   // Code step.
   const std::optional<AuthStatePendingChallenge> pending = state_.pendingChallenge();
@@ -384,7 +399,7 @@ void LoginForm::refresh() {
                         {{QStringLiteral("remainingSeconds"), remaining}}),
             OrvaneTextRole::caption, mutedRole());
   setLine(codeError_, errorText, OrvaneTextRole::caption, dangerRole());
-  codeError_->setVisible(error_.has_value());
+  setShown(codeError_, error_.has_value());
 
   // Signed-in step.
   const QString label = state_.user ? state_.user->identityLabel() : QString();

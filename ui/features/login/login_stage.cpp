@@ -23,6 +23,7 @@ constexpr qreal kSpotRadius = 190;
 constexpr qreal kSpotGlowRadius = 230;
 constexpr int kSpotFadeMs = 220;
 constexpr qreal kTextureOverscale = 1.25;
+constexpr qreal kSloganInset = 36;
 
 // The texture as the stage shows it: colour-inverted and slightly softened.
 QImage preparedTexture(const QImage& source) {
@@ -45,6 +46,8 @@ LoginStage::LoginStage(const Theme& theme, QWidget* parent) : ThemedWidget(theme
   texture_ = preparedTexture(QImage(theme.assetPath(QString::fromLatin1(kTexture))));
   spotOpacity_ = new AnimatedValue(this, 0, kSpotFadeMs, QEasingCurve::InOutCubic);
   mark_ = new BrandIcon(theme, kMarkSide, QString::fromLatin1(BrandIcon::kBrandMark), this);
+  // The mark is drawn dark; the stage is dark in both appearances.
+  mark_->setInvert(true);
   mark_->move(kCornerInset, kCornerInset);
 }
 
@@ -139,16 +142,22 @@ void LoginStage::paintEvent(QPaintEvent*) {
   painter.drawText(QRectF(kCornerInset + kMarkSide + 10, kCornerInset, width(), kMarkSide),
                    Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Orvane"));
 
-  // The slogan, one centred line per line of the text.
-  const QFont sloganFont = theme().font(textSpec(OrvaneTextRole::display).withSize(26));
+  // The slogan, one centred line per line of the text; a line too long for the stage wraps.
+  const QFont sloganFont = theme().font(textSpec(OrvaneTextRole::display).withSize(24));
   painter.setFont(sloganFont);
-  const QFontMetricsF metrics(sloganFont);
+  const QRectF room(kSloganInset, 0, width() - 2 * kSloganInset, height());
+  const int flags = Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap;
   const QStringList lines = slogan_.split(u'\n');
-  const qreal lineHeight = metrics.height() * 1.25;
-  qreal top = (height() - lineHeight * lines.size()) / 2;
+  QList<QRectF> blocks;
+  qreal total = 0;
   for (const QString& line : lines) {
-    painter.drawText(QRectF(24, top, width() - 48, lineHeight), Qt::AlignCenter, line);
-    top += lineHeight;
+    blocks << painter.boundingRect(room, flags, line);
+    total += blocks.last().height();
+  }
+  qreal top = (height() - total) / 2;
+  for (qsizetype i = 0; i < lines.size(); ++i) {
+    painter.drawText(QRectF(room.left(), top, room.width(), blocks[i].height()), flags, lines[i]);
+    top += blocks[i].height();
   }
 }
 
