@@ -13,6 +13,7 @@
 #include "core/src/util/state_exception.h"
 #include "tests/support/captured_log.h"
 #include "tests/support/fake_scheduler.h"
+#include "tests/support/loopback_port.h"
 #include "tests/support/run_task.h"
 #include "tests/support/wait_until.h"
 
@@ -62,17 +63,6 @@ QByteArray exchange(quint16 port, const QByteArray& request) {
   }));
   received += socket.readAll();
   return received;
-}
-
-bool portAccepts(quint16 port) {
-  QTcpSocket socket;
-  socket.connectToHost(QHostAddress(QHostAddress::LocalHost), port);
-  bool settled = false;
-  bool connected = false;
-  QObject::connect(&socket, &QTcpSocket::connected, [&] { settled = connected = true; });
-  QObject::connect(&socket, &QTcpSocket::errorOccurred, [&] { settled = true; });
-  runTask(waitUntil([&] { return settled; }));
-  return connected;
 }
 
 QByteArray get(const QByteArray& target, quint16 port, const QByteArray& method = "GET") {
@@ -166,7 +156,7 @@ TEST_F(LoopbackBrowserTest, TheRightGetIsAnsweredAndHandedOnUnchangedAndASecondI
   EXPECT_EQ(outcome.callback->path(QUrl::FullyEncoded).toLatin1(), callbackPath());
   EXPECT_EQ("?" + outcome.callback->query(QUrl::FullyEncoded).toLatin1(), kQuery);
   // The port is closed after success: a second GET finds nobody.
-  EXPECT_FALSE(portAccepts(port()));
+  EXPECT_FALSE(loopbackPortAccepts(port()));
 }
 
 struct RefusedCase {
@@ -275,7 +265,7 @@ TEST_F(LoopbackBrowserTest, TheTimeOutFailsWithItsMessageAndClosesThePort) {
   const auto failure = failureOf<ApiLocalizedException>();
   EXPECT_EQ(failure.errorMessage().key, QStringLiteral("googleSignInTimeout"));
   EXPECT_EQ(browser.port(), 0);
-  EXPECT_FALSE(portAccepts(was));
+  EXPECT_FALSE(loopbackPortAccepts(was));
 }
 
 TEST_F(LoopbackBrowserTest, ACancelWhileWaitingFailsCancelledAndClosesThePort) {
@@ -287,7 +277,7 @@ TEST_F(LoopbackBrowserTest, ACancelWhileWaitingFailsCancelledAndClosesThePort) {
   EXPECT_TRUE(failure.cancelled());
   EXPECT_EQ(failure.kind(), ApiErrorKind::transport);
   EXPECT_EQ(failure.messageText(), QStringLiteral("Google sign-in cancelled"));
-  EXPECT_FALSE(portAccepts(was));
+  EXPECT_FALSE(loopbackPortAccepts(was));
 }
 
 TEST_F(LoopbackBrowserTest, ACancelBeforeBeginAnswersNeverOpensTheBrowser) {
@@ -299,7 +289,7 @@ TEST_F(LoopbackBrowserTest, ACancelBeforeBeginAnswersNeverOpensTheBrowser) {
   gate.set();
   EXPECT_TRUE(failureOf<ApiException>().cancelled());
   EXPECT_TRUE(opened.isEmpty());
-  EXPECT_FALSE(portAccepts(was));
+  EXPECT_FALSE(loopbackPortAccepts(was));
 }
 
 TEST_F(LoopbackBrowserTest, AFailingBeginEndsTheRunWithItsFailureAndClosesThePort) {
@@ -315,7 +305,7 @@ TEST_F(LoopbackBrowserTest, AFailingBeginEndsTheRunWithItsFailureAndClosesThePor
   const auto failure = failureOf<ApiException>();
   EXPECT_EQ(failure.kind(), ApiErrorKind::decoding);
   ASSERT_EQ(addresses.size(), 1);
-  EXPECT_FALSE(portAccepts(quint16(addresses.first().port())));
+  EXPECT_FALSE(loopbackPortAccepts(quint16(addresses.first().port())));
   EXPECT_TRUE(opened.isEmpty());
 }
 

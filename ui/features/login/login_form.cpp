@@ -64,6 +64,15 @@ TextBlockView* line(const Theme& theme, OrvaneTextRole role, ColorRole color, QW
   return view;
 }
 
+// The column of a step's widgets.
+QVBoxLayout* stepColumn(QWidget* step, const QString& name, int spacing) {
+  step->setObjectName(name);
+  auto* column = new QVBoxLayout(step);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(spacing);
+  return column;
+}
+
 // A line with room above it, shown and hidden with it.
 QWidget* padded(QWidget* line, int top, QWidget* parent) {
   auto* box = new QWidget(parent);
@@ -146,10 +155,7 @@ LoginForm::~LoginForm() {
 QWidget* LoginForm::buildPhoneStep() {
   const Theme& t = theme();
   auto* step = new QWidget(this);
-  step->setObjectName(QStringLiteral("login-phone-step"));
-  auto* column = new QVBoxLayout(step);
-  column->setContentsMargins(0, 0, 0, 0);
-  column->setSpacing(0);
+  QVBoxLayout* column = stepColumn(step, QStringLiteral("login-phone-step"), 0);
   phoneTitle_ = line(t, OrvaneTextRole::sheetTitle, inkRole(), step);
   phoneHint_ = line(t, OrvaneTextRole::caption, mutedRole(), step);
   column->addWidget(phoneTitle_);
@@ -211,10 +217,7 @@ QWidget* LoginForm::buildPhoneStep() {
 QWidget* LoginForm::buildCodeStep() {
   const Theme& t = theme();
   auto* step = new QWidget(this);
-  step->setObjectName(QStringLiteral("login-code-step"));
-  auto* column = new QVBoxLayout(step);
-  column->setContentsMargins(0, 0, 0, 0);
-  column->setSpacing(0);
+  QVBoxLayout* column = stepColumn(step, QStringLiteral("login-code-step"), 0);
   codeTitle_ = line(t, OrvaneTextRole::sheetTitle, inkRole(), step);
   column->addWidget(codeTitle_);
   column->addSpacing(6);
@@ -265,10 +268,7 @@ QWidget* LoginForm::buildCodeStep() {
 QWidget* LoginForm::buildSignedInStep() {
   const Theme& t = theme();
   auto* step = new QWidget(this);
-  step->setObjectName(QStringLiteral("login-signed-in-step"));
-  auto* column = new QVBoxLayout(step);
-  column->setContentsMargins(0, 0, 0, 0);
-  column->setSpacing(10);
+  QVBoxLayout* column = stepColumn(step, QStringLiteral("login-signed-in-step"), 10);
   signedInMark_ = new SymbolIcon(
       t, QStringLiteral("checkmark.circle.fill"), 30,
       [](const OrvaneColors& c) { return c.success; }, SymbolWeight::regular, step);

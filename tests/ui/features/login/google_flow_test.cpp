@@ -4,11 +4,11 @@
 #include <QNetworkAccessManager>
 #include <QNetworkProxy>
 #include <QNetworkReply>
-#include <QTcpSocket>
 
 #include "core/src/api/api_localized_exception.h"
 #include "core/src/auth/loopback_google_browser.h"
 #include "tests/core/auth/session_fixture.h"
+#include "tests/support/loopback_port.h"
 #include "ui/features/account/session_manager_account_session.h"
 
 namespace orvane::test {
@@ -49,17 +49,6 @@ class GoogleFlowTest : public SessionFixture {
     co_return;
   }
 
-  bool portAccepts(quint16 port) {
-    QTcpSocket socket;
-    socket.connectToHost(QHostAddress(QHostAddress::LocalHost), port);
-    bool settled = false;
-    bool connected = false;
-    QObject::connect(&socket, &QTcpSocket::connected, [&] { settled = connected = true; });
-    QObject::connect(&socket, &QTcpSocket::errorOccurred, [&] { settled = true; });
-    waitFor([&] { return settled; });
-    return connected;
-  }
-
   QNetworkAccessManager network;
   QNetworkReply* reply = nullptr;
   bool follow = true;
@@ -89,7 +78,7 @@ TEST_F(GoogleFlowTest, TheUserEndsUpSignedIn) {
             QStringLiteral("Return to Orvane to finish signing in. You can close this tab.\n"
                            "请返回 Orvane 完成登录，此页面可以关闭。"));
   EXPECT_EQ(bodyOf(requestsTo(kExchangePath).last())["ticket"], kTicket.toStdString());
-  EXPECT_FALSE(portAccepts(returnPorts.first()));
+  EXPECT_FALSE(loopbackPortAccepts(returnPorts.first()));
   reply->deleteLater();
 }
 
@@ -97,7 +86,7 @@ TEST_F(GoogleFlowTest, CancellingClosesThePort) {
   follow = false;
   auto signingIn = account.authenticateGoogle();
   waitFor([&] { return !opened.isEmpty(); });
-  EXPECT_TRUE(portAccepts(returnPorts.first()));
+  EXPECT_TRUE(loopbackPortAccepts(returnPorts.first()));
   account.cancelLogin();
   try {
     runTask(std::move(signingIn));
@@ -106,7 +95,7 @@ TEST_F(GoogleFlowTest, CancellingClosesThePort) {
     EXPECT_TRUE(error.cancelled());
   }
   EXPECT_FALSE(manager->isSignedIn());
-  EXPECT_FALSE(portAccepts(returnPorts.first()));
+  EXPECT_FALSE(loopbackPortAccepts(returnPorts.first()));
 }
 
 TEST_F(GoogleFlowTest, ATimeOutClosesThePort) {
@@ -121,7 +110,7 @@ TEST_F(GoogleFlowTest, ATimeOutClosesThePort) {
     EXPECT_EQ(error.errorMessage().key, QStringLiteral("googleSignInTimeout"));
   }
   EXPECT_FALSE(manager->isSignedIn());
-  EXPECT_FALSE(portAccepts(returnPorts.first()));
+  EXPECT_FALSE(loopbackPortAccepts(returnPorts.first()));
 }
 
 }  // namespace
