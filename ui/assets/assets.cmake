@@ -91,4 +91,15 @@ endforeach()
 # The home backdrop's paper texture (scripts/make-hero-texture.cpp made it).
 ui_copy_asset(${UI_ASSETS_DIR}/brand/HeroTexture.webp ${ORVANE_SHARE_DIR}/assets/brand/HeroTexture.webp)
 
+# The sign-in stage's texture, our own line drawing, shipped as WebP.
+set(login_texture ${ORVANE_SHARE_DIR}/assets/brand/LoginTexture.webp)
+add_custom_command(
+  OUTPUT ${login_texture}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${ORVANE_SHARE_DIR}/assets/brand
+  COMMAND orvane_render_svg ${UI_ASSETS_DIR}/brand/LoginTexture.svg ${login_texture} 768
+  DEPENDS orvane_render_svg ${UI_ASSETS_DIR}/brand/LoginTexture.svg
+  COMMENT "Rendering LoginTexture.webp"
+  VERBATIM)
+list(APPEND ui_asset_outputs ${login_texture})
+
 add_custom_target(ui_assets ALL DEPENDS ${ui_asset_outputs})

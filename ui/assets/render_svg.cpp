@@ -26,5 +26,6 @@ int main(int argc, char** argv) {
     painter.setRenderHint(QPainter::Antialiasing);
     renderer.render(&painter, QRectF(0, 0, pixels, pixels));
   }
-  return image.save(QString::fromLocal8Bit(argv[2]), "PNG") ? 0 : 1;
+  // The format follows the output's suffix (PNG, WebP).
+  return image.save(QString::fromLocal8Bit(argv[2])) ? 0 : 1;
 }

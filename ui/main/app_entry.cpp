@@ -8,7 +8,6 @@
 #include <stdexcept>
 #include <vector>
 
-#include "core/src/auth/google_auth_browser.h"
 #include "core/src/util/clock.h"
 #include "core/src/util/detach.h"
 #include "core/src/util/logger.h"
@@ -40,17 +39,6 @@ using orvane::OrvaneApplication;
 Logger bootstrapLog() {
   return Logger(QString::fromLatin1(OrvaneApplication::kLoggerName));
 }
-
-// Google sign-in needs a loopback receiver this build does not have yet; the sign-in then
-// fails with this message instead of dereferencing nothing.
-class UnavailableGoogleAuthBrowser final : public orvane::GoogleAuthBrowser {
- public:
-  QCoro::Task<QUrl> authenticate(BeginStep) override {
-    throw std::runtime_error("Google sign-in is not available in this build");
-    co_return QUrl();
-  }
-  void cancel() override {}
-};
 
 // Holds the application for the life of the event loop. A runtime still running when the
 // loop is torn down (the ordered quit did not run) is left to the process's end rather than
@@ -174,7 +162,6 @@ QCoro::Task<void> bootstrapAndRun(orvane::engine::Engine* engine, bool modifierH
     if (engine->plugins().hasPlugin(
             QString::fromLatin1(orvane::engine::window_control::kPluginName)))
       hosts.window = std::make_unique<orvane::WindowManagerHost>(engine->applicationMessenger());
-    hosts.browsers = [] { return std::make_unique<UnavailableGoogleAuthBrowser>(); };
     // The native application shell's status item and menu where the native side declares
     // them; otherwise the engine's tray icon and no application menu.
     orvane::engine::BinaryMessenger* messenger = &engine->applicationMessenger();

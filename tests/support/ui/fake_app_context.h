@@ -16,6 +16,12 @@
 
 namespace orvane::test {
 
+// Records an address the application asked to open in the browser.
+inline QCoro::Task<void> recordOpenedUrl(QStringList* opened, QString url) {
+  opened->append(std::move(url));
+  co_return;
+}
+
 // An application context over fakes for the views: the coordinator publishes what a
 // test gives, the settings live in memory, the updater announces what a test tells it. The
 // coordinator's entry controller reaches the system's reminders through `reminders` when given.
@@ -29,6 +35,7 @@ struct FakeAppContext {
                                 clock,       scheduler, hotkeys,    account};
     services.degraded = degraded;
     services.startupMessage = std::move(startupMessage);
+    services.openUrl = [this](QString url) { return recordOpenedUrl(&openedUrls, std::move(url)); };
     context = std::make_unique<AppContext>(
         services, AppContextHosts{nullptr, &updater, nullptr},
         AppLocale{language == LumethUILanguage::en ? QStringLiteral("en") : QStringLiteral("zh"),
@@ -49,6 +56,8 @@ struct FakeAppContext {
   FakeHotkeyPort hotkeys;
   FakeAccountSession account;
   NoUpdaterHost updater;
+  // The addresses given to openUrl, in order.
+  QStringList openedUrls;
   std::unique_ptr<AppContext> context;
 };
 

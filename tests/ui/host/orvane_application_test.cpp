@@ -3,6 +3,8 @@
 // for the phase and the quit disposes the runtime before the process is ended.
 #include <gtest/gtest.h>
 
+#include <QHostAddress>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 
 #include "bridge/src/channel/platform_gates.h"
@@ -78,7 +80,8 @@ class OrvaneApplicationTest : public ::testing::Test {
     auto terminator = std::make_unique<RecordingProcessTerminator>();
     this->terminator = terminator.get();
     hosts.processTerminator = std::move(terminator);
-    hosts.browsers = [] { return std::make_unique<FakeGoogleAuthBrowser>(); };
+    if (!loopbackBrowsers)
+      hosts.browsers = [] { return std::make_unique<FakeGoogleAuthBrowser>(); };
     if (chooseHosts)
       chooseHosts(hosts);
     return runTask(OrvaneApplication::create(std::move(setup), false, std::move(hosts)));
@@ -91,6 +94,8 @@ class OrvaneApplicationTest : public ::testing::Test {
   QProcessEnvironment environment;
   RecordingWindowHost* window = nullptr;
   RecordingProcessTerminator* terminator = nullptr;
+  // Leaves the Google browsers to the application (its loopback receiver).
+  bool loopbackBrowsers = false;
 };
 
 TEST_F(OrvaneApplicationTest, FirstLaunchShowsTheLanguageChooserAndQuitsInOrder) {
@@ -217,6 +222,53 @@ INSTANTIATE_TEST_SUITE_P(Shell, NativeShellHostsTest,
                          ::testing::Values(ShellRow{"declared", true},
                                            ShellRow{"undeclared", false}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+QCoro::Task<void> signInWithGoogle(AccountSession& account, bool* ended) {
+  try {
+    auto signingIn = account.authenticateGoogle();
+    co_await signingIn;
+  } catch (const std::exception&) {
+    // The exchange after the callback is not what this test looks at.
+  }
+  *ended = true;
+}
+
+TEST_F(OrvaneApplicationTest, GoogleSignInRunsOverTheLoopbackReceiverAndBringsTheWindowBack) {
+  loopbackBrowsers = true;
+  service.respondJson("POST", QStringLiteral("/api/client/v1/auth/google/transactions"), 200,
+                      QByteArray(R"({"transaction_id": "tx-1", "authorization_url": ")") +
+                          service.url(QStringLiteral("/login/google/start")).toEncoded() +
+                          "?state=abc\"}");
+  native.answer(QStringLiteral("openUrl"), engine::EncodableValue());
+  auto app = create();
+  bool ended = false;
+  auto running = signInWithGoogle(app->context().accountSession(), &ended);
+  runTask(waitUntil([&] { return native.methodsCalled().contains(QStringLiteral("openUrl")); }));
+
+  // The runtime's openUrl was given the authorization address.
+  const QList<engine::EncodableValue> openCalls = native.argumentsOf(QStringLiteral("openUrl"));
+  const engine::EncodableValue* opened = openCalls.last().toMap().find(QStringLiteral("url"));
+  ASSERT_NE(opened, nullptr);
+  EXPECT_TRUE(opened->toString().contains(QStringLiteral("/login/google/start?state=abc")));
+  // The browser comes back to the receiver's return address.
+  QUrl returnAddress;
+  for (const RecordedRequest& request : service.requests())
+    if (request.path == QStringLiteral("/api/client/v1/auth/google/transactions"))
+      returnAddress = QUrl(QString::fromStdString(
+          nlohmann::json::parse(request.body.toStdString())["return_uri"].get<std::string>()));
+  ASSERT_EQ(returnAddress.host(), QStringLiteral("127.0.0.1"));
+  QTcpSocket browser;
+  browser.connectToHost(QHostAddress(QHostAddress::LocalHost), quint16(returnAddress.port()));
+  browser.write(
+      "GET " + returnAddress.path(QUrl::FullyEncoded).toLatin1() +
+      "?transaction_id=tx-1&ticket=T0123456789abcdefghijklmnopqrstuvwxyzABCD-_ HTTP/1.1\r\n"
+      "Host: 127.0.0.1:" +
+      QByteArray::number(returnAddress.port()) + "\r\n\r\n");
+  runTask(waitUntil([&] { return ended; }));
+  EXPECT_TRUE(window->calls.contains(QStringLiteral("show")));
+  EXPECT_TRUE(window->calls.contains(QStringLiteral("focus")));
+  runTask(app->controller().quit());
+}
 
 }  // namespace
 }  // namespace orvane::test

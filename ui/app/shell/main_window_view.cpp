@@ -17,6 +17,7 @@
 #include "ui/app/widgets/page_parts.h"
 #include "ui/app/widgets/text_block_view.h"
 #include "ui/app/widgets/toast_host.h"
+#include "ui/features/login/login_page.h"
 
 namespace orvane {
 
@@ -94,7 +95,9 @@ MainWindowView::MainWindowView(const Theme& theme, AppContext& context,
       return sectionPageFor(theme, context, section);
     };
   if (!options_.sheetPage)
-    options_.sheetPage = [&theme, &context](SheetKind kind) {
+    options_.sheetPage = [&theme, &context](SheetKind kind) -> QWidget* {
+      if (kind == SheetKind::login)
+        return new LoginPage(theme, context);
       return sheetPlaceholderPage(theme, context, kind);
     };
 

@@ -21,8 +21,9 @@ class TextBlockView;
 class ToastHost;
 class WindowDragRegion;
 
-// Builds the page of a section or a sheet; the view owns what it gets. The default builds the
-// home page, and placeholders that show the title for the screens still to come.
+// Builds the page of a section or a sheet; the view owns what it gets. The default section pages
+// are `sectionPageFor`'s (placeholders that show the title for the screens still to come); the
+// sign-in sheet is the sign-in page, the other sheets placeholders.
 using SectionPageFactory = std::function<QWidget*(NavSection)>;
 using SheetPageFactory = std::function<QWidget*(SheetKind)>;
 

@@ -9,6 +9,7 @@
 #include "ui/app/runtime/runtime_app_context.h"
 #include "ui/app/shell/app_controller.h"
 #include "ui/app/shell/app_menu.h"
+#include "ui/app/shell/google_browser_factory.h"
 #include "ui/app/shell/platform_app_menu_host.h"
 #include "ui/app/shell/platform_status_item_shell.h"
 #include "ui/app/shell/process_terminator.h"
@@ -99,7 +100,10 @@ QCoro::Task<std::unique_ptr<OrvaneApplication>> OrvaneApplication::create(Runtim
     app->tray_ = hosts.tray(runtime);
     contextHosts.tray = app->tray_.get();
   }
-  app->context_ = makeAppContext(runtime, std::move(hosts.browsers), contextHosts);
+  // Google sign-in runs over the loopback receiver unless the start-up brings its own.
+  auto browsers =
+      hosts.browsers ? std::move(hosts.browsers) : loopbackGoogleBrowsers(runtime, *app->window_);
+  app->context_ = makeAppContext(runtime, std::move(browsers), contextHosts);
 
   OrvaneRuntime* owner = &runtime;
   AppControllerRuntime controllerRuntime;

@@ -28,6 +28,7 @@ struct ApplicationHosts {
   // Builds the application menu's host once the runtime exists.
   std::function<std::unique_ptr<AppMenuHost>(OrvaneRuntime&)> appMenu;
   std::unique_ptr<ProcessTerminator> processTerminator;
+  // The account facade's Google browsers; the loopback receiver when left out.
   std::function<std::unique_ptr<GoogleAuthBrowser>()> browsers;
   // Builds the menu-bar item's host once the runtime exists (its folders are known then).
   std::function<std::unique_ptr<TrayHost>(OrvaneRuntime&)> tray;
