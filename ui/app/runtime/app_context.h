@@ -56,6 +56,8 @@ struct AppContextServices {
   std::optional<LocalizedMessage> startupMessage;
   // Opens an address in the default browser.
   std::function<QCoro::Task<void>(QString)> openUrl;
+  // The native side declares the application-shell methods.
+  bool nativeAppShell = false;
 };
 
 // The shell's hosts of native facilities, installed by the start-up where the native side
@@ -110,6 +112,7 @@ class AppContext {
   bool degraded() const { return services_.degraded; }
   const std::optional<LocalizedMessage>& startupMessage() const { return services_.startupMessage; }
   QCoro::Task<void> openUrl(QString url) const;
+  bool hasNativeAppShell() const { return services_.nativeAppShell; }
 
   CoordinatorStateModel& coordinatorState() const { return *coordinatorState_; }
   UiLanguageModel& uiLanguage() const { return *uiLanguage_; }

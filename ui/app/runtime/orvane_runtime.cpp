@@ -72,6 +72,10 @@ QCoro::Task<std::unique_ptr<OrvaneRuntime>> OrvaneRuntime::create(RuntimeSetup s
   co_return runtime;
 }
 
+bool OrvaneRuntime::hasNativeAppShell() const {
+  return platform_gates::appShell(declared_);
+}
+
 OrvaneRuntime::~OrvaneRuntime() {
   QObject::disconnect(settingsSubscription_);
   graph_.reset();

@@ -119,6 +119,8 @@ class OrvaneRuntime {
   bool degraded() const { return degraded_; }
   // The settings live in the native side's store (else "settings.json" or memory).
   bool usesNativeSettings() const { return nativeSettings_; }
+  // The capability list read at start declares the application-shell methods.
+  bool hasNativeAppShell() const;
 
  private:
   OrvaneRuntime() = default;

@@ -30,7 +30,8 @@ std::unique_ptr<AppContext> makeAppContext(
                                 runtime.speechRecognizer(),
                                 runtime.degraded(),
                                 runtime.startupMessage(),
-                                [owner](QString url) { return owner->openUrl(std::move(url)); }};
+                                [owner](QString url) { return owner->openUrl(std::move(url)); },
+                                runtime.hasNativeAppShell()};
   return std::make_unique<AppContext>(std::move(services), hosts,
                                       AppLocale::fromQLocale(QLocale::system()), std::move(owned));
 }

@@ -2,10 +2,12 @@
 
 #include "core/src/util/detach.h"
 #include "core/src/util/logger.h"
+#include "ui/app/runtime/app_context.h"
 #include "ui/app/shell/app_controller.h"
 #include "ui/app/shell/main_window_view.h"
 #include "ui/app/shell/orvane_window_controller.h"
 #include "ui/features/language/language_selection_page.h"
+#include "ui/features/settings/settings_page.h"
 
 namespace orvane {
 
@@ -24,6 +26,20 @@ std::unique_ptr<QWidget> languagePageFor(const Theme& theme, AppController& cont
   });
 }
 
+SettingsPageOptions settingsPageOptionsFor(const AppContext& context) {
+  SettingsPageOptions options;
+  options.nativeAppShell = context.hasNativeAppShell();
+  return options;
+}
+
+SectionPageFactory sectionPagesFor(const Theme& theme, AppContext& context) {
+  return [&theme, &context](NavSection section) -> QWidget* {
+    if (section == NavSection::settings)
+      return new SettingsPage(theme, context, settingsPageOptionsFor(context));
+    return sectionPlaceholderPage(theme, context, section);
+  };
+}
+
 std::unique_ptr<QWidget> mainWindowViewFor(const Theme& theme, AppContext& context,
                                            AppController& controller) {
   MainWindowViewOptions options;
@@ -31,6 +47,7 @@ std::unique_ptr<QWidget> mainWindowViewFor(const Theme& theme, AppContext& conte
     detach(controller.window().startDragging(), rootLog(),
            QStringLiteral("moving the window failed"));
   };
+  options.sectionPage = sectionPagesFor(theme, context);
   return std::make_unique<MainWindowView>(theme, context, std::move(options));
 }
 

@@ -3,6 +3,9 @@
 #include <QWidget>
 #include <memory>
 
+#include "ui/app/shell/main_window_view.h"
+#include "ui/features/settings/settings_page.h"
+
 namespace orvane {
 
 class AppContext;
@@ -14,6 +17,11 @@ class Theme;
 // application), the main window view drags the window through the window controller. The
 // controller and the context must outlive the pages.
 std::unique_ptr<QWidget> languagePageFor(const Theme& theme, AppController& controller);
+// What the settings page is built with in the application.
+SettingsPageOptions settingsPageOptionsFor(const AppContext& context);
+// The pages of the main window's sections: the settings page, and placeholders for the
+// sections whose screens have not landed.
+SectionPageFactory sectionPagesFor(const Theme& theme, AppContext& context);
 std::unique_ptr<QWidget> mainWindowViewFor(const Theme& theme, AppContext& context,
                                            AppController& controller);
 
