@@ -16,17 +16,19 @@
 namespace orvane::test {
 
 // An application context over fakes for the views: the coordinator publishes what a
-// test gives, the settings live in memory, the updater announces what a test tells it.
+// test gives, the settings live in memory, the updater announces what a test tells it (the
+// host without an updater unless a test gives one).
 struct FakeAppContext {
   explicit FakeAppContext(LumethUILanguage language = LumethUILanguage::en, bool degraded = false,
-                          std::optional<LocalizedMessage> startupMessage = std::nullopt) {
+                          std::optional<LocalizedMessage> startupMessage = std::nullopt,
+                          UpdaterHost* updaterHost = nullptr) {
     settings.setString(QStringLiteral("lumeth.ui.language"), lumethUILanguageName(language));
     AppContextServices services{coordinator, settings,  preference, system, paths,
                                 clock,       scheduler, hotkeys,    account};
     services.degraded = degraded;
     services.startupMessage = std::move(startupMessage);
     context = std::make_unique<AppContext>(
-        services, AppContextHosts{nullptr, &updater, nullptr},
+        services, AppContextHosts{nullptr, updaterHost ? updaterHost : &updater, nullptr},
         AppLocale{language == LumethUILanguage::en ? QStringLiteral("en") : QStringLiteral("zh"),
                   {},
                   language == LumethUILanguage::en ? QStringLiteral("GB") : QStringLiteral("CN")});
