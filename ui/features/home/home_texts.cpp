@@ -1,0 +1,266 @@
+#include "ui/features/home/home_texts.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QTime>
+
+#include "core/src/history/lumeth_stats.h"
+#include "core/src/shortcuts/binding_table.h"
+#include "ui/app/l10n/flow_l10n.h"
+#include "ui/app/shell/host_platform_rules.h"
+#include "ui/app/widgets/date_format.h"
+
+namespace orvane {
+namespace {
+
+// Texts the message table does not hold are built here, Chinese or English.
+QString inlineText(const AppL10n& l10n, const QString& zh, const QString& en) {
+  return isChinese(l10n.localizations()) ? zh : en;
+}
+
+QString greetingKey(int hour) {
+  if (hour >= 5 && hour <= 10)
+    return QStringLiteral("uiGoodMorning");
+  if (hour >= 11 && hour <= 13)
+    return QStringLiteral("uiHello");
+  if (hour >= 14 && hour <= 17)
+    return QStringLiteral("uiGoodAfternoon");
+  if (hour >= 18 && hour <= 22)
+    return QStringLiteral("uiGoodEvening");
+  return QStringLiteral("uiWorkingLate");
+}
+
+const QString kDash = QStringLiteral("—");
+
+// The whole local day that a date names, at noon, so that formatting it in local time gives
+// that day back whatever the zone's transitions.
+Instant middayOf(const QDate& date) {
+  return instantFromDateTime(QDateTime(date, QTime(12, 0)));
+}
+
+QDate localDateOf(Instant instant) {
+  return toDateTime(instant).toLocalTime().date();
+}
+
+}  // namespace
+
+QString greetingText(const std::optional<QString>& displayName, int hour, const AppL10n& l10n) {
+  const QString key = greetingKey(hour);
+  const QString name = displayName ? displayName->trimmed() : QString();
+  if (name.isEmpty())
+    return l10n.string(key);
+  return l10n.lookup(key + QStringLiteral("Name"), {{QStringLiteral("name"), name}});
+}
+
+QString greetingSubtitle(const AppL10n& l10n, const std::optional<QString>& meetingLabel,
+                         VoiceInputPolishLevel polishLevel, const RecorderState& recorder,
+                         const std::optional<QString>& dictationLabel) {
+  if (const auto* recording = std::get_if<RecorderRecording>(&recorder)) {
+    const auto& label =
+        recording->mode == RecordingMode::singleSpeaker ? dictationLabel : meetingLabel;
+    if (!label)
+      return l10n.string(QStringLiteral("recordingFinishWithControlsHint"));
+    return inlineText(l10n, QStringLiteral("正在录音，按 ") + *label + QStringLiteral(" 结束。"),
+                      QStringLiteral("Recording in progress — press ") + *label +
+                          QStringLiteral(" again to finish."));
+  }
+  if (std::holds_alternative<RecorderPaused>(recorder)) {
+    if (!dictationLabel || !meetingLabel)
+      return l10n.string(QStringLiteral("meetingPausedControlsHint"));
+    return inlineText(
+        l10n,
+        QStringLiteral("会议已暂停，按 ") + *dictationLabel + QStringLiteral(" 继续，或按 ") +
+            *meetingLabel + QStringLiteral(" 结束。"),
+        QStringLiteral("Meeting paused — press ") + *dictationLabel +
+            QStringLiteral(" to resume or ") + *meetingLabel + QStringLiteral(" to finish."));
+  }
+  if (std::holds_alternative<RecorderProcessing>(recorder)) {
+    return l10n.string(polishLevel == VoiceInputPolishLevel::off
+                           ? QStringLiteral("uiTranscribingSpeech")
+                           : QStringLiteral("uiPolishingYourDictation"));
+  }
+  if (!dictationLabel) {
+    if (!meetingLabel)
+      return l10n.string(QStringLiteral("uiGlobalShortcutsAreOffRecordFromTheMenuBarOr"));
+    return inlineText(
+        l10n, QStringLiteral("按 ") + *meetingLabel + QStringLiteral(" 记录会议。"),
+        QStringLiteral("Press ") + *meetingLabel + QStringLiteral(" to capture a meeting."));
+  }
+  return inlineText(l10n,
+                    QStringLiteral("在任意应用里按 ") + *dictationLabel +
+                        QStringLiteral(" 开口，成稿会写回光标处。不需要打开这里。"),
+                    QStringLiteral("Press ") + *dictationLabel +
+                        QStringLiteral(" in any app to speak. Your draft lands at your cursor. No "
+                                       "need to open this window."));
+}
+
+QString homeClockLabel(Instant time, const QString& localeName) {
+  return formatDate(time, DatePattern::weekdayTime, localeName);
+}
+
+bool hasAnyShortcutBinding(const OrvaneCoordinatorState& state) {
+  return state.nativeShortcutOwned ? state.nativeShortcutState.hasAnyBinding()
+                                   : state.shortcutBindings->hasAnyBinding();
+}
+
+std::optional<BannerInfo> homeBanner(const HomeBannerActions& actions, const QString& joinedLabels,
+                                     const AppL10n& l10n, HostPlatform host,
+                                     const OrvaneCoordinatorState& state) {
+  if (state.errorMessage) {
+    const QString text = state.errorMessage->resolve(l10n.lookupFunction());
+    // A blank text would raise an empty warning and hide the permission banners below.
+    if (!text.trimmed().isEmpty()) {
+      return BannerInfo{BannerStyle::warning, l10n.string(QStringLiteral("uiSomethingWentWrong")),
+                        text, l10n.string(QStringLiteral("uiCopyDiagnostics")),
+                        actions.copyDiagnostics};
+    }
+  }
+  const QString openGuide = l10n.string(QStringLiteral("uiOpenGuide"));
+  if (state.permissions.microphone != PermissionStatus::authorized) {
+    return BannerInfo{BannerStyle::warning, l10n.string(QStringLiteral("uiMicrophoneAccessNeeded")),
+                      l10n.string(QStringLiteral("microphonePermissionRequiredHint")), openGuide,
+                      actions.openPermissionsGuide};
+  }
+  if (state.permissions.accessibility != PermissionStatus::authorized) {
+    return BannerInfo{BannerStyle::info, l10n.string(QStringLiteral("uiAutoPasteDisabled")),
+                      l10n.string(QStringLiteral("accessibilityPastePermissionHint")), openGuide,
+                      actions.openPermissionsGuide};
+  }
+  const bool bound = hasAnyShortcutBinding(state);
+  const auto runtime = state.hotkeyRuntimeState.value_or(HotkeyRuntimeState::notNeeded);
+  if (bound && (runtime == HotkeyRuntimeState::disabledKillSwitch ||
+                runtime == HotkeyRuntimeState::disabledThisLaunch)) {
+    return BannerInfo{BannerStyle::info,
+                      l10n.string(QStringLiteral("uiShortcutsOffForThisLaunch")),
+                      escapeHatchMessage(runtime, l10n, host),
+                      std::nullopt,
+                      {}};
+  }
+  if (!isWindowsHost(host) && bound &&
+      state.permissions.inputMonitoring != PermissionStatus::authorized) {
+    return BannerInfo{BannerStyle::info, l10n.string(QStringLiteral("uiKeyboardShortcutLimited")),
+                      inlineText(l10n,
+                                 QStringLiteral("启用输入监控后，") + joinedLabels +
+                                     QStringLiteral(" 快捷键才能在 Orvane 外使用。"),
+                                 QStringLiteral("Required to use the ") + joinedLabels +
+                                     QStringLiteral(" shortcuts outside Orvane.")),
+                      openGuide, actions.openPermissionsGuide};
+  }
+  return std::nullopt;
+}
+
+QString escapeHatchMessage(HotkeyRuntimeState runtimeState, const AppL10n& l10n,
+                           HostPlatform host) {
+  if (runtimeState == HotkeyRuntimeState::disabledKillSwitch) {
+    if (isWindowsHost(host)) {
+      return inlineText(l10n,
+                        QStringLiteral("全局快捷键已被 Orvane 数据目录中的 disable-hotkeys "
+                                       "文件停用，删除该文件后恢复。"),
+                        QStringLiteral("Global shortcuts are disabled by the disable-hotkeys file "
+                                       "in the Orvane data folder. Delete it to re-enable."));
+    }
+    return inlineText(l10n,
+                      QStringLiteral("全局快捷键已被 lumeth.shortcuts.disable-tap "
+                                     "设置停用，删除该设置后恢复。"),
+                      QStringLiteral("Global shortcuts are disabled by the "
+                                     "lumeth.shortcuts.disable-tap setting. Remove it to "
+                                     "re-enable."));
+  }
+  return inlineText(l10n, QStringLiteral("本次启动已停用全局快捷键，重启 Orvane 后恢复。"),
+                    QStringLiteral("Global shortcuts are off for this launch — restart Orvane "
+                                   "to re-enable."));
+}
+
+QList<HomeStat> homeStats(const DashboardMetrics& metrics, const AppL10n& l10n) {
+  const auto stat = [&](const char* labelKey, QString value, const char* unitKey) {
+    return HomeStat{l10n.string(QLatin1String(labelKey)), std::move(value),
+                    l10n.string(QLatin1String(unitKey))};
+  };
+  const QString minutes = metrics.words > 0 && metrics.seconds <= 0
+                              ? kDash
+                              : QString::number(metrics.totalDictationMinutes());
+  const double speedSeconds = metrics.wpmSeconds.value_or(metrics.seconds);
+  const QString speed = speedSeconds > 0 ? QString::number(metrics.averageWPM()) : kDash;
+  return {
+      stat("homeStatWeekLabel", QString::number(metrics.weekly.thisWeek), "homeStatWeekUnit"),
+      stat("homeStatDictationLabel", minutes, "homeStatDictationUnit"),
+      stat("homeStatWordsLabel", groupedThousands(metrics.words), "homeStatWordsUnit"),
+      stat("homeStatSpeedLabel", speed, "homeStatSpeedUnit"),
+  };
+}
+
+QString groupedThousands(qint64 value) {
+  // The magnitude as unsigned: negating the most negative value would overflow.
+  const quint64 magnitude =
+      value < 0 ? quint64(0) - static_cast<quint64>(value) : static_cast<quint64>(value);
+  const QString digits = QString::number(magnitude);
+  QString text;
+  text.reserve(digits.size() + digits.size() / 3 + 1);
+  if (value < 0)
+    text += u'-';
+  for (qsizetype i = 0; i < digits.size(); ++i) {
+    const qsizetype fromEnd = digits.size() - i;
+    if (i > 0 && fromEnd % 3 == 0)
+      text += u',';
+    text += digits[i];
+  }
+  return text;
+}
+
+QString homeRecordTitle(const HistoryRecord& record, const AppL10n& l10n) {
+  const QString title = record.displayTitle();
+  if (record.isMeeting() && title != QLatin1String("Meeting"))
+    return l10n.recordTitle(title);
+  const QString text = LumethStats::collapseWhitespace(record.displayText());
+  return text.isEmpty() ? l10n.recordTitle(title) : text;
+}
+
+HistoryCardCopy historyCardCopy(const HistoryRecord& record, const AppL10n& l10n) {
+  const AppStatsLocalization stats(l10n);
+  HistoryCardCopy copy;
+  copy.title = l10n.recordTitle(record.displayTitle());
+  if (record.isMeeting()) {
+    copy.meta =
+        LumethStats::durationLabel(record).value_or(l10n.string(QStringLiteral("uiMEETING")));
+  } else {
+    const qint64 words = LumethStats::wordCount(LumethStats::bestText(record, stats));
+    copy.meta = l10n.lookup(QStringLiteral("uiDWords"), {{QStringLiteral("wordCount"), words}});
+  }
+  copy.summary = LumethStats::summarySnippet(record, stats);
+  if (copy.summary.isEmpty()) {
+    copy.summary = l10n.string(record.isMeeting() ? QStringLiteral("uiNoMeetingMinutesYet")
+                                                  : QStringLiteral("uiNoTranscriptAvailable"));
+  }
+  copy.deleteLabel = l10n.string(QStringLiteral("uiDeleteHistoryRecord"));
+  return copy;
+}
+
+std::optional<QString> taskDeadlineLabel(const EntryTask& task, const AppL10n& l10n,
+                                         const QString& localeName, Instant now) {
+  QDate day;
+  if (task.dueDate) {
+    day = QDate::fromString(*task.dueDate, Qt::ISODate);
+    if (!day.isValid())
+      return *task.dueDate;
+  } else if (task.dueAt) {
+    day = localDateOf(*task.dueAt);
+  } else {
+    return std::nullopt;
+  }
+  const QDate today = localDateOf(now);
+  QString text;
+  if (day == today) {
+    text = l10n.string(QStringLiteral("uiToday"));
+  } else if (day == today.addDays(1)) {
+    text = l10n.string(QStringLiteral("captureTomorrow"));
+  } else {
+    text =
+        formatDate(middayOf(day),
+                   day.year() == today.year() ? DatePattern::MMMd : DatePattern::yMMMd, localeName);
+  }
+  if (task.dueDate)
+    return text;
+  return text + QStringLiteral(" · ") + formatDate(*task.dueAt, DatePattern::Hm, localeName);
+}
+
+}  // namespace orvane
