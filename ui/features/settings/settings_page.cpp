@@ -15,6 +15,7 @@
 #include "ui/app/shell/update_channel.h"
 #include "ui/app/shell/updater_model.h"
 #include "ui/app/widgets/page_parts.h"
+#include "ui/features/home/home_texts.h"
 #include "ui/features/language/language_settings_row.h"
 #include "ui/features/settings/after_first_frame.h"
 #include "ui/features/settings/help_section.h"
@@ -144,8 +145,12 @@ void SettingsPage::refresh() {
     detach(coordinator.resetShortcutsToDefaults(), settingsLog(),
            QStringLiteral("resetting the shortcuts failed"));
   };
+  // Switched off, the hint is the home banner's explanation.
+  EscapeHatchText escapeHatch = [l10n, platform](HotkeyRuntimeState runtime) {
+    return escapeHatchMessage(runtime, l10n, platform);
+  };
   const ShortcutSectionInputs inputs = shortcutSectionInputs(
-      state, platform, context_.keyLabels().labeler(), presets_, options_.escapeHatch);
+      state, platform, context_.keyLabels().labeler(), presets_, std::move(escapeHatch));
   shortcuts_->apply(shortcutSectionModel(inputs, l10n), std::move(actions),
                     l10n.string(QStringLiteral("uiReset")));
   shortcuts_->findChild<Eyebrow*>()->setText(l10n.string(QStringLiteral("uiShortcuts")));

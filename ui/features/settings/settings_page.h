@@ -25,8 +25,6 @@ struct SettingsPageOptions {
   // The host implements the native application shell: the language row notes that native
   // surfaces follow at the next launch.
   bool nativeAppShell = false;
-  // The shortcuts-off explanation of the home banner.
-  EscapeHatchText escapeHatch;
 };
 
 // The settings section: shortcuts, personalisation (language and personalised polishing),

@@ -23,6 +23,7 @@
 #include "ui/app/widgets/orvane_secondary_button.h"
 #include "ui/app/widgets/orvane_tag.h"
 #include "ui/app/widgets/status_dot.h"
+#include "ui/features/home/home_texts.h"
 #include "ui/features/language/language_settings_row.h"
 #include "ui/features/settings/consent_switch.h"
 #include "ui/features/settings/help_section.h"
@@ -209,22 +210,25 @@ TEST_F(SettingsPageTest, TurningBetaOnWritesTrueBeforeTheUpdaterHears) {
 
 TEST_F(SettingsPageTest, TheLanguageNoteOnlyWithTheNativeAppShell) {
   FakeAppContext& shell = makeShell();
-  build(shell, SettingsPageOptions{false, {}});
+  build(shell, SettingsPageOptions{false});
   EXPECT_EQ(page->languageRow()->note(), std::nullopt);
-  build(shell, SettingsPageOptions{true, {}});
+  build(shell, SettingsPageOptions{true});
   EXPECT_EQ(page->languageRow()->note(),
             shell.context->l10n().string(QStringLiteral("languageNativeSurfacesNextLaunch")));
 }
 
-TEST_F(SettingsPageTest, TheShortcutsOffHintComesFromTheGivenExplanation) {
+TEST_F(SettingsPageTest, SwitchedOffTheHintIsTheHomeBannersExplanation) {
   FakeAppContext& shell = makeShell();
   shell.coordinator.publish([](OrvaneCoordinatorState& s) {
-    s.hotkeyRuntimeState = HotkeyRuntimeState::disabledKillSwitch;
+    s.hotkeyRuntimeState = HotkeyRuntimeState::disabledThisLaunch;
   });
-  SettingsPageOptions options;
-  options.escapeHatch = [](HotkeyRuntimeState) { return QStringLiteral("switched off"); };
-  build(shell, options);
-  EXPECT_EQ(page->shortcuts()->hint(), (ShortcutSectionHint{QStringLiteral("switched off"), true}));
+  build(shell);
+  const ShortcutSectionHint expected{escapeHatchMessage(HotkeyRuntimeState::disabledThisLaunch,
+                                                        shell.context->l10n(), HostPlatform::linux),
+                                     true};
+  EXPECT_FALSE(expected.text.isEmpty());
+  EXPECT_EQ(page->shortcuts()->hint(), expected);
+  EXPECT_TRUE(page->shortcuts()->hintView()->isVisibleTo(page.get()));
 }
 
 TEST_F(SettingsPageTest, ChoosingFromARowsMenuCallsTheCoordinator) {
