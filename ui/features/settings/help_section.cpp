@@ -1,6 +1,7 @@
 #include "ui/features/settings/help_section.h"
 
 #include <QHBoxLayout>
+#include <QPainter>
 #include <QVBoxLayout>
 
 #include "ui/app/shell/updater_model.h"
@@ -20,6 +21,29 @@ QString orUnknown(const QString& value) {
 }
 
 }  // namespace
+
+// One line in the mono meta role, elided at the end when the foot is narrow.
+class FootLine : public ThemedWidget {
+ public:
+  FootLine(const Theme& theme, QString text) : ThemedWidget(theme), text_(std::move(text)) {
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+  }
+  QSize sizeHint() const override {
+    return QSize(int(std::ceil(textAdvance(theme().font(OrvaneTextRole::metaMono), text_))),
+                 int(std::ceil(theme().lineHeight(OrvaneTextRole::metaMono))));
+  }
+  QSize minimumSizeHint() const override { return QSize(0, sizeHint().height()); }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    drawElidedLine(painter, QRectF(rect()), text_, theme().font(OrvaneTextRole::metaMono),
+                   colors().inkMuted);
+  }
+
+ private:
+  QString text_;
+};
 
 HelpSection::HelpSection(const Theme& theme, QWidget* parent) : ThemedWidget(theme, parent) {
   setObjectName(QStringLiteral("settings-help"));
@@ -81,17 +105,9 @@ SettingsFoot::SettingsFoot(const Theme& theme, Scheduler& scheduler, UpdaterMode
   row->setContentsMargins(0, 0, 0, 0);
   row->setSpacing(kFootGap);
   const QString line = settingsFootLine(build_);
-  line_ = new TextBlockView(theme, [line](const Theme& t) {
-    TextBlock block(line, t.font(OrvaneTextRole::metaMono), t.colors().inkMuted,
-                    t.lineHeight(OrvaneTextRole::metaMono));
-    block.setWrap(false);
-    block.setMaxLines(1);
-    return block;
-  });
+  line_ = new FootLine(theme, line);
   line_->setObjectName(QStringLiteral("settings-foot-line"));
   line_->setAccessibleName(line);
-  line_->setMinimumWidth(0);
-  line_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   available_ = new TextBlockView(theme, [this](const Theme& t) {
     TextBlock block(availableText_, t.font(OrvaneTextRole::metaMono), t.colors().inkTertiary,
                     t.lineHeight(OrvaneTextRole::metaMono));
@@ -104,10 +120,10 @@ SettingsFoot::SettingsFoot(const Theme& theme, Scheduler& scheduler, UpdaterMode
   ghost.fontWeight = 500;
   check_ = new OrvaneGhostButton(theme, QString(), {}, ghost);
   check_->setObjectName(QStringLiteral("settings-foot-check"));
-  row->addWidget(line_, 1);
-  row->addWidget(available_);
-  row->addWidget(update_);
-  row->addWidget(check_);
+  row->addWidget(line_, 1, Qt::AlignVCenter);
+  row->addWidget(available_, 0, Qt::AlignVCenter);
+  row->addWidget(update_, 0, Qt::AlignVCenter);
+  row->addWidget(check_, 0, Qt::AlignVCenter);
   setContent(content);
   // A new updater state ends a check at once.
   connect(&updater_, &UpdaterModel::changed, this, [this] {

@@ -10,6 +10,7 @@
 namespace orvane {
 
 class ConsentSwitch;
+class FootLine;
 class OrvaneGhostButton;
 class OrvaneSecondaryButton;
 class UpdaterModel;
@@ -84,7 +85,7 @@ class SettingsFoot : public PageFoot {
   UpdaterModel& updater_;
   ClientBuildConfig build_;
   std::optional<AppL10n> l10n_;
-  TextBlockView* line_;
+  FootLine* line_;
   TextBlockView* available_;
   OrvaneSecondaryButton* update_;
   OrvaneGhostButton* check_;
