@@ -10,6 +10,7 @@
 #include "tests/support/run_task.h"
 #include "tests/support/ui/fake_app_context.h"
 #include "tests/support/ui/ui_fixtures.h"
+#include "tests/support/ui/updater_states.h"
 #include "tests/support/ui/widget_lookup.h"
 #include "tests/support/wait_until.h"
 #include "ui/app/shell/main_window_view.h"
@@ -67,14 +68,6 @@ class NotingUpdaterHost final : public UpdaterHost {
   QList<bool> channelChanges;
   QList<std::optional<bool>> storedAtChange;
 };
-
-UpdaterState configured(bool canCheck, std::optional<QString> available = std::nullopt) {
-  UpdaterState state;
-  state.isConfigured = true;
-  state.canCheckForUpdates = canCheck;
-  state.availableVersion = std::move(available);
-  return state;
-}
 
 QStringList housekeepingIn(const QStringList& calls) {
   QStringList out;
@@ -195,7 +188,7 @@ TEST_F(SettingsPageTest, TurningBetaOnWritesTrueBeforeTheUpdaterHears) {
   FakeAppContext& shell = makeShell(&host);
   host.settings_ = &shell.settings;
   shell.system.buildValue.releaseChannel = QStringLiteral("beta");
-  host.announce(configured(true));
+  host.announce(test::configuredUpdater(true));
   build(shell);
   ConsentSwitch* beta = page->help()->betaSwitch();
   ASSERT_TRUE(page->help()->betaRow()->isVisibleTo(page.get()));
@@ -595,7 +588,7 @@ TEST_F(SettingsFootTest, WithoutAnUpdaterOnlyTheVersionLine) {
 }
 
 TEST_F(SettingsFootTest, AnAvailableUpdateOffersUpdateAndRestart) {
-  host.announce(configured(true, QStringLiteral("2.4.0")));
+  host.announce(test::configuredUpdater(true, QStringLiteral("2.4.0")));
   ASSERT_TRUE(foot.updateButton()->isVisibleTo(&foot));
   EXPECT_EQ(foot.availableView()->text(), QStringLiteral("2.4.0 available"));
   test::click(foot.updateButton());
@@ -603,7 +596,7 @@ TEST_F(SettingsFootTest, AnAvailableUpdateOffersUpdateAndRestart) {
 }
 
 TEST_F(SettingsFootTest, CheckingEndsAfter900Ms) {
-  host.announce(configured(true));
+  host.announce(test::configuredUpdater(true));
   test::click(foot.checkButton());
   EXPECT_TRUE(foot.isChecking());
   EXPECT_EQ(foot.checkButton()->label(), QStringLiteral("Checking…"));
@@ -615,10 +608,10 @@ TEST_F(SettingsFootTest, CheckingEndsAfter900Ms) {
 }
 
 TEST_F(SettingsFootTest, ANewUpdaterStateEndsTheCheckEarly) {
-  host.announce(configured(true));
+  host.announce(test::configuredUpdater(true));
   test::click(foot.checkButton());
   scheduler.advance(Millis(200));
-  UpdaterState next = configured(true);
+  UpdaterState next = test::configuredUpdater(true);
   next.skippedVersion = QStringLiteral("2.2.0");
   host.announce(next);
   EXPECT_FALSE(foot.isChecking());
@@ -629,7 +622,7 @@ TEST_F(SettingsFootTest, ANewUpdaterStateEndsTheCheckEarly) {
 }
 
 TEST_F(SettingsFootTest, TheCheckButtonIsDisabledWhileTheUpdaterCannotCheck) {
-  host.announce(configured(false));
+  host.announce(test::configuredUpdater(false));
   ASSERT_TRUE(foot.checkButton()->isVisibleTo(&foot));
   EXPECT_FALSE(foot.checkButton()->hasTapHandler());
 }
