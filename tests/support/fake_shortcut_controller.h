@@ -38,14 +38,16 @@ class FakeShortcutController final : public CoordinatorShortcutController {
     co_return;
   }
   void clearCaptureFailure() override { log_.add(QStringLiteral("shortcuts.clearCaptureFailure")); }
-  QCoro::Task<std::optional<ShortcutValidationFailure>> setChord(std::optional<StoredChord>,
+  QCoro::Task<std::optional<ShortcutValidationFailure>> setChord(std::optional<StoredChord> chord,
                                                                  ShortcutIntent) override {
     log_.add(QStringLiteral("shortcuts.setChord"));
+    lastChord = std::move(chord);
     co_return std::optional<ShortcutValidationFailure>(setChordAnswer);
   }
   QCoro::Task<std::optional<NativeShortcutError>> setChordRef(ShortcutIntent,
-                                                              std::optional<QString>) override {
+                                                              std::optional<QString> ref) override {
     log_.add(QStringLiteral("shortcuts.setChordRef"));
+    lastRef = std::move(ref);
     co_return std::optional<NativeShortcutError>(setChordRefAnswer);
   }
   QCoro::Task<void> resetToDefaults() override {
@@ -60,6 +62,9 @@ class FakeShortcutController final : public CoordinatorShortcutController {
   // What setChord / setChordRef answer.
   std::optional<ShortcutValidationFailure> setChordAnswer;
   std::optional<NativeShortcutError> setChordRefAnswer;
+  // What the last setChord / setChordRef was given (none unbinds).
+  std::optional<StoredChord> lastChord;
+  std::optional<QString> lastRef;
 
   QCoro::Task<void> load() override {
     log_.add(QStringLiteral("shortcuts.load"));

@@ -32,7 +32,7 @@ void ShortcutOperations::clearShortcutCaptureFailure() {
 }
 
 QCoro::Task<std::optional<ShortcutValidationFailure>> ShortcutOperations::setShortcutChord(
-    StoredChord chord, ShortcutIntent intent) {
+    std::optional<StoredChord> chord, ShortcutIntent intent) {
   std::optional<ShortcutValidationFailure> failure =
       co_await c_.shortcuts->setChord(std::move(chord), intent);
   co_await host_.refreshPermissions();
@@ -41,7 +41,7 @@ QCoro::Task<std::optional<ShortcutValidationFailure>> ShortcutOperations::setSho
 }
 
 QCoro::Task<std::optional<NativeShortcutError>> ShortcutOperations::setShortcutChordRef(
-    QString ref, ShortcutIntent intent) {
+    std::optional<QString> ref, ShortcutIntent intent) {
   std::optional<NativeShortcutError> error =
       co_await c_.shortcuts->setChordRef(intent, std::move(ref));
   co_await host_.refreshPermissions();

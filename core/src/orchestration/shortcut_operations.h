@@ -15,6 +15,7 @@ namespace orvane {
 
 // The shortcut editing operations of the settings screen. Binding or resetting a chord may
 // change whether input monitoring is needed, so those refresh the permissions before publishing.
+// No chord (or no reference) unbinds the intent.
 class ShortcutOperations {
  public:
   ShortcutOperations(CoordinatorContext& context, RecordingHostServices& host)
@@ -26,9 +27,9 @@ class ShortcutOperations {
   QCoro::Task<void> beginShortcutCapture(ShortcutIntent intent);
   QCoro::Task<void> cancelShortcutCapture();
   void clearShortcutCaptureFailure();
-  QCoro::Task<std::optional<ShortcutValidationFailure>> setShortcutChord(StoredChord chord,
-                                                                         ShortcutIntent intent);
-  QCoro::Task<std::optional<NativeShortcutError>> setShortcutChordRef(QString ref,
+  QCoro::Task<std::optional<ShortcutValidationFailure>> setShortcutChord(
+      std::optional<StoredChord> chord, ShortcutIntent intent);
+  QCoro::Task<std::optional<NativeShortcutError>> setShortcutChordRef(std::optional<QString> ref,
                                                                       ShortcutIntent intent);
   QCoro::Task<void> resetShortcutsToDefaults();
 

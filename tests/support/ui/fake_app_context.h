@@ -23,12 +23,13 @@ inline QCoro::Task<void> recordOpenedUrl(QStringList* opened, QString url) {
 }
 
 // An application context over fakes for the views: the coordinator publishes what a
-// test gives, the settings live in memory, the updater announces what a test tells it. The
-// coordinator's entry controller reaches the system's reminders through `reminders` when given.
+// test gives, the settings live in memory, the updater announces what a test tells it (the
+// host without an updater unless a test gives one). The coordinator's entry controller reaches
+// the system's reminders through `reminders` when given.
 struct FakeAppContext {
   explicit FakeAppContext(LumethUILanguage language = LumethUILanguage::en, bool degraded = false,
                           std::optional<LocalizedMessage> startupMessage = std::nullopt,
-                          ReminderPort* reminders = nullptr)
+                          ReminderPort* reminders = nullptr, UpdaterHost* updaterHost = nullptr)
       : coordinator{clock, scheduler, reminders} {
     settings.setString(QStringLiteral("lumeth.ui.language"), lumethUILanguageName(language));
     AppContextServices services{coordinator, settings,  preference, system, paths,
@@ -37,7 +38,7 @@ struct FakeAppContext {
     services.startupMessage = std::move(startupMessage);
     services.openUrl = [this](QString url) { return recordOpenedUrl(&openedUrls, std::move(url)); };
     context = std::make_unique<AppContext>(
-        services, AppContextHosts{nullptr, &updater, nullptr},
+        services, AppContextHosts{nullptr, updaterHost ? updaterHost : &updater, nullptr},
         AppLocale{language == LumethUILanguage::en ? QStringLiteral("en") : QStringLiteral("zh"),
                   {},
                   language == LumethUILanguage::en ? QStringLiteral("GB") : QStringLiteral("CN")});

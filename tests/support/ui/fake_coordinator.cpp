@@ -186,16 +186,18 @@ void FakeCoordinator::clearShortcutCaptureFailure() {
   log.add(QStringLiteral("clearShortcutCaptureFailure"));
 }
 QCoro::Task<std::optional<ShortcutValidationFailure>> FakeCoordinator::setShortcutChord(
-    StoredChord chord, ShortcutIntent intent) {
-  auto recorded = call(QStringLiteral("setShortcutChord(") + chord.key.value_or(QString()) +
+    std::optional<StoredChord> chord, ShortcutIntent intent) {
+  auto recorded = call(QStringLiteral("setShortcutChord(") +
+                       (chord ? chord->key.value_or(QString()) : QStringLiteral("off")) +
                        QStringLiteral(", ") + toWireName(intent) + u')');
   co_await recorded;
   co_return std::optional<ShortcutValidationFailure>(chordFailure);
 }
 QCoro::Task<std::optional<NativeShortcutError>> FakeCoordinator::setShortcutChordRef(
-    QString ref, ShortcutIntent intent) {
-  auto recorded = call(QStringLiteral("setShortcutChordRef(") + ref + QStringLiteral(", ") +
-                       toWireName(intent) + u')');
+    std::optional<QString> ref, ShortcutIntent intent) {
+  auto recorded =
+      call(QStringLiteral("setShortcutChordRef(") + ref.value_or(QStringLiteral("off")) +
+           QStringLiteral(", ") + toWireName(intent) + u')');
   co_await recorded;
   co_return std::optional<NativeShortcutError>(chordRefError);
 }

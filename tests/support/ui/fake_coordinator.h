@@ -81,9 +81,9 @@ class FakeCoordinator final : public CoordinatorApi {
   QCoro::Task<void> cancelShortcutCapture() override;
   void clearShortcutCaptureFailure() override;
   QCoro::Task<std::optional<ShortcutValidationFailure>> setShortcutChord(
-      StoredChord chord, ShortcutIntent intent) override;
+      std::optional<StoredChord> chord, ShortcutIntent intent) override;
   QCoro::Task<std::optional<NativeShortcutError>> setShortcutChordRef(
-      QString ref, ShortcutIntent intent) override;
+      std::optional<QString> ref, ShortcutIntent intent) override;
   QCoro::Task<void> resetShortcutsToDefaults() override;
 
   QCoro::Task<bool> retryMeetingMinutes(QString id, QString customInstructions,

@@ -6,20 +6,13 @@
 #include "tests/support/captured_log.h"
 #include "tests/support/qt_printers.h"
 #include "tests/support/run_task.h"
+#include "tests/support/ui/updater_states.h"
 #include "tests/support/wait_until.h"
 #include "ui/app/shell/update_channel.h"
 #include "ui/app/shell/updater_model.h"
 
 namespace orvane::test {
 namespace {
-
-UpdaterState configured(bool canCheck, std::optional<QString> available = std::nullopt) {
-  UpdaterState state;
-  state.isConfigured = true;
-  state.canCheckForUpdates = canCheck;
-  state.availableVersion = std::move(available);
-  return state;
-}
 
 // A native updater whose first read waits until the test answers it.
 class ScriptedUpdaterHost final : public UpdaterHost {
@@ -59,7 +52,7 @@ TEST(UpdaterModelTest, WithoutANativeUpdaterNothingIsSent) {
 
 TEST(UpdaterModelTest, UnableToCheckIgnoresChecksButHearsTheChannel) {
   ScriptedUpdaterHost host;
-  host.readAnswer = configured(false);
+  host.readAnswer = configuredUpdater(false);
   host.readGate.set();
   UpdaterModel model(host);
   runTask(waitUntil([&] { return model.state().isConfigured; }));
@@ -69,7 +62,7 @@ TEST(UpdaterModelTest, UnableToCheckIgnoresChecksButHearsTheChannel) {
   EXPECT_TRUE(host.checks.isEmpty());
   EXPECT_EQ(host.channelChanges, QList<bool>{false});
 
-  host.announce(configured(true));
+  host.announce(configuredUpdater(true));
   model.checkNow();
   runTask(waitUntil([&] { return !host.checks.isEmpty(); }));
   EXPECT_EQ(host.checks, QList<bool>{true});
@@ -77,9 +70,9 @@ TEST(UpdaterModelTest, UnableToCheckIgnoresChecksButHearsTheChannel) {
 
 TEST(UpdaterModelTest, AStateAnnouncedDuringASlowFirstReadWins) {
   ScriptedUpdaterHost host;
-  host.readAnswer = configured(true);  // older: no update yet
+  host.readAnswer = configuredUpdater(true);  // older: no update yet
   UpdaterModel model(host);
-  host.announce(configured(true, QStringLiteral("3.2.0")));
+  host.announce(configuredUpdater(true, QStringLiteral("3.2.0")));
   host.readGate.set();
   runTask(waitUntil([&] { return host.reads == 1; }));
   runTask(waitUntil([] { return true; }));

@@ -87,16 +87,16 @@ class CoordinatorApi {
   // Shows the toast and dismisses it after `autoDismissAfter` (6 s when none is given).
   virtual void presentToast(ToastItem toast, std::optional<Millis> autoDismissAfter) = 0;
 
-  // Shortcuts.
+  // Shortcuts. No chord (or no reference) unbinds the intent.
   virtual bool isNativeShortcutOwned() const = 0;
   virtual QCoro::Task<QList<NativePresetOption>> shortcutPresetOptions(ShortcutIntent intent) = 0;
   virtual QCoro::Task<void> beginShortcutCapture(ShortcutIntent intent) = 0;
   virtual QCoro::Task<void> cancelShortcutCapture() = 0;
   virtual void clearShortcutCaptureFailure() = 0;
   virtual QCoro::Task<std::optional<ShortcutValidationFailure>> setShortcutChord(
-      StoredChord chord, ShortcutIntent intent) = 0;
+      std::optional<StoredChord> chord, ShortcutIntent intent) = 0;
   virtual QCoro::Task<std::optional<NativeShortcutError>> setShortcutChordRef(
-      QString ref, ShortcutIntent intent) = 0;
+      std::optional<QString> ref, ShortcutIntent intent) = 0;
   virtual QCoro::Task<void> resetShortcutsToDefaults() = 0;
 
   // Meeting minutes.

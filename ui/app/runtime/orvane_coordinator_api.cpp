@@ -161,11 +161,11 @@ void OrvaneCoordinatorApi::clearShortcutCaptureFailure() {
   c_.shortcuts().clearShortcutCaptureFailure();
 }
 QCoro::Task<std::optional<ShortcutValidationFailure>> OrvaneCoordinatorApi::setShortcutChord(
-    StoredChord chord, ShortcutIntent intent) {
+    std::optional<StoredChord> chord, ShortcutIntent intent) {
   return c_.shortcuts().setShortcutChord(std::move(chord), intent);
 }
 QCoro::Task<std::optional<NativeShortcutError>> OrvaneCoordinatorApi::setShortcutChordRef(
-    QString ref, ShortcutIntent intent) {
+    std::optional<QString> ref, ShortcutIntent intent) {
   return c_.shortcuts().setShortcutChordRef(std::move(ref), intent);
 }
 QCoro::Task<void> OrvaneCoordinatorApi::resetShortcutsToDefaults() {

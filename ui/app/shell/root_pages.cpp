@@ -10,6 +10,7 @@
 #include "ui/features/home/home_page.h"
 #include "ui/features/language/language_selection_page.h"
 #include "ui/features/meeting/meeting_page.h"
+#include "ui/features/settings/settings_page.h"
 #include "ui/features/tasks/tasks_page.h"
 
 namespace orvane {
@@ -29,6 +30,12 @@ std::unique_ptr<QWidget> languagePageFor(const Theme& theme, AppController& cont
   });
 }
 
+SettingsPageOptions settingsPageOptionsFor(const AppContext& context) {
+  SettingsPageOptions options;
+  options.nativeAppShell = context.hasNativeAppShell();
+  return options;
+}
+
 QWidget* sectionPageFor(const Theme& theme, AppContext& context, NavSection section) {
   switch (section) {
     case NavSection::home:
@@ -37,6 +44,8 @@ QWidget* sectionPageFor(const Theme& theme, AppContext& context, NavSection sect
       return new MeetingPage(theme, context, context.motion());
     case NavSection::tasks:
       return new TasksPage(theme, context);
+    case NavSection::settings:
+      return new SettingsPage(theme, context, settingsPageOptionsFor(context));
     default:
       break;
   }

@@ -153,7 +153,11 @@ void TextBlock::paint(QPainter& painter, const QRectF& rect, Qt::Alignment align
     return;
   const QList<Line> lines = layoutLines(rect.width());
   painter.save();
-  painter.setClipRect(rect, Qt::IntersectClip);
+  // Glyphs taller than a tight line (line height 1.0) may overhang it, as in a browser: the
+  // clip cuts overflow at the sides, never the descenders.
+  const qreal overhang =
+      std::max<qreal>(0, QFontMetricsF(spans_.front().font).height() - lineHeight_);
+  painter.setClipRect(rect.adjusted(0, -overhang, 0, overhang), Qt::IntersectClip);
   for (int i = 0; i < lines.size(); ++i) {
     const Line& line = lines[i];
     const qreal top = rect.top() + i * lineHeight_;

@@ -57,5 +57,17 @@ TEST_F(ShortcutOperationsTest, RefusedChordIsAnsweredAfterRefreshingAndPublishin
                 QStringLiteral("shortcuts.setChordRef"), QStringLiteral("permissions.refresh")}));
 }
 
+TEST_F(ShortcutOperationsTest, NoChordOrReferenceReachesTheControllerAsAnUnbinding) {
+  run(coordinator->shortcuts().setShortcutChord(StoredChord::keyed(QStringLiteral("KeyM")),
+                                                ShortcutIntent::meeting));
+  EXPECT_TRUE(fakes.shortcuts->lastChord.has_value());
+  run(coordinator->shortcuts().setShortcutChord(std::nullopt, ShortcutIntent::meeting));
+  EXPECT_EQ(fakes.shortcuts->lastChord, std::nullopt);
+  run(coordinator->shortcuts().setShortcutChordRef(QStringLiteral("ref-1"),
+                                                   ShortcutIntent::meeting));
+  run(coordinator->shortcuts().setShortcutChordRef(std::nullopt, ShortcutIntent::meeting));
+  EXPECT_EQ(fakes.shortcuts->lastRef, std::nullopt);
+}
+
 }  // namespace
 }  // namespace orvane::test

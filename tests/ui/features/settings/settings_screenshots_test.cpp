@@ -1,0 +1,185 @@
+// Screenshots of the settings page in the main window, from realistic states, light and dark,
+// English and Chinese: the page scrolled through its groups, a capture in progress, the native
+// table, the explanation sheet and the clear-history confirmation.
+#include <gtest/gtest.h>
+#include <QFileInfo>
+#include <QScrollBar>
+#include <QTest>
+
+#include "tests/support/run_task.h"
+#include "tests/support/ui/fake_app_context.h"
+#include "tests/support/ui/screenshot_runner.h"
+#include "tests/support/ui/ui_fixtures.h"
+#include "tests/support/wait_until.h"
+#include "ui/app/shell/main_window_view.h"
+#include "ui/app/shell/root_pages.h"
+#include "ui/features/settings/help_section.h"
+#include "ui/features/settings/permissions_section.h"
+#include "ui/features/settings/privacy_section.h"
+#include "ui/features/settings/settings_page.h"
+#include "ui/features/settings/shortcut_section.h"
+
+namespace orvane {
+namespace {
+
+using test::FakeAppContext;
+using M = HotkeyModifier;
+
+KeyCapToken literal(const char* text) {
+  return KeyCapToken{KeyCapTokenKind::literal, QString::fromUtf8(text), 0};
+}
+
+// The main window at the settings section over a signed-in account with a week of records.
+class ShotWindow : public QWidget {
+ public:
+  explicit ShotWindow(const test::ShotContext& shot) : shell(shot.language) {
+    shell.settings.setString(
+        QStringLiteral("lumeth.appearance"),
+        shot.scheme == LumethColorScheme::dark ? QStringLiteral("dark") : QStringLiteral("light"));
+    shell.system.buildValue.appVersion = QStringLiteral("2.3.0");
+    shell.system.buildValue.buildNumber = QStringLiteral("45");
+    shell.system.buildValue.releaseChannel = QStringLiteral("beta");
+    UpdaterState updater;
+    updater.isConfigured = true;
+    updater.canCheckForUpdates = true;
+    emit shell.updater.changed(updater);
+    const PermissionState permissions = test::fixtures::permissionStates()[3].second;
+    shell.coordinator.publish([&](OrvaneCoordinatorState& s) {
+      s.activeSection = NavSection::settings;
+      s.signedIn = true;
+      s.history = SharedList<HistoryRecord>::of(test::fixtures::dictations(shot.language));
+      s.permissions = permissions;
+      s.permissions.notifications = NotificationPermissionStatus::notDetermined;
+      s.hotkeyRuntimeState = HotkeyRuntimeState::partial;
+      s.shortcutBindings = Shared<BindingTable>::of(BindingTable{
+          ShortcutBinding{StoredChord::keyed(QStringLiteral("AltRight"))},
+          ShortcutBinding{StoredChord::keyed(QStringLiteral("KeyK"), {M::control, M::alt})},
+          ShortcutBinding{StoredChord::keyed(QStringLiteral("KeyA"), {M::alt})}});
+      HotkeyRegistrationSnapshot registration;
+      registration.state = HotkeyRuntimeState::partial;
+      for (ShortcutIntent intent : settingsShortcutIntents())
+        registration.statuses[intent] = {intent, HotkeyRegistrationStatus::registered, {}, {}};
+      registration.statuses[ShortcutIntent::quickCapture].status =
+          HotkeyRegistrationStatus::conflict;
+      s.hotkeyRegistration = Shared<HotkeyRegistrationSnapshot>::of(registration);
+    });
+    MainWindowViewOptions options;
+    options.titleBarInset = 0;
+    view = new MainWindowView(shot.theme, *shell.context, options, this);
+  }
+  ~ShotWindow() override { delete view; }
+
+  SettingsPage* page() const { return qobject_cast<SettingsPage*>(view->page()); }
+
+  FakeAppContext shell;
+  MainWindowView* view;
+
+ protected:
+  void resizeEvent(QResizeEvent*) override { view->setGeometry(rect()); }
+};
+
+SettingsPage* pageOf(QWidget& window) {
+  return static_cast<ShotWindow&>(window).page();
+}
+
+// Scrolls the page so that `widget` starts near the top.
+void scrollTo(QWidget& window, QWidget* (*target)(SettingsPage&)) {
+  SettingsPage* page = pageOf(window);
+  QWidget* widget = target(*page);
+  const int top = widget->mapTo(page->widget(), QPoint(0, 0)).y();
+  page->verticalScrollBar()->setValue(top - 24);
+  QCoreApplication::processEvents();
+}
+
+class SettingsScreenshotTest : public ::testing::Test {
+ protected:
+  void expectShots(const QStringList& shots) {
+    EXPECT_EQ(shots.size(), 4);
+    for (const QString& shot : shots)
+      EXPECT_TRUE(QFileInfo::exists(shot)) << shot.toStdString();
+  }
+  QStringList capture(const QString& caseName, const std::function<void(ShotWindow&)>& change = {},
+                      const test::ScreenshotRunner::Prepare& prepare = {}) {
+    return runner.captureAll(
+        QStringLiteral("settings"), caseName, QSize(1280, 880),
+        [change](const test::ShotContext& shot) {
+          auto window = std::make_unique<ShotWindow>(shot);
+          if (change)
+            change(*window);
+          return window;
+        },
+        test::ShotLanguages::both, prepare);
+  }
+
+  test::ScreenshotRunner runner;
+};
+
+TEST_F(SettingsScreenshotTest, PageTopWithTheLocalTable) {
+  expectShots(capture(QStringLiteral("top")));
+}
+
+TEST_F(SettingsScreenshotTest, PageMiddle) {
+  expectShots(capture(QStringLiteral("middle"), {}, [](QWidget& window) {
+    scrollTo(window, [](SettingsPage& page) -> QWidget* { return page.permissions(); });
+  }));
+}
+
+TEST_F(SettingsScreenshotTest, PageBottom) {
+  expectShots(capture(QStringLiteral("bottom"), {}, [](QWidget& window) {
+    SettingsPage* page = pageOf(window);
+    page->verticalScrollBar()->setValue(page->verticalScrollBar()->maximum());
+    QCoreApplication::processEvents();
+  }));
+}
+
+TEST_F(SettingsScreenshotTest, ACaptureInProgress) {
+  expectShots(capture(QStringLiteral("capture"), [](ShotWindow& window) {
+    window.shell.coordinator.publish(
+        [](OrvaneCoordinatorState& s) { s.capturingShortcutIntent = ShortcutIntent::meeting; });
+  }));
+}
+
+TEST_F(SettingsScreenshotTest, TheNativeTable) {
+  expectShots(capture(
+      QStringLiteral("native"),
+      [](ShotWindow& window) {
+        window.shell.coordinator.presetOptions = {
+            NativePresetOption{
+                QStringLiteral("p-1"), {literal("Ctrl"), literal("Space")}, {}, false},
+            NativePresetOption{QStringLiteral("p-2"), {literal("F9")}, {}, false}};
+        window.shell.coordinator.publish([](OrvaneCoordinatorState& s) {
+          s.nativeShortcutOwned = true;
+          NativeShortcutState native;
+          native.bindings[ShortcutIntent::voiceInput] = NativeShortcutBinding{
+              QStringLiteral("p-1"), TriggerMode::toggle, {literal("Ctrl"), literal("Space")}, {}};
+          native.bindings[ShortcutIntent::meeting] =
+              NativeShortcutBinding{QStringLiteral("r-7"),
+                                    TriggerMode::toggle,
+                                    {literal("Ctrl"), literal("Shift"), literal("M")},
+                                    {}};
+          s.nativeShortcutState = native;
+          s.nativeShortcutError = NativeShortcutError::alreadyInUse;
+          s.shortcutCaptureFailureIntent = ShortcutIntent::quickCapture;
+          s.hotkeyRegistration = {};
+        });
+      },
+      [](QWidget& window) {
+        test::runTask(test::waitUntil([&] { return pageOf(window)->presets().size() == 3; }));
+      }));
+}
+
+TEST_F(SettingsScreenshotTest, TheExplanationSheet) {
+  expectShots(capture(QStringLiteral("explanation"), {}, [](QWidget& window) {
+    pageOf(window)->personalization()->openExplanation();
+  }));
+}
+
+TEST_F(SettingsScreenshotTest, TheClearHistoryConfirmation) {
+  expectShots(capture(QStringLiteral("clear-history"), {}, [](QWidget& window) {
+    scrollTo(window, [](SettingsPage& page) -> QWidget* { return page.data(); });
+    pageOf(window)->data()->openClearConfirmation();
+  }));
+}
+
+}  // namespace
+}  // namespace orvane
