@@ -13,12 +13,18 @@ int main(int argc, char** argv) {
   QRandomGenerator rng(20261217);
   auto lattice = [&](int cells) {
     std::vector<float> g((cells + 1) * (cells + 1));
-    for (auto& v : g) v = float(rng.generateDouble());
+    for (auto& v : g)
+      v = float(rng.generateDouble());
     return g;
   };
-  struct Octave { int cells; float weight; std::vector<float> g; };
+  struct Octave {
+    int cells;
+    float weight;
+    std::vector<float> g;
+  };
   std::vector<Octave> octaves;
-  for (auto [c, wgt] : std::vector<std::pair<int, float>>{{4, 0.45f}, {9, 0.3f}, {23, 0.15f}, {61, 0.1f}})
+  for (auto [c, wgt] :
+       std::vector<std::pair<int, float>>{{4, 0.45f}, {9, 0.3f}, {23, 0.15f}, {61, 0.1f}})
     octaves.push_back({c, wgt, lattice(c)});
   auto smooth = [](float t) { return t * t * (3 - 2 * t); };
   QImage img(w, h, QImage::Format_RGB32);
