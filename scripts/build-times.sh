@@ -43,7 +43,7 @@ slowest_units() { # build folder
   # .ninja_log: start ms, end ms, mtime, output, hash (one line per output built).
   echo "Ten slowest compile units:"
   awk -F'\t' '!/^#/ && $4 ~ /\.o$/ { printf "%8.1f s  %s\n", ($2 - $1) / 1000, $4 }' \
-    "$1/.ninja_log" | sort -rn | head -10
+    "$1/.ninja_log" | sort -rn | awk 'NR <= 10'
 }
 
 if ((RUN_COLD)); then
