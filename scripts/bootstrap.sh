@@ -8,7 +8,7 @@ SUDO=""
 if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
 
 PACKAGES=(
-  build-essential cmake ninja-build ccache pkg-config python3 clang clang-format libclang-rt-14-dev
+  build-essential cmake ninja-build ccache lld pkg-config python3 clang clang-format libclang-rt-14-dev
   qt6-base-dev qt6-base-dev-tools qt6-websockets-dev qt6-httpserver-dev qt6-tools-dev
   qt6-svg-dev qt6-image-formats-plugins fonts-noto-cjk
   qcoro-qt6-dev qtkeychain-qt6-dev nlohmann-json3-dev libssl-dev libicu-dev
