@@ -33,6 +33,9 @@ endforeach()
 add_custom_target(zeph_test_fixtures DEPENDS ${zeph_model_outputs} ${zeph_speech_outputs})
 
 # The folders are compiled in: gtest_discover_tests passes only the first entry of a
-# list-valued ENVIRONMENT property on to the tests.
-target_compile_definitions(orvane_test_support PRIVATE
-  ORVANE_TEST_BUILD_DIR="${CMAKE_BINARY_DIR}" ORVANE_TEST_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+# list-valued ENVIRONMENT property on to the tests. Only into the one file that needs them: an
+# absolute folder in a target's flags makes a clone in another folder miss the compiler cache for
+# every file of the target.
+set_source_files_properties(${CMAKE_CURRENT_SOURCE_DIR}/zeph_fixtures.cpp PROPERTIES
+  COMPILE_DEFINITIONS "ORVANE_TEST_BUILD_DIR=\"${CMAKE_BINARY_DIR}\";ORVANE_TEST_SOURCE_DIR=\"${CMAKE_SOURCE_DIR}\""
+  SKIP_PRECOMPILE_HEADERS ON)
