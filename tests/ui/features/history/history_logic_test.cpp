@@ -10,6 +10,7 @@
 #include "ui/features/history/history_copy.h"
 #include "ui/features/history/history_feed.h"
 #include "ui/features/history/history_tabs.h"
+#include "ui/features/history/minutes_tab_state.h"
 #include "ui/features/history/stored_errors.h"
 
 namespace orvane {
@@ -421,6 +422,80 @@ TEST(StoredErrorsTest, UnchangedRecordIsTheSameRecord) {
   EXPECT_NE(resolved, sharedKeyed);
   EXPECT_NE(resolved->meetingMinutesError, keyed.meetingMinutesError);
 }
+
+// --- Minutes tabs ---
+
+struct MinutesStateCase {
+  const char* name;
+  MeetingTranscriptionStatus transcription;
+  MeetingMinutesStatus minutes;
+  MinutesStatusState state;
+};
+
+class MinutesStatusStateTest : public ::testing::TestWithParam<MinutesStateCase> {};
+
+TEST_P(MinutesStatusStateTest, FirstRuleWins) {
+  const MinutesStateCase& c = GetParam();
+  HistoryRecord record = meeting("m", {});
+  record.meetingTranscriptionStatus = c.transcription;
+  record.meetingMinutesStatus = c.minutes;
+  EXPECT_EQ(minutesStatusState(record), c.state);
+}
+
+using MSS = MinutesStatusState;
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MinutesStatusStateTest,
+    ::testing::Values(MinutesStateCase{"GeneratingBeatsRunningTranscript", TS::transcribing,
+                                       MS::generating, MSS::generating},
+                      MinutesStateCase{"RunningTranscriptHidesOldMinutes", TS::transcribing,
+                                       MS::completed, MSS::waitingForTranscript},
+                      MinutesStateCase{"FailedTranscriptBeatsFailedMinutes", TS::failed, MS::failed,
+                                       MSS::transcriptionFailed},
+                      MinutesStateCase{"FailedMinutes", TS::completed, MS::failed, MSS::failed},
+                      MinutesStateCase{"Completed", TS::completed, MS::completed, MSS::content},
+                      MinutesStateCase{"NotStarted", TS::completed, MS::notStarted, MSS::content}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(MinutesTabStateTest, ShownTemplate) {
+  EXPECT_EQ(shownMinutesTemplate("project_sync"), MeetingMinutesTemplate::actions);
+  EXPECT_EQ(shownMinutesTemplate("user_interview"), MeetingMinutesTemplate::actions);
+  EXPECT_EQ(shownMinutesTemplate("something new"), MeetingMinutesTemplate::general);
+  EXPECT_EQ(shownMinutesTemplate("general"), MeetingMinutesTemplate::general);
+  EXPECT_EQ(shownMinutesTemplate("topics"), MeetingMinutesTemplate::topics);
+  EXPECT_EQ(shownTemplateSymbol(MeetingMinutesTemplate::custom), "square.and.pencil");
+}
+
+struct FailureCase {
+  const char* name;
+  QString storedError;
+  bool todoTab;
+  QString title;
+  QString text;
+};
+
+class MinutesFailureTextTest : public ::testing::TestWithParam<FailureCase> {};
+
+TEST_P(MinutesFailureTextTest, TitleAndResolvedText) {
+  const FailureCase& c = GetParam();
+  HistoryRecord record = meeting("m", {});
+  record.meetingMinutesStatus = MeetingMinutesStatus::failed;
+  record.meetingMinutesError = c.storedError;
+  const MinutesStatusCopy copy = minutesStatusCopy(record, minutesStatusState(record), c.todoTab);
+  const StoredErrorLookup lookup = [](const QString& text) { return english().string(text); };
+  EXPECT_EQ(english().string(copy.titleKey), c.title);
+  EXPECT_EQ(resolveStoredError(copy.text, lookup), c.text);
+  EXPECT_FALSE(copy.spinner);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MinutesFailureTextTest,
+    ::testing::Values(FailureCase{"NoError", "", false, "Meeting notes generation failed",
+                                  "Generation failed. Try again later."},
+                      FailureCase{"MessageKey", "uiTranscriptionFailed", true,
+                                  "Todo generation failed", "Transcription failed"},
+                      FailureCase{"PlainText", "quota exceeded", false,
+                                  "Meeting notes generation failed", "quota exceeded"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace orvane
