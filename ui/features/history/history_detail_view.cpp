@@ -3,8 +3,10 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QSet>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "core/src/history/lumeth_stats.h"
 #include "core/src/history/meeting_transcript_exporter.h"
@@ -153,6 +155,9 @@ HistoryDetailView::HistoryDetailView(const Theme& theme, AppContext& context, Hi
   editor_ = new QPlainTextEdit(editorPanel_);
   editor_->setObjectName(QStringLiteral("history-editor"));
   editor_->setFrameShape(QFrame::NoFrame);
+  // The panel around it draws the surface and the accent outline.
+  editor_->setStyleSheet(
+      QStringLiteral("QPlainTextEdit { background: transparent; border: none; }"));
   editor_->setMinimumHeight(kEditorMinHeight);
   editor_->setFont(theme.font(OrvaneTextRole::bodyReading));
   editorPanel_->column()->addWidget(editor_);
@@ -166,6 +171,11 @@ HistoryDetailView::HistoryDetailView(const Theme& theme, AppContext& context, Hi
   todosTab_->hide();
   addSection(body_);
 
+  connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
+    if (segmentPanel_ && segmentsBuilt_ < record_.segments.size() &&
+        value + kSegmentPrefetchPixels >= verticalScrollBar()->maximum())
+      appendSegmentRows();
+  });
   connect(&context.coordinatorState(), &CoordinatorStateModel::stateChanged, this, [this] {
     // Live transcription progress is not part of the record: follow it here.
     if (record_.meetingTranscriptionStatus == MeetingTranscriptionStatus::transcribing)
@@ -494,14 +504,26 @@ QWidget* HistoryDetailView::transcriptBody() {
   addToggleRow();
   auto* panel = new HistoryPanel(theme_);
   panel->setObjectName(QStringLiteral("history-segments"));
-  for (qsizetype i = 0; i < record_.segments.size(); ++i) {
-    const SpeakerSegment& segment = record_.segments[i];
-    panel->column()->addWidget(new SpeakerSegmentRow(theme_, segment,
-                                                     l10n.speakerLabel(segment.speakerId),
-                                                     i + 1 < record_.segments.size(), panel));
-  }
+  segmentPanel_ = panel;
+  segmentsBuilt_ = 0;
+  appendSegmentRows();
   column->addWidget(panel);
   return box;
+}
+
+void HistoryDetailView::appendSegmentRows() {
+  if (!segmentPanel_)
+    return;
+  const AppL10n l10n = context_.l10n();
+  const qsizetype end = std::min(record_.segments.size(), segmentsBuilt_ + kSegmentBatch);
+  for (qsizetype i = segmentsBuilt_; i < end; ++i) {
+    const SpeakerSegment& segment = record_.segments[i];
+    auto* row = new SpeakerSegmentRow(theme_, segment, l10n.speakerLabel(segment.speakerId),
+                                      i + 1 < record_.segments.size(), segmentPanel_);
+    segmentPanel_->column()->addWidget(row);
+    row->show();
+  }
+  segmentsBuilt_ = end;
 }
 
 void HistoryDetailView::startEditing() {

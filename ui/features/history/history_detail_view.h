@@ -41,6 +41,9 @@ class HistoryDetailView : public ConsolePage {
   Q_OBJECT
 
  public:
+  static constexpr qsizetype kSegmentBatch = 80;
+  static constexpr int kSegmentPrefetchPixels = 1200;
+
   HistoryDetailView(const Theme& theme, AppContext& context, HistoryRecord record,
                     std::function<void()> back = {}, QWidget* parent = nullptr);
   ~HistoryDetailView() override;
@@ -110,6 +113,8 @@ class HistoryDetailView : public ConsolePage {
   const MeetingTranscriptionProgress* progress() const;
   bool plainText() const;
   void onDraftChanged();
+  // Adds the next batch of speaker rows to the segment panel.
+  void appendSegmentRows();
   void markBodyShown();
   void setOptionsOpen(bool open);
   void showAlert(const QString& message);
@@ -149,6 +154,9 @@ class HistoryDetailView : public ConsolePage {
   QPointer<OrvanePrimaryButton> save_;
   QPointer<QWidget> revision_;
   QPointer<ScrimSheet> alertSheet_;
+  // Long meetings get their speaker rows in batches as the view scrolls near their end.
+  QPointer<HistoryPanel> segmentPanel_;
+  qsizetype segmentsBuilt_ = 0;
 };
 
 }  // namespace orvane

@@ -84,6 +84,7 @@ HistoryPage::HistoryPage(const Theme& theme, AppContext& context, QWidget* paren
   listPage->setObjectName(QStringLiteral("history-list"));
   list_ = listPage;
   auto* header = new QWidget;
+  header_ = header;
   auto* headerColumn = new QVBoxLayout(header);
   headerColumn->setContentsMargins(0, 0, 0, 0);
   headerColumn->setSpacing(0);
@@ -113,6 +114,8 @@ HistoryPage::HistoryPage(const Theme& theme, AppContext& context, QWidget* paren
       [](const HistoryFilter& filter) { return historyFilterInfo(filter).symbol; }, header);
   filterControl_->setObjectName(QStringLiteral("history-filter"));
   filterControl_->setFixedControlWidth(kFilterWidth);
+  // Four labels with symbols fit the fixed width only with the compact padding.
+  filterControl_->setCompact(true);
   headerColumn->addWidget(filterControl_, 0, Qt::AlignLeft);
   storageErrorBox_ = new QWidget(header);
   auto* storageColumn = new QVBoxLayout(storageErrorBox_);
@@ -163,9 +166,12 @@ HistoryPage::HistoryPage(const Theme& theme, AppContext& context, QWidget* paren
               openedId_ = selected;
             refresh();
           });
-  connect(&context.coordinator().answerController(), &AnswerController::changed, this,
-          [this] { refresh(); });
+  connect(&context.coordinator().answerController(), &AnswerController::changed, this, [this] {
+    feedStale_ = true;
+    refresh();
+  });
   connect(&context.uiLanguage(), &UiLanguageModel::changed, this, [this] {
+    feedStale_ = true;
     applyTexts();
     refresh();
   });
@@ -203,7 +209,12 @@ void HistoryPage::applyTexts() {
   rows_.clear();
 }
 
-QList<HistoryItem> HistoryPage::feedItems() const {
+const QList<HistoryItem>& HistoryPage::feedItems() {
+  const SharedList<HistoryRecord>& current = context_.coordinatorState().state()->history;
+  if (!feedStale_ && feedHistory_ == current)
+    return feed_;
+  feedStale_ = false;
+  feedHistory_ = current;
   const AppL10n l10n = context_.l10n();
   const StoredErrorLookup lookup = [&l10n](const QString& text) { return l10n.string(text); };
   QList<HistoryItem> items;
@@ -218,7 +229,8 @@ QList<HistoryItem> HistoryPage::feedItems() const {
   }
   for (const AgentAnswer& answer : answers)
     items.append(HistoryItem::ofAnswer(answer));
-  return items;
+  feed_ = std::move(items);
+  return feed_;
 }
 
 const HistoryRecord* HistoryPage::findRecord(const QString& id) const {
@@ -274,8 +286,8 @@ void HistoryPage::refresh() {
   if (detail_)
     detail_->deleteLater();
   detail_ = nullptr;
-  rebuildList();
   showView(list_);
+  rebuildList();
 }
 
 void HistoryPage::rebuildList() {
@@ -308,62 +320,62 @@ void HistoryPage::rebuildList() {
     delete item;
   }
   builtGroups_ = 0;
+  builtRows_ = 0;
+  builtHeight_ = header_->sizeHint().height();
+  lastGroupColumn_ = nullptr;
   empty_->setVisible(groups_.isEmpty());
+  QHash<QString, HistoryRow*> previous;
+  previous.swap(rows_);
+  reusable_ = &previous;
   buildGroupsInView();
-
-  // Rows of items no longer shown go.
-  QSet<QString> shown;
-  for (int i = 0; i < builtGroups_; ++i)
-    for (const HistoryItem& item : groups_[i].items)
-      shown.insert(item.key());
-  for (auto it = rows_.begin(); it != rows_.end();) {
-    if (!shown.contains(it.key())) {
+  reusable_ = nullptr;
+  // Rows of items no longer built go.
+  for (auto it = previous.begin(); it != previous.end(); ++it)
+    if (!rows_.contains(it.key()))
       delete it.value();
-      it = rows_.erase(it);
-    } else {
-      ++it;
-    }
-  }
 }
 
 void HistoryPage::buildGroupsInView() {
-  if (stack_->currentWidget() != list_ && stack_->count() > 1 && currentView() != list_ &&
-      builtGroups_ > 0)
+  if (currentView() != list_)
     return;
   const int wanted =
       list_->verticalScrollBar()->value() + list_->viewport()->height() + kPrefetchPixels;
-  int height = groupsColumn_->parentWidget()->mapTo(list_->widget(), QPoint(0, 0)).y();
-  for (int i = 0; i < builtGroups_; ++i)
-    height += groupsColumn_->itemAt(i)->widget()->sizeHint().height() + kGroupGap;
-  while (builtGroups_ < groups_.size() && height < wanted) {
-    QWidget* group = groupWidget(groups_[builtGroups_]);
-    groupsColumn_->addWidget(group);
-    height += group->sizeHint().height() + kGroupGap;
-    ++builtGroups_;
+  while (builtHeight_ < wanted) {
+    if (builtGroups_ == 0 || builtRows_ == groups_[builtGroups_ - 1].items.size()) {
+      if (builtGroups_ == groups_.size())
+        return;
+      builtHeight_ += startGroup(groups_[builtGroups_]);
+      ++builtGroups_;
+      builtRows_ = 0;
+      continue;
+    }
+    const HistoryItem& item = groups_[builtGroups_ - 1].items[builtRows_];
+    HistoryRow* row = item.record() ? recordRow(*item.record()) : answerRow(*item.answer());
+    row->setProperty(kRowKey, item.key());
+    rows_.insert(item.key(), row);
+    lastGroupColumn_->addWidget(row);
+    row->show();
+    builtHeight_ += row->sizeHint().height();
+    ++builtRows_;
   }
 }
 
-QWidget* HistoryPage::groupWidget(const HistoryDateGroup& group) {
+int HistoryPage::startGroup(const HistoryDateGroup& group) {
   const AppL10n l10n = context_.l10n();
   auto* box = new QWidget;
-  auto* column = new QVBoxLayout(box);
-  column->setContentsMargins(0, 0, 0, 0);
-  column->setSpacing(0);
+  lastGroupColumn_ = new QVBoxLayout(box);
+  lastGroupColumn_->setContentsMargins(0, 0, 0, 0);
+  lastGroupColumn_->setSpacing(0);
   const std::optional<QString> relative = relativeDayKey(group.day, context_.clock().now());
   const QString label =
       relative ? l10n.string(*relative)
                : formatDate(instantFromDateTime(QDateTime(group.day, QTime(12, 0))),
                             DatePattern::yMMMd, l10n.localizations().canonicalLocale());
   auto* eyebrow = new Eyebrow(theme_, label, box);
-  column->addWidget(eyebrow);
-  column->addSpacing(kEyebrowGap);
-  for (const HistoryItem& item : group.items) {
-    HistoryRow* row = item.record() ? recordRow(*item.record()) : answerRow(*item.answer());
-    row->setProperty(kRowKey, item.key());
-    rows_.insert(item.key(), row);
-    column->addWidget(row);
-  }
-  return box;
+  lastGroupColumn_->addWidget(eyebrow);
+  lastGroupColumn_->addSpacing(kEyebrowGap);
+  groupsColumn_->addWidget(box);
+  return eyebrow->sizeHint().height() + kEyebrowGap + kGroupGap;
 }
 
 HistoryRow* HistoryPage::recordRow(const HistoryRecord& record) {
@@ -402,7 +414,7 @@ HistoryRow* HistoryPage::recordRow(const HistoryRecord& record) {
   const QString key =
       historyFilterInfo(record.isMeeting() ? HistoryFilter::meeting : HistoryFilter::voice).id +
       u':' + record.id;
-  HistoryRow* row = rows_.value(key);
+  HistoryRow* row = reusable_ ? reusable_->value(key) : nullptr;
   const QString id = record.id;
   if (!row) {
     row = new HistoryRow(theme_, inputs, [this, id] { openRecord(id); });
@@ -436,7 +448,7 @@ HistoryRow* HistoryPage::answerRow(const AgentAnswer& answer) {
   inputs.copy.meta = l10n.string(answer.mode == agent_modes::web ? QStringLiteral("agentWeb")
                                                                  : QStringLiteral("agentDirect"));
   const QString key = historyFilterInfo(HistoryFilter::answer).id + u':' + answer.id;
-  HistoryRow* row = rows_.value(key);
+  HistoryRow* row = reusable_ ? reusable_->value(key) : nullptr;
   const QString id = answer.id;
   if (!row) {
     AgentAnswerController* controller = &context_.coordinator().answerController();

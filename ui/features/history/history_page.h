@@ -6,6 +6,8 @@
 #include <memory>
 #include <optional>
 
+#include "core/src/history/history_record.h"
+#include "core/src/orchestration/shared.h"
 #include "core/src/util/scheduler.h"
 #include "ui/features/history/history_feed.h"
 #include "ui/features/history/history_item.h"
@@ -68,6 +70,7 @@ class HistoryPage : public QWidget {
   int itemCount() const { return int(itemCount_); }
   const QList<HistoryDateGroup>& groups() const { return groups_; }
   int builtGroupCount() const { return builtGroups_; }
+  int builtRowCount() const { return int(rows_.size()); }
   HistoryRow* row(const QString& key) const { return rows_.value(key); }
   PageStage* stage() const { return stage_; }
   TextBlockView* countView() const { return count_; }
@@ -93,10 +96,13 @@ class HistoryPage : public QWidget {
   void applyTexts();
   void rebuildList();
   void buildGroupsInView();
-  QWidget* groupWidget(const HistoryDateGroup& group);
+  // Starts the widget of the next day group with its label; answers its height.
+  int startGroup(const HistoryDateGroup& group);
   HistoryRow* recordRow(const HistoryRecord& record);
   HistoryRow* answerRow(const AgentAnswer& answer);
-  QList<HistoryItem> feedItems() const;
+  // The feed's items, built again only when the history, the answers or the language change,
+  // so a keystroke only filters.
+  const QList<HistoryItem>& feedItems();
   const HistoryRecord* findRecord(const QString& id) const;
   void showView(QWidget* view);
 
@@ -108,9 +114,14 @@ class HistoryPage : public QWidget {
   std::optional<QString> pendingDelete_;
   qsizetype itemCount_ = 0;
   QList<HistoryDateGroup> groups_;
+  // How far the list is built: groups started, rows of the last one, their estimated height.
   int builtGroups_ = 0;
+  qsizetype builtRows_ = 0;
+  int builtHeight_ = 0;
+  QVBoxLayout* lastGroupColumn_ = nullptr;
 
   QStackedLayout* stack_;
+  QWidget* header_;
   QScrollArea* list_;
   PageStage* stage_;
   TextBlockView* count_;
@@ -122,7 +133,13 @@ class HistoryPage : public QWidget {
   QWidget* empty_;
   TextBlockView* emptyTitle_;
   TextBlockView* emptyHint_;
+  QList<HistoryItem> feed_;
+  // The history the feed was built from, held so that its identity stays unique.
+  SharedList<HistoryRecord> feedHistory_;
+  bool feedStale_ = true;
   QHash<QString, HistoryRow*> rows_;
+  // While the list is rebuilt: the rows of the previous build, by key, to be reused.
+  QHash<QString, HistoryRow*>* reusable_ = nullptr;
   QPointer<HistoryDetailView> detail_;
   QPointer<AnswerDetailView> answerView_;
   QPointer<ScrimSheet> deleteDialog_;

@@ -157,6 +157,7 @@ void MinutesTab::rebuildContent(const HistoryRecord& record) {
     names->addWidget(note);
   }
   row->addLayout(names, 1);
+  row->setAlignment(names, Qt::AlignVCenter);
   auto* change = new OrvaneSecondaryButton(
       theme_, l10n.string(QStringLiteral("uiChangeTemplate")), [this] { setOptionsOpen_(true); },
       summaryRow);

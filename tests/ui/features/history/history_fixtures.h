@@ -40,4 +40,11 @@ HistoryRecord transcribingMeeting(const QString& id, Instant createdAt);
 AgentAnswer answer(const QString& id, Instant createdAt, const QString& question,
                    const QString& text);
 
+// A realistic history over three days before `now` (today, yesterday, four days back), in the
+// language's words: dictations, meetings with speakers and minutes, one being transcribed, one
+// failed. Newest first, as the coordinator keeps it.
+QList<HistoryRecord> realisticHistory(bool chinese, Instant now);
+// Two finished answers of the agent, today and yesterday.
+QList<AgentAnswer> realisticAnswers(bool chinese, Instant now);
+
 }  // namespace orvane::test::history
