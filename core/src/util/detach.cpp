@@ -20,15 +20,7 @@ QCoro::Task<void> awaitAndLog(QCoro::Task<void> task, Logger logger, QString wha
   }
 }
 
-QCoro::Task<void> withoutAnswer(QCoro::Task<bool> task) {
-  co_await task;
-}
-
 }  // namespace
-
-void detach(QCoro::Task<bool> task, Logger logger, QString what) {
-  detach(withoutAnswer(std::move(task)), std::move(logger), std::move(what));
-}
 
 void detach(QCoro::Task<void> task, Logger logger, QString what) {
   // The returned task is dropped at once; its coroutine holds `task` until it finishes.

@@ -11,7 +11,5 @@ namespace orvane {
 // so this awaits it and logs a failure as SEVERE with `what` as the message and the error text
 // ("history flush failed", "boom"); a cancellation is expected and logged as FINE.
 void detach(QCoro::Task<void> task, Logger logger, QString what);
-// The same for a task whose answer nobody needs.
-void detach(QCoro::Task<bool> task, Logger logger, QString what);
 
 }  // namespace orvane

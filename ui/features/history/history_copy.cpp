@@ -1,5 +1,6 @@
 #include "ui/features/history/history_copy.h"
 
+#include <QSet>
 #include <QStringList>
 
 #include "core/src/history/meeting_transcript_exporter.h"
@@ -95,6 +96,13 @@ QString copyTitleKeyForTab(const HistoryRecord& record, HistoryTab tab) {
       break;
   }
   return QStringLiteral("uiCopyRawTranscript");
+}
+
+qsizetype speakerCount(const HistoryRecord& record) {
+  QSet<QString> speakers;
+  for (const SpeakerSegment& segment : record.segments)
+    speakers.insert(segment.speakerId);
+  return speakers.size();
 }
 
 }  // namespace orvane

@@ -32,4 +32,7 @@ QString detailCopyText(const HistoryRecord& record, HistoryTab tab, bool plainTe
 QString copyActionTitleKey(const HistoryRecord& record);
 QString copyTitleKeyForTab(const HistoryRecord& record, HistoryTab tab);
 
+// The number of distinct speaker labels among a meeting's segments.
+qsizetype speakerCount(const HistoryRecord& record);
+
 }  // namespace orvane

@@ -33,6 +33,7 @@
 #include "ui/features/history/minutes_tab.h"
 #include "ui/features/history/stored_errors.h"
 #include "ui/features/history/transcript_export.h"
+#include "ui/features/history/without_answer.h"
 #include "ui/features/meeting/meeting_streaming_transcript_view.h"
 
 namespace orvane {
@@ -51,13 +52,6 @@ QString failureText(const std::exception& failure) {
   if (const auto* known = dynamic_cast<const OrvaneException*>(&failure))
     return known->message();
   return QString::fromUtf8(failure.what());
-}
-
-qsizetype speakerCount(const HistoryRecord& record) {
-  QSet<QString> speakers;
-  for (const SpeakerSegment& segment : record.segments)
-    speakers.insert(segment.speakerId);
-  return speakers.size();
 }
 
 // A row with an optional leading widget at the start and the given widgets at the end.
@@ -131,8 +125,8 @@ HistoryDetailView::HistoryDetailView(const Theme& theme, AppContext& context, Hi
   retranscribe_ = new OrvaneGhostButton(
       theme, {},
       [this] {
-        detach(context_.coordinator().retryMeetingTranscription(record_.id), detailLog(),
-               QStringLiteral("retranscribing failed"));
+        detach(withoutAnswer(context_.coordinator().retryMeetingTranscription(record_.id)),
+               detailLog(), QStringLiteral("retranscribing failed"));
       },
       OrvaneGhostButton::Options{false, false, QStringLiteral("arrow.clockwise")}, tools_);
   retranscribe_->setObjectName(QStringLiteral("history-retranscribe"));
@@ -588,7 +582,8 @@ void HistoryDetailView::copyCurrentTab() {
   const QString text = detailCopyText(record_, selectedTab(), plainText(), progress());
   if (trimWhitespaceAndNewlines(text).isEmpty())
     return;
-  detach(context_.coordinator().copy(text), detailLog(), QStringLiteral("copying failed"));
+  detach(withoutAnswer(context_.coordinator().copy(text)), detailLog(),
+         QStringLiteral("copying failed"));
 }
 
 void HistoryDetailView::revealAudio() {

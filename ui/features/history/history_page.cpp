@@ -33,6 +33,7 @@
 #include "ui/features/history/history_detail_view.h"
 #include "ui/features/history/history_panels.h"
 #include "ui/features/history/stored_errors.h"
+#include "ui/features/history/without_answer.h"
 #include "ui/features/tasks/memo_search_field.h"
 
 namespace orvane {
@@ -48,13 +49,6 @@ const char* const kRowKey = "historyKey";
 
 Logger pageLog() {
   return Logger(QStringLiteral("orvane.ui.history"));
-}
-
-qsizetype speakerCount(const HistoryRecord& record) {
-  QSet<QString> speakers;
-  for (const SpeakerSegment& segment : record.segments)
-    speakers.insert(segment.speakerId);
-  return speakers.size();
 }
 
 // The mark at the end of an answer row: a still ring while it runs, else a chevron.
@@ -525,7 +519,7 @@ void HistoryPage::confirmDelete() {
     return;
   const QString id = *pendingDelete_;
   cancelDelete();
-  detach(context_.coordinator().deleteHistoryRecord(id), pageLog(),
+  detach(withoutAnswer(context_.coordinator().deleteHistoryRecord(id)), pageLog(),
          QStringLiteral("deleting a history record failed"));
 }
 
@@ -536,7 +530,8 @@ void HistoryPage::copyRecord(const QString& id) {
   const QString text = feedCopyText(*record);
   if (trimWhitespaceAndNewlines(text).isEmpty())
     return;
-  detach(context_.coordinator().copy(text), pageLog(), QStringLiteral("copying failed"));
+  detach(withoutAnswer(context_.coordinator().copy(text)), pageLog(),
+         QStringLiteral("copying failed"));
 }
 
 void HistoryPage::openContextMenu(const QString& id, QPoint globalPosition) {

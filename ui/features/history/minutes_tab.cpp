@@ -16,6 +16,7 @@
 #include "ui/features/history/history_panels.h"
 #include "ui/features/history/minutes_tab_state.h"
 #include "ui/features/history/stored_errors.h"
+#include "ui/features/history/without_answer.h"
 #include "ui/features/meeting/meeting_minutes_options.h"
 
 namespace orvane {
@@ -115,8 +116,9 @@ void MinutesTab::rebuildOptions(const HistoryRecord& record, bool optionsOpen) {
   options.onSave = [this, coordinator, id](MeetingMinutesTemplate chosen,
                                            const QString& instructions,
                                            const QString& customTemplate) {
-    detach(coordinator->retryMeetingMinutes(id, instructions, customTemplate, chosen), minutesLog(),
-           QStringLiteral("regenerating meeting notes failed"));
+    detach(
+        withoutAnswer(coordinator->retryMeetingMinutes(id, instructions, customTemplate, chosen)),
+        minutesLog(), QStringLiteral("regenerating meeting notes failed"));
     setOptionsOpen_(false);
   };
   options_ = new MeetingMinutesInlineOptions(theme_, l10n, std::move(options), this);

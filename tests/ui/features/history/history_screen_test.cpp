@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QTest>
 
 #include "core/src/agent/agent_answer_controller.h"
@@ -23,6 +24,7 @@
 #include "ui/app/widgets/orvane_primary_button.h"
 #include "ui/app/widgets/orvane_secondary_button.h"
 #include "ui/app/widgets/orvane_tab_strip.h"
+#include "ui/app/widgets/speaker_segment_row.h"
 #include "ui/app/widgets/text_block_view.h"
 #include "ui/features/agent/answer_detail_view.h"
 #include "ui/features/history/history_detail_view.h"
@@ -372,6 +374,24 @@ TEST_F(HistoryScreenTest, MissingAudioDisablesAudioAfterTheCheck) {
   view.audioButton()->activate();
   test::runTask(test::waitUntil([&] { return !view.audioButton()->isEnabled(); }));
   EXPECT_EQ(shell.files.revealed, QStringList{audio});
+}
+
+TEST_F(HistoryScreenTest, LongTranscriptGetsItsRowsAsItScrolls) {
+  HistoryRecord record = plainMeeting(minutesAgo(shell, 5));
+  for (int i = 0; i < 200; ++i)
+    record.segments.append(SpeakerSegment{QStringLiteral("s%1").arg(i), QStringLiteral("Speaker 1"),
+                                          i * 5.0, i * 5.0 + 4, QStringLiteral("Words %1").arg(i)});
+  HistoryDetailView view(theme, *shell.context, record);
+  view.resize(900, 600);
+  view.show();
+  const auto rows = [&] { return view.body()->findChildren<SpeakerSegmentRow*>().size(); };
+  EXPECT_EQ(rows(), HistoryDetailView::kSegmentBatch);
+  while (rows() < 200) {
+    const qsizetype before = rows();
+    QCoreApplication::processEvents();
+    view.verticalScrollBar()->setValue(view.verticalScrollBar()->maximum());
+    ASSERT_GT(rows(), before);
+  }
 }
 
 // --- The minutes tabs ---

@@ -4,6 +4,7 @@
 // and the inline minutes options; light and dark, English and Chinese.
 #include <gtest/gtest.h>
 
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTest>
 #include <list>
@@ -23,6 +24,7 @@
 #include "ui/features/history/history_detail_view.h"
 #include "ui/features/history/history_page.h"
 #include "ui/features/history/minutes_tab.h"
+#include "ui/features/tasks/memo_search_field.h"
 
 namespace orvane {
 namespace {
@@ -112,7 +114,8 @@ TEST_F(HistoryScreenshots, TheListOverThreeDays) {
 TEST_F(HistoryScreenshots, TheListSearched) {
   EXPECT_EQ(shoot("search", std::nullopt,
                   [](HistoryPage& page, bool chinese) {
-                    page.setSearch(chinese ? QStringLiteral("发布") : QStringLiteral("launch"));
+                    QTest::keyClicks(page.searchField()->findChild<QLineEdit*>(),
+                                     chinese ? QStringLiteral("发布") : QStringLiteral("launch"));
                   })
                 .size(),
             4);
