@@ -4,6 +4,7 @@
 // and the inline minutes options; light and dark, English and Chinese.
 #include <gtest/gtest.h>
 
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTest>
@@ -114,8 +115,11 @@ TEST_F(HistoryScreenshots, TheListOverThreeDays) {
 TEST_F(HistoryScreenshots, TheListSearched) {
   EXPECT_EQ(shoot("search", std::nullopt,
                   [](HistoryPage& page, bool chinese) {
-                    QTest::keyClicks(page.searchField()->findChild<QLineEdit*>(),
-                                     chinese ? QStringLiteral("发布") : QStringLiteral("launch"));
+                    // Typed as one key event with its text, as an input method commits it.
+                    QKeyEvent typed(QEvent::KeyPress, 0, Qt::NoModifier,
+                                    chinese ? QStringLiteral("发布") : QStringLiteral("launch"));
+                    QCoreApplication::sendEvent(page.searchField()->findChild<QLineEdit*>(),
+                                                &typed);
                   })
                 .size(),
             4);
