@@ -10,6 +10,7 @@
 #include "tests/support/fake_system_info.h"
 #include "tests/support/ui/fake_account_session.h"
 #include "tests/support/ui/fake_coordinator.h"
+#include "tests/support/ui/fake_file_actions.h"
 #include "ui/app/runtime/app_context.h"
 #include "ui/app/shell/updater_host.h"
 #include "ui/app/theme/motion_policy.h"
@@ -37,6 +38,7 @@ struct FakeAppContext {
     services.degraded = degraded;
     services.startupMessage = std::move(startupMessage);
     services.openUrl = [this](QString url) { return recordOpenedUrl(&openedUrls, std::move(url)); };
+    services.files = files.actions();
     context = std::make_unique<AppContext>(
         services, AppContextHosts{nullptr, updaterHost ? updaterHost : &updater, nullptr},
         AppLocale{language == LumethUILanguage::en ? QStringLiteral("en") : QStringLiteral("zh"),
@@ -57,6 +59,7 @@ struct FakeAppContext {
   FakeHotkeyPort hotkeys;
   FakeAccountSession account;
   NoUpdaterHost updater;
+  FakeFileActions files;
   // The addresses given to openUrl, in order.
   QStringList openedUrls;
   std::unique_ptr<AppContext> context;

@@ -65,8 +65,9 @@ QCoro::Task<bool> FakeCoordinator::deleteHistoryRecord(QString id) {
 QCoro::Task<void> FakeCoordinator::clearHistory() {
   return call(QStringLiteral("clearHistory"));
 }
-QCoro::Task<bool> FakeCoordinator::recordUserEdit(std::optional<Duration>, QString id,
-                                                  QString text) {
+QCoro::Task<bool> FakeCoordinator::recordUserEdit(std::optional<Duration> editDuration,
+                                                  QString id, QString text) {
+  editLatencies.append(editDuration);
   auto recorded = call(QStringLiteral("recordUserEdit(") + id + QStringLiteral(", ") + text + u')');
   co_await recorded;
   co_return answer;
@@ -205,8 +206,10 @@ QCoro::Task<void> FakeCoordinator::resetShortcutsToDefaults() {
   return call(QStringLiteral("resetShortcutsToDefaults"));
 }
 
-QCoro::Task<bool> FakeCoordinator::retryMeetingMinutes(QString id, QString, QString,
+QCoro::Task<bool> FakeCoordinator::retryMeetingMinutes(QString id, QString customInstructions,
+                                                       QString customTemplate,
                                                        MeetingMinutesTemplate minutesTemplate) {
+  minutesRetries.append({customInstructions, customTemplate, minutesTemplate});
   auto recorded = call(QStringLiteral("retryMeetingMinutes(") + id + QStringLiteral(", ") +
                        toWireName(minutesTemplate) + u')');
   co_await recorded;

@@ -120,6 +120,9 @@ class FakeCoordinator final : public CoordinatorApi {
     bool operator==(const MinutesDefaults&) const = default;
   };
   QList<MinutesDefaults> minutesDefaults;
+  // The arguments of each retryMeetingMinutes call, and the latency of each recordUserEdit call.
+  QList<MinutesDefaults> minutesRetries;
+  QList<std::optional<Duration>> editLatencies;
   // The scene key that voiceInputStyleDisplayName() looks up.
   QString styleKey = QStringLiteral("sceneWriting");
   QList<ToastItem> toasts;

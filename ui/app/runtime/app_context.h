@@ -9,6 +9,7 @@
 #include "ui/app/l10n/app_l10n.h"
 #include "ui/app/l10n/app_locale.h"
 #include "ui/app/runtime/coordinator_api.h"
+#include "ui/app/runtime/runtime_file_actions.h"
 #include "ui/features/account/account_session.h"
 
 namespace orvane {
@@ -59,6 +60,7 @@ struct AppContextServices {
   std::function<QCoro::Task<void>(QString)> openUrl;
   // The menu-bar item is the native application shell's status item.
   bool hasNativeAppShell = false;
+  RuntimeFileActions files;
 };
 
 // The shell's hosts of native facilities, installed by the start-up where the native side
@@ -114,6 +116,7 @@ class AppContext {
   bool hasNativeAppShell() const { return services_.hasNativeAppShell; }
   const std::optional<LocalizedMessage>& startupMessage() const { return services_.startupMessage; }
   QCoro::Task<void> openUrl(QString url) const;
+  const RuntimeFileActions& files() const { return services_.files; }
 
   CoordinatorStateModel& coordinatorState() const { return *coordinatorState_; }
   UiLanguageModel& uiLanguage() const { return *uiLanguage_; }

@@ -32,6 +32,10 @@ std::unique_ptr<AppContext> makeAppContext(
                                 runtime.startupMessage(),
                                 [owner](QString url) { return owner->openUrl(std::move(url)); },
                                 runtime.hasAppShell()};
+  services.files = {[owner](QString path) { return owner->revealInFileManager(std::move(path)); },
+                    [owner](QString name, QString text) {
+                      return owner->saveTextFile(std::move(name), std::move(text));
+                    }};
   return std::make_unique<AppContext>(std::move(services), hosts,
                                       AppLocale::fromQLocale(QLocale::system()), std::move(owned));
 }

@@ -7,6 +7,7 @@
 #include "ui/app/shell/main_window_view.h"
 #include "ui/app/shell/orvane_window_controller.h"
 #include "ui/app/theme/motion_policy.h"
+#include "ui/features/history/history_page.h"
 #include "ui/features/home/home_page.h"
 #include "ui/features/language/language_selection_page.h"
 #include "ui/features/meeting/meeting_page.h"
@@ -40,6 +41,8 @@ QWidget* sectionPageFor(const Theme& theme, AppContext& context, NavSection sect
   switch (section) {
     case NavSection::home:
       return new HomePage(theme, context);
+    case NavSection::history:
+      return new HistoryPage(theme, context);
     case NavSection::meeting:
       return new MeetingPage(theme, context, context.motion());
     case NavSection::tasks:

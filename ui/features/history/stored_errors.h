@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+#include <memory>
+
+#include "core/src/history/history_record.h"
+
+namespace orvane {
+
+// Turns a stored text into display text: the screens pass AppL10n::string, which gives a
+// message key's text in the current language and any other text unchanged.
+using StoredErrorLookup = std::function<QString(const QString& stored)>;
+
+// A record keeps its transcription and minutes errors either as a message key or as a plain
+// text. Empty stays empty; anything else goes through the lookup.
+QString resolveStoredError(const QString& stored, const StoredErrorLookup& lookup);
+
+// Whether resolving would change either stored error.
+bool hasUnresolvedErrors(const HistoryRecord& record, const StoredErrorLookup& lookup);
+
+// The record with both stored errors resolved (an unchanged record comes back as an equal,
+// implicitly shared copy).
+HistoryRecord withResolvedErrors(const HistoryRecord& record, const StoredErrorLookup& lookup);
+// The same for a shared record: the very same pointer when neither error changes, so a feed
+// built from thousands of records copies only those that need it.
+std::shared_ptr<const HistoryRecord> withResolvedErrors(std::shared_ptr<const HistoryRecord> record,
+                                                        const StoredErrorLookup& lookup);
+
+}  // namespace orvane
