@@ -82,10 +82,29 @@ class OrvaneProgramTest : public ::testing::Test {
     return QGuiApplication::primaryScreen()->grabWindow(window.id).toImage();
   }
 
+  static bool rowPainted(const QImage& image, int row) {
+    const QImage pixels = image.convertToFormat(QImage::Format_RGB32);
+    for (int x = 0; x < pixels.width(); ++x) {
+      if ((pixels.pixel(x, row) & 0xFFFFFF) != 0)
+        return true;
+    }
+    return false;
+  }
+
   void screenshot(const ProgramWindow& window, const QString& caseName, LumethColorScheme scheme,
                   LumethUILanguage language) {
-    const QImage pixels = grab(window);
+    QImage pixels = grab(window);
     ASSERT_FALSE(pixels.isNull());
+    // The whole client area comes to lie on the screen, painted: the server shows nothing but
+    // black where a window lies beyond the screen's edge. (The window manager may still be
+    // applying the window's last resize and move.)
+    pollUntil([&] {
+      if (rowPainted(pixels, pixels.height() - 1))
+        return true;
+      pixels = QGuiApplication::primaryScreen()->grabWindow(window.id).toImage();
+      return false;
+    });
+    EXPECT_TRUE(rowPainted(pixels, pixels.height() - 1)) << caseName.toStdString();
     QDir().mkpath(screenshotFolder());
     const QString file = QDir(screenshotFolder())
                              .filePath(screenshotFileName(QStringLiteral("orvane-program"),
