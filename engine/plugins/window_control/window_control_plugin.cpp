@@ -38,9 +38,6 @@ bool boolArgument(const EncodableValue& arguments, const char* key) {
   return value != nullptr && value->getIf<bool>() != nullptr && value->toBool();
 }
 
-// How many times a centring is repeated while the window manager frames and places the window.
-constexpr int kRecentres = 4;
-
 // The window manager's frame around `window`'s client area; none until it has framed it.
 QMargins frameMargins(const QWidget& window) {
   const QRect client = window.geometry();
@@ -166,7 +163,7 @@ void WindowControlPlugin::configure(const EncodableMap& arguments) {
     if (arguments.value(QStringLiteral("center")).getIf<bool>() != nullptr &&
         arguments.value(QStringLiteral("center")).toBool()) {
       centre();
-      recentresLeft_ = kRecentres;
+      centreOnceFramed_ = frameMargins(window).isNull();
     }
   } else {
     // Keep the size the window has, each side raised to the minimum.
@@ -192,26 +189,15 @@ void WindowControlPlugin::centre() {
     window_->move(*at);
 }
 
-void WindowControlPlugin::recentre() {
-  const std::optional<QPoint> at = centredPosition();
-  if (!at) {
-    recentresLeft_ = 0;
-    return;
-  }
-  const bool framed = !frameMargins(*window_).isNull();
-  if (framed && window_->pos() == *at) {
-    recentresLeft_ = 0;
-    return;
-  }
-  --recentresLeft_;
-  window_->move(*at);
-}
-
 bool WindowControlPlugin::eventFilter(QObject* watched, QEvent* event) {
   if (watched != window_.data())
     return false;
-  if (recentresLeft_ > 0 && (event->type() == QEvent::Move || event->type() == QEvent::Resize))
-    recentre();
+  // The window manager's framing moves the window: the first move that shows a frame centres it
+  // again, with the frame counted.
+  if (centreOnceFramed_ && event->type() == QEvent::Move && !frameMargins(*window_).isNull()) {
+    centreOnceFramed_ = false;
+    centre();
+  }
   if (event->type() == QEvent::Close && preventClose_) {
     event->ignore();
     sendEvent(kCloseRequestedEvent);

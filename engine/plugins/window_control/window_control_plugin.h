@@ -39,8 +39,6 @@ class ORVANE_ENGINE_PLUGINS_EXPORT WindowControlPlugin final : public QObject, p
   void configure(const EncodableMap& arguments);
   // Centres the window's frame on its screen.
   void centre();
-  // Centres it again unless it already rests there, framed.
-  void recentre();
   std::optional<QPoint> centredPosition() const;
   void sendEvent(const char* type);
   void setDarkVariant(bool dark);
@@ -51,11 +49,9 @@ class ORVANE_ENGINE_PLUGINS_EXPORT WindowControlPlugin final : public QObject, p
   std::optional<EventSink> sink_;
   bool preventClose_ = false;
   bool maximized_ = false;
-  // Centring is done again, at most this many more times, on the window's next moves and
-  // resizes until the window manager has framed it and it rests where it was asked to be: the
-  // frame is unknown before the first framing, and a window manager may apply a resize and a
-  // move of a shown window in its own order.
-  int recentresLeft_ = 0;
+  // A centring was asked for before the window manager framed the window: it is done again once
+  // the frame is known.
+  bool centreOnceFramed_ = false;
 };
 
 }  // namespace orvane::engine
