@@ -9,6 +9,7 @@
 #include <algorithm>
 
 #include "engine/plugins/window_control/window_control_wire.h"
+#include "engine/plugins/window_control/window_placement.h"
 
 // After Qt: Xlib's macros clash with Qt's names.
 #include <X11/Xatom.h>
@@ -35,6 +36,14 @@ bool boolArgument(const EncodableValue& arguments, const char* key) {
     return false;
   const EncodableValue* value = map->find(QString::fromLatin1(key));
   return value != nullptr && value->getIf<bool>() != nullptr && value->toBool();
+}
+
+// The window manager's frame around `window`'s client area; none until it has framed it.
+QMargins frameMargins(const QWidget& window) {
+  const QRect client = window.geometry();
+  const QRect frame = window.frameGeometry();
+  return {client.left() - frame.left(), client.top() - frame.top(), frame.right() - client.right(),
+          frame.bottom() - client.bottom()};
 }
 
 QString stringArgument(const EncodableValue& arguments, const char* key) {
@@ -153,13 +162,8 @@ void WindowControlPlugin::configure(const EncodableMap& arguments) {
     window.resize(QSize(width, height).expandedTo(minimum));
     if (arguments.value(QStringLiteral("center")).getIf<bool>() != nullptr &&
         arguments.value(QStringLiteral("center")).toBool()) {
-      QScreen* screen =
-          window.screen() != nullptr ? window.screen() : QGuiApplication::primaryScreen();
-      if (screen != nullptr) {
-        QRect frame(QPoint(), window.size());
-        frame.moveCenter(screen->availableGeometry().center());
-        window.move(frame.topLeft());
-      }
+      centre();
+      centreOnceFramed_ = frameMargins(window).isNull();
     }
   } else {
     // Keep the size the window has, each side raised to the minimum.
@@ -169,9 +173,31 @@ void WindowControlPlugin::configure(const EncodableMap& arguments) {
   }
 }
 
+std::optional<QPoint> WindowControlPlugin::centredPosition() const {
+  const QWidget& window = *window_;
+  const QScreen* screen =
+      window.screen() != nullptr ? window.screen() : QGuiApplication::primaryScreen();
+  if (screen == nullptr)
+    return std::nullopt;
+  // A widget's position is its frame's: centring the client area alone would push a window
+  // nearly as tall as the screen below its bottom edge by the height of the title bar.
+  return centredFramePosition(window.size(), frameMargins(window), screen->availableGeometry());
+}
+
+void WindowControlPlugin::centre() {
+  if (const std::optional<QPoint> at = centredPosition())
+    window_->move(*at);
+}
+
 bool WindowControlPlugin::eventFilter(QObject* watched, QEvent* event) {
   if (watched != window_.data())
     return false;
+  // The window manager's framing moves the window: the first move that shows a frame centres it
+  // again, with the frame counted.
+  if (centreOnceFramed_ && event->type() == QEvent::Move && !frameMargins(*window_).isNull()) {
+    centreOnceFramed_ = false;
+    centre();
+  }
   if (event->type() == QEvent::Close && preventClose_) {
     event->ignore();
     sendEvent(kCloseRequestedEvent);

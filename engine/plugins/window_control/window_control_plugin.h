@@ -37,6 +37,9 @@ class ORVANE_ENGINE_PLUGINS_EXPORT WindowControlPlugin final : public QObject, p
  private:
   void handle(const MethodCall& call, const MethodResult& result);
   void configure(const EncodableMap& arguments);
+  // Centres the window's frame on its screen.
+  void centre();
+  std::optional<QPoint> centredPosition() const;
   void sendEvent(const char* type);
   void setDarkVariant(bool dark);
 
@@ -46,6 +49,9 @@ class ORVANE_ENGINE_PLUGINS_EXPORT WindowControlPlugin final : public QObject, p
   std::optional<EventSink> sink_;
   bool preventClose_ = false;
   bool maximized_ = false;
+  // A centring was asked for before the window manager framed the window: it is done again once
+  // the frame is known.
+  bool centreOnceFramed_ = false;
 };
 
 }  // namespace orvane::engine

@@ -138,6 +138,7 @@ OverlayHost& OrvaneOverlayAdapter::ensureHost() {
     if (!alive.expired())
       originDidChange(origin);
   });
+  ensureCapsuleView();
   host_->setContentWidget(capsuleView_ ? static_cast<QWidget*>(capsuleView_.get()) : &view_);
   return *host_;
 }
@@ -176,10 +177,17 @@ void OrvaneOverlayAdapter::activateCapsuleIfPossible() {
     if (!alive.expired())
       canvasSizeDidChange(size);
   };
-  capsuleView_ = std::make_unique<OverlayCapsuleView>(*capsule_, options_);
-  // The classic view leaves the panel for good.
-  if (host_)
+  // The classic view leaves the panel for good. Without a panel yet, the view waits for it: it
+  // is built with the panel, at the first presentation, not during the application's start.
+  if (host_) {
+    ensureCapsuleView();
     host_->setContentWidget(capsuleView_.get());
+  }
+}
+
+void OrvaneOverlayAdapter::ensureCapsuleView() {
+  if (capsule_ && !capsuleView_)
+    capsuleView_ = std::make_unique<OverlayCapsuleView>(*capsule_, options_);
 }
 
 void OrvaneOverlayAdapter::refreshAfterInjection() {

@@ -46,6 +46,7 @@ class OrvaneOverlayAdapter final : public OverlayService {
   OrvaneOverlayView& classicView() { return view_; }
   // None until the capsule took over.
   OverlayViewModel* capsule() const { return capsule_.get(); }
+  // None until the capsule took over and the panel exists.
   OverlayCapsuleView* capsuleView() const { return capsuleView_.get(); }
 
  private:
@@ -57,6 +58,7 @@ class OrvaneOverlayAdapter final : public OverlayService {
   OverlayHost& ensureHost();
   QSizeF contentSize(const OrvaneOverlayPresentation& presentation) const;
   static ResizeAnchor resizeAnchor(const OrvaneOverlayPresentation& presentation);
+  void ensureCapsuleView();
   void activateCapsuleIfPossible();
   void refreshAfterInjection();
   void canvasSizeDidChange(QSizeF size);

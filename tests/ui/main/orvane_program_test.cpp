@@ -82,10 +82,41 @@ class OrvaneProgramTest : public ::testing::Test {
     return QGuiApplication::primaryScreen()->grabWindow(window.id).toImage();
   }
 
+  static bool rowPainted(const QImage& image, int row) {
+    const QImage pixels = image.convertToFormat(QImage::Format_RGB32);
+    for (int x = 0; x < pixels.width(); ++x) {
+      if ((pixels.pixel(x, row) & 0xFFFFFF) != 0)
+        return true;
+    }
+    return false;
+  }
+
+  // Which windows are checked to lie whole on the screen.
+  enum class Placement {
+    // Shown once at its size: checked.
+    shownAtItsSize,
+    // Grown from the language page's size while shown: not checked. Under a loaded machine,
+    // openbox and Qt now and then disagree about where such a window went (a few starts in a
+    // hundred): the window stays partly beyond the screen's right and bottom edges.
+    grownWhileShown,
+  };
+
   void screenshot(const ProgramWindow& window, const QString& caseName, LumethColorScheme scheme,
-                  LumethUILanguage language) {
-    const QImage pixels = grab(window);
+                  LumethUILanguage language, Placement placement = Placement::shownAtItsSize) {
+    QImage pixels = grab(window);
     ASSERT_FALSE(pixels.isNull());
+    if (placement == Placement::shownAtItsSize) {
+      // The whole client area comes to lie on the screen, painted: the server shows nothing but
+      // black where a window lies beyond the screen's edge. (The window manager may still be
+      // applying the window's last resize and move.)
+      pollUntil([&] {
+        if (rowPainted(pixels, pixels.height() - 1))
+          return true;
+        pixels = QGuiApplication::primaryScreen()->grabWindow(window.id).toImage();
+        return false;
+      });
+      EXPECT_TRUE(rowPainted(pixels, pixels.height() - 1)) << caseName.toStdString();
+    }
     QDir().mkpath(screenshotFolder());
     const QString file = QDir(screenshotFolder())
                              .filePath(screenshotFileName(QStringLiteral("orvane-program"),
@@ -165,7 +196,8 @@ TEST_P(ProgramLaunchTest, LeadsToTheMainWindowWithTheNativeMenuBarItemAndMenu) {
   const std::optional<ProgramWindow> mainWindow = windowOfSize(kMainWindow);
   ASSERT_TRUE(mainWindow) << program.readAllStandardError().toStdString();
   screenshot(*mainWindow, row.stored ? QStringLiteral("main-stored") : QStringLiteral("main"),
-             row.scheme, language);
+             row.scheme, language,
+             row.stored ? Placement::shownAtItsSize : Placement::grownWhileShown);
 
   const QByteArray log = terminate();
   // The native side declares the application shell: its status item and menu are used.
@@ -224,8 +256,8 @@ TEST_F(OrvaneProgramTest, ADataFolderThatCannotBeMadeBlocksTheWindowAndWritesNoH
   const std::optional<ProgramWindow> mainWindow = windowOfSize(kMainWindow);
   ASSERT_TRUE(mainWindow) << program.readAllStandardError().toStdString();
   // The throw-away settings hold no appearance: the default, dark scheme shows.
-  screenshot(*mainWindow, QStringLiteral("degraded"), LumethColorScheme::dark,
-             LumethUILanguage::en);
+  screenshot(*mainWindow, QStringLiteral("degraded"), LumethColorScheme::dark, LumethUILanguage::en,
+             Placement::grownWhileShown);
 
   const QByteArray log = terminate();
   EXPECT_TRUE(log.contains("appPaths failed")) << log.toStdString();

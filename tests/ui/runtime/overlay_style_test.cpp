@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QTimeZone>
+#include <tuple>
 
 #include "tests/support/qt_printers.h"
 #include "tests/support/ui/encodable_json.h"
@@ -87,9 +88,18 @@ TEST(OverlayStyleTest, StringsMapHasItsTwentyThreeTextsInBothLanguages) {
   const QMap<QString, QString> zh = nativeOverlayStrings(chinese());
   EXPECT_EQ(en.size(), 23);
   EXPECT_EQ(zh.size(), 23);
-  // Texts with an argument are sent with the argument empty; unknown keys as themselves.
+  // Texts with an argument are sent with the argument empty.
   EXPECT_EQ(en.value(QStringLiteral("recordingStyleLabel")), QStringLiteral("Style: "));
-  EXPECT_EQ(en.value(QStringLiteral("Voice Input")), QStringLiteral("Voice Input"));
+  // The two literal titles read as written in English and are translated in Chinese (the native
+  // capsule titles a meeting by the key "Meeting").
+  const std::tuple<const QMap<QString, QString>*, const char*, const char*> titles[] = {
+      {&en, "Voice Input", "Voice Input"},
+      {&en, "Meeting", "Meeting"},
+      {&zh, "Voice Input", "语音输入"},
+      {&zh, "Meeting", "会议"},
+  };
+  for (const auto& [strings, key, title] : titles)
+    EXPECT_EQ(strings->value(QString::fromLatin1(key)), QString::fromUtf8(title)) << key;
   const auto json = [](const QMap<QString, QString>& strings) {
     nlohmann::json object = nlohmann::json::object();
     for (auto it = strings.cbegin(); it != strings.cend(); ++it)

@@ -40,6 +40,8 @@ struct ControlCase {
   const char* handler;
   const char* language;
   const char* appearance;
+  // The capsule's title in that language.
+  const char* title;
 };
 
 QWidget* trailing(const OverlayCapsuleView& view) {
@@ -127,6 +129,7 @@ TEST_P(RuntimeOverlayX11, AClickOnACapsuleControlReachesTheController) {
   runTask(waitUntil(shown));
   ASSERT_TRUE(shown());
   OverlayCapsuleView& view = *native_->capsuleView();
+  EXPECT_EQ(native_->capsule()->state().title, QString::fromUtf8(c.title));
 
   click(*c.control(view));
   runTask(waitUntil([&] { return !handled.isEmpty(); }));
@@ -144,14 +147,15 @@ TEST_P(RuntimeOverlayX11, AClickOnACapsuleControlReachesTheController) {
 
 INSTANTIATE_TEST_SUITE_P(
     Controls, RuntimeOverlayX11,
-    ::testing::Values(
-        ControlCase{"dictation_dismiss", OverlayListening{RecordingMode::singleSpeaker}, &trailing,
-                    "dismiss", "en", "light"},
-        ControlCase{"meeting_finish", OverlayListening{RecordingMode::multiSpeaker}, &trailing,
-                    "finish", "zh-Hans", "dark"},
-        ControlCase{"meeting_pause", OverlayListening{RecordingMode::multiSpeaker}, &pause,
-                    "togglePause", "en", "dark"},
-        ControlCase{"paused_resume", OverlayPaused{}, &pause, "togglePause", "zh-Hans", "light"}),
+    ::testing::Values(ControlCase{"dictation_dismiss",
+                                  OverlayListening{RecordingMode::singleSpeaker}, &trailing,
+                                  "dismiss", "en", "light", "Voice Typing"},
+                      ControlCase{"meeting_finish", OverlayListening{RecordingMode::multiSpeaker},
+                                  &trailing, "finish", "zh-Hans", "dark", "会议"},
+                      ControlCase{"meeting_pause", OverlayListening{RecordingMode::multiSpeaker},
+                                  &pause, "togglePause", "en", "dark", "Meeting"},
+                      ControlCase{"paused_resume", OverlayPaused{}, &pause, "togglePause",
+                                  "zh-Hans", "light", "会议"}),
     [](const ::testing::TestParamInfo<ControlCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

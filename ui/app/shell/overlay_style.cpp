@@ -45,8 +45,8 @@ constexpr OverlayCurve kOverlayTransitionCurve{0.16, 1.0, 0.3, 1.0};
 constexpr int kOverlayTransitionMs = 340;
 constexpr int kLevelFollowMs = 180;
 
-// Message keys of the strings map, in order. "Voice Input" and "Meeting" are not in the table
-// and look up to themselves.
+// Message keys of the strings map, in order. "Voice Input" and "Meeting" are not in the table:
+// see `literalTitle`.
 constexpr std::array<const char*, 23> kStringKeys{
     "navVoiceInput",
     "navMeeting",
@@ -93,6 +93,18 @@ QString text(const AppL10n& l10n, const char* key) {
 
 bool chinese(const AppL10n& l10n) {
   return isChinese(l10n.localizations());
+}
+
+// The capsule's two literal titles, which the native side looks up by their English words. In
+// English they read as written; in Chinese they take the text of the same word in the message
+// table (as a record's default title does), or a Chinese capsule would show English titles.
+QString literalTitle(const AppL10n& l10n, const char* key) {
+  const QString title = QString::fromLatin1(key);
+  return chinese(l10n) ? l10n.recordTitle(title) : title;
+}
+
+bool isLiteralTitle(const char* key) {
+  return qstrcmp(key, "Voice Input") == 0 || qstrcmp(key, "Meeting") == 0;
 }
 
 QString routeText(const OverlayAgentAnswer& answer, const AppL10n& l10n) {
@@ -258,7 +270,8 @@ EncodableValue overlayCurveWire(const OverlayCurve& curve) {
 QMap<QString, QString> nativeOverlayStrings(const AppL10n& l10n) {
   QMap<QString, QString> strings;
   for (const char* key : kStringKeys)
-    strings.insert(QString::fromLatin1(key), text(l10n, key));
+    strings.insert(QString::fromLatin1(key),
+                   isLiteralTitle(key) ? literalTitle(l10n, key) : text(l10n, key));
   return strings;
 }
 

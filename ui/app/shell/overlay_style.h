@@ -50,7 +50,8 @@ struct OverlayStyleContext {
 engine::EncodableMap nativeOverlayTokens();
 // "easeOut", "easeIn" or "easeInOut" for the standard curves, else [x1, y1, x2, y2].
 engine::EncodableValue overlayCurveWire(const OverlayCurve& curve);
-// The 23 capsule texts in the language of `l10n`, keyed by message key.
+// The 23 capsule texts in the language of `l10n`, keyed by message key ("Voice Input" and
+// "Meeting" by their English words).
 QMap<QString, QString> nativeOverlayStrings(const AppL10n& l10n);
 // The texts and flags of one presentation.
 engine::EncodableMap nativeOverlayStyle(const OverlayPresentation& presentation,

@@ -3,6 +3,7 @@
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QTextLayout>
+#include <algorithm>
 #include <cmath>
 
 namespace orvane {
@@ -100,6 +101,14 @@ QString TextBlock::text() const {
   for (const TextSpan& span : spans_)
     text += span.text;
   return text;
+}
+
+bool TextBlock::measuresLike(const TextBlock& other) const {
+  return lineHeight_ == other.lineHeight_ && maxLines_ == other.maxLines_ && wrap_ == other.wrap_ &&
+         std::equal(spans_.begin(), spans_.end(), other.spans_.begin(), other.spans_.end(),
+                    [](const TextSpan& a, const TextSpan& b) {
+                      return a.text == b.text && a.font == b.font;
+                    });
 }
 
 qreal TextBlock::naturalWidth() const {

@@ -42,6 +42,9 @@ class TextBlock {
   QSizeF sizeFor(qreal width) const;
   // Number of lines the text takes at `width`, before the line limit.
   int lineCountFor(qreal width) const;
+  // Lays out exactly as `other` does: the same texts in the same fonts, line height and limits
+  // (colours and underlines aside).
+  bool measuresLike(const TextBlock& other) const;
   // Draws the text into `rect`, lines from its top, each aligned by `alignment` (left,
   // centre or right).
   void paint(QPainter& painter, const QRectF& rect, Qt::Alignment alignment = Qt::AlignLeft) const;

@@ -5,6 +5,13 @@
 
 namespace orvane {
 
+namespace {
+
+// Heights kept per block: a window being resized asks for a new width at every step.
+constexpr qsizetype kMaxKeptHeights = 64;
+
+}  // namespace
+
 TextBlockView::TextBlockView(const Theme& theme, Builder builder, QWidget* parent)
     : ThemedWidget(theme, parent), builder_(std::move(builder)) {
   QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
@@ -54,12 +61,32 @@ int TextBlockView::usableWidth(int width) const {
   return maxTextWidth_ ? std::min(width, *maxTextWidth_) : width;
 }
 
+TextBlockView::Measures& TextBlockView::measures() const {
+  TextBlock built = block();
+  if (!measures_ || !measures_->block.measuresLike(built)) {
+    const int natural = int(std::ceil(built.naturalWidth()));
+    measures_ = Measures{std::move(built), natural, {}};
+  }
+  return *measures_;
+}
+
+int TextBlockView::heightAt(int width) const {
+  Measures& m = measures();
+  const auto known = m.heights.constFind(width);
+  if (known != m.heights.cend())
+    return *known;
+  const int height = int(std::ceil(m.block.sizeFor(width).height()));
+  if (m.heights.size() >= kMaxKeptHeights)
+    m.heights.clear();
+  m.heights.insert(width, height);
+  return height;
+}
+
 QSize TextBlockView::sizeHint() const {
-  const TextBlock text = block();
-  int width = int(std::ceil(text.naturalWidth()));
+  int width = measures().naturalWidth;
   if (maxTextWidth_)
     width = std::min(width, *maxTextWidth_);
-  return QSize(width, int(std::ceil(text.sizeFor(width).height())));
+  return QSize(width, heightAt(width));
 }
 
 QSize TextBlockView::minimumSizeHint() const {
@@ -67,7 +94,7 @@ QSize TextBlockView::minimumSizeHint() const {
 }
 
 int TextBlockView::heightForWidth(int width) const {
-  return int(std::ceil(block().sizeFor(usableWidth(width)).height()));
+  return heightAt(usableWidth(width));
 }
 
 void TextBlockView::paintEvent(QPaintEvent*) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <functional>
 #include <optional>
 
@@ -42,7 +43,18 @@ class TextBlockView : public ThemedWidget {
 
  private:
   int usableWidth(int width) const;
+  // The block's natural width and its heights by width, measured once for as long as the built
+  // block lays out the same: layouts ask for size hints many times, and each measure is a layout
+  // of the text.
+  struct Measures {
+    TextBlock block;
+    int naturalWidth = 0;
+    QHash<int, int> heights;
+  };
+  Measures& measures() const;
+  int heightAt(int width) const;
 
+  mutable std::optional<Measures> measures_;
   Builder builder_;
   std::optional<int> maxTextWidth_;
   Qt::Alignment alignment_ = Qt::AlignLeft;

@@ -5,6 +5,7 @@
 #include <QWidget>
 
 #include "engine/plugins/window_control/window_control_plugin.h"
+#include "engine/plugins/window_control/window_placement.h"
 #include "engine/src/engine.h"
 #include "tests/support/qt_printers.h"
 #include "tests/support/run_task.h"
@@ -67,6 +68,38 @@ INSTANTIATE_TEST_SUITE_P(
         SizeRow{"keptAndLifted", {900, 600}, {1080, 720}, std::nullopt, {1080, 720}},
         SizeRow{"keptWidthLiftedHeight", {1400, 650}, {1080, 720}, std::nullopt, {1400, 720}},
         SizeRow{"keptAsIs", {1300, 900}, {1080, 720}, std::nullopt, {1300, 900}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct PlacementRow {
+  const char* name;
+  QSize client;
+  QMargins frame;
+  QRect available;
+  QPoint frameAt;
+};
+
+class WindowPlacementTest : public ::testing::TestWithParam<PlacementRow> {};
+
+TEST_P(WindowPlacementTest, CentresTheFrameAndKeepsItsTitleBarOnTheScreen) {
+  const PlacementRow& row = GetParam();
+  EXPECT_EQ(engine::centredFramePosition(row.client, row.frame, row.available), row.frameAt);
+}
+
+// openbox frames a window with a 20-pixel title bar, a border of 1 and a 5-pixel handle below.
+INSTANTIATE_TEST_SUITE_P(
+    Placements, WindowPlacementTest,
+    ::testing::Values(
+        PlacementRow{"notYetFramed", {1280, 880}, {}, {0, 0, 1440, 900}, {80, 10}},
+        // 905 high on a 900-high screen: the title bar stays on it, the client area ends at 900.
+        PlacementRow{
+            "framedTallerThanTheScreen", {1280, 880}, {1, 20, 1, 5}, {0, 0, 1440, 900}, {79, 0}},
+        PlacementRow{
+            "framedLanguagePage", {560, 360}, {1, 20, 1, 5}, {0, 0, 1440, 900}, {439, 257}},
+        PlacementRow{"belowAPanel", {1280, 880}, {1, 20, 1, 5}, {0, 30, 1440, 870}, {79, 30}},
+        PlacementRow{
+            "widerThanTheScreen", {1280, 720}, {1, 20, 1, 5}, {100, 0, 1024, 768}, {100, 11}},
+        PlacementRow{
+            "secondScreen", {1280, 880}, {1, 20, 1, 5}, {1440, 0, 1920, 1080}, {1759, 87}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(WindowControlTest, PreventedCloseIsReportedAndTheWindowStays) {
