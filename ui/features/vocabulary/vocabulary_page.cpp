@@ -4,6 +4,7 @@
 #include <QEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QScrollArea>
 
 #include "core/src/ports/speech_recognizer.h"
 #include "core/src/util/detach.h"
@@ -30,6 +31,7 @@ constexpr int kTitleGap = 8;
 constexpr int kSectionGap = 20;
 constexpr int kFooterGap = 16;
 constexpr int kFooterItemGap = 12;
+constexpr int kNoteGap = 4;
 constexpr int kBadgeIconGap = 6;
 constexpr qreal kBadgeIconSize = 12;
 constexpr int kWarningIconGap = 4;
@@ -128,7 +130,6 @@ TermRow::TermRow(const Theme& theme, const VocabularyTerm& term, const AppL10n& 
         theme, [warningText] { return warningText; },
         textSpec(OrvaneTextRole::caption).withSize(kWarningTextSize),
         roleOf(&OrvaneColors::warning));
-    label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     warningRow->addWidget(label, 1, Qt::AlignVCenter);
     row->addWidget(warning_, 0, Qt::AlignVCenter);
   }
@@ -212,11 +213,23 @@ VocabularyPage::VocabularyPage(const Theme& theme, AppContext& context, QWidget*
 
   empty_ = new TextBlockView(theme);
   empty_->setObjectName(QStringLiteral("vocabulary-empty"));
-  auto* listHolder = new QWidget;
-  listHolder->setObjectName(QStringLiteral("vocabulary-list"));
-  list_ = new QVBoxLayout(listHolder);
+  // The list scrolls when the window leaves the sheet less room than all its rows need.
+  listHolder_ = new QWidget;
+  listHolder_->setObjectName(QStringLiteral("vocabulary-list"));
+  list_ = new QVBoxLayout(listHolder_);
   list_->setContentsMargins(0, 0, 0, 0);
   list_->setSpacing(0);
+  list_->addStretch(1);
+  listScroll_ = new QScrollArea;
+  listScroll_->setObjectName(QStringLiteral("vocabulary-list-scroll"));
+  listScroll_->setFrameShape(QFrame::NoFrame);
+  listScroll_->setWidgetResizable(true);
+  listScroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  listScroll_->setAutoFillBackground(false);
+  listScroll_->viewport()->setAutoFillBackground(false);
+  listScroll_->setWidget(listHolder_);
+  // After setWidget, which turns the fill on.
+  listHolder_->setAutoFillBackground(false);
 
   footer_ = new QWidget;
   footer_->setObjectName(QStringLiteral("vocabulary-footer"));
@@ -238,9 +251,18 @@ VocabularyPage::VocabularyPage(const Theme& theme, AppContext& context, QWidget*
   auto* footerRow = new QHBoxLayout(footer_);
   footerRow->setContentsMargins(0, kFooterGap, 0, 0);
   footerRow->setSpacing(kFooterItemGap);
-  footerRow->addWidget(badge_, 0, Qt::AlignVCenter);
-  footerRow->addWidget(counter_, 0, Qt::AlignVCenter);
-  footerRow->addWidget(note_, 1, Qt::AlignVCenter);
+  // The note goes under the badge and counter: beside them it would not fit the sheet's
+  // width in English.
+  auto* status = new QVBoxLayout;
+  status->setSpacing(kNoteGap);
+  auto* badgeRow = new QHBoxLayout;
+  badgeRow->setSpacing(kFooterItemGap);
+  badgeRow->addWidget(badge_, 0, Qt::AlignVCenter);
+  badgeRow->addWidget(counter_, 0, Qt::AlignVCenter);
+  badgeRow->addStretch(1);
+  status->addLayout(badgeRow);
+  status->addWidget(note_);
+  footerRow->addLayout(status, 1);
   footerRow->addWidget(clear_, 0, Qt::AlignVCenter);
   footerRow->addWidget(finish_, 0, Qt::AlignVCenter);
 
@@ -254,8 +276,7 @@ VocabularyPage::VocabularyPage(const Theme& theme, AppContext& context, QWidget*
   column->addLayout(inputRow);
   column->addSpacing(kSectionGap);
   column->addWidget(empty_);
-  column->addWidget(listHolder);
-  column->addStretch(1);
+  column->addWidget(listScroll_, 1);
   column->addSpacing(kSectionGap);
   column->addWidget(footer_);
 
@@ -335,6 +356,7 @@ void VocabularyPage::rebuildRows(const AppL10n& l10n) {
   for (const VocabularyTerm& term : terms_)
     rowsKey += u'\n' + term.id + u'\t' + term.term;
   empty_->setVisible(terms_.isEmpty());
+  listScroll_->setVisible(!terms_.isEmpty());
   if (rowsKey == rowsKey_)
     return;
   rowsKey_ = rowsKey;
@@ -356,7 +378,7 @@ void VocabularyPage::rebuildRows(const AppL10n& l10n) {
                  QStringLiteral("removing a vocabulary term failed"));
         },
         ++position, test && rules::termHasRareCharacters(term.term, test));
-    list_->addWidget(row);
+    list_->insertWidget(list_->count() - 1, row);
     rows_.append(row);
   }
 }
@@ -369,6 +391,17 @@ void VocabularyPage::addDraft() {
   detach(context_.coordinator().addVocabulary(draft), vocabularyLog(),
          QStringLiteral("adding a vocabulary term failed"));
   field_->edit()->clear();
+}
+
+QSize VocabularyPage::sizeHint() const {
+  // The sheet is as wide as the design says and as tall as its content at that width.
+  QLayout* column = layout();
+  int height =
+      column->hasHeightForWidth() ? column->heightForWidth(kWidth) : column->sizeHint().height();
+  // All the rows, not the scroll area's own guess.
+  if (listScroll_->isVisibleTo(this))
+    height += listHolder_->sizeHint().height() - listScroll_->sizeHint().height();
+  return QSize(kWidth, height);
 }
 
 void VocabularyPage::paintEvent(QPaintEvent*) {

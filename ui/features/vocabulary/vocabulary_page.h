@@ -8,6 +8,7 @@
 #include "ui/app/widgets/themed_widget.h"
 #include "ui/features/vocabulary/vocabulary_rules.h"
 
+class QScrollArea;
 class QVBoxLayout;
 
 namespace orvane {
@@ -99,6 +100,7 @@ class VocabularyPage : public ThemedWidget {
   Q_OBJECT
 
  public:
+  static constexpr int kWidth = 560;
   static constexpr int kPadding = 28;
   static constexpr int kAddGap = 10;
 
@@ -120,6 +122,8 @@ class VocabularyPage : public ThemedWidget {
   OrvaneGhostButton* clearButton() const { return clear_; }
   OrvaneSecondaryButton* finishButton() const { return finish_; }
 
+  QSize sizeHint() const override;
+
  protected:
   void paintEvent(QPaintEvent* event) override;
 
@@ -136,6 +140,8 @@ class VocabularyPage : public ThemedWidget {
   TextBlockView* description_;
   TermField* field_;
   OrvanePrimaryButton* add_;
+  QScrollArea* listScroll_;
+  QWidget* listHolder_;
   QVBoxLayout* list_;
   TextBlockView* empty_;
   QList<TermRow*> rows_;

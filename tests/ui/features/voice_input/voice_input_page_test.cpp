@@ -4,6 +4,7 @@
 // subtitle, Manage, and the main window building the page and the vocabulary sheet.
 #include <gtest/gtest.h>
 
+#include "core/src/history/vocabulary_term.h"
 #include "core/src/shortcuts/binding_table.h"
 #include "tests/support/ui/fake_app_context.h"
 #include "tests/support/ui/ui_fixtures.h"

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <QFileInfo>
 
+#include "core/src/history/vocabulary_term.h"
 #include "core/src/shortcuts/binding_table.h"
 #include "tests/support/fake_speech_recognizer.h"
 #include "tests/support/ui/fake_app_context.h"
@@ -49,6 +50,7 @@ class ShotWindow : public QWidget {
         QStringLiteral("lumeth.appearance"),
         shot.scheme == LumethColorScheme::dark ? QStringLiteral("dark") : QStringLiteral("light"));
     recognizer.unencodableTerms = {kRareIdeograph};
+    shell.coordinator.styleKey = QStringLiteral("uiWriting");
     BindingTable table;
     table.voiceInput.chord =
         StoredChord::keyed(QStringLiteral("Space"), {HotkeyModifier::control, HotkeyModifier::alt});
