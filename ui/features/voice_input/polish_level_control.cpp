@@ -210,7 +210,10 @@ PolishLevelControl::PolishLevelControl(const Theme& theme, VoiceInputPolishLevel
 }
 
 void PolishLevelControl::setLevel(VoiceInputPolishLevel level) {
-  reported_ = level;
+  // During a drag a late answer to an earlier report must not make the pointer's third count
+  // as a new crossing.
+  if (!drag_)
+    reported_ = level;
   if (level == level_)
     return;
   const int from = restingStop();

@@ -94,6 +94,20 @@ TEST_P(PolishDragTest, ADragReportsEachCrossingOnceBeforeTheRelease) {
 
 INSTANTIATE_TEST_SUITE_P(EchoOrNot, PolishDragTest, ::testing::Bool());
 
+TEST_F(PolishSliderTest, ALateAnswerDuringADragIsNoNewCrossing) {
+  build(L::off, false);
+  send(QEvent::MouseButtonPress, 10);
+  send(QEvent::MouseMove, 100);
+  send(QEvent::MouseMove, 200);
+  // The answer to the first report arrives while the pointer is in the last third.
+  control->setLevel(L::medium);
+  send(QEvent::MouseMove, 210);
+  EXPECT_EQ(reports, (QList<L>{L::medium, L::high}));
+  control->setLevel(L::high);
+  send(QEvent::MouseButtonRelease, 210);
+  EXPECT_EQ(restingStop(), 2);
+}
+
 TEST_F(PolishSliderTest, AccessibilityShowsOneSliderWithTheLevelsAsValues) {
   build(L::medium);
   QAccessibleInterface* node = QAccessible::queryAccessibleInterface(control.get());
