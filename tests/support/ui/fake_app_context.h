@@ -30,12 +30,14 @@ inline QCoro::Task<void> recordOpenedUrl(QStringList* opened, QString url) {
 struct FakeAppContext {
   explicit FakeAppContext(LumethUILanguage language = LumethUILanguage::en, bool degraded = false,
                           std::optional<LocalizedMessage> startupMessage = std::nullopt,
-                          ReminderPort* reminders = nullptr, UpdaterHost* updaterHost = nullptr)
+                          ReminderPort* reminders = nullptr, UpdaterHost* updaterHost = nullptr,
+                          SpeechRecognizer* speechRecognizer = nullptr)
       : coordinator{clock, scheduler, reminders} {
     settings.setString(QStringLiteral("lumeth.ui.language"), lumethUILanguageName(language));
     AppContextServices services{coordinator, settings,  preference, system, paths,
                                 clock,       scheduler, hotkeys,    account};
     services.degraded = degraded;
+    services.speechRecognizer = speechRecognizer;
     services.startupMessage = std::move(startupMessage);
     services.openUrl = [this](QString url) { return recordOpenedUrl(&openedUrls, std::move(url)); };
     services.files = files.actions();

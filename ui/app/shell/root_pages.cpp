@@ -13,6 +13,7 @@
 #include "ui/features/meeting/meeting_page.h"
 #include "ui/features/settings/settings_page.h"
 #include "ui/features/tasks/tasks_page.h"
+#include "ui/features/voice_input/voice_input_page.h"
 
 namespace orvane {
 
@@ -49,6 +50,8 @@ QWidget* sectionPageFor(const Theme& theme, AppContext& context, NavSection sect
       return new TasksPage(theme, context);
     case NavSection::settings:
       return new SettingsPage(theme, context, settingsPageOptionsFor(context));
+    case NavSection::voiceInput:
+      return new VoiceInputPage(theme, context);
     default:
       break;
   }
