@@ -147,7 +147,7 @@ class AccountScreenshots : public ::testing::Test {
  protected:
   test::ScreenshotRunner runner;
   std::list<AccountShell> shells;
-  const QSize size{1280, 1180};
+  const QSize size{1280, 900};
 };
 
 TEST_F(AccountScreenshots, SignedIn) {
