@@ -10,6 +10,7 @@
 #include "ui/app/widgets/orvane_secondary_button.h"
 #include "ui/app/widgets/page_parts.h"
 #include "ui/app/widgets/text_block_view.h"
+#include "ui/app/widgets/text_line.h"
 #include "ui/app/widgets/wrap_layout.h"
 #include "ui/features/account/account_model.h"
 #include "ui/features/account/account_texts.h"
@@ -134,8 +135,8 @@ void AccountLoginMethods::refresh() {
   googleRow_->setDetail(googleDetail_);
 
   const QString linked = l10n.string(QStringLiteral("accountMethodLinked"));
-  setTextLine(phoneLinked_, linked, OrvaneTextRole::rowDetail, successRole());
-  setTextLine(googleLinked_, linked, OrvaneTextRole::rowDetail, successRole());
+  setLine(phoneLinked_, linked, OrvaneTextRole::rowDetail, successRole());
+  setLine(googleLinked_, linked, OrvaneTextRole::rowDetail, successRole());
   phoneLinked_->setVisible(phoneLinked);
   googleLinked_->setVisible(googleLinked);
   phoneButton_->setVisible(!phoneLinked);
@@ -172,8 +173,8 @@ void AccountLoginMethods::refresh() {
       promptKey = QStringLiteral("googleLinkVerifyHint");
       break;
   }
-  setTextLine(prompt_, promptKey.isEmpty() ? QString() : l10n.string(promptKey),
-              OrvaneTextRole::rowDetail, inkRole());
+  setLine(prompt_, promptKey.isEmpty() ? QString() : l10n.string(promptKey),
+          OrvaneTextRole::rowDetail, inkRole());
   phoneBox_->setVisible(step == BindingStep::phone);
   codeBox_->setVisible(step == BindingStep::phoneCode || step == BindingStep::currentPhoneCode);
   phoneBox_->field()->setHint(l10n.string(QStringLiteral("accountBindingPhonePlaceholder")));
@@ -218,13 +219,13 @@ void AccountLoginMethods::refresh() {
   cancel_->setLabel(l10n.string(QStringLiteral("uiCancel")));
 
   const LocalizedLookup lookup = l10n.lookupFunction();
-  setTextLine(error_, flow.error() ? flow.error()->resolve(lookup) : QString(),
-              OrvaneTextRole::rowDetail, dangerRole());
+  setLine(error_, flow.error() ? flow.error()->resolve(lookup) : QString(),
+          OrvaneTextRole::rowDetail, dangerRole());
   error_->setVisible(flow.error().has_value());
-  setTextLine(hint_,
-              l10n.string(flow.succeeded() ? QStringLiteral("accountBindingSuccess")
-                                           : QStringLiteral("accountBindingHint")),
-              OrvaneTextRole::rowDetail, mutedRole());
+  setLine(hint_,
+          l10n.string(flow.succeeded() ? QStringLiteral("accountBindingSuccess")
+                                       : QStringLiteral("accountBindingHint")),
+          OrvaneTextRole::rowDetail, mutedRole());
 }
 
 }  // namespace orvane

@@ -23,6 +23,7 @@
 #include "ui/app/widgets/orvane_secondary_button.h"
 #include "ui/app/widgets/page_parts.h"
 #include "ui/app/widgets/text_block_view.h"
+#include "ui/app/widgets/text_line.h"
 #include "ui/app/widgets/wrap_layout.h"
 #include "ui/features/account/account_avatar_button.h"
 #include "ui/features/account/account_login_methods.h"
@@ -372,11 +373,10 @@ void AccountPage::refresh() {
   signedOut_->setVisible(!signedIn);
   signedIn_->setVisible(signedIn);
 
-  setTextLine(signedOutTitle_, l10n.string(QStringLiteral("uiNotSignedIn")),
-              OrvaneTextRole::pageTitle, inkRole());
-  setTextLine(signedOutLine_,
-              l10n.string(QStringLiteral("uiSignInToUseVoiceInputAndMeetingCapture")),
-              OrvaneTextRole::body, mutedRole());
+  setLine(signedOutTitle_, l10n.string(QStringLiteral("uiNotSignedIn")), OrvaneTextRole::pageTitle,
+          inkRole());
+  setLine(signedOutLine_, l10n.string(QStringLiteral("uiSignInToUseVoiceInputAndMeetingCapture")),
+          OrvaneTextRole::body, mutedRole());
   signIn_->setLabel(l10n.string(QStringLiteral("uiSignIn")));
 
   loadInviteCode();
@@ -408,8 +408,8 @@ void AccountPage::refresh() {
     if (i >= lines.size())
       continue;
     const bool notice = lines[i].style == IdentityLine::Style::notice;
-    setTextLine(view, lines[i].text, notice ? OrvaneTextRole::rowDetail : OrvaneTextRole::metaMono,
-                notice ? warningRole() : mutedRole());
+    setLine(view, lines[i].text, notice ? OrvaneTextRole::rowDetail : OrvaneTextRole::metaMono,
+            notice ? warningRole() : mutedRole());
   }
   const bool canDelete = deletionAvailable(state.user);
   delete_->setVisible(canDelete);
@@ -425,26 +425,25 @@ void AccountPage::refresh() {
   confirmPanel_->setVisible(confirmShown_);
   codePanel_->setVisible(!confirmShown_ && codeStepShown_);
   deletionError_->setVisible(!confirmShown_ && !codeStepShown_ && deletionErrorText_);
-  setTextLine(confirmTitle_, l10n.string(QStringLiteral("uiDeleteYourAccount")),
-              OrvaneTextRole::rowTitle, inkRole());
-  setTextLine(confirmText_,
-              l10n.string(QStringLiteral("uiThisDeletesYourOrvaneAccountAndAllOfItsData")),
-              OrvaneTextRole::rowDetail, mutedRole());
+  setLine(confirmTitle_, l10n.string(QStringLiteral("uiDeleteYourAccount")),
+          OrvaneTextRole::rowTitle, inkRole());
+  setLine(confirmText_,
+          l10n.string(QStringLiteral("uiThisDeletesYourOrvaneAccountAndAllOfItsData")),
+          OrvaneTextRole::rowDetail, mutedRole());
   confirmDeletion_->setLabel(l10n.string(QStringLiteral("uiConfirmDeletion")));
   confirmDeletion_->setOnPressed(deletionBusy_ ? std::function<void()>() : [this] {
     detach(runReauthenticate(), pageLog(), QStringLiteral("account deletion failed"));
   });
   cancelConfirm_->setLabel(l10n.string(QStringLiteral("uiCancel")));
-  setTextLine(codePrompt_,
-              l10n.string(QStringLiteral("uiAVerificationCodeWasSentEnterItToDeleteYour")),
-              OrvaneTextRole::rowDetail, inkRole());
+  setLine(codePrompt_, l10n.string(QStringLiteral("uiAVerificationCodeWasSentEnterItToDeleteYour")),
+          OrvaneTextRole::rowDetail, inkRole());
   static_cast<SunkField*>(codeBox_)->field()->setHint(l10n.string(QStringLiteral("uiOneTimeCode")));
   const QString code = deletionCodeField()->text().trimmed();
-  setTextLine(codeError_, deletionErrorText_.value_or(QString()), OrvaneTextRole::rowDetail,
-              dangerRole());
+  setLine(codeError_, deletionErrorText_.value_or(QString()), OrvaneTextRole::rowDetail,
+          dangerRole());
   codeError_->setVisible(deletionErrorText_.has_value());
-  setTextLine(deletionError_, deletionErrorText_.value_or(QString()), OrvaneTextRole::rowDetail,
-              dangerRole());
+  setLine(deletionError_, deletionErrorText_.value_or(QString()), OrvaneTextRole::rowDetail,
+          dangerRole());
   deleteWithCode_->setLabel(l10n.string(deletionBusy_ ? QStringLiteral("uiDeleting")
                                                       : QStringLiteral("uiDeleteAccount")));
   deleteWithCode_->setOnPressed(!deletionBusy_ && !code.isEmpty() ? std::function<void()>([this] {
@@ -469,8 +468,8 @@ void AccountPage::refresh() {
   groupLabels_[1]->setText(l10n.string(QStringLiteral("accountGroupInvite")));
   setStyledLine(inviteHeadline_, l10n.string(QStringLiteral("uiInviteFriendsBuildOrvaneTogether")),
                 kHeadlineStyle, inkRole());
-  setTextLine(invitePitch_, l10n.string(QStringLiteral("accountInvitePitch")),
-              OrvaneTextRole::rowDetail, mutedRole());
+  setLine(invitePitch_, l10n.string(QStringLiteral("accountInvitePitch")),
+          OrvaneTextRole::rowDetail, mutedRole());
   capsule_->setVisible(state.myInviteCode.has_value());
   if (state.myInviteCode) {
     capsule_->setCode(*state.myInviteCode, inviteCopied_, l10n.string(QStringLiteral("uiCopied")));
@@ -481,7 +480,7 @@ void AccountPage::refresh() {
   setStyledLine(perks_[0], l10n.string(QStringLiteral("accountPerkEarlyAccess")), kPerkLeadStyle,
                 mutedRole());
   for (qsizetype i = 0; i < kPerkKeys.size(); ++i)
-    setTextLine(perks_[i + 1], l10n.string(kPerkKeys[i]), OrvaneTextRole::rowDetail, inkRole());
+    setLine(perks_[i + 1], l10n.string(kPerkKeys[i]), OrvaneTextRole::rowDetail, inkRole());
 }
 
 void AccountPage::refreshAvatar() {
@@ -503,8 +502,8 @@ void AccountPage::refreshUsage() {
   const QLocale locale(context_.uiLanguage().locale().toLanguageTag());
   words_ = locale.toString(LumethStats::totalWordCount(month, flowStats(l10n)));
   minutes_ = locale.toString(minutesDictated(history));
-  setTextLine(wordsNumber_, words_, OrvaneTextRole::usageNumber, inkRole());
-  setTextLine(minutesNumber_, minutes_, OrvaneTextRole::usageNumber, inkRole());
+  setLine(wordsNumber_, words_, OrvaneTextRole::usageNumber, inkRole());
+  setLine(minutesNumber_, minutes_, OrvaneTextRole::usageNumber, inkRole());
   setStyledLine(wordsLabel_, l10n.string(QStringLiteral("uiWordsThisMonth")), kMetricLabelStyle,
                 mutedRole());
   setStyledLine(minutesLabel_, l10n.string(QStringLiteral("uiMinutesDictated")), kMetricLabelStyle,

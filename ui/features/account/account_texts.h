@@ -9,24 +9,11 @@
 #include "core/src/history/history_record.h"
 #include "core/src/util/instant.h"
 #include "ui/app/l10n/app_l10n.h"
-#include "ui/app/theme/text_role.h"
-#include "ui/app/widgets/color_role.h"
 
 // The account page's texts and figures, as pure functions of the profile, the session state
-// and the history, and the small text-line helpers its views share.
+// and the history.
 
 namespace orvane {
-
-class TextBlockView;
-
-ColorRole inkRole();
-ColorRole mutedRole();
-ColorRole dangerRole();
-ColorRole successRole();
-ColorRole warningRole();
-
-// Plain text in a role and colour; the line is never shorter than the font's own height.
-void setTextLine(TextBlockView* view, const QString& text, OrvaneTextRole role, ColorRole color);
 
 // The profile's display name, trimmed; empty without one.
 QString nicknameOf(const std::optional<UserProfile>& profile);

@@ -95,7 +95,8 @@ void LoginMethodsFlow::startPhone() {
 }
 
 void LoginMethodsFlow::sendPhone() {
-  if (phone_.trimmed().isEmpty() || remainingSeconds() > 0)
+  // A resend waits for the cooldown; the first send of a number does not.
+  if (phone_.trimmed().isEmpty() || (step_ == BindingStep::phoneCode && remainingSeconds() > 0))
     return;
   begin(Action::sendPhone);
 }

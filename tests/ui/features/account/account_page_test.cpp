@@ -328,15 +328,6 @@ INSTANTIATE_TEST_SUITE_P(
                   {QStringLiteral("This device: Work Laptop · active")}}),
     [](const auto& info) { return std::string(info.param.name); });
 
-HistoryRecord dictation(Instant at, const QString& text, double seconds) {
-  HistoryRecord record;
-  record.createdAt = at;
-  record.rawTranscript = text;
-  record.optimizedText = text;
-  record.audioDurationSeconds = seconds;
-  return record;
-}
-
 TEST_F(AccountPageTest, UsageCountsThisMonthsWordsAndAllMinutes) {
   shell.signIn(phoneProfile());
   const Instant now = fixtures::referenceTime();

@@ -32,6 +32,7 @@ namespace orvane {
 namespace {
 
 using test::AccountShell;
+using test::dictation;
 using test::runTask;
 using test::waitUntil;
 
@@ -54,15 +55,6 @@ QByteArray avatarPng() {
   out.open(QIODevice::WriteOnly);
   picture.save(&out, "JPEG", 90);
   return squareAvatarPngNow(jpeg);
-}
-
-HistoryRecord dictation(Instant at, const QString& text, double seconds) {
-  HistoryRecord record;
-  record.createdAt = at;
-  record.rawTranscript = text;
-  record.optimizedText = text;
-  record.audioDurationSeconds = seconds;
-  return record;
 }
 
 // A signed-in account with a cached avatar, a device, history and an invite code.

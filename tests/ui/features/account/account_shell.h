@@ -55,6 +55,16 @@ struct AccountShell {
   std::unique_ptr<AppContext> context;
 };
 
+// A dictation of `seconds` with `text`, made at `at`.
+inline HistoryRecord dictation(Instant at, const QString& text, double seconds) {
+  HistoryRecord record;
+  record.createdAt = at;
+  record.rawTranscript = text;
+  record.optimizedText = text;
+  record.audioDurationSeconds = seconds;
+  return record;
+}
+
 inline UserProfile phoneProfile(const QString& name = QStringLiteral("Ann")) {
   UserProfile profile;
   profile.userId = QStringLiteral("u-1");
