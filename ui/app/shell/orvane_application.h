@@ -7,12 +7,12 @@
 
 #include "ui/app/runtime/orvane_runtime.h"
 #include "ui/app/shell/app_menu.h"
+#include "ui/app/shell/file_open_panel.h"
 
 namespace orvane {
 
 class AppContext;
 class AppController;
-class FileOpenPanel;
 class GoogleAuthBrowser;
 class ProcessTerminator;
 class TrayHost;
