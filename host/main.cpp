@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "engine/plugins/audio_recorder/audio_recorder_plugin.h"
+#include "engine/plugins/file_open_panel/file_open_panel_plugin.h"
 #include "engine/plugins/keychain/keychain_plugin.h"
 #include "engine/plugins/status_bar/status_bar_plugin.h"
 #include "engine/plugins/window_control/window_control_plugin.h"
@@ -30,14 +31,15 @@ void reportStartFailure(const QString& what) {
   std::fprintf(stderr, "Orvane: %s\n", qPrintable(what));
 }
 
-// The plug-ins, registered in the order the application relies on. The file-open panel,
-// package information, screen information and URL launcher plug-ins have no user here.
+// The plug-ins, registered in the order the application relies on. The package information,
+// screen information and URL launcher plug-ins have no user here.
 void registerPlugins(orvane::engine::Engine& engine, MainWindow& window) {
   orvanePlatformRegister(&engine);
   orvane::engine::WindowControlPlugin::registerWith(engine, window);
   orvaneAudioRecorderRegister(&engine);
   orvaneKeychainRegister(&engine);
   orvaneStatusBarPluginRegister(&engine);
+  orvaneFileOpenPanelRegister(&engine);
 }
 
 orvane::FrameStore nativeFrameStore() {

@@ -11,6 +11,7 @@
 #include "core/src/util/clock.h"
 #include "core/src/util/detach.h"
 #include "core/src/util/logger.h"
+#include "engine/plugins/file_open_panel/file_open_panel_wire.h"
 #include "engine/plugins/window_control/window_control_wire.h"
 #include "engine/src/engine.h"
 #include "engine/src/lifecycle_channel.h"
@@ -20,6 +21,7 @@
 #include "ui/app/runtime/orvane_runtime.h"
 #include "ui/app/shell/app_controller.h"
 #include "ui/app/shell/app_menu.h"
+#include "ui/app/shell/channel_file_open_panel.h"
 #include "ui/app/shell/orvane_application.h"
 #include "ui/app/shell/orvane_root.h"
 #include "ui/app/shell/process_terminator.h"
@@ -162,6 +164,10 @@ QCoro::Task<void> bootstrapAndRun(orvane::engine::Engine* engine, bool modifierH
     if (engine->plugins().hasPlugin(
             QString::fromLatin1(orvane::engine::window_control::kPluginName)))
       hosts.window = std::make_unique<orvane::WindowManagerHost>(engine->applicationMessenger());
+    if (engine->plugins().hasPlugin(
+            QString::fromLatin1(orvane::engine::file_open_panel_wire::kPluginName)))
+      hosts.fileOpenPanel =
+          std::make_unique<orvane::ChannelFileOpenPanel>(engine->applicationMessenger());
     // The native application shell's status item and menu where the native side declares
     // them; otherwise the engine's tray icon and no application menu.
     orvane::engine::BinaryMessenger* messenger = &engine->applicationMessenger();

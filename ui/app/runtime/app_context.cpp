@@ -1,11 +1,13 @@
 #include "ui/app/runtime/app_context.h"
 
+#include "core/src/ports/app_paths.h"
 #include "core/src/ports/hotkey_port.h"
 #include "core/src/ports/system_info.h"
 #include "ui/app/runtime/appearance_model.h"
 #include "ui/app/runtime/coordinator_api.h"
 #include "ui/app/runtime/coordinator_state_model.h"
 #include "ui/app/runtime/ui_language_model.h"
+#include "ui/app/shell/file_open_panel.h"
 #include "ui/app/shell/key_labels_model.h"
 #include "ui/app/shell/permission_links.h"
 #include "ui/app/shell/process_terminator.h"
@@ -16,6 +18,7 @@
 #include "ui/app/theme/motion_policy.h"
 #include "ui/features/account/account_model.h"
 #include "ui/features/account/account_session.h"
+#include "ui/features/account/avatar_model.h"
 
 namespace orvane {
 
@@ -33,12 +36,17 @@ AppContext::AppContext(Services services, Hosts hosts, AppLocale systemLocale, O
     ownTerminator_ = std::make_unique<RecordingProcessTerminator>();
     hosts_.processTerminator = ownTerminator_.get();
   }
+  if (hosts_.fileOpenPanel == nullptr) {
+    ownFileOpenPanel_ = std::make_unique<NoFileOpenPanel>();
+    hosts_.fileOpenPanel = ownFileOpenPanel_.get();
+  }
   coordinatorState_ = std::make_unique<CoordinatorStateModel>(services_.coordinator);
   uiLanguage_ = std::make_unique<UiLanguageModel>(services_.uiLanguage, services_.settings,
                                                   std::move(systemLocale));
   appearance_ = std::make_unique<AppearanceModel>(services_.settings);
   keyLabels_ = std::make_unique<KeyLabelsModel>(services_.hotkeys, *uiLanguage_);
   account_ = std::make_unique<AccountModel>(services_.account);
+  avatar_ = std::make_unique<AvatarModel>(services_.account, services_.appPaths.appDataDir());
   permissionLinks_ = std::make_unique<PermissionLinks>(services_.coordinator);
   updater_ = std::make_unique<UpdaterModel>(*hosts_.updater);
   motion_ = std::make_unique<MotionPolicy>();
@@ -48,6 +56,7 @@ AppContext::~AppContext() {
   // The models go before what they watch.
   updater_.reset();
   permissionLinks_.reset();
+  avatar_.reset();
   account_.reset();
   keyLabels_.reset();
   appearance_.reset();

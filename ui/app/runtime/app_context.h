@@ -17,11 +17,14 @@ namespace orvane {
 class AccountModel;
 class AppPaths;
 class AppearanceModel;
+class AvatarModel;
 class Clock;
 class CoordinatorStateModel;
+class FileOpenPanel;
 class HotkeyPort;
 class KeyLabelsModel;
 class MotionPolicy;
+class NoFileOpenPanel;
 class NoUpdaterHost;
 class PermissionLinks;
 class ProcessTerminator;
@@ -65,12 +68,13 @@ struct AppContextServices {
 
 // The shell's hosts of native facilities, installed by the start-up where the native side
 // offers them. Each one left out is replaced by its stand-in: a recording tray host, the host
-// without an updater and a recording process terminator. Installed hosts must outlive the
-// context.
+// without an updater, a recording process terminator and a file panel that never chooses.
+// Installed hosts must outlive the context.
 struct AppContextHosts {
   TrayHost* tray = nullptr;
   UpdaterHost* updater = nullptr;
   ProcessTerminator* processTerminator = nullptr;
+  FileOpenPanel* fileOpenPanel = nullptr;
 };
 
 // What the context keeps alive for the services that refer to it (the runtime's coordinator
@@ -123,6 +127,7 @@ class AppContext {
   AppearanceModel& appearance() const { return *appearance_; }
   KeyLabelsModel& keyLabels() const { return *keyLabels_; }
   AccountModel& account() const { return *account_; }
+  AvatarModel& avatar() const { return *avatar_; }
   PermissionLinks& permissionLinks() const { return *permissionLinks_; }
   UpdaterModel& updater() const { return *updater_; }
   // Whether decorative animations may run; animations are allowed until told otherwise.
@@ -130,6 +135,7 @@ class AppContext {
   TrayHost& trayHost() const { return *hosts_.tray; }
   UpdaterHost& updaterHost() const { return *hosts_.updater; }
   ProcessTerminator& processTerminator() const { return *hosts_.processTerminator; }
+  FileOpenPanel& fileOpenPanel() const { return *hosts_.fileOpenPanel; }
 
   // The texts of the current interface language; take them anew after a language change.
   AppL10n l10n() const;
@@ -144,12 +150,14 @@ class AppContext {
   std::unique_ptr<RecordingTrayHost> ownTray_;
   std::unique_ptr<NoUpdaterHost> ownUpdater_;
   std::unique_ptr<RecordingProcessTerminator> ownTerminator_;
+  std::unique_ptr<NoFileOpenPanel> ownFileOpenPanel_;
   Hosts hosts_;
   std::unique_ptr<CoordinatorStateModel> coordinatorState_;
   std::unique_ptr<UiLanguageModel> uiLanguage_;
   std::unique_ptr<AppearanceModel> appearance_;
   std::unique_ptr<KeyLabelsModel> keyLabels_;
   std::unique_ptr<AccountModel> account_;
+  std::unique_ptr<AvatarModel> avatar_;
   std::unique_ptr<PermissionLinks> permissionLinks_;
   std::unique_ptr<UpdaterModel> updater_;
   std::unique_ptr<MotionPolicy> motion_;

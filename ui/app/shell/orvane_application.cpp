@@ -9,6 +9,7 @@
 #include "ui/app/runtime/runtime_app_context.h"
 #include "ui/app/shell/app_controller.h"
 #include "ui/app/shell/app_menu.h"
+#include "ui/app/shell/file_open_panel.h"
 #include "ui/app/shell/google_browser_factory.h"
 #include "ui/app/shell/platform_app_menu_host.h"
 #include "ui/app/shell/platform_status_item_shell.h"
@@ -96,6 +97,8 @@ QCoro::Task<std::unique_ptr<OrvaneApplication>> OrvaneApplication::create(Runtim
   app->terminator_ = std::move(hosts.processTerminator);
   AppContext::Hosts contextHosts;
   contextHosts.processTerminator = app->terminator_.get();
+  app->fileOpenPanel_ = std::move(hosts.fileOpenPanel);
+  contextHosts.fileOpenPanel = app->fileOpenPanel_.get();
   if (hosts.tray) {
     app->tray_ = hosts.tray(runtime);
     contextHosts.tray = app->tray_.get();

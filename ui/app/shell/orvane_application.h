@@ -7,6 +7,7 @@
 
 #include "ui/app/runtime/orvane_runtime.h"
 #include "ui/app/shell/app_menu.h"
+#include "ui/app/shell/file_open_panel.h"
 
 namespace orvane {
 
@@ -32,6 +33,8 @@ struct ApplicationHosts {
   std::function<std::unique_ptr<GoogleAuthBrowser>()> browsers;
   // Builds the menu-bar item's host once the runtime exists (its folders are known then).
   std::function<std::unique_ptr<TrayHost>(OrvaneRuntime&)> tray;
+  // The engine's file-open panel; the context's stand-in that never chooses when left out.
+  std::unique_ptr<FileOpenPanel> fileOpenPanel;
 };
 
 // The tray host of a desktop without the native application shell: a tray icon of the engine's
@@ -77,6 +80,7 @@ class OrvaneApplication {
   std::unique_ptr<AppMenuHost> appMenu_;
   std::unique_ptr<ProcessTerminator> terminator_;
   std::unique_ptr<TrayHost> tray_;
+  std::unique_ptr<FileOpenPanel> fileOpenPanel_;
   std::unique_ptr<AppContext> context_;
   std::unique_ptr<AppController> controller_;  // declared last: destroyed first
 };

@@ -7,6 +7,7 @@
 #include "ui/app/shell/main_window_view.h"
 #include "ui/app/shell/orvane_window_controller.h"
 #include "ui/app/theme/motion_policy.h"
+#include "ui/features/account/account_page.h"
 #include "ui/features/history/history_page.h"
 #include "ui/features/home/home_page.h"
 #include "ui/features/language/language_selection_page.h"
@@ -48,6 +49,8 @@ QWidget* sectionPageFor(const Theme& theme, AppContext& context, NavSection sect
       return new MeetingPage(theme, context, context.motion());
     case NavSection::tasks:
       return new TasksPage(theme, context);
+    case NavSection::account:
+      return new AccountPage(theme, context);
     case NavSection::settings:
       return new SettingsPage(theme, context, settingsPageOptionsFor(context));
     case NavSection::voiceInput:

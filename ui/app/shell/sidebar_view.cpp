@@ -16,6 +16,7 @@
 #include "ui/app/shell/updater_model.h"
 #include "ui/app/widgets/brand_icon.h"
 #include "ui/features/account/account_model.h"
+#include "ui/features/account/avatar_model.h"
 
 namespace orvane {
 
@@ -106,6 +107,9 @@ SidebarView::SidebarView(const Theme& theme, AppContext& context, QWidget* paren
   connect(&context.uiLanguage(), &UiLanguageModel::changed, this, [this] { refresh(); });
   connect(&context.appearance(), &AppearanceModel::changed, this, [this] { refresh(); });
   connect(&context.account(), &AccountModel::stateChanged, this, [this] { refresh(); });
+  const auto showAvatar = [this] { account_->setAvatar(avatarImage(context_.avatar().state())); };
+  connect(&context.avatar(), &AvatarModel::changed, this, showAvatar);
+  showAvatar();
   connect(&context.updater(), &UpdaterModel::changed, this, [this] { refresh(); });
   connect(&theme, &Theme::changed, this, [this] { applyTheme(); });
   applyTheme();

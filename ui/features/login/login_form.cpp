@@ -17,6 +17,7 @@
 #include "ui/app/widgets/orvane_primary_button.h"
 #include "ui/app/widgets/symbol_icon.h"
 #include "ui/app/widgets/text_block_view.h"
+#include "ui/app/widgets/text_line.h"
 #include "ui/features/account/account_model.h"
 #include "ui/features/login/agreement_line.h"
 #include "ui/features/login/auth_error_text.h"
@@ -36,26 +37,6 @@ constexpr int kOtpLength = 6;
 const Logger& log() {
   static const Logger logger(QStringLiteral("orvane.ui.login"));
   return logger;
-}
-
-ColorRole inkRole() {
-  return [](const OrvaneColors& c) { return c.ink; };
-}
-ColorRole mutedRole() {
-  return [](const OrvaneColors& c) { return c.inkMuted; };
-}
-ColorRole dangerRole() {
-  return [](const OrvaneColors& c) { return c.danger; };
-}
-
-// A line of text in a role; the line is never shorter than the font's own height, so the
-// tight caption role keeps its descenders when it wraps.
-void setLine(TextBlockView* view, const QString& text, OrvaneTextRole role, ColorRole color) {
-  view->setBuilder([text, role, color](const Theme& t) {
-    const QFont font = t.font(role);
-    return TextBlock(text, font, resolve(color, t.colors(), t.colors().ink),
-                     std::max(t.lineHeight(role), QFontMetricsF(font).height()));
-  });
 }
 
 TextBlockView* line(const Theme& theme, OrvaneTextRole role, ColorRole color, QWidget* parent) {
