@@ -51,9 +51,10 @@ class RecordChip : public GuideCardBox {
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(12, 0, 12, 0);
     row->setSpacing(6);
-    row->addWidget(new SymbolIcon(theme, symbol, 13, guideColor(theme, &GuideStyle::accent)));
+    row->addWidget(new SymbolIcon(theme, symbol, 13, guideColor(theme, &GuideStyle::accent)), 0,
+                   Qt::AlignVCenter);
     label = new GuideLabel(theme, guideTextSpec(GuideTextRole::caption), &GuideStyle::foreground);
-    row->addWidget(label);
+    row->addWidget(label, 0, Qt::AlignVCenter);
   }
 };
 

@@ -2,8 +2,8 @@
 
 #include <QPointer>
 
-#include "ui/features/onboarding/guide_parts.h"
 #include "ui/features/onboarding/guide_page_viewport.h"
+#include "ui/features/onboarding/guide_parts.h"
 #include "ui/features/onboarding/login_sheet_layer.h"
 #include "ui/features/onboarding/onboarding_flow.h"
 

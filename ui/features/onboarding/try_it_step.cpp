@@ -3,9 +3,9 @@
 #include <QBoxLayout>
 #include <QPainter>
 
-#include "core/src/voice/speech_text_envelope.h"
 #include "core/src/util/detach.h"
 #include "core/src/util/logger.h"
+#include "core/src/voice/speech_text_envelope.h"
 #include "ui/app/l10n/flow_l10n.h"
 #include "ui/app/runtime/app_context.h"
 #include "ui/app/shell/key_caps.h"

@@ -257,6 +257,15 @@ TEST_F(OnboardingFlowTest, DuringASwitchTheOutgoingStepTakesNoClicks) {
   EXPECT_TRUE(signIn.isNull());
 }
 
+// The guide's backdrop must show through each step's scroll view.
+TEST_F(OnboardingFlowTest, TheStepAreaPaintsNoBackgroundOfItsOwn) {
+  OnboardingPage& page = h.show();
+  auto* viewport = page.findChild<GuidePageViewport*>();
+  ASSERT_NE(viewport, nullptr);
+  EXPECT_FALSE(viewport->widget()->autoFillBackground());
+  EXPECT_FALSE(viewport->viewport()->autoFillBackground());
+}
+
 // The page as the main window's onboarding sheet, over the real view.
 TEST_F(OnboardingFlowTest, TheMainWindowShowsThePageInTheOnboardingSheet) {
   MainWindowView view(h.theme, *h.shell.context);
