@@ -65,7 +65,10 @@ void freeze(QWidget& viewport, GuideStepView& step) {
 }  // namespace
 
 OnboardingPage::OnboardingPage(const Theme& theme, AppContext& context, QWidget* parent)
-    : ThemedWidget(theme, parent), context_(context), fade_(new QVariantAnimation(this)) {
+    : ThemedWidget(theme, parent),
+      context_(context),
+      contextAlive_(&context.coordinatorState()),
+      fade_(new QVariantAnimation(this)) {
   setObjectName(QStringLiteral("onboarding-page"));
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, kTopInset, 0, kFooterBottom);
@@ -132,7 +135,9 @@ OnboardingPage::OnboardingPage(const Theme& theme, AppContext& context, QWidget*
 
 OnboardingPage::~OnboardingPage() {
   fade_->stop();
-  context_.permissionLinks().stopLivePolling();
+  // A view that outlives its context (a shutdown out of order) leaves the polling alone.
+  if (contextAlive_)
+    context_.permissionLinks().stopLivePolling();
 }
 
 bool OnboardingPage::isSwitching() const {

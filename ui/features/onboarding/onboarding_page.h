@@ -12,6 +12,7 @@ class QVariantAnimation;
 namespace orvane {
 
 class AppContext;
+class CoordinatorStateModel;
 class GuideButton;
 class GuideProgressBar;
 
@@ -64,6 +65,8 @@ class OnboardingPage : public ThemedWidget {
   GuideInputs inputs() const;
 
   AppContext& context_;
+  // Gone once the context is being torn down: then the polling is not touched on disposal.
+  QPointer<CoordinatorStateModel> contextAlive_;
   OnboardingStep step_ = OnboardingStep::welcome;
   GuideProgressBar* progress_;
   QWidget* stage_;

@@ -137,7 +137,7 @@ ResultPreview::ResultPreview(const Theme& theme, const MotionPolicy& motion, QWi
   heading->addWidget(headingSymbol_, 0, Qt::AlignVCenter);
   heading->addWidget(heading_, 1);
   card->addLayout(heading);
-  text_ = new SelectableText(theme, QString(), OrvaneTextRole::bodyReading);
+  text_ = new SelectableText(theme, QString(), OrvaneTextRole::transcript);
   text_->setObjectName(QStringLiteral("onboarding-result-text"));
   card->addWidget(text_);
 

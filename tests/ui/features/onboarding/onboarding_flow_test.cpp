@@ -266,6 +266,18 @@ TEST_F(OnboardingFlowTest, TheStepAreaPaintsNoBackgroundOfItsOwn) {
   EXPECT_FALSE(viewport->viewport()->autoFillBackground());
 }
 
+// A shutdown out of order: the page goes after the context it was built over.
+TEST(OnboardingDisposalTest, APageOutlivingItsContextGoesQuietly) {
+  Theme theme{LumethColorScheme::light, defaultAssetFolder()};
+  std::unique_ptr<OnboardingPage> page;
+  {
+    FakeAppContext shell;
+    page = std::make_unique<OnboardingPage>(theme, *shell.context);
+  }
+  page.reset();
+  SUCCEED();
+}
+
 // The page as the main window's onboarding sheet, over the real view.
 TEST_F(OnboardingFlowTest, TheMainWindowShowsThePageInTheOnboardingSheet) {
   MainWindowView view(h.theme, *h.shell.context);
