@@ -18,6 +18,7 @@
 #include "ui/app/widgets/text_block_view.h"
 #include "ui/app/widgets/toast_host.h"
 #include "ui/features/login/login_page.h"
+#include "ui/features/onboarding/onboarding_page.h"
 #include "ui/features/vocabulary/vocabulary_page.h"
 
 namespace orvane {
@@ -101,6 +102,8 @@ MainWindowView::MainWindowView(const Theme& theme, AppContext& context,
         return new LoginPage(theme, context);
       if (kind == SheetKind::vocabulary)
         return new VocabularyPage(theme, context);
+      if (kind == SheetKind::onboarding)
+        return new OnboardingPage(theme, context);
       return sheetPlaceholderPage(theme, context, kind);
     };
 

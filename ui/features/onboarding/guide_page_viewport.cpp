@@ -20,6 +20,8 @@ GuidePageViewport::GuidePageViewport(QWidget* step, bool centred, QWidget* paren
   column->addWidget(step_);
   column->addStretch(1);
   setWidget(content_);
+  // setWidget() turns the content's background filling on; the backdrop must show through.
+  content_->setAutoFillBackground(false);
 }
 
 int GuidePageViewport::minimumStepHeight() const {
