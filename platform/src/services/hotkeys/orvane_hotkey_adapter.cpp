@@ -172,6 +172,13 @@ QList<EncodableMap> OrvaneHotkeyAdapter::apply(const QList<OrvaneBindingRequest>
   syncMonitor();
   emitHealthIfChanged();
 
+  // One line per registration, so a user's log (and a test of the running program) shows when
+  // the global shortcuts took effect and which were refused.
+  QStringList outcomes;
+  for (const OrvaneBindingResolution& resolution : resolutions)
+    outcomes << resolution.intent + u'=' + resolution.status;
+  log_.info(QStringLiteral("global shortcuts applied: ") + outcomes.join(QStringLiteral(", ")));
+
   QList<EncodableMap> answers;
   for (const OrvaneBindingResolution& resolution : resolutions) {
     EncodableMap answer{{QStringLiteral("intent"), resolution.intent},
