@@ -39,6 +39,9 @@ constexpr int kFocusSampleMs = 25;
 // The key watch ignores keys for a while after it is installed (its warm-up, 250 ms); the run
 // waits twice that after the program says its shortcuts are registered.
 constexpr int kKeyWatchWarmUpMs = 500;
+// Lets the overlay's change of state finish its animation before the screen is grabbed; the
+// picture is only looked at, nothing is timed.
+constexpr int kScreenshotSettleMs = 700;
 // Bound of the keychain seed, a hang guard only.
 constexpr int kSeedGuardMs = 60000;
 const QString kOverlayTitle = QStringLiteral("Orvane overlay");
@@ -290,6 +293,9 @@ QByteArray RoadHarness::log() {
 }
 
 void RoadHarness::screenshot(const QString& name) const {
+  QElapsedTimer since;
+  since.start();
+  pollUntil([&] { return since.hasExpired(kScreenshotSettleMs); });
   const QString folder = screenshotFolder();
   QDir().mkpath(folder);
   QGuiApplication::primaryScreen()->grabWindow(0).save(

@@ -9,6 +9,7 @@
 
 #include "tests/e2e/road_harness.h"
 #include "tests/e2e/road_service.h"
+#include "tests/e2e/uploaded_audio.h"
 #include "tests/support/private_x_session.h"
 #include "tests/support/required_service.h"
 #include "tests/support/zeph_fixtures.h"
@@ -29,6 +30,8 @@ constexpr const char* kMeetingKey = "m";
 constexpr int kRecordingTailMs = 350;
 // Seconds of tone the computer plays during the meeting.
 constexpr int kToneSeconds = 30;
+// How long the meeting lasts: over the five seconds a meeting must have to be kept.
+constexpr qint64 kMeetingMs = 6500;
 // Audio the double must have received before a silent run is stopped: one second.
 constexpr qint64 kSilentRunBytes = 32000;
 
@@ -77,6 +80,10 @@ class RoadTest : public ::testing::Test {
 
   std::unique_ptr<RoadHarness> harness;
 };
+
+void PrintTo(const DictationRow& row, std::ostream* out) {
+  *out << row.name;
+}
 
 class DictationRoadTest : public RoadTest, public ::testing::WithParamInterface<DictationRow> {};
 
@@ -185,8 +192,10 @@ TEST_F(RoadTest, AKeyboardGrabByAnotherClientPastesNothingAndLeavesTheTextOnTheC
 
   ASSERT_TRUE(pollUntil([&] { return harness->history().size() == 1; }))
       << harness->log().toStdString();
-  ASSERT_TRUE(
-      pollUntil([&] { return harness->log().contains("Lumeth VoiceInput stored record="); }));
+  // The failed state with "uiCopied", the answer to a paste that could not be confirmed.
+  ASSERT_TRUE(pollUntil([&] {
+    return harness->log().contains("overlay shows a failure: uiCopied");
+  })) << harness->log().toStdString();
   harness->screenshot(QStringLiteral("grabbed-failed"));
   ASSERT_TRUE(harness->waitForOverlayHidden());
   XUngrabKeyboard(other, CurrentTime);
@@ -203,9 +212,12 @@ TEST_F(RoadTest, AMeetingRecordsBothSourcesAndKeepsTheServicesTranscript) {
   if (HasFatalFailure() || IsSkipped())
     return;
   harness->chord(kMeetingModifier, kMeetingKey);
+  QElapsedTimer meetingTime;
+  meetingTime.start();
   ASSERT_TRUE(harness->waitForOverlayShown()) << harness->log().toStdString();
   ASSERT_TRUE(harness->playTone(kToneSeconds));
   ASSERT_TRUE(harness->speak());
+  pollUntil([&] { return meetingTime.hasExpired(kMeetingMs); });
   harness->chord(kMeetingModifier, kMeetingKey);
 
   ASSERT_TRUE(pollUntil([&] {
@@ -220,7 +232,11 @@ TEST_F(RoadTest, AMeetingRecordsBothSourcesAndKeepsTheServicesTranscript) {
 
   const QList<RecordedRequest> uploads = harness->service().requestsTo(kUploadContentPath);
   ASSERT_EQ(uploads.size(), 1);
-  EXPECT_FALSE(uploads.first().body.isEmpty());
+  const std::optional<std::vector<short>> uploaded = uploadedAudio(uploads.first().body);
+  ASSERT_TRUE(uploaded) << "the upload holds no audio file";
+  const HeardSources heard = heardSources(*uploaded);
+  EXPECT_TRUE(heard.tone) << "the computer's sound is not in the uploaded file";
+  EXPECT_TRUE(heard.otherSound) << "the microphone's speech is not in the uploaded file";
 
   EXPECT_EQ(harness->meetingUploadScratch(), QStringList());
   const QStringList kept = harness->recordings();
