@@ -61,7 +61,6 @@ class RoadTest : public ::testing::Test {
     const std::optional<QString> failure = harness->start();
     ASSERT_EQ(failure, std::nullopt) << failure->toStdString();
     ASSERT_TRUE(harness->waitForShortcuts()) << harness->log().toStdString();
-    harness->screenshot(QStringLiteral("started"));
     ASSERT_TRUE(harness->activateTarget());
   }
 
