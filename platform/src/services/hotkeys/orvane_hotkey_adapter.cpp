@@ -219,6 +219,8 @@ void OrvaneHotkeyAdapter::syncMonitor() {
       },
       makeTap_, scheduler_, clock_);
   monitor_->start();
+  if (monitor_->isRunning())
+    log_.info(QStringLiteral("the keyboard watch started; shortcuts fire after its warm-up"));
   watchdog_.arm(scheduler_.periodic(kWatchdogPeriod, [this] {
     if (monitor_ && !monitor_->ensureHealthy())
       recover();
