@@ -86,6 +86,11 @@ OverlayController::~OverlayController() {
 void OverlayController::show(OverlayState state) {
   state_ = std::move(state);
   autoHide_.cancel();
+  // Why a run ended without its usual result, for the user's log: the message key only, as a
+  // literal message may quote a service's text.
+  if (const auto* failed = std::get_if<OverlayFailed>(&state_))
+    kLog.info(QStringLiteral("overlay shows a failure: ") +
+              failed->message.messageKey.value_or(QStringLiteral("(literal message)")));
   if (std::holds_alternative<OverlayHidden>(state_)) {
     previewText_.clear();
     hidePort();

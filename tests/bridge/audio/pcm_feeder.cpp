@@ -1,6 +1,8 @@
 #include "tests/bridge/audio/pcm_feeder.h"
 
+#include <errno.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -11,12 +13,14 @@ namespace orvane::test {
 namespace {
 
 constexpr int kBytesPerSecond = 16000 * 2;
+// How often a blocked write looks whether the feeder is being stopped.
+constexpr int kStopCheckMs = 50;
 
 }  // namespace
 
 PcmFeeder::PcmFeeder(const QString& fifoPath, QByteArray samples) : samples_(std::move(samples)) {
   // The pipe source holds the FIFO open for reading, so this open does not wait.
-  fd_ = ::open(fifoPath.toLocal8Bit().constData(), O_WRONLY | O_CLOEXEC);
+  fd_ = ::open(fifoPath.toLocal8Bit().constData(), O_WRONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd_ >= 0 && !samples_.isEmpty())
     thread_ = std::thread([this] { run(); });
 }
@@ -38,13 +42,27 @@ void PcmFeeder::run() {
   const qsizetype block = kBytesPerSecond * kBlockMs / 1000;
   const auto begin = std::chrono::steady_clock::now();
   qsizetype written = 0;
+  qsizetype loopAt = 0;
   while (!stop_) {
     QByteArray chunk;
-    while (chunk.size() < block)
-      chunk.append(samples_[(written + chunk.size()) % samples_.size()]);
+    {
+      const std::lock_guard lock(queueLock_);
+      while (chunk.size() < block)
+        chunk.append(nextByte(loopAt));
+    }
     qsizetype at = 0;
     while (at < chunk.size() && !stop_) {
+      // A source that reads nothing for a while (its server gone, or not reading while no one
+      // records) must not keep the feeder from stopping: the write waits in slices.
+      pollfd writable{fd_, POLLOUT, 0};
+      const int ready = ::poll(&writable, 1, kStopCheckMs);
+      if (ready == 0 || (ready < 0 && errno == EINTR))
+        continue;
+      if (ready < 0 || (writable.revents & (POLLERR | POLLHUP)) != 0)
+        return;
       const ssize_t n = ::write(fd_, chunk.constData() + at, size_t(chunk.size() - at));
+      if (n < 0 && errno == EAGAIN)
+        continue;
       if (n <= 0)
         return;
       at += n;
@@ -54,6 +72,28 @@ void PcmFeeder::run() {
     std::this_thread::sleep_until(begin +
                                   std::chrono::microseconds(written * 1'000'000 / kBytesPerSecond));
   }
+}
+
+char PcmFeeder::nextByte(qsizetype& loopAt) {
+  if (!queued_.empty()) {
+    const char byte = queued_.front();
+    queued_.pop_front();
+    return byte;
+  }
+  const char byte = samples_[loopAt % samples_.size()];
+  ++loopAt;
+  return byte;
+}
+
+void PcmFeeder::playOnce(const QByteArray& once) {
+  const std::lock_guard lock(queueLock_);
+  // Whole samples only: the loop goes on at an even byte.
+  queued_.insert(queued_.end(), once.begin(), once.begin() + (once.size() & ~qsizetype(1)));
+}
+
+bool PcmFeeder::playedAll() const {
+  const std::lock_guard lock(queueLock_);
+  return queued_.empty();
 }
 
 }  // namespace orvane::test

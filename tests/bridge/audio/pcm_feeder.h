@@ -3,13 +3,16 @@
 #include <QByteArray>
 #include <QString>
 #include <atomic>
+#include <deque>
+#include <mutex>
 #include <thread>
 
 namespace orvane::test {
 
 // Feeds 16 kHz mono s16le samples into a pipe source at real-time pace from a thread of its
 // own, looping `samples`, until it is destroyed. Byte n of what it wrote is
-// samples[n % samples.size()].
+// samples[n % samples.size()]
+// while nothing is given to playOnce.
 class PcmFeeder {
  public:
   // Every write carries this much audio.
@@ -22,10 +25,21 @@ class PcmFeeder {
 
   bool isRunning() const { return fd_ >= 0; }
 
+  // Plays `once` a single time, after what was queued before, and then goes back to looping
+  // the samples: a microphone that hears silence, then someone speaking, then silence again.
+  void playOnce(const QByteArray& once);
+  // Whether everything given to playOnce has been written.
+  bool playedAll() const;
+
  private:
   void run();
 
+  // The next byte: a queued one first, else the loop's.
+  char nextByte(qsizetype& loopAt);
+
   QByteArray samples_;
+  mutable std::mutex queueLock_;
+  std::deque<char> queued_;
   int fd_ = -1;
   std::atomic<bool> stop_{false};
   std::thread thread_;

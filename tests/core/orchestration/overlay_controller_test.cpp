@@ -5,6 +5,7 @@
 
 #include "core/src/orchestration/overlay_controller.h"
 #include "core/src/settings/memory_settings_store.h"
+#include "tests/support/captured_log.h"
 #include "tests/support/fake_overlay_port.h"
 #include "tests/support/fake_scheduler.h"
 #include "tests/support/qt_printers.h"
@@ -118,6 +119,18 @@ TEST_F(OverlayControllerTest, TerminalStatesHideThemselvesUnlessSomethingElseWas
   scheduler.advance(milliseconds(800));
   EXPECT_EQ(calls, QStringList{QStringLiteral("autoHide")});
   EXPECT_EQ(scheduler.pendingCount(), 0u);
+}
+
+TEST_F(OverlayControllerTest, AFailureIsLoggedByItsMessageKeyAndNeverByItsLiteralText) {
+  test::CapturedLog log(LogLevel::info);
+  overlay->show(OverlayFailed{LocalizedMessage::keyed(QStringLiteral("uiCopied"))});
+  overlay->show(OverlayFailed{LocalizedMessage::literal(QStringLiteral("service said: secret"))});
+  overlay->show(OverlayInserted{});
+  EXPECT_EQ(log.lines(),
+            (QStringList{
+                QStringLiteral("[INFO] orvane.orchestration: overlay shows a failure: uiCopied"),
+                QStringLiteral(
+                    "[INFO] orvane.orchestration: overlay shows a failure: (literal message)")}));
 }
 
 TEST_F(OverlayControllerTest, HidingClearsThePreviewAndEmitsOnlyOnChange) {

@@ -1,5 +1,7 @@
 #include "tests/support/service/voice_pcm_responder.h"
 
+#include <functional>
+#include <memory>
 #include <nlohmann/json.hpp>
 
 namespace orvane::test {
@@ -44,8 +46,32 @@ QString clientRequestIdOf(const QString& startMessage) {
 
 }  // namespace voice_pcm_double
 
-void answerVoicePcmAtOnce(WebSocketPeer& peer, QString finalText) {
-  peer.onBinary = [](WebSocketPeer& self, const QByteArray&) {
+namespace {
+
+// Dither and rounding stay under this; speech goes well over it.
+constexpr int kSilenceFloor = 256;
+
+}  // namespace
+
+bool pcmHoldsSound(const QByteArray& pcm) {
+  for (qsizetype at = 0; at + 1 < pcm.size(); at += 2) {
+    const auto low = static_cast<unsigned char>(pcm[at]);
+    const auto high = static_cast<unsigned char>(pcm[at + 1]);
+    const auto sample = static_cast<qint16>(static_cast<quint16>(low | (high << 8)));
+    if (sample > kSilenceFloor || sample < -kSilenceFloor)
+      return true;
+  }
+  return false;
+}
+
+namespace {
+
+// Answers at once: ready after the start message, an acknowledgement after each audio frame
+// (first shown to `hear`), and the text `finalText` gives after the finish message.
+void answerVoicePcm(WebSocketPeer& peer, std::function<void(const QByteArray&)> hear,
+                    std::function<QString()> finalText) {
+  peer.onBinary = [hear](WebSocketPeer& self, const QByteArray& audio) {
+    hear(audio);
     self.sendText(voice_pcm_double::ack(self.binaryBytes()));
   };
   peer.onText = [finalText](WebSocketPeer& self, const QString& text) {
@@ -55,9 +81,23 @@ void answerVoicePcmAtOnce(WebSocketPeer& peer, QString finalText) {
       self.sendText(voice_pcm_double::ready());
     } else if (type == "finish") {
       self.sendText(voice_pcm_double::final(
-          voice_pcm_double::clientRequestIdOf(self.texts().value(0)), finalText));
+          voice_pcm_double::clientRequestIdOf(self.texts().value(0)), finalText()));
     }
   };
+}
+
+}  // namespace
+
+void answerVoicePcmAtOnce(WebSocketPeer& peer, QString finalText) {
+  answerVoicePcm(
+      peer, [](const QByteArray&) {}, [finalText] { return finalText; });
+}
+
+void answerVoicePcmHearingSpeech(WebSocketPeer& peer, QString finalText) {
+  auto heard = std::make_shared<bool>(false);
+  answerVoicePcm(
+      peer, [heard](const QByteArray& audio) { *heard = *heard || pcmHoldsSound(audio); },
+      [heard, finalText] { return *heard ? finalText : QString(); });
 }
 
 }  // namespace orvane::test

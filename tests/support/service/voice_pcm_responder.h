@@ -23,4 +23,11 @@ QString clientRequestIdOf(const QString& startMessage);
 // message.
 void answerVoicePcmAtOnce(WebSocketPeer& peer, QString finalText);
 
+// As answerVoicePcmAtOnce, but the final text is `finalText` only once some audio frame held a
+// sample louder than silence, and empty for silence alone: a service that heard no words.
+void answerVoicePcmHearingSpeech(WebSocketPeer& peer, QString finalText);
+
+// Whether s16le `pcm` holds a sample whose magnitude is over the silence floor.
+bool pcmHoldsSound(const QByteArray& pcm);
+
 }  // namespace orvane::test

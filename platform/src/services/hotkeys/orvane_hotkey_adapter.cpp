@@ -172,6 +172,13 @@ QList<EncodableMap> OrvaneHotkeyAdapter::apply(const QList<OrvaneBindingRequest>
   syncMonitor();
   emitHealthIfChanged();
 
+  // One line per registration, so a user's log (and a test of the running program) shows when
+  // the global shortcuts took effect and which were refused.
+  QStringList outcomes;
+  for (const OrvaneBindingResolution& resolution : resolutions)
+    outcomes << resolution.intent + u'=' + resolution.status;
+  log_.info(QStringLiteral("global shortcuts applied: ") + outcomes.join(QStringLiteral(", ")));
+
   QList<EncodableMap> answers;
   for (const OrvaneBindingResolution& resolution : resolutions) {
     EncodableMap answer{{QStringLiteral("intent"), resolution.intent},
@@ -212,6 +219,8 @@ void OrvaneHotkeyAdapter::syncMonitor() {
       },
       makeTap_, scheduler_, clock_);
   monitor_->start();
+  if (monitor_->isRunning())
+    log_.info(QStringLiteral("the keyboard watch started; shortcuts fire after its warm-up"));
   watchdog_.arm(scheduler_.periodic(kWatchdogPeriod, [this] {
     if (monitor_ && !monitor_->ensureHealthy())
       recover();

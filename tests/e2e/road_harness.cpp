@@ -1,0 +1,305 @@
+#include "tests/e2e/road_harness.h"
+
+#include <signal.h>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QGuiApplication>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QPixmap>
+#include <QScreen>
+
+#include "core/src/auth/keychain_items.h"
+#include "core/src/history/history_store.h"
+#include "tests/e2e/road_service.h"
+#include "tests/platform/services/audio/tone_player.h"
+#include "tests/support/ui/screenshot_runner.h"
+#include "tests/support/zeph_fixtures.h"
+
+// Xlib last: its macros (None, Bool, KeyPress) would clash with names in Qt's headers.
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+
+namespace orvane::test::e2e {
+
+namespace {
+
+using testing::kProgramGuardMs;
+using testing::pollUntil;
+
+// The keychain service of the run, shared by the seed and the program.
+const QString kKeychainService = QStringLiteral("com.dravik.orvane.e2e");
+// What the microphone hears between words: a block the feeder loops.
+constexpr qsizetype kSilenceBlockBytes = 3200;
+// Silence after the speech, so the recording's tail holds no words cut off.
+constexpr qsizetype kTrailingSilenceBytes = 16000;  // 0.5 s
+// How often the active window is looked at during a run.
+constexpr int kFocusSampleMs = 25;
+// The key watch ignores keys for a while after it is installed (its warm-up, 250 ms); the run
+// waits twice that after the program says its shortcuts are registered.
+constexpr int kKeyWatchWarmUpMs = 500;
+// Lets the overlay's change of state finish its animation before the screen is grabbed; the
+// picture is only looked at, nothing is timed.
+constexpr int kScreenshotSettleMs = 700;
+// Bound of the keychain seed, a hang guard only.
+constexpr int kSeedGuardMs = 60000;
+const QString kOverlayTitle = QStringLiteral("Orvane overlay");
+const QStringList kRecordingPatterns{"*.wav", "*.flac", "*.m4a", "*.ogg", "*.opus", "*.pcm"};
+
+QString bundleIdentifier() {
+  QFile info(qEnvironmentVariable("ORVANE_BUILD_DIR") + QStringLiteral("/share/orvane/Info.json"));
+  if (!info.open(QIODevice::ReadOnly))
+    return {};
+  return QJsonDocument::fromJson(info.readAll())
+      .object()
+      .value(QStringLiteral("CFBundleIdentifier"))
+      .toString();
+}
+
+QStringList filesBelow(const QString& folder, const QStringList& patterns = {}) {
+  QStringList found;
+  QDirIterator files(folder, patterns, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+  while (files.hasNext())
+    found << files.next();
+  return found;
+}
+
+}  // namespace
+
+RoadHarness::RoadHarness(RoadSetup setup)
+    : setup_(std::move(setup)),
+      bus_(testing::PrivateSessionBus::Options{.secretService = true}),
+      pulse_(testing::PrivatePulseServer::Options{.pipeSource = true}) {
+  if (pulse_.running())
+    microphone_ =
+        std::make_unique<PcmFeeder>(pulse_.pipeSourcePath(), QByteArray(kSilenceBlockBytes, '\0'));
+  scriptRoadService(service_);
+  keyboard_ = XOpenDisplay(nullptr);
+  focusSampler_.setInterval(kFocusSampleMs);
+  QObject::connect(&focusSampler_, &QTimer::timeout,
+                   [this] { focusSeen_.insert(platform::testing::activeWindowId()); });
+}
+
+RoadHarness::~RoadHarness() {
+  focusSampler_.stop();
+  if (program_.state() != QProcess::NotRunning) {
+    program_.kill();
+    program_.waitForFinished(kProgramGuardMs);
+  }
+  target_.reset();
+  tone_.reset();
+  microphone_.reset();
+  if (keyboard_ != nullptr)
+    XCloseDisplay(keyboard_);
+}
+
+QString RoadHarness::missingService() const {
+  if (!bus_.running())
+    return bus_.failure();
+  if (!pulse_.running())
+    return pulse_.failure();
+  if (!microphone_ || !microphone_->isRunning())
+    return QStringLiteral("the pipe source cannot be fed");
+  if (keyboard_ == nullptr || !windows_.open())
+    return QStringLiteral("no X display");
+  if (!home_.valid())
+    return QStringLiteral("no home folder");
+  return {};
+}
+
+bool RoadHarness::seedKeychain(QString& why) {
+  QProcess seed;
+  QProcessEnvironment environment = bus_.environment();
+  environment.insert(QStringLiteral("LUMETH_KEYCHAIN_SERVICE"), kKeychainService);
+  environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+  seed.setProcessEnvironment(environment);
+  seed.start(QStringLiteral(ORVANE_E2E_KEYCHAIN_SEED), {});
+  if (!seed.waitForStarted(kSeedGuardMs)) {
+    why = QStringLiteral("the keychain seed did not start: ") + seed.errorString();
+    return false;
+  }
+  const QString lines = QString(keychain_items::kRefreshToken) + u'\t' + kRefreshToken + u'\n' +
+                        QString(keychain_items::kDeviceCredential) + u'\t' + kDeviceCredential +
+                        u'\n';
+  seed.write(lines.toUtf8());
+  seed.closeWriteChannel();
+  if (!seed.waitForFinished(kSeedGuardMs) || seed.exitStatus() != QProcess::NormalExit ||
+      seed.exitCode() != 0) {
+    why = QStringLiteral("the keychain seed failed: ") +
+          QString::fromUtf8(seed.readAllStandardError());
+    return false;
+  }
+  return true;
+}
+
+bool RoadHarness::storePreferences(QString& why) {
+  QJsonObject settings{{"lumeth.ui.language", "en"},
+                       {"lumeth.onboarding.completed.v1", true},
+                       {"lumeth.voiceInput.asr.provider.v1", setup_.provider},
+                       // The meeting's recording goes through the upload and transcription job.
+                       {"lumeth.meeting.streaming-transcription.enabled.v1", false}};
+  if (setup_.polishLevel)
+    settings.insert(QStringLiteral("lumeth.voice-input.polish-level.v1"), *setup_.polishLevel);
+  if (!home_.storeSettings(settings)) {
+    why = QStringLiteral("the settings could not be stored");
+    return false;
+  }
+  // The native side's own preferences, in the file named after the bundle identifier.
+  const QString identifier = bundleIdentifier();
+  if (identifier.isEmpty()) {
+    why = QStringLiteral("no bundle identifier in the build tree's Info.json");
+    return false;
+  }
+  QFile native(home_.path() + QStringLiteral("/.config/") + identifier + QStringLiteral(".json"));
+  const QJsonObject values{{"lumeth.systemAudioCapture.optIn", setup_.systemAudioOptIn}};
+  if (!native.open(QIODevice::WriteOnly) || native.write(QJsonDocument(values).toJson()) <= 0) {
+    why = QStringLiteral("the native preferences could not be stored");
+    return false;
+  }
+  return true;
+}
+
+std::optional<QString> RoadHarness::start() {
+  QString why;
+  if (!seedKeychain(why) || !storePreferences(why))
+    return why;
+
+  platform::testing::PasteTargetProcess::Options target;
+  if (setup_.terminalTarget) {
+    target.windowClass = QStringLiteral("XTerm");
+    target.terminal = true;
+  }
+  target_ = std::make_unique<platform::testing::PasteTargetProcess>(target);
+  if (!target_->waitForWindow())
+    return QStringLiteral("the target window did not show");
+
+  QProcessEnvironment environment = home_.environment();
+  environment.insert(QStringLiteral("LUMETH_API_BASE_URL"), service_.baseUrl().toString());
+  environment.insert(QStringLiteral("LUMETH_KEYCHAIN_SERVICE"), kKeychainService);
+  environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QString::fromUtf8(bus_.address()));
+  environment.insert(QStringLiteral("PULSE_SERVER"), QString::fromUtf8(pulse_.serverAddress()));
+  if (setup_.provider == QStringLiteral("localZEPHNative"))
+    environment.insert(QStringLiteral("LUMETH_ZEPH_MODEL_DIR"), zephTestModelDir());
+  program_.setProcessEnvironment(environment);
+  program_.setProcessChannelMode(QProcess::SeparateChannels);
+  program_.setStandardOutputFile(QProcess::nullDevice());
+  program_.start(testing::programPath(), {});
+  if (!program_.waitForStarted(kProgramGuardMs))
+    return QStringLiteral("Orvane did not start: ") + program_.errorString();
+  return std::nullopt;
+}
+
+bool RoadHarness::activateTarget() {
+  return target_ && target_->activate();
+}
+
+bool RoadHarness::waitForShortcuts() {
+  return pollUntil([this] {
+           return log().contains("global shortcuts applied: voiceInput=registered") ||
+                  program_.state() == QProcess::NotRunning;
+         }) &&
+         program_.state() != QProcess::NotRunning;
+}
+
+void RoadHarness::key(const char* keysym, bool press) {
+  XTestFakeKeyEvent(keyboard_, XKeysymToKeycode(keyboard_, XStringToKeysym(keysym)),
+                    press ? True : False, 0);
+  XFlush(keyboard_);
+}
+
+void RoadHarness::tap(const char* keysym) {
+  key(keysym, true);
+  key(keysym, false);
+}
+
+void RoadHarness::chord(const char* modifier, const char* keysym) {
+  key(modifier, true);
+  key(keysym, true);
+  key(keysym, false);
+  key(modifier, false);
+}
+
+std::optional<testing::ProgramWindow> RoadHarness::overlay() {
+  return windows_.find(program_.processId(), kOverlayTitle);
+}
+
+bool RoadHarness::waitForOverlayShown() {
+  return pollUntil([this] {
+    const auto window = overlay();
+    return window && window->viewable;
+  });
+}
+
+bool RoadHarness::waitForOverlayHidden() {
+  return pollUntil([this] {
+    const auto window = overlay();
+    return !window || !window->viewable;
+  });
+}
+
+bool RoadHarness::speak() {
+  microphone_->playOnce(zephSpeechPcm() + QByteArray(kTrailingSilenceBytes, '\0'));
+  return pollUntil([this] { return microphone_->playedAll(); });
+}
+
+bool RoadHarness::playTone(int seconds) {
+  auto player = std::make_unique<platform::testing::TonePlayer>(pulse_, seconds);
+  const bool playing = player->playing();
+  tone_ = std::move(player);
+  return playing;
+}
+
+void RoadHarness::startFocusSampling() {
+  focusSeen_.clear();
+  focusSampler_.start();
+}
+
+QSet<unsigned long> RoadHarness::stopFocusSampling() {
+  focusSampler_.stop();
+  return focusSeen_;
+}
+
+QList<HistoryRecord> RoadHarness::history() const {
+  QFile file(home_.dataHome() + QStringLiteral("/Lumeth/history.json"));
+  if (!file.open(QIODevice::ReadOnly))
+    return {};
+  return HistoryStore::decode(file.readAll());
+}
+
+QStringList RoadHarness::recordings() const {
+  return filesBelow(home_.dataHome() + QStringLiteral("/Orvane/Recordings"));
+}
+
+QStringList RoadHarness::meetingUploadScratch() const {
+  return filesBelow(home_.path() + QStringLiteral("/runtime/LumethMeetingUpload"));
+}
+
+QStringList RoadHarness::recordingsAnywhere() const {
+  return filesBelow(home_.path(), kRecordingPatterns);
+}
+
+std::optional<int> RoadHarness::terminate() {
+  ::kill(static_cast<pid_t>(program_.processId()), SIGTERM);
+  if (!program_.waitForFinished(kProgramGuardMs) || program_.exitStatus() != QProcess::NormalExit)
+    return std::nullopt;
+  log();
+  return program_.exitCode();
+}
+
+QByteArray RoadHarness::log() {
+  log_ += program_.readAllStandardError();
+  return log_;
+}
+
+void RoadHarness::screenshot(const QString& name) const {
+  QElapsedTimer since;
+  since.start();
+  pollUntil([&] { return since.hasExpired(kScreenshotSettleMs); });
+  const QString folder = screenshotFolder();
+  QDir().mkpath(folder);
+  QGuiApplication::primaryScreen()->grabWindow(0).save(
+      QDir(folder).filePath(QStringLiteral("e2e-") + name + QStringLiteral(".png")));
+}
+
+}  // namespace orvane::test::e2e

@@ -1,0 +1,123 @@
+#pragma once
+
+#include <QByteArray>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QSet>
+#include <QString>
+#include <QTimer>
+#include <memory>
+#include <optional>
+
+#include "core/src/history/history_record.h"
+#include "tests/bridge/audio/pcm_feeder.h"
+#include "tests/platform/os/x11/paste_target_process.h"
+#include "tests/support/private_pulse_server.h"
+#include "tests/support/private_session_bus.h"
+#include "tests/support/program_home.h"
+#include "tests/support/program_windows.h"
+#include "tests/support/service/loopback_service.h"
+
+typedef struct _XDisplay Display;
+
+namespace orvane::platform::testing {
+class TonePlayer;
+}
+
+namespace orvane::test::e2e {
+
+// How the program of one run is set up, as a user who finished onboarding left it.
+struct RoadSetup {
+  // "lumeth.voiceInput.asr.provider.v1": "server" or "localZEPHNative".
+  QString provider = QStringLiteral("server");
+  // "lumeth.voice-input.polish-level.v1"; none: the default (live polishing).
+  std::optional<QString> polishLevel;
+  // The target poses as a terminal by its WM_CLASS and pastes only on Control+Shift+V.
+  bool terminalTarget = false;
+  // The native side's stored answer to recording what the computer plays.
+  bool systemAudioOptIn = false;
+};
+
+// Everything a user of the program has, private to one run: a D-Bus session with an unlocked
+// keyring, PulseAudio with a fed pipe source as the microphone and a null sink, the service
+// double, a fresh home, a target window of another process, and bin/Orvane of the build tree.
+// The X server (Xvfb with openbox) is the test executable's own (orvane_test PRIVATE_X).
+class RoadHarness {
+ public:
+  explicit RoadHarness(RoadSetup setup);
+  ~RoadHarness();
+  RoadHarness(const RoadHarness&) = delete;
+  RoadHarness& operator=(const RoadHarness&) = delete;
+
+  // Why a service the run needs is not there; empty when everything runs.
+  QString missingService() const;
+
+  // Seeds the signed-in account and the preferences, shows the target and starts the program.
+  // Gives the reason on failure.
+  std::optional<QString> start();
+  // Activates the target and waits until the window manager says it is active.
+  bool activateTarget();
+  // Waits until the program logs that its global shortcuts are registered.
+  bool waitForShortcuts();
+
+  // Synthetic key edges through XTest, as a keyboard gives them.
+  void tap(const char* keysym);
+  void chord(const char* modifier, const char* keysym);
+
+  // The overlay's window, when the program made it.
+  std::optional<testing::ProgramWindow> overlay();
+  bool waitForOverlayShown();
+  bool waitForOverlayHidden();
+
+  // Speech into the microphone, after the silence it hears now; then silence again. Waits
+  // until all of it went into the pipe.
+  bool speak();
+  // What the computer plays: a tone into the default sink, until the harness goes.
+  bool playTone(int seconds);
+
+  // Samples _NET_ACTIVE_WINDOW until stopped; every window it named.
+  void startFocusSampling();
+  QSet<unsigned long> stopFocusSampling();
+
+  // The records of "history.json" in the application-data folder.
+  QList<HistoryRecord> history() const;
+  // The files below one of the program's folders.
+  QStringList recordings() const;
+  QStringList meetingUploadScratch() const;
+  // Every file in the home whose name ends with one of the recording suffixes.
+  QStringList recordingsAnywhere() const;
+
+  // Ends the program with SIGTERM; its exit code, none when it did not end normally.
+  std::optional<int> terminate();
+  // What the program logged so far.
+  QByteArray log();
+
+  // Saves the screen as a PNG in the test output folder.
+  void screenshot(const QString& name) const;
+
+  platform::testing::PasteTargetProcess& target() { return *target_; }
+  LoopbackService& service() { return service_; }
+  qint64 programPid() const { return program_.processId(); }
+
+ private:
+  bool seedKeychain(QString& why);
+  bool storePreferences(QString& why);
+  void key(const char* keysym, bool press);
+
+  RoadSetup setup_;
+  testing::PrivateSessionBus bus_;
+  testing::PrivatePulseServer pulse_;
+  std::unique_ptr<PcmFeeder> microphone_;
+  std::unique_ptr<platform::testing::TonePlayer> tone_;
+  LoopbackService service_;
+  testing::ProgramHome home_;
+  testing::ProgramWindows windows_;
+  std::unique_ptr<platform::testing::PasteTargetProcess> target_;
+  QProcess program_;
+  QByteArray log_;
+  Display* keyboard_ = nullptr;
+  QTimer focusSampler_;
+  QSet<unsigned long> focusSeen_;
+};
+
+}  // namespace orvane::test::e2e

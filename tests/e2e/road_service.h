@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include "tests/support/service/loopback_service.h"
+
+namespace orvane::test::e2e {
+
+// The fixed answers of the service double for a run of the whole program.
+inline const QString kHeardText = QStringLiteral("hello world this is a test");
+inline const QString kPolishedText = QStringLiteral("Hello world, this is a test.");
+inline const QString kMeetingTranscript = QStringLiteral("We met and agreed on the plan.");
+inline const QString kMeetingSummary = QStringLiteral("The plan was agreed.");
+
+// The secrets of the account that is already signed in.
+inline const QString kRefreshToken = QStringLiteral("e2e-refresh-token");
+inline const QString kDeviceCredential = QStringLiteral("e2e-device-credential");
+
+// Where the meeting's recording is uploaded to.
+inline const QString kUploadContentPath = QStringLiteral("/api/client/v1/uploads/s-1/content");
+
+// Scripts the double for one run: the signed-in account (session refresh, device, consents,
+// content key), capabilities with the streamed dictation, the dictation WebSocket (the heard
+// text once it received sound, an empty text for silence alone), polishing, and the meeting's
+// upload, transcription job and minutes. The upload's content is kept in its requests.
+void scriptRoadService(LoopbackService& service);
+
+}  // namespace orvane::test::e2e

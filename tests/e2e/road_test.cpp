@@ -1,0 +1,250 @@
+// The roads of a dictation and of a meeting through the whole program, as a user takes them:
+// bin/Orvane of the build tree on a private X server with a window manager, a private D-Bus
+// session with an unlocked keyring, PulseAudio whose microphone the test feeds, the service
+// double, and a target window of another process that receives the text.
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+#include <cstdio>
+
+#include "tests/e2e/road_harness.h"
+#include "tests/e2e/road_service.h"
+#include "tests/e2e/uploaded_audio.h"
+#include "tests/support/private_x_session.h"
+#include "tests/support/required_service.h"
+#include "tests/support/zeph_fixtures.h"
+
+// Xlib last: its macros (None, Bool, KeyPress) would clash with names in Qt's headers.
+#include <X11/Xlib.h>
+
+namespace orvane::test::e2e {
+namespace {
+
+using testing::pollUntil;
+
+// The shortcuts the program seeds on Linux.
+constexpr const char* kDictationKey = "Alt_R";
+constexpr const char* kMeetingModifier = "Alt_L";
+constexpr const char* kMeetingKey = "m";
+// The recording's tail after the second tap, for the timing printout.
+constexpr int kRecordingTailMs = 350;
+// Seconds of tone the computer plays during the meeting.
+constexpr int kToneSeconds = 30;
+// How long the meeting lasts: over the five seconds a meeting must have to be kept.
+constexpr qint64 kMeetingMs = 6500;
+// Audio the double must have received before a silent run is stopped: one second.
+constexpr qint64 kSilentRunBytes = 32000;
+
+// What lands in the target.
+enum class Expected {
+  polished,    // the double's polished text
+  wordChain,   // the synthetic model's chain of words
+  recordText,  // whatever the run's history record holds (a terminal scene may shape it)
+};
+
+struct DictationRow {
+  const char* name;
+  RoadSetup setup;
+  Expected expected;
+};
+
+const RoadSetup kOnDevice{QStringLiteral("localZEPHNative"), QStringLiteral("off")};
+
+class RoadTest : public ::testing::Test {
+ protected:
+  void startProgram(RoadSetup setup) {
+    ORVANE_REQUIRE_SERVICE(orvane::testing::privateXSession().running,
+                           orvane::testing::privateXSession().failure.toStdString());
+    harness = std::make_unique<RoadHarness>(std::move(setup));
+    const QString missing = harness->missingService();
+    ORVANE_REQUIRE_SERVICE(missing.isEmpty(), missing.toStdString());
+    const std::optional<QString> failure = harness->start();
+    ASSERT_EQ(failure, std::nullopt) << failure->toStdString();
+    ASSERT_TRUE(harness->waitForShortcuts()) << harness->log().toStdString();
+    // The program as it started (kept for a look; its grab also lets the start settle).
+    harness->screenshot(QStringLiteral("started"));
+    ASSERT_TRUE(harness->activateTarget());
+  }
+
+  // The first tap of the dictation shortcut, up to the listening overlay.
+  void startListening(const QString& screenshotName) {
+    harness->startFocusSampling();
+    harness->tap(kDictationKey);
+    ASSERT_TRUE(harness->waitForOverlayShown()) << harness->log().toStdString();
+    harness->screenshot(screenshotName);
+  }
+
+  void TearDown() override {
+    if (HasFailure() && harness)
+      std::fprintf(stderr, "--- Orvane's log ---\n%s\n", harness->log().constData());
+  }
+
+  std::unique_ptr<RoadHarness> harness;
+};
+
+void PrintTo(const DictationRow& row, std::ostream* out) {
+  *out << row.name;
+}
+
+class DictationRoadTest : public RoadTest, public ::testing::WithParamInterface<DictationRow> {};
+
+TEST_P(DictationRoadTest, DeliversTheTextOnceIntoTheTargetThatKeepsTheFocus) {
+  const DictationRow& row = GetParam();
+  startProgram(row.setup);
+  if (HasFatalFailure() || IsSkipped())
+    return;
+  startListening(QStringLiteral("listening-") + QString::fromLatin1(row.name));
+  if (HasFatalFailure())
+    return;
+  ASSERT_TRUE(harness->speak());
+
+  QElapsedTimer sinceSecondTap;
+  harness->tap(kDictationKey);
+  sinceSecondTap.start();
+  ASSERT_TRUE(pollUntil([&] { return harness->target().text().has_value(); }))
+      << harness->log().toStdString();
+  const qint64 toText = sinceSecondTap.elapsed();
+  ASSERT_TRUE(pollUntil([&] { return harness->history().size() == 1; }));
+  QElapsedTimer sinceText;
+  sinceText.start();
+  ASSERT_TRUE(harness->waitForOverlayHidden());
+  const qint64 toHidden = sinceText.elapsed();
+  const QSet<unsigned long> focus = harness->stopFocusSampling();
+
+  const QString delivered = *harness->target().text();
+  const QList<HistoryRecord> history = harness->history();
+  ASSERT_EQ(history.size(), 1);
+  EXPECT_EQ(delivered, history.first().displayText());
+  switch (row.expected) {
+    case Expected::polished:
+      EXPECT_EQ(delivered, kPolishedText);
+      break;
+    case Expected::wordChain:
+      EXPECT_TRUE(isZephChainPrefix(delivered)) << delivered.toStdString();
+      break;
+    case Expected::recordText:
+      EXPECT_FALSE(delivered.isEmpty());
+      break;
+  }
+  // Once: one change of the field, and nothing more arrived while the overlay went away.
+  EXPECT_EQ(harness->target().changes(), 1);
+  EXPECT_EQ(focus, QSet<unsigned long>{harness->target().window()});
+  const auto overlay = harness->overlay();
+  ASSERT_TRUE(overlay);
+  EXPECT_FALSE(focus.contains(overlay->id));
+
+  std::printf(
+      "[ timing ] %s: second tap to the text in the target %lld ms (recording tail %d "
+      "ms); text to the overlay hidden %lld ms\n",
+      row.name, static_cast<long long>(toText), kRecordingTailMs, static_cast<long long>(toHidden));
+  RecordProperty("second_tap_to_text_ms", static_cast<int>(toText));
+  EXPECT_EQ(harness->terminate(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Roads, DictationRoadTest,
+    ::testing::Values(DictationRow{"cloud", RoadSetup{}, Expected::polished},
+                      DictationRow{"on_device", kOnDevice, Expected::wordChain},
+                      DictationRow{"terminal",
+                                   RoadSetup{kOnDevice.provider, kOnDevice.polishLevel, true},
+                                   Expected::recordText}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(RoadTest, SilenceAloneDeliversNothingAndLeavesNoRecordOrRecording) {
+  startProgram(RoadSetup{});
+  if (HasFatalFailure() || IsSkipped())
+    return;
+  startListening(QStringLiteral("listening-silence"));
+  if (HasFatalFailure())
+    return;
+  // Stopped once the service has heard a second of the silence.
+  ASSERT_TRUE(pollUntil([&] {
+    const auto& peers = harness->service().webSocketPeers();
+    return !peers.empty() && peers.back()->binaryBytes() >= kSilentRunBytes;
+  })) << harness->log().toStdString();
+  harness->tap(kDictationKey);
+  ASSERT_TRUE(harness->waitForOverlayHidden());
+
+  EXPECT_EQ(harness->target().text(), std::nullopt);
+  EXPECT_TRUE(harness->history().isEmpty());
+  EXPECT_EQ(harness->recordings(), QStringList());
+  EXPECT_EQ(harness->recordingsAnywhere(), QStringList());
+  EXPECT_EQ(harness->terminate(), 0);
+}
+
+// Another client holds the keyboard while the text is pasted (as a screen locker or a game
+// does): the paste cannot be confirmed, so the record is kept and the text stays on the
+// clipboard for the user.
+TEST_F(RoadTest, AKeyboardGrabByAnotherClientPastesNothingAndLeavesTheTextOnTheClipboard) {
+  startProgram(RoadSetup{});
+  if (HasFatalFailure() || IsSkipped())
+    return;
+  startListening(QStringLiteral("listening-grabbed"));
+  if (HasFatalFailure())
+    return;
+  ASSERT_TRUE(harness->speak());
+  harness->tap(kDictationKey);
+  Display* other = XOpenDisplay(nullptr);
+  ASSERT_NE(other, nullptr);
+  ASSERT_EQ(XGrabKeyboard(other, DefaultRootWindow(other), False, GrabModeAsync, GrabModeAsync,
+                          CurrentTime),
+            GrabSuccess);
+  XSync(other, False);
+
+  ASSERT_TRUE(pollUntil([&] { return harness->history().size() == 1; }))
+      << harness->log().toStdString();
+  // The failed state with "uiCopied", the answer to a paste that could not be confirmed.
+  ASSERT_TRUE(pollUntil([&] {
+    return harness->log().contains("overlay shows a failure: uiCopied");
+  })) << harness->log().toStdString();
+  harness->screenshot(QStringLiteral("grabbed-failed"));
+  ASSERT_TRUE(harness->waitForOverlayHidden());
+  XUngrabKeyboard(other, CurrentTime);
+  XCloseDisplay(other);
+
+  EXPECT_EQ(harness->target().text(), std::nullopt);
+  EXPECT_EQ(harness->history().first().displayText(), kPolishedText);
+  EXPECT_EQ(harness->target().readClipboard(), kPolishedText);
+  EXPECT_EQ(harness->terminate(), 0);
+}
+
+TEST_F(RoadTest, AMeetingRecordsBothSourcesAndKeepsTheServicesTranscript) {
+  startProgram(RoadSetup{QStringLiteral("server"), std::nullopt, false, true});
+  if (HasFatalFailure() || IsSkipped())
+    return;
+  harness->chord(kMeetingModifier, kMeetingKey);
+  QElapsedTimer meetingTime;
+  meetingTime.start();
+  ASSERT_TRUE(harness->waitForOverlayShown()) << harness->log().toStdString();
+  ASSERT_TRUE(harness->playTone(kToneSeconds));
+  ASSERT_TRUE(harness->speak());
+  pollUntil([&] { return meetingTime.hasExpired(kMeetingMs); });
+  harness->chord(kMeetingModifier, kMeetingKey);
+
+  ASSERT_TRUE(pollUntil([&] {
+    const QList<HistoryRecord> history = harness->history();
+    return history.size() == 1 &&
+           history.first().meetingMinutesStatus == MeetingMinutesStatus::completed;
+  })) << harness->log().toStdString();
+  const HistoryRecord meeting = harness->history().first();
+  EXPECT_TRUE(meeting.isMeeting());
+  EXPECT_EQ(meeting.rawTranscript, kMeetingTranscript);
+  EXPECT_EQ(meeting.summary, kMeetingSummary);
+
+  const QList<RecordedRequest> uploads = harness->service().requestsTo(kUploadContentPath);
+  ASSERT_EQ(uploads.size(), 1);
+  const std::optional<std::vector<short>> uploaded = uploadedAudio(uploads.first().body);
+  ASSERT_TRUE(uploaded) << "the upload holds no audio file";
+  const HeardSources heard = heardSources(*uploaded);
+  EXPECT_TRUE(heard.tone) << "the computer's sound is not in the uploaded file";
+  EXPECT_TRUE(heard.otherSound) << "the microphone's speech is not in the uploaded file";
+
+  EXPECT_EQ(harness->meetingUploadScratch(), QStringList());
+  const QStringList kept = harness->recordings();
+  for (const QString& file : harness->recordingsAnywhere())
+    EXPECT_TRUE(kept.contains(file)) << file.toStdString();
+  EXPECT_EQ(harness->terminate(), 0);
+}
+
+}  // namespace
+}  // namespace orvane::test::e2e
