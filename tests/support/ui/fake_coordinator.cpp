@@ -65,8 +65,8 @@ QCoro::Task<bool> FakeCoordinator::deleteHistoryRecord(QString id) {
 QCoro::Task<void> FakeCoordinator::clearHistory() {
   return call(QStringLiteral("clearHistory"));
 }
-QCoro::Task<bool> FakeCoordinator::recordUserEdit(std::optional<Duration> editDuration,
-                                                  QString id, QString text) {
+QCoro::Task<bool> FakeCoordinator::recordUserEdit(std::optional<Duration> editDuration, QString id,
+                                                  QString text) {
   editLatencies.append(editDuration);
   auto recorded = call(QStringLiteral("recordUserEdit(") + id + QStringLiteral(", ") + text + u')');
   co_await recorded;
