@@ -36,9 +36,6 @@ constexpr qsizetype kSilenceBlockBytes = 3200;
 constexpr qsizetype kTrailingSilenceBytes = 16000;  // 0.5 s
 // How often the active window is looked at during a run.
 constexpr int kFocusSampleMs = 25;
-// The key watch ignores keys for a while after it is installed (its warm-up, 250 ms); the run
-// waits twice that after the program says its shortcuts are registered.
-constexpr int kKeyWatchWarmUpMs = 500;
 // Lets the overlay's change of state finish its animation before the screen is grabbed; the
 // picture is only looked at, nothing is timed.
 constexpr int kScreenshotSettleMs = 700;

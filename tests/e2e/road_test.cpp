@@ -61,7 +61,8 @@ class RoadTest : public ::testing::Test {
     const std::optional<QString> failure = harness->start();
     ASSERT_EQ(failure, std::nullopt) << failure->toStdString();
     ASSERT_TRUE(harness->waitForShortcuts()) << harness->log().toStdString();
-    // The program as it started (kept for a look; its grab also lets the start settle).
+    // The program as it started, kept for a look. The grab's settle also outlasts the keyboard
+    // watch's warm-up (250 ms after it starts, keys fire nothing): a tap sent sooner is lost.
     harness->screenshot(QStringLiteral("started"));
     ASSERT_TRUE(harness->activateTarget());
   }

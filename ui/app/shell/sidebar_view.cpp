@@ -1,7 +1,6 @@
 #include "ui/app/shell/sidebar_view.h"
 
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QPainter>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -15,6 +14,7 @@
 #include "ui/app/shell/sidebar_parts.h"
 #include "ui/app/shell/updater_model.h"
 #include "ui/app/widgets/brand_icon.h"
+#include "ui/app/widgets/text_block_view.h"
 #include "ui/features/account/account_model.h"
 #include "ui/features/account/avatar_model.h"
 
@@ -46,11 +46,17 @@ SidebarView::SidebarView(const Theme& theme, AppContext& context, QWidget* paren
   brandRow->addWidget(brand_);
   auto* names = new QVBoxLayout();
   names->setSpacing(0);
-  name_ = new QLabel(QStringLiteral("Orvane"));
-  workspace_ = new QLabel();
-  // The names give way to the recording pill, which always shows whole.
-  for (QLabel* label : {name_, workspace_})
-    label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+  name_ = new TextBlockView(theme, [](const Theme& t) {
+    return oneLineBlock(t, QStringLiteral("Orvane"), kBrandName, t.colors().ink);
+  });
+  workspace_ = new TextBlockView(theme);
+  // The names give way to the recording pill, which always shows whole: they end in an ellipsis
+  // rather than being cut.
+  for (TextBlockView* line : {name_, workspace_}) {
+    QSizePolicy policy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    policy.setHeightForWidth(true);
+    line->setSizePolicy(policy);
+  }
   names->addStretch();
   names->addWidget(name_);
   names->addWidget(workspace_);
@@ -117,21 +123,18 @@ SidebarView::SidebarView(const Theme& theme, AppContext& context, QWidget* paren
 }
 
 void SidebarView::applyTheme() {
-  const OrvaneColors& c = colors();
   brand_->setInvert(theme().isDark());
-  name_->setFont(theme().font(kBrandName));
-  workspace_->setFont(theme().font(kBrandSubtitle));
-  name_->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(c.ink.name()));
-  workspace_->setStyleSheet(
-      QStringLiteral("color: %1; background: transparent;").arg(c.inkMuted.name()));
 }
 
 void SidebarView::refresh() {
   const OrvaneCoordinatorState& state = *context_.coordinatorState().state();
   const AppL10n l10n = context_.l10n();
   const QString workspace = l10n.string(QStringLiteral("uiPersonalWorkspace"));
-  if (workspace_->text() != workspace)
-    workspace_->setText(workspace);
+  if (workspace_->text() != workspace) {
+    workspace_->setBuilder([workspace](const Theme& t) {
+      return oneLineBlock(t, workspace, kBrandSubtitle, t.colors().inkMuted);
+    });
+  }
   pill_->setStatus(state.recorderState, state.recordingElapsed,
                    l10n.string(QStringLiteral("uiPAUSE")), l10n.string(QStringLiteral("uiERR")));
   separator_->setText(l10n.string(QStringLiteral("uiSystem")));

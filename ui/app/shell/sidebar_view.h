@@ -5,7 +5,6 @@
 #include "core/src/settings/nav_section.h"
 #include "ui/app/widgets/themed_widget.h"
 
-class QLabel;
 class QScrollArea;
 
 namespace orvane {
@@ -17,6 +16,7 @@ class SidebarAccountRow;
 class SidebarRow;
 class SidebarSeparator;
 class SidebarThemeButton;
+class TextBlockView;
 
 // The main window's left column: the brand block with the recording status, the workspace and
 // system sections, and the footer with the account row and the theme button. It follows the
@@ -43,10 +43,11 @@ class SidebarView : public ThemedWidget {
 
  private:
   void applyTheme();
+
   AppContext& context_;
   BrandIcon* brand_;
-  QLabel* name_;
-  QLabel* workspace_;
+  TextBlockView* name_;
+  TextBlockView* workspace_;
   RecordingStatusPill* pill_;
   SidebarSeparator* separator_;
   QMap<NavSection, SidebarRow*> rows_;
