@@ -113,8 +113,11 @@ OrvaneBanner::OrvaneBanner(const Theme& theme, BannerInfo info, BannerVariant va
 }
 
 void OrvaneBanner::setInfo(BannerInfo info) {
+  // The same words again only take the new callback: nothing is laid out or painted again.
+  const bool same = info == info_;
   info_ = std::move(info);
-  rebuild();
+  if (!same)
+    rebuild();
 }
 
 void OrvaneBanner::rebuild() {

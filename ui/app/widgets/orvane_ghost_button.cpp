@@ -23,6 +23,8 @@ OrvaneGhostButton::OrvaneGhostButton(const Theme& theme, const QString& label,
 }
 
 void OrvaneGhostButton::setLabel(const QString& label) {
+  if (label == label_)
+    return;
   label_ = label;
   setSemanticLabel(label);
   updateGeometry();

@@ -29,6 +29,8 @@ OrvanePrimaryButton::OrvanePrimaryButton(const Theme& theme, const QString& labe
 }
 
 void OrvanePrimaryButton::setLabel(const QString& label) {
+  if (label == label_)
+    return;
   label_ = label;
   setSemanticLabel(label);
   updateGeometry();

@@ -27,6 +27,8 @@ OrvaneSecondaryButton::OrvaneSecondaryButton(const Theme& theme, const QString& 
 }
 
 void OrvaneSecondaryButton::setLabel(const QString& label) {
+  if (label == label_)
+    return;
   label_ = label;
   setSemanticLabel(label);
   updateGeometry();

@@ -1,6 +1,7 @@
 #include "ui/app/widgets/orvane_segmented.h"
 
 #include <QPainter>
+#include <algorithm>
 #include <cmath>
 
 #include "ui/app/theme/box_painting.h"
@@ -25,6 +26,8 @@ SegmentButton::SegmentButton(const Theme& theme, QWidget* parent)
       fill_(new AnimatedValue(this, 0, kStandardMotionMs, standardMotionCurve())) {}
 
 void SegmentButton::setLabel(const QString& label) {
+  if (label == label_)
+    return;
   label_ = label;
   setSemanticLabel(label);
   updateGeometry();
@@ -32,12 +35,16 @@ void SegmentButton::setLabel(const QString& label) {
 }
 
 void SegmentButton::setIcon(const QString& icon) {
+  if (icon == icon_)
+    return;
   icon_ = icon;
   updateGeometry();
   update();
 }
 
 void SegmentButton::setCompact(bool compact) {
+  if (compact == compact_)
+    return;
   compact_ = compact;
   updateGeometry();
   update();
@@ -86,6 +93,13 @@ SegmentedControl::SegmentedControl(const Theme& theme, QWidget* parent)
 }
 
 void SegmentedControl::setItems(const QList<Item>& items) {
+  // The same items again (every state a page takes) lay nothing out again.
+  if (items.size() == segments_.size() &&
+      std::equal(items.cbegin(), items.cend(), segments_.cbegin(),
+                 [](const Item& item, const SegmentButton* segment) {
+                   return item.label == segment->label() && item.icon == segment->icon();
+                 }))
+    return;
   while (segments_.size() > items.size())
     delete segments_.takeLast();
   while (segments_.size() < items.size()) {

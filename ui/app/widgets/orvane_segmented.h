@@ -21,6 +21,7 @@ class SegmentButton : public HoverPressable {
   void setSelected(bool selected);
 
   const QString& label() const { return label_; }
+  const QString& icon() const { return icon_; }
   bool isSelected() const { return selected_; }
   QColor labelColor() const;
 

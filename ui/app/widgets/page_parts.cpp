@@ -44,6 +44,8 @@ MarkdownBoldText::MarkdownBoldText(const Theme& theme, const QString& text, Orva
 }
 
 void MarkdownBoldText::setText(const QString& text) {
+  if (text == text_)
+    return;
   text_ = text;
   rebuild();
 }
@@ -95,6 +97,8 @@ StageTag::StageTag(const Theme& theme, const QString& label, bool live, QWidget*
 }
 
 void StageTag::setLabel(const QString& label) {
+  if (label == label_)
+    return;
   label_ = label;
   setAccessibleName(label);
   updateGeometry();
@@ -102,6 +106,8 @@ void StageTag::setLabel(const QString& label) {
 }
 
 void StageTag::setLive(bool live) {
+  if (live == live_)
+    return;
   live_ = live;
   update();
 }
@@ -164,6 +170,8 @@ PageStage::PageStage(const Theme& theme, Options options, QWidget* parent)
 }
 
 void PageStage::setTitle(const QString& title) {
+  if (title == titleText_)
+    return;
   titleText_ = title;
   if (title_) {
     title_->updateGeometry();
@@ -173,6 +181,11 @@ void PageStage::setTitle(const QString& title) {
 
 void PageStage::setSubtitle(const QString& subtitle) {
   const bool shown = !subtitle.isEmpty();
+  // The same text again (every state a page takes) lays nothing out again.
+  if (subtitle == subtitleText_ && shown == subtitleShown_)
+    return;
+  subtitleText_ = subtitle;
+  subtitleShown_ = shown;
   subtitle_->setText(subtitle);
   subtitle_->setVisible(shown);
   subtitleSpace_->changeSize(0, shown ? subtitleGap_ : 0, QSizePolicy::Minimum, QSizePolicy::Fixed);
@@ -214,12 +227,16 @@ SettingRow::SettingRow(const Theme& theme, const QString& title, QWidget* traili
 }
 
 void SettingRow::setTitle(const QString& title) {
+  if (title == title_)
+    return;
   title_ = title;
   titleView_->updateGeometry();
   titleView_->update();
 }
 
 void SettingRow::setDetail(const QString& detail) {
+  if (detail == detail_)
+    return;
   detail_ = detail;
   detailView_->setVisible(!detailWidget_ && !detail_.isEmpty());
   detailView_->updateGeometry();
@@ -318,6 +335,8 @@ LastRecordRow::LastRecordRow(const Theme& theme, Texts texts, std::function<void
 }
 
 void LastRecordRow::setTexts(Texts texts) {
+  if (texts == texts_)
+    return;
   texts_ = std::move(texts);
   setSemanticLabel(texts_.title);
   updateGeometry();

@@ -104,6 +104,8 @@ class PageStage : public ThemedWidget {
   TextBlockView* title_ = nullptr;
   QSpacerItem* subtitleSpace_;
   MarkdownBoldText* subtitle_;
+  QString subtitleText_;
+  std::optional<bool> subtitleShown_;  // none until the first subtitle
 };
 
 // One setting: a hairline above, the title and detail on the left, the control on the right.
@@ -191,6 +193,8 @@ class LastRecordRow : public HoverPressable {
     QString title;
     QString meta;
     QString actionLabel;
+
+    bool operator==(const Texts&) const = default;
   };
 
   LastRecordRow(const Theme& theme, Texts texts, std::function<void()> onTap,

@@ -186,9 +186,12 @@ void VoiceInputPage::refreshStage(const AppL10n& l10n, const OrvaneCoordinatorSt
     const bool processing = std::holds_alternative<RecorderProcessing>(state.recorderState);
     tag_->setLabel(processing ? s("stageTagProcessing") : s("stageTagRecording"));
     tag_->setLive(true);
-    timerText_ = elapsedClockLabel(state.recordingElapsed);
-    timer_->updateGeometry();
-    timer_->update();
+    const QString timerText = elapsedClockLabel(state.recordingElapsed);
+    if (timerText != timerText_) {
+      timerText_ = timerText;
+      timer_->updateGeometry();
+      timer_->update();
+    }
     liveStage_->setSubtitle(listeningSubtitle(
         l10n, state.voiceInputPolishLevel,
         context_.coordinator().voiceInputStyleDisplayName(l10n.lookupFunction())));

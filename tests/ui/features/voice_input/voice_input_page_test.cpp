@@ -4,6 +4,10 @@
 // subtitle, Manage, and the main window building the page and the vocabulary sheet.
 #include <gtest/gtest.h>
 
+#include <QEvent>
+#include <QHash>
+#include <QTest>
+
 #include "core/src/history/vocabulary_term.h"
 #include "core/src/shortcuts/binding_table.h"
 #include "tests/support/ui/fake_app_context.h"
@@ -328,6 +332,43 @@ TEST_F(VoicePageTest, AChangeOfThePolishSliderGoesToTheCoordinator) {
   build();
   page->polishControl()->selectIndex(0);
   EXPECT_EQ(calls(), QStringList{QStringLiteral("setVoiceInputPolishLevel(off)")});
+}
+
+// --- What a state repaints ---
+
+// Counts the paints of a page's widgets by object name.
+class PaintCounter : public QObject {
+ public:
+  bool eventFilter(QObject* object, QEvent* event) override {
+    if (event->type() == QEvent::Paint && !object->objectName().isEmpty())
+      ++paints[object->objectName()];
+    return false;
+  }
+  QHash<QString, int> paints;
+};
+
+// A recording publishes its level many times a second: the page repaints its timer when the
+// shown second changes and nothing that stays the same, so a tick costs little.
+TEST_F(VoicePageTest, ALevelTickRepaintsNoneOfTheUnchangedParts) {
+  build().show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(page.get()));
+  shell.coordinator.publish([](OrvaneCoordinatorState& s) {
+    s.recorderState = RecorderRecording{};
+    s.recordingElapsed = std::chrono::milliseconds(1000);
+  });
+  QCoreApplication::processEvents();
+  PaintCounter counter;
+  qApp->installEventFilter(&counter);
+  shell.coordinator.publish([](OrvaneCoordinatorState& s) {
+    s.inputLevel = 0.4;
+    s.recordingElapsed = std::chrono::milliseconds(1050);
+  });
+  QCoreApplication::processEvents();
+  qApp->removeEventFilter(&counter);
+  for (const char* name : {"voice-setting-rows", "voice-polish-row", "voice-recognition-row",
+                           "voice-display-row", "voice-keywords-row", "voice-permission-banner",
+                           "voice-live-stage", "voice-action", "voice-timer"})
+    EXPECT_EQ(counter.paints.value(QString::fromLatin1(name)), 0) << name;
 }
 
 // --- Wiring in the main window ---
