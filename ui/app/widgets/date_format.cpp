@@ -43,4 +43,8 @@ QString formatDate(Instant instant, DatePattern pattern, const QString& localeNa
   return localeFor(chinese).toString(local, formatFor(pattern, chinese));
 }
 
+QDate localDateOf(Instant instant) {
+  return toDateTime(instant).toLocalTime().date();
+}
+
 }  // namespace orvane

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDate>
 #include <QString>
 
 #include "core/src/util/instant.h"
@@ -23,5 +24,8 @@ bool isChineseLocale(const QString& localeName);
 
 // The instant in the system's time zone, formatted with the pattern for the locale.
 QString formatDate(Instant instant, DatePattern pattern, const QString& localeName);
+
+// The calendar date of the instant in the system's time zone.
+QDate localDateOf(Instant instant);
 
 }  // namespace orvane

@@ -16,6 +16,7 @@
 #include "core/src/util/detach.h"
 #include "core/src/util/logger.h"
 #include "core/src/util/orvane_exception.h"
+#include "core/src/util/without_answer.h"
 #include "ui/app/l10n/flow_l10n.h"
 #include "ui/app/runtime/app_context.h"
 #include "ui/app/runtime/coordinator_state_model.h"
@@ -33,7 +34,6 @@
 #include "ui/features/history/minutes_tab.h"
 #include "ui/features/history/stored_errors.h"
 #include "ui/features/history/transcript_export.h"
-#include "ui/features/history/without_answer.h"
 #include "ui/features/meeting/meeting_streaming_transcript_view.h"
 
 namespace orvane {

@@ -6,6 +6,7 @@
 
 #include "core/src/history/lumeth_stats.h"
 #include "core/src/text/text_trimming.h"
+#include "ui/app/widgets/date_format.h"
 
 namespace orvane {
 namespace {
@@ -54,10 +55,6 @@ class LocalDayCache {
 };
 
 }  // namespace
-
-QDate localDateOf(Instant instant) {
-  return toDateTime(instant).toLocalTime().date();
-}
 
 QList<HistoryItem> filterHistory(const QList<HistoryItem>& items, HistoryFilter filter,
                                  const QString& query, const StatsLocalization& localization) {

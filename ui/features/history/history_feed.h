@@ -33,7 +33,4 @@ QList<HistoryDateGroup> groupHistoryByDay(const QList<HistoryItem>& items);
 // change does not shift the answer.
 std::optional<QString> relativeDayKey(QDate day, Instant now);
 
-// The local calendar date of an instant (system time zone).
-QDate localDateOf(Instant instant);
-
 }  // namespace orvane

@@ -13,6 +13,7 @@
 #include "core/src/util/clock.h"
 #include "core/src/util/detach.h"
 #include "core/src/util/logger.h"
+#include "core/src/util/without_answer.h"
 #include "ui/app/l10n/flow_l10n.h"
 #include "ui/app/runtime/app_context.h"
 #include "ui/app/runtime/coordinator_state_model.h"
@@ -33,7 +34,6 @@
 #include "ui/features/history/history_detail_view.h"
 #include "ui/features/history/history_panels.h"
 #include "ui/features/history/stored_errors.h"
-#include "ui/features/history/without_answer.h"
 #include "ui/features/tasks/memo_search_field.h"
 
 namespace orvane {

@@ -8,6 +8,7 @@
 #include "core/src/meeting/meeting_todo_formatter.h"
 #include "core/src/util/detach.h"
 #include "core/src/util/logger.h"
+#include "core/src/util/without_answer.h"
 #include "ui/app/runtime/app_context.h"
 #include "ui/app/widgets/orvane_secondary_button.h"
 #include "ui/app/widgets/selectable_text.h"
@@ -16,7 +17,6 @@
 #include "ui/features/history/history_panels.h"
 #include "ui/features/history/minutes_tab_state.h"
 #include "ui/features/history/stored_errors.h"
-#include "ui/features/history/without_answer.h"
 #include "ui/features/meeting/meeting_minutes_options.h"
 
 namespace orvane {

@@ -38,10 +38,6 @@ Instant middayOf(const QDate& date) {
   return instantFromDateTime(QDateTime(date, QTime(12, 0)));
 }
 
-QDate localDateOf(Instant instant) {
-  return toDateTime(instant).toLocalTime().date();
-}
-
 }  // namespace
 
 QString greetingText(const std::optional<QString>& displayName, int hour, const AppL10n& l10n) {

@@ -28,10 +28,6 @@ constexpr qreal kActionHeight = 32;
 constexpr qreal kActionGap = 10;
 constexpr qreal kTimeGap = 14;
 
-QDate localDateOf(Instant instant) {
-  return toDateTime(instant).toLocalTime().date();
-}
-
 QString actionLabelKey(TodayEntryAction::Kind kind) {
   switch (kind) {
     case TodayEntryAction::Kind::setAsTask:

@@ -7,6 +7,7 @@
 #include "core/src/util/detach.h"
 #include "core/src/util/elapsed_label.h"
 #include "core/src/util/logger.h"
+#include "core/src/util/without_answer.h"
 #include "ui/app/runtime/app_context.h"
 #include "ui/app/runtime/coordinator_state_model.h"
 #include "ui/app/runtime/ui_language_model.h"
@@ -32,11 +33,6 @@ constexpr int kButtonGap = 8;
 
 Logger meetingLog() {
   return Logger(QStringLiteral("orvane.app.meeting"));
-}
-
-// The retry's answer is shown by the state it publishes, not by the page.
-QCoro::Task<void> withoutAnswer(QCoro::Task<bool> task) {
-  co_await std::move(task);
 }
 
 }  // namespace
