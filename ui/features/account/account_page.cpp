@@ -625,51 +625,55 @@ QCoro::Task<void> AccountPage::runSaveNickname(QString name) {
 }
 
 QCoro::Task<void> AccountPage::runReauthenticate() {
-  const std::weak_ptr<const bool> alive = alive_;
   confirmShown_ = false;
-  deletionBusy_ = true;
-  deletionErrorText_.reset();
-  refresh();
+  auto running = runDeletionStep([this] { return reauthenticateSteps(); });
+  co_await running;
+}
+
+QCoro::Task<void> AccountPage::reauthenticateSteps() {
+  const std::weak_ptr<const bool> alive = alive_;
   AccountSession& session = context_.accountSession();
-  try {
-    const std::optional<UserProfile> profile = context_.account().state().user;
-    if (profile && profile->phone.isEmpty() && profile->googleLinked) {
-      auto signingIn = session.authenticateGoogle(QString(), QStringLiteral("reauthenticate"));
-      co_await signingIn;
-      auto requesting = runDeletionRequest();
-      co_await requesting;
-    } else {
-      auto starting = session.startReauth();
-      co_await starting;
-      if (!alive.expired())
-        codeStepShown_ = true;
-    }
-  } catch (const std::exception& error) {
+  const std::optional<UserProfile> profile = context_.account().state().user;
+  if (profile && profile->phone.isEmpty() && profile->googleLinked) {
+    auto signingIn = session.authenticateGoogle(QString(), QStringLiteral("reauthenticate"));
+    co_await signingIn;
+    auto requesting = runDeletionRequest();
+    co_await requesting;
+  } else {
+    auto starting = session.startReauth();
+    co_await starting;
     if (!alive.expired())
-      deletionErrorText_ = AuthErrorText::friendly(error, context_.l10n());
+      codeStepShown_ = true;
   }
-  if (alive.expired())
-    co_return;
-  deletionBusy_ = false;
-  refresh();
 }
 
 QCoro::Task<void> AccountPage::runVerifyDeletion(QString code) {
-  const std::weak_ptr<const bool> alive = alive_;
   if (code.isEmpty() || deletionBusy_)
     co_return;
+  auto running = runDeletionStep([this, code] { return verifyDeletionSteps(code); });
+  co_await running;
+}
+
+QCoro::Task<void> AccountPage::verifyDeletionSteps(QString code) {
+  const std::weak_ptr<const bool> alive = alive_;
+  auto verifying = context_.accountSession().verifyReauth(code);
+  co_await verifying;
+  auto requesting = runDeletionRequest();
+  co_await requesting;
+  if (!alive.expired()) {
+    codeStepShown_ = false;
+    deletionCodeField()->clear();
+  }
+}
+
+QCoro::Task<void> AccountPage::runDeletionStep(std::function<QCoro::Task<void>()> start) {
+  const std::weak_ptr<const bool> alive = alive_;
   deletionBusy_ = true;
   deletionErrorText_.reset();
   refresh();
   try {
-    auto verifying = context_.accountSession().verifyReauth(code);
-    co_await verifying;
-    auto requesting = runDeletionRequest();
-    co_await requesting;
-    if (!alive.expired()) {
-      codeStepShown_ = false;
-      deletionCodeField()->clear();
-    }
+    auto steps = start();
+    co_await steps;
   } catch (const std::exception& error) {
     if (!alive.expired())
       deletionErrorText_ = AuthErrorText::friendly(error, context_.l10n());

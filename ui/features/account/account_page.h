@@ -2,6 +2,7 @@
 
 #include <QCoroTask>
 #include <QPointer>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -86,7 +87,12 @@ class AccountPage : public ConsolePage {
   QCoro::Task<void> runRemove();
   QCoro::Task<void> runSaveNickname(QString name);
   QCoro::Task<void> runReauthenticate();
+  QCoro::Task<void> reauthenticateSteps();
   QCoro::Task<void> runVerifyDeletion(QString code);
+  QCoro::Task<void> verifyDeletionSteps(QString code);
+  // Runs the steps that `start` begins with the deletion busy; their failure shows on the
+  // deletion's error line.
+  QCoro::Task<void> runDeletionStep(std::function<QCoro::Task<void>()> start);
   QCoro::Task<void> runDeletionRequest();
   QCoro::Task<void> runCopy(QString code);
   void cancelCodeStep();

@@ -98,26 +98,26 @@ void LoginMethodsFlow::sendPhone() {
   // A resend waits for the cooldown; the first send of a number does not.
   if (phone_.trimmed().isEmpty() || (step_ == BindingStep::phoneCode && remainingSeconds() > 0))
     return;
-  begin(Action::sendPhone);
+  begin(&LoginMethodsFlow::sendPhoneSteps);
 }
 
 void LoginMethodsFlow::verifyPhone() {
   if (isConfirmableCode(code_))
-    begin(Action::verifyPhone);
+    begin(&LoginMethodsFlow::verifyPhoneSteps);
 }
 
 void LoginMethodsFlow::linkGoogle() {
-  begin(Action::linkGoogle);
+  begin(&LoginMethodsFlow::linkGoogleSteps);
 }
 
 void LoginMethodsFlow::resendCurrent() {
   if (remainingSeconds() <= 0)
-    begin(Action::resendCurrent);
+    begin(&LoginMethodsFlow::resendCurrentSteps);
 }
 
 void LoginMethodsFlow::verifyCurrent() {
   if (isConfirmableCode(code_))
-    begin(Action::verifyCurrent);
+    begin(&LoginMethodsFlow::verifyCurrentSteps);
 }
 
 void LoginMethodsFlow::cancel() {
@@ -133,7 +133,7 @@ void LoginMethodsFlow::cancel() {
   emit changed();
 }
 
-void LoginMethodsFlow::begin(Action action) {
+void LoginMethodsFlow::begin(Steps steps) {
   if (busy_)
     return;
   const quint64 generation = ++generation_;
@@ -141,7 +141,7 @@ void LoginMethodsFlow::begin(Action action) {
   error_.reset();
   success_ = false;
   emit changed();
-  detach(run(action, generation), methodsLog(), QStringLiteral("sign-in method action failed"));
+  detach(run(steps, generation), methodsLog(), QStringLiteral("sign-in method action failed"));
 }
 
 bool LoginMethodsFlow::isCurrent(const std::weak_ptr<const bool>& alive, quint64 generation) const {
@@ -153,37 +153,12 @@ void LoginMethodsFlow::check(const std::weak_ptr<const bool>& alive, quint64 gen
     throw ApiException::transport(QStringLiteral("Binding cancelled"), true);
 }
 
-QCoro::Task<void> LoginMethodsFlow::run(Action action, quint64 generation) {
+QCoro::Task<void> LoginMethodsFlow::run(Steps steps, quint64 generation) {
   const std::weak_ptr<const bool> alive = alive_;
   std::optional<LocalizedMessage> failure;
   try {
-    switch (action) {
-      case Action::sendPhone: {
-        auto steps = sendPhoneSteps(generation);
-        co_await steps;
-        break;
-      }
-      case Action::verifyPhone: {
-        auto steps = verifyPhoneSteps(generation);
-        co_await steps;
-        break;
-      }
-      case Action::linkGoogle: {
-        auto steps = linkGoogleSteps(generation);
-        co_await steps;
-        break;
-      }
-      case Action::resendCurrent: {
-        auto steps = resendCurrentSteps(generation);
-        co_await steps;
-        break;
-      }
-      case Action::verifyCurrent: {
-        auto steps = verifyCurrentSteps(generation);
-        co_await steps;
-        break;
-      }
-    }
+    auto running = (this->*steps)(generation);
+    co_await running;
   } catch (const ApiException& error) {
     if (!error.cancelled())
       failure = error.statusCode() == kConflictStatus

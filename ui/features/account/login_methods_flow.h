@@ -68,10 +68,11 @@ class LoginMethodsFlow : public QObject {
   void changed();
 
  private:
-  enum class Action { sendPhone, verifyPhone, linkGoogle, resendCurrent, verifyCurrent };
+  // One of the *Steps below: what an action of the user carries out.
+  using Steps = QCoro::Task<void> (LoginMethodsFlow::*)(quint64 generation);
 
-  void begin(Action action);
-  QCoro::Task<void> run(Action action, quint64 generation);
+  void begin(Steps steps);
+  QCoro::Task<void> run(Steps steps, quint64 generation);
   QCoro::Task<void> sendPhoneSteps(quint64 generation);
   QCoro::Task<void> verifyPhoneSteps(quint64 generation);
   QCoro::Task<void> linkGoogleSteps(quint64 generation);
