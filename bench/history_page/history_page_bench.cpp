@@ -7,10 +7,10 @@
 
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <memory>
 
-#include "core/src/util/logger.h"
+#include "bench/common/widget_bench_main.h"
 #include "tests/support/ui/fake_app_context.h"
 #include "ui/app/l10n/flow_l10n.h"
 #include "ui/app/theme/asset_folder.h"
@@ -119,12 +119,5 @@ BENCHMARK(BM_OpenAMeetingOf2000Segments)->Unit(benchmark::kMillisecond);
 }  // namespace orvane
 
 int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  orvane::log_root::setLevel(orvane::LogLevel::severe);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  return orvane::bench::runWidgetBenchmarks(argc, argv);
 }

@@ -5,11 +5,11 @@
 
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <memory>
 
 #include "bench/common/sample_history.h"
-#include "core/src/util/logger.h"
+#include "bench/common/widget_bench_main.h"
 #include "tests/support/ui/fake_app_context.h"
 #include "ui/app/shell/main_window_view.h"
 #include "ui/app/theme/asset_folder.h"
@@ -104,12 +104,5 @@ BENCHMARK(BM_MainWindowOnHomeTakesAndPaintsAState)->Unit(benchmark::kMicrosecond
 }  // namespace orvane
 
 int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  orvane::log_root::setLevel(orvane::LogLevel::severe);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  return orvane::bench::runWidgetBenchmarks(argc, argv);
 }
