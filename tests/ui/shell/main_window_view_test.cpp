@@ -6,8 +6,7 @@
 #include <QTest>
 
 #include "core/src/settings/nav_section_info.h"
-#include "tests/support/ui/fake_app_context.h"
-#include "tests/support/ui/screenshot_runner.h"
+#include "tests/support/ui/main_window_shot.h"
 #include "tests/support/ui/ui_fixtures.h"
 #include "tests/support/ui/widget_lookup.h"
 #include "ui/app/runtime/appearance_model.h"
@@ -394,33 +393,19 @@ INSTANTIATE_TEST_SUITE_P(
 
 // --- Screenshots ---
 
-// A window holding its own context, so each shot has the language and scheme it shows.
-class ShotWindow : public QWidget {
+// The main window, with the start's degraded state and message when given.
+class ShotWindow : public test::MainWindowShot {
  public:
   ShotWindow(const test::ShotContext& shot, bool degraded = false,
              std::optional<LocalizedMessage> message = std::nullopt)
-      : shell(shot.language, degraded, std::move(message)) {
-    shell.settings.setString(
-        QStringLiteral("lumeth.appearance"),
-        shot.scheme == LumethColorScheme::dark ? QStringLiteral("dark") : QStringLiteral("light"));
-    view = new MainWindowView(shot.theme, *shell.context, {}, this);
+      : MainWindowShot(shot, degraded, std::move(message)) {
+    buildView(shot.theme);
   }
-  ~ShotWindow() override { delete view; }
-
-  FakeAppContext shell;
-  MainWindowView* view;
-
- protected:
-  void resizeEvent(QResizeEvent*) override { view->setGeometry(rect()); }
 };
 
 class MainWindowScreenshotTest : public ::testing::Test {
  protected:
-  void expectShots(const QStringList& shots) {
-    EXPECT_EQ(shots.size(), 4);
-    for (const QString& shot : shots)
-      EXPECT_TRUE(QFileInfo::exists(shot)) << shot.toStdString();
-  }
+  void expectShots(const QStringList& shots) { EXPECT_TRUE(test::fourShotsWritten(shots)); }
   test::ScreenshotRunner runner;
 };
 

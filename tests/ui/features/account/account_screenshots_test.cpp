@@ -11,11 +11,10 @@
 #include <QTest>
 #include <list>
 
-#include "tests/support/ui/screenshot_runner.h"
+#include "tests/support/ui/main_window_shot.h"
 #include "tests/support/wait_until.h"
 #include "tests/ui/features/account/account_shell.h"
 #include "ui/app/shell/main_window_view.h"
-#include "ui/app/shell/root_pages.h"
 #include "ui/app/shell/sidebar_parts.h"
 #include "ui/app/shell/sidebar_view.h"
 #include "ui/app/theme/asset_folder.h"
@@ -100,14 +99,7 @@ void signInRealistically(AccountShell& shell) {
 }
 
 std::unique_ptr<MainWindowView> mainWindowAtAccount(const Theme& theme, AccountShell& shell) {
-  MainWindowViewOptions options;
-  options.sectionPage = [&theme, &shell](NavSection section) {
-    return sectionPageFor(theme, *shell.context, section);
-  };
-  auto view = std::make_unique<MainWindowView>(theme, *shell.context, std::move(options));
-  shell.app.coordinator.publish(
-      [](OrvaneCoordinatorState& s) { s.activeSection = NavSection::account; });
-  return view;
+  return test::mainWindowAt(theme, *shell.context, shell.app.coordinator, NavSection::account);
 }
 
 AccountPage* accountPageOf(MainWindowView& view) {

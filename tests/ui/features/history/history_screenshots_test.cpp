@@ -15,11 +15,10 @@
 #include "core/src/util/atomic_file.h"
 #include "tests/support/run_task.h"
 #include "tests/support/ui/fake_app_context.h"
-#include "tests/support/ui/screenshot_runner.h"
+#include "tests/support/ui/main_window_shot.h"
 #include "tests/support/ui/ui_fixtures.h"
 #include "tests/ui/features/history/history_fixtures.h"
 #include "ui/app/shell/main_window_view.h"
-#include "ui/app/shell/root_pages.h"
 #include "ui/app/theme/asset_folder.h"
 #include "ui/app/widgets/orvane_secondary_button.h"
 #include "ui/features/history/history_detail_view.h"
@@ -52,14 +51,7 @@ FakeAppContext& seeded(std::list<FakeAppContext>& shells, LumethUILanguage langu
 }
 
 std::unique_ptr<MainWindowView> mainWindowAtHistory(const Theme& theme, FakeAppContext& shell) {
-  MainWindowViewOptions options;
-  options.sectionPage = [&theme, &shell](NavSection section) {
-    return sectionPageFor(theme, *shell.context, section);
-  };
-  auto view = std::make_unique<MainWindowView>(theme, *shell.context, std::move(options));
-  shell.coordinator.publish(
-      [](OrvaneCoordinatorState& s) { s.activeSection = NavSection::history; });
-  return view;
+  return test::mainWindowAt(theme, *shell.context, shell.coordinator, NavSection::history);
 }
 
 HistoryPage* historyPageOf(MainWindowView& view) {

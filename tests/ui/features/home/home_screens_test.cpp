@@ -3,41 +3,33 @@
 #include <gtest/gtest.h>
 
 #include <QDateTime>
-#include <QFileInfo>
 
 #include "core/src/capture/capture_entry_controller.h"
 #include "core/src/history/dashboard_metrics.h"
 #include "core/src/history/history_record.h"
 #include "core/src/shortcuts/binding_table.h"
 #include "tests/support/run_task.h"
-#include "tests/support/ui/fake_app_context.h"
-#include "tests/support/ui/screenshot_runner.h"
-#include "ui/app/shell/main_window_view.h"
+#include "tests/support/ui/main_window_shot.h"
 #include "ui/features/home/home_page.h"
 
 namespace orvane {
 namespace {
 
-using test::FakeAppContext;
 using test::runTask;
 
 Instant localTime(int hour, int minute) {
   return instantFromDateTime(QDateTime(QDate(2026, 3, 14), QTime(hour, minute)));
 }
 
-// A window holding its own context, so each shot has the language and scheme it shows.
-class HomeShotWindow : public QWidget {
+// The main window at the home section on a realistic day.
+class HomeShotWindow : public test::MainWindowShot {
  public:
-  explicit HomeShotWindow(const test::ShotContext& shot) : shell(shot.language) {
+  explicit HomeShotWindow(const test::ShotContext& shot) : MainWindowShot(shot) {
     zh = shot.language != LumethUILanguage::en;
-    shell.settings.setString(
-        QStringLiteral("lumeth.appearance"),
-        shot.scheme == LumethColorScheme::dark ? QStringLiteral("dark") : QStringLiteral("light"));
     shell.clock.setNow(localTime(9, 41));
     fillDay();
-    view = new MainWindowView(shot.theme, *shell.context, {}, this);
+    buildView(shot.theme);
   }
-  ~HomeShotWindow() override { delete view; }
 
   QString text(const char* en, const char* zhText) const {
     return QString::fromUtf8(zh ? zhText : en);
@@ -120,12 +112,7 @@ class HomeShotWindow : public QWidget {
     shell.account.publish(signedIn);
   }
 
-  FakeAppContext shell;
-  MainWindowView* view;
   bool zh = false;
-
- protected:
-  void resizeEvent(QResizeEvent*) override { view->setGeometry(rect()); }
 };
 
 struct ShotCase {
@@ -148,9 +135,7 @@ class HomeScreenshotTest : public ::testing::TestWithParam<QSize> {
           EXPECT_NE(page, nullptr);
           return window;
         });
-    EXPECT_EQ(shots.size(), 4);
-    for (const QString& shot : shots)
-      EXPECT_TRUE(QFileInfo::exists(shot)) << shot.toStdString();
+    EXPECT_TRUE(test::fourShotsWritten(shots));
   }
   test::ScreenshotRunner runner;
 };

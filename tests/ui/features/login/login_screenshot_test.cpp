@@ -3,12 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
-#include <QFileInfo>
 
 #include "core/src/api/api_exception.h"
-#include "tests/support/ui/fake_app_context.h"
-#include "tests/support/ui/screenshot_runner.h"
-#include "ui/app/shell/main_window_view.h"
+#include "tests/support/ui/main_window_shot.h"
 #include "ui/features/account/account_model.h"
 #include "ui/features/login/editable_text_field.h"
 #include "ui/features/login/login_form.h"
@@ -19,37 +16,25 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// The main window with the sign-in sheet, over a context of its own language and scheme.
-class ShotWindow : public QWidget {
+// The main window with the sign-in sheet.
+class ShotWindow : public MainWindowShot {
  public:
-  explicit ShotWindow(const ShotContext& shot) : shell(shot.language) {
-    shell.settings.setString(
-        QStringLiteral("lumeth.appearance"),
-        shot.scheme == LumethColorScheme::dark ? QStringLiteral("dark") : QStringLiteral("light"));
+  explicit ShotWindow(const ShotContext& shot) : MainWindowShot(shot) {
     shell.account.providers.google = true;
     shell.context->account().reloadProviders();
-    view = new MainWindowView(shot.theme, *shell.context, {}, this);
+    buildView(shot.theme);
     shell.coordinator.publish([](OrvaneCoordinatorState& s) { s.firstRun.showLogin = true; });
     QCoreApplication::processEvents();
   }
-  ~ShotWindow() override { delete view; }
 
   LoginForm& form() const {
     auto* page = view->findChild<LoginPage*>();
     EXPECT_NE(page, nullptr);
     return *page->form();
   }
-  void settle() {
-    for (int i = 0; i < 3; ++i)
-      QCoreApplication::processEvents();
-  }
-
-  FakeAppContext shell;
-  MainWindowView* view;
-
- protected:
-  void resizeEvent(QResizeEvent*) override { view->setGeometry(rect()); }
 };
+
+using LoginCase = ShotCase<ShotWindow>;
 
 SessionState pendingFor(const QString& phone, Instant resendAllowedAt) {
   SessionState state;
@@ -61,74 +46,54 @@ SessionState pendingFor(const QString& phone, Instant resendAllowedAt) {
   return state;
 }
 
-struct ShotCase {
-  const char* name;
-  std::function<void(ShotWindow&)> prepare;
-};
-
-void PrintTo(const ShotCase& row, std::ostream* out) {
-  *out << row.name;
-}
-
-class LoginScreenshotTest : public ::testing::TestWithParam<ShotCase> {
+class LoginScreenshotTest : public ::testing::TestWithParam<LoginCase> {
  protected:
   ScreenshotRunner runner;
 };
 
 TEST_P(LoginScreenshotTest, TheSheetOverTheMainWindow) {
-  const QStringList shots =
-      runner.captureAll(QStringLiteral("login"), QString::fromLatin1(GetParam().name),
-                        QSize(1280, 880), [](const ShotContext& shot) {
-                          auto window = std::make_unique<ShotWindow>(shot);
-                          GetParam().prepare(*window);
-                          window->settle();
-                          return window;
-                        });
-  EXPECT_EQ(shots.size(), 4);
-  for (const QString& shot : shots)
-    EXPECT_TRUE(QFileInfo::exists(shot)) << shot.toStdString();
+  EXPECT_TRUE(
+      fourShotsWritten(captureCase(runner, QStringLiteral("login"), QSize(1280, 880), GetParam())));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Steps, LoginScreenshotTest,
-    ::testing::Values(ShotCase{"phone-invite-accepted",
-                               [](ShotWindow& w) {
-                                 w.shell.account.invite = InviteValidateResult{true, {}};
-                                 w.form().phoneField()->setText(QStringLiteral("138 0013 8000"));
-                                 w.form().inviteField()->setText(QStringLiteral("ORV-7K2Q"));
-                                 w.shell.scheduler.advance(LoginForm::kInviteDebounce);
-                               }},
-                      ShotCase{"code-cooldown",
-                               [](ShotWindow& w) {
-                                 w.shell.account.publish(pendingFor(QStringLiteral("13800138000"),
-                                                                    w.shell.clock.now() + 42s));
-                                 w.form().codeField()->setText(QStringLiteral("4821"));
-                               }},
-                      ShotCase{"google-waiting",
-                               [](ShotWindow& w) {
-                                 w.shell.account.outcome.hold();
-                                 w.form().signInWithGoogle();
-                               }},
-                      ShotCase{"signed-in",
-                               [](ShotWindow& w) {
-                                 SessionState state;
-                                 state.auth = AuthStateSignedIn{};
-                                 UserProfile profile;
-                                 profile.phone = QStringLiteral("+86 138 0013 8000");
-                                 state.user = profile;
-                                 w.shell.account.publish(state);
-                               }},
-                      ShotCase{"send-error",
-                               [](ShotWindow& w) {
-                                 w.shell.account.outcome.failNext(
-                                     ApiException(ApiErrorKind::http, QStringLiteral("x"), 429,
-                                                  QStringLiteral("rate_limited")));
-                                 w.form().phoneField()->setText(QStringLiteral("13800138000"));
-                                 w.form().sendCode();
-                               }}),
-    [](const ::testing::TestParamInfo<ShotCase>& info) {
-      return QString::fromLatin1(info.param.name).remove(u'-').toStdString();
-    });
+    ::testing::Values(LoginCase{"phone-invite-accepted",
+                                [](ShotWindow& w) {
+                                  w.shell.account.invite = InviteValidateResult{true, {}};
+                                  w.form().phoneField()->setText(QStringLiteral("138 0013 8000"));
+                                  w.form().inviteField()->setText(QStringLiteral("ORV-7K2Q"));
+                                  w.shell.scheduler.advance(LoginForm::kInviteDebounce);
+                                }},
+                      LoginCase{"code-cooldown",
+                                [](ShotWindow& w) {
+                                  w.shell.account.publish(pendingFor(QStringLiteral("13800138000"),
+                                                                     w.shell.clock.now() + 42s));
+                                  w.form().codeField()->setText(QStringLiteral("4821"));
+                                }},
+                      LoginCase{"google-waiting",
+                                [](ShotWindow& w) {
+                                  w.shell.account.outcome.hold();
+                                  w.form().signInWithGoogle();
+                                }},
+                      LoginCase{"signed-in",
+                                [](ShotWindow& w) {
+                                  SessionState state;
+                                  state.auth = AuthStateSignedIn{};
+                                  UserProfile profile;
+                                  profile.phone = QStringLiteral("+86 138 0013 8000");
+                                  state.user = profile;
+                                  w.shell.account.publish(state);
+                                }},
+                      LoginCase{"send-error",
+                                [](ShotWindow& w) {
+                                  w.shell.account.outcome.failNext(
+                                      ApiException(ApiErrorKind::http, QStringLiteral("x"), 429,
+                                                   QStringLiteral("rate_limited")));
+                                  w.form().phoneField()->setText(QStringLiteral("13800138000"));
+                                  w.form().sendCode();
+                                }}),
+    shotCaseName<ShotWindow>);
 
 }  // namespace
 }  // namespace orvane::test

@@ -3,31 +3,23 @@
 // the failed stage and the minutes-template sheet with the custom template; light and dark,
 // English and Chinese.
 #include <gtest/gtest.h>
-#include <QFileInfo>
 #include <QTest>
 
 #include "core/src/shortcuts/binding_table.h"
-#include "tests/support/ui/fake_app_context.h"
-#include "tests/support/ui/screenshot_runner.h"
+#include "tests/support/ui/main_window_shot.h"
 #include "tests/support/ui/ui_fixtures.h"
 #include "tests/ui/features/meeting/meeting_fixtures.h"
-#include "ui/app/shell/main_window_view.h"
 #include "ui/app/theme/motion_policy.h"
 #include "ui/features/meeting/meeting_page.h"
 
 namespace orvane {
 namespace {
 
-using test::FakeAppContext;
-
-// The main window with its own context, so each shot has its language and scheme. Animations
-// are disallowed: rows stand in place and spinners stand still when the window is grabbed.
-class ShotWindow : public QWidget {
+// The main window at the meeting section. Animations are disallowed: rows stand in place and
+// spinners stand still when the window is grabbed.
+class ShotWindow : public test::MainWindowShot {
  public:
-  explicit ShotWindow(const test::ShotContext& shot) : shell(shot.language) {
-    shell.settings.setString(
-        QStringLiteral("lumeth.appearance"),
-        shot.scheme == LumethColorScheme::dark ? QStringLiteral("dark") : QStringLiteral("light"));
+  explicit ShotWindow(const test::ShotContext& shot) : MainWindowShot(shot) {
     BindingTable table;
     table.meeting.chord =
         StoredChord::keyed(QStringLiteral("KeyM"), {HotkeyModifier::control, HotkeyModifier::alt});
@@ -43,17 +35,10 @@ class ShotWindow : public QWidget {
           {MeetingMinutesTemplate::actions, QStringLiteral("Name an owner for every action."), {}});
       test::meeting::setHistory(s, history);
     });
-    view = new MainWindowView(shot.theme, *shell.context, {}, this);
+    buildView(shot.theme);
   }
-  ~ShotWindow() override { delete view; }
 
   MeetingPage* page() const { return qobject_cast<MeetingPage*>(view->page()); }
-
-  FakeAppContext shell;
-  MainWindowView* view;
-
- protected:
-  void resizeEvent(QResizeEvent*) override { view->setGeometry(rect()); }
 };
 
 using StateChange = std::function<void(OrvaneCoordinatorState&, LumethUILanguage)>;
@@ -72,9 +57,7 @@ class MeetingScreenshotTest : public ::testing::Test {
             after(*window);
           return window;
         });
-    EXPECT_EQ(shots.size(), 4);
-    for (const QString& shot : shots)
-      EXPECT_TRUE(QFileInfo::exists(shot)) << shot.toStdString();
+    EXPECT_TRUE(test::fourShotsWritten(shots));
   }
   test::ScreenshotRunner runner;
 };

@@ -2,16 +2,13 @@
 // English and Chinese: the page scrolled through its groups, a capture in progress, the native
 // table, the explanation sheet and the clear-history confirmation.
 #include <gtest/gtest.h>
-#include <QFileInfo>
 #include <QScrollBar>
 #include <QTest>
 
 #include "tests/support/run_task.h"
-#include "tests/support/ui/fake_app_context.h"
-#include "tests/support/ui/screenshot_runner.h"
+#include "tests/support/ui/main_window_shot.h"
 #include "tests/support/ui/ui_fixtures.h"
 #include "tests/support/wait_until.h"
-#include "ui/app/shell/main_window_view.h"
 #include "ui/app/shell/root_pages.h"
 #include "ui/features/settings/help_section.h"
 #include "ui/features/settings/permissions_section.h"
@@ -22,7 +19,6 @@
 namespace orvane {
 namespace {
 
-using test::FakeAppContext;
 using M = HotkeyModifier;
 
 KeyCapToken literal(const char* text) {
@@ -30,12 +26,9 @@ KeyCapToken literal(const char* text) {
 }
 
 // The main window at the settings section over a signed-in account with a week of records.
-class ShotWindow : public QWidget {
+class ShotWindow : public test::MainWindowShot {
  public:
-  explicit ShotWindow(const test::ShotContext& shot) : shell(shot.language) {
-    shell.settings.setString(
-        QStringLiteral("lumeth.appearance"),
-        shot.scheme == LumethColorScheme::dark ? QStringLiteral("dark") : QStringLiteral("light"));
+  explicit ShotWindow(const test::ShotContext& shot) : MainWindowShot(shot) {
     shell.system.buildValue.appVersion = QStringLiteral("2.3.0");
     shell.system.buildValue.buildNumber = QStringLiteral("45");
     shell.system.buildValue.releaseChannel = QStringLiteral("beta");
@@ -65,17 +58,10 @@ class ShotWindow : public QWidget {
     });
     MainWindowViewOptions options;
     options.titleBarInset = 0;
-    view = new MainWindowView(shot.theme, *shell.context, options, this);
+    buildView(shot.theme, options);
   }
-  ~ShotWindow() override { delete view; }
 
   SettingsPage* page() const { return qobject_cast<SettingsPage*>(view->page()); }
-
-  FakeAppContext shell;
-  MainWindowView* view;
-
- protected:
-  void resizeEvent(QResizeEvent*) override { view->setGeometry(rect()); }
 };
 
 SettingsPage* pageOf(QWidget& window) {
@@ -93,11 +79,7 @@ void scrollTo(QWidget& window, QWidget* (*target)(SettingsPage&)) {
 
 class SettingsScreenshotTest : public ::testing::Test {
  protected:
-  void expectShots(const QStringList& shots) {
-    EXPECT_EQ(shots.size(), 4);
-    for (const QString& shot : shots)
-      EXPECT_TRUE(QFileInfo::exists(shot)) << shot.toStdString();
-  }
+  void expectShots(const QStringList& shots) { EXPECT_TRUE(test::fourShotsWritten(shots)); }
   QStringList capture(const QString& caseName, const std::function<void(ShotWindow&)>& change = {},
                       const test::ScreenshotRunner::Prepare& prepare = {}) {
     return runner.captureAll(

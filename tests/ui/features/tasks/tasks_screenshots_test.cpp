@@ -7,11 +7,10 @@
 #include <QTest>
 #include <list>
 
-#include "tests/support/ui/screenshot_runner.h"
+#include "tests/support/ui/main_window_shot.h"
 #include "tests/ui/features/tasks/tasks_fixtures.h"
 #include "tests/ui/features/tasks/tasks_shell.h"
 #include "ui/app/shell/main_window_view.h"
-#include "ui/app/shell/root_pages.h"
 #include "ui/app/theme/asset_folder.h"
 #include "ui/features/tasks/delete_memo_dialog.h"
 #include "ui/features/tasks/entry_editor_dialog.h"
@@ -24,13 +23,7 @@ namespace {
 using test::TasksShell;
 
 std::unique_ptr<MainWindowView> mainWindowAtTasks(const Theme& theme, TasksShell& shell) {
-  MainWindowViewOptions options;
-  options.sectionPage = [&theme, &shell](NavSection section) {
-    return sectionPageFor(theme, *shell.context, section);
-  };
-  auto view = std::make_unique<MainWindowView>(theme, *shell.context, std::move(options));
-  shell.coordinator.publish([](OrvaneCoordinatorState& s) { s.activeSection = NavSection::tasks; });
-  return view;
+  return test::mainWindowAt(theme, *shell.context, shell.coordinator, NavSection::tasks);
 }
 
 TEST(TasksSectionWiringTest, TheMainWindowShowsTheTasksPageOverTheEntryController) {

@@ -3,22 +3,17 @@
 // polish slider at each level; and the vocabulary sheet with eleven terms (Chinese names,
 // English product names, one rare-character warning). Light and dark, English and Chinese.
 #include <gtest/gtest.h>
-#include <QFileInfo>
 
 #include "core/src/history/vocabulary_term.h"
 #include "core/src/shortcuts/binding_table.h"
 #include "tests/support/fake_speech_recognizer.h"
-#include "tests/support/ui/fake_app_context.h"
-#include "tests/support/ui/screenshot_runner.h"
+#include "tests/support/ui/main_window_shot.h"
 #include "tests/support/ui/ui_fixtures.h"
-#include "ui/app/shell/main_window_view.h"
 #include "ui/features/voice_input/polish_level_control.h"
 #include "ui/features/voice_input/voice_input_page.h"
 
 namespace orvane {
 namespace {
-
-using test::FakeAppContext;
 
 // The rare ideograph the on-device model of the shots cannot boost.
 const QString kRareIdeograph = QStringLiteral("犇");
@@ -41,14 +36,16 @@ QList<VocabularyTerm> elevenTerms() {
   return terms;
 }
 
-// The main window with its own context, so each shot has its language and scheme.
-class ShotWindow : public QWidget {
+// The recognizer of the shots, made before the window's context that is given it.
+struct ShotRecognizer {
+  test::FakeSpeechRecognizer recognizer;
+};
+
+// The main window at the dictation section.
+class ShotWindow : private ShotRecognizer, public test::MainWindowShot {
  public:
   explicit ShotWindow(const test::ShotContext& shot)
-      : shell(shot.language, false, std::nullopt, nullptr, nullptr, &recognizer) {
-    shell.settings.setString(
-        QStringLiteral("lumeth.appearance"),
-        shot.scheme == LumethColorScheme::dark ? QStringLiteral("dark") : QStringLiteral("light"));
+      : MainWindowShot(shot, false, std::nullopt, nullptr, nullptr, &recognizer) {
     recognizer.unencodableTerms = {kRareIdeograph};
     shell.coordinator.styleKey = QStringLiteral("uiWriting");
     BindingTable table;
@@ -66,16 +63,8 @@ class ShotWindow : public QWidget {
       s.permissions.accessibility = PermissionStatus::denied;
       s.vocabulary = SharedList<VocabularyTerm>::of(elevenTerms().mid(0, 4));
     });
-    view = new MainWindowView(shot.theme, *shell.context, {}, this);
+    buildView(shot.theme);
   }
-  ~ShotWindow() override { delete view; }
-
-  test::FakeSpeechRecognizer recognizer;
-  FakeAppContext shell;
-  MainWindowView* view;
-
- protected:
-  void resizeEvent(QResizeEvent*) override { view->setGeometry(rect()); }
 };
 
 using StateChange = std::function<void(OrvaneCoordinatorState&)>;
@@ -93,9 +82,7 @@ class VoiceScreenshotTest : public ::testing::Test {
           EXPECT_NE(qobject_cast<VoiceInputPage*>(window->view->page()), nullptr);
           return window;
         });
-    EXPECT_EQ(shots.size(), 4);
-    for (const QString& shot : shots)
-      EXPECT_TRUE(QFileInfo::exists(shot)) << shot.toStdString();
+    EXPECT_TRUE(test::fourShotsWritten(shots));
   }
   test::ScreenshotRunner runner;
 };
