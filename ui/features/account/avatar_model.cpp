@@ -53,6 +53,18 @@ void AvatarModel::follow(const SessionState& session) {
     detach(load(*userId, *etag), avatarLog(), QStringLiteral("avatar load failed"));
 }
 
+void AvatarModel::beginOperation() {
+  AvatarState busy = state_;
+  busy.busy = true;
+  setState(std::move(busy));
+}
+
+void AvatarModel::failOperation() {
+  AvatarState idle = state_;
+  idle.busy = false;
+  finishOperation(std::move(idle));
+}
+
 void AvatarModel::finishOperation(AvatarState next) {
   setState(std::move(next));
   if (std::optional<SessionState> deferred = std::exchange(deferred_, std::nullopt))
@@ -100,9 +112,7 @@ void AvatarModel::publish(const QString& userId, const QString& etag, QByteArray
 
 QCoro::Task<void> AvatarModel::upload(QByteArray png) {
   const std::weak_ptr<const bool> alive = alive_;
-  AvatarState busy = state_;
-  busy.busy = true;
-  setState(std::move(busy));
+  beginOperation();
   try {
     auto uploading = session_.uploadAvatar(png, QStringLiteral("image/png"));
     const UserProfile profile = co_await uploading;
@@ -116,11 +126,8 @@ QCoro::Task<void> AvatarModel::upload(QByteArray png) {
     finishOperation(AvatarState{
         profile.userId, profile.hasAvatar() ? profile.avatarEtag : std::nullopt, png, false});
   } catch (...) {
-    if (!alive.expired()) {
-      AvatarState idle = state_;
-      idle.busy = false;
-      finishOperation(std::move(idle));
-    }
+    if (!alive.expired())
+      failOperation();
     throw;
   }
 }
@@ -129,9 +136,7 @@ QCoro::Task<void> AvatarModel::remove() {
   const std::weak_ptr<const bool> alive = alive_;
   const std::optional<QString> userId = state_.userId;
   const AvatarCache cache = cache_;
-  AvatarState busy = state_;
-  busy.busy = true;
-  setState(std::move(busy));
+  beginOperation();
   try {
     auto deleting = session_.deleteAvatar();
     const UserProfile profile = co_await deleting;
@@ -141,11 +146,8 @@ QCoro::Task<void> AvatarModel::remove() {
       co_return;
     finishOperation(AvatarState{profile.userId, std::nullopt, std::nullopt, false});
   } catch (...) {
-    if (!alive.expired()) {
-      AvatarState idle = state_;
-      idle.busy = false;
-      finishOperation(std::move(idle));
-    }
+    if (!alive.expired())
+      failOperation();
     throw;
   }
 }

@@ -43,8 +43,12 @@ class AvatarModel : public QObject {
  private:
   void follow(const SessionState& session);
   void setState(AvatarState next);
+  // An upload or removal starts: the state turns busy.
+  void beginOperation();
   // The state an upload or removal ends with, then the snapshot that came meanwhile.
   void finishOperation(AvatarState next);
+  // A failed upload or removal ends with the state it left, no longer busy.
+  void failOperation();
   QCoro::Task<void> load(QString userId, QString etag);
   void publish(const QString& userId, const QString& etag, QByteArray bytes);
 
