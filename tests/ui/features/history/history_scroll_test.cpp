@@ -1,7 +1,8 @@
 // A user reading the middle of the history list or of a long meeting transcript keeps their
 // place while records change underneath: the shown record (a meeting still transcribing whose
-// segments grow, minutes starting) or another record (its minutes completing). On the real X
-// display, since the list and the transcript build their rows only as far as the view reaches.
+// segments grow, minutes starting) or another record (its minutes completing); a reader at the
+// very end of a growing transcript gets its new rows. On the real X display, since the list and
+// the transcript build their rows only as far as the view reaches.
 #include <gtest/gtest.h>
 
 #include <QScrollArea>
