@@ -20,6 +20,7 @@
 #include "ui/app/l10n/flow_l10n.h"
 #include "ui/app/runtime/app_context.h"
 #include "ui/app/runtime/coordinator_state_model.h"
+#include "ui/app/runtime/ui_language_model.h"
 #include "ui/app/theme/theme.h"
 #include "ui/app/widgets/date_format.h"
 #include "ui/app/widgets/orvane_ghost_button.h"
@@ -165,16 +166,14 @@ HistoryDetailView::HistoryDetailView(const Theme& theme, AppContext& context, Hi
   todosTab_->hide();
   addSection(body_);
 
-  connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
-    if (segmentPanel_ && segmentsBuilt_ < record_.segments.size() &&
-        value + kSegmentPrefetchPixels >= verticalScrollBar()->maximum())
-      appendSegmentRows();
-  });
+  connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { buildSegmentsInView(); });
   connect(&context.coordinatorState(), &CoordinatorStateModel::stateChanged, this, [this] {
     // Live transcription progress is not part of the record: follow it here.
     if (record_.meetingTranscriptionStatus == MeetingTranscriptionStatus::transcribing)
       rebuild();
   });
+  // The page hands over an unchanged record when only the language changed.
+  connect(&context.uiLanguage(), &UiLanguageModel::changed, this, [this] { rebuild(); });
   const auto styleEditor = [this] {
     QPalette palette = editor_->palette();
     palette.setColor(QPalette::Base, theme_.colors().panel);
@@ -227,6 +226,9 @@ bool HistoryDetailView::audioFileAvailable(const HistoryRecord& record) {
 }
 
 void HistoryDetailView::setRecord(HistoryRecord record) {
+  // The page hands over the shown record on every change of any record.
+  if (record == record_)
+    return;
   const bool otherRecord = record.id != record_.id;
   if (otherRecord || record.audioFilePath != record_.audioFilePath)
     audioAvailable_ = audioFileAvailable(record);
@@ -238,6 +240,7 @@ void HistoryDetailView::setRecord(HistoryRecord record) {
     baseText_ = record.baseText();
     optionsOpen_ = false;
     record_ = std::move(record);
+    segmentsBuilt_ = 0;
     markBodyShown();
     rebuild();
     return;
@@ -252,6 +255,9 @@ void HistoryDetailView::setRecord(HistoryRecord record) {
     }
     markBodyShown();
   }
+  // A reader who had every speaker row keeps having every row as the transcript grows.
+  if (segmentsBuilt_ == record_.segments.size())
+    segmentsBuilt_ = record.segments.size();
   if (optionsOpen_ && (record.meetingMinutesStatus == MeetingMinutesStatus::generating ||
                        record.meetingMinutesStatus == MeetingMinutesStatus::completed))
     optionsOpen_ = false;
@@ -354,6 +360,9 @@ void HistoryDetailView::clearBody() {
 }
 
 void HistoryDetailView::rebuildBody() {
+  // A rebuilt speaker panel gets as many rows as the reader had reached, so the page keeps its
+  // height and its scroll place.
+  const qsizetype reached = segmentPanel_ ? segmentsBuilt_ : 0;
   clearBody();
   const AppL10n l10n = context_.l10n();
   switch (selectedTab()) {
@@ -361,7 +370,7 @@ void HistoryDetailView::rebuildBody() {
       bodyColumn_->addWidget(editableBody(false, nullptr));
       break;
     case HistoryTab::transcript:
-      bodyColumn_->addWidget(transcriptBody());
+      bodyColumn_->addWidget(transcriptBody(reached));
       break;
     case HistoryTab::summary:
       summaryTab_->show(record_, optionsOpen_);
@@ -450,7 +459,7 @@ QWidget* HistoryDetailView::editableBody(bool editingOffered, QWidget* leading) 
   return box;
 }
 
-QWidget* HistoryDetailView::transcriptBody() {
+QWidget* HistoryDetailView::transcriptBody(qsizetype reached) {
   const AppL10n l10n = context_.l10n();
   const StoredErrorLookup lookup = [&l10n](const QString& text) { return l10n.string(text); };
   auto* box = new QWidget;
@@ -500,23 +509,40 @@ QWidget* HistoryDetailView::transcriptBody() {
   panel->setObjectName(QStringLiteral("history-segments"));
   segmentPanel_ = panel;
   segmentsBuilt_ = 0;
-  appendSegmentRows();
+  appendSegmentRows(std::max(reached, kSegmentBatch));
   column->addWidget(panel);
   return box;
 }
 
-void HistoryDetailView::appendSegmentRows() {
+void HistoryDetailView::buildSegmentsInView() {
+  const QScrollBar* bar = verticalScrollBar();
+  if (segmentPanel_ && segmentsBuilt_ < record_.segments.size() &&
+      bar->value() + kSegmentPrefetchPixels >= bar->maximum())
+    appendSegmentRows(kSegmentBatch);
+}
+
+void HistoryDetailView::appendSegmentRows(qsizetype count) {
   if (!segmentPanel_)
     return;
   const AppL10n l10n = context_.l10n();
-  const qsizetype end = std::min(record_.segments.size(), segmentsBuilt_ + kSegmentBatch);
+  const qsizetype end = std::min(record_.segments.size(), segmentsBuilt_ + count);
+  if (end <= segmentsBuilt_)
+    return;
+  // The rows go into a block of their own that shows as a whole: a row shown inside the
+  // visible panel would lay out the whole panel again, every row before it included. A hidden
+  // panel shows the block with itself.
+  auto* block = new QWidget(segmentPanel_);
+  auto* column = new QVBoxLayout(block);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(0);
   for (qsizetype i = segmentsBuilt_; i < end; ++i) {
     const SpeakerSegment& segment = record_.segments[i];
-    auto* row = new SpeakerSegmentRow(theme_, segment, l10n.speakerLabel(segment.speakerId),
-                                      i + 1 < record_.segments.size(), segmentPanel_);
-    segmentPanel_->column()->addWidget(row);
-    row->show();
+    column->addWidget(new SpeakerSegmentRow(theme_, segment, l10n.speakerLabel(segment.speakerId),
+                                            i + 1 < record_.segments.size()));
   }
+  segmentPanel_->column()->addWidget(block);
+  if (segmentPanel_->isVisible())
+    block->show();
   segmentsBuilt_ = end;
 }
 

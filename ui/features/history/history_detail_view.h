@@ -108,13 +108,16 @@ class HistoryDetailView : public ConsolePage {
   void rebuildBody();
   void clearBody();
   QWidget* editableBody(bool editingOffered, QWidget* leading);
-  QWidget* transcriptBody();
+  // `reached`: how many speaker rows the panel being replaced had.
+  QWidget* transcriptBody(qsizetype reached);
   QWidget* toggleButton();
   const MeetingTranscriptionProgress* progress() const;
   bool plainText() const;
   void onDraftChanged();
-  // Adds the next batch of speaker rows to the segment panel.
-  void appendSegmentRows();
+  // Adds a batch of speaker rows when the view is near the end of those built.
+  void buildSegmentsInView();
+  // Adds up to `count` further speaker rows to the segment panel.
+  void appendSegmentRows(qsizetype count);
   void markBodyShown();
   void setOptionsOpen(bool open);
   void showAlert(const QString& message);

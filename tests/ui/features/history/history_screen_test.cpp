@@ -16,6 +16,7 @@
 #include "tests/support/ui/qt_gui_printers.h"
 #include "tests/support/wait_until.h"
 #include "tests/ui/features/history/history_fixtures.h"
+#include "ui/app/runtime/ui_language_model.h"
 #include "ui/app/theme/asset_folder.h"
 #include "ui/app/widgets/history_row.h"
 #include "ui/app/widgets/menu_popup.h"
@@ -221,6 +222,17 @@ TEST_F(HistoryScreenTest, DeleteAsksAndCancelKeeps) {
 }
 
 // --- The detail ---
+
+TEST_F(HistoryScreenTest, TheOpenRecordFollowsTheLanguage) {
+  publish({meeting("m1", minutesAgo(shell, 5))}, QStringLiteral("m1"));
+  HistoryPage page(theme, *shell.context);
+  ASSERT_NE(page.detail(), nullptr);
+  EXPECT_EQ(tabLabels(*page.detail()).first(), "Transcript");
+  ASSERT_TRUE(shell.context->uiLanguage().select(LumethUILanguage::zhHans));
+  const QString chinese = shell.context->l10n().string(QStringLiteral("historyTabTranscript"));
+  ASSERT_NE(chinese, "Transcript");
+  EXPECT_EQ(tabLabels(*page.detail()).first(), chinese);
+}
 
 TEST_F(HistoryScreenTest, DictationOpensOnDraftWithoutEdit) {
   const HistoryRecord refined = dictation("d1", minutesAgo(shell, 5), "raw", "Refined.");
