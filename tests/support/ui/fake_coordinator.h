@@ -124,7 +124,7 @@ class FakeCoordinator final : public CoordinatorApi {
   QList<MinutesDefaults> minutesRetries;
   QList<std::optional<Duration>> editLatencies;
   // The scene key that voiceInputStyleDisplayName() looks up.
-  QString styleKey = QStringLiteral("sceneWriting");
+  QString styleKey = QStringLiteral("uiWriting");
   QList<ToastItem> toasts;
   std::function<void(NavSection)> onShowMainWindow;
   std::function<QCoro::Task<void>(QString)> onRevealInFileManager;

@@ -110,7 +110,7 @@ TEST_F(VoicePageTest, TheLiveStageShowsTheTagTimerAndListeningStyle) {
   EXPECT_EQ(page->timerText(), QStringLiteral("01:23"));
   EXPECT_TRUE(page->stageTag()->isLive());
   EXPECT_EQ(page->liveStage()->subtitleView()->text(),
-            QStringLiteral("Listening · Style: ") + en("sceneWriting"));
+            QStringLiteral("Listening · Style: ") + en("uiWriting"));
   shell.coordinator.publish([](OrvaneCoordinatorState& s) {
     s.recorderState = RecorderProcessing{RecordingMode::singleSpeaker};
   });

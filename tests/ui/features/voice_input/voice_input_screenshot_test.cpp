@@ -47,7 +47,6 @@ class ShotWindow : private ShotRecognizer, public test::MainWindowShot {
   explicit ShotWindow(const test::ShotContext& shot)
       : MainWindowShot(shot, false, std::nullopt, nullptr, nullptr, &recognizer) {
     recognizer.unencodableTerms = {kRareIdeograph};
-    shell.coordinator.styleKey = QStringLiteral("uiWriting");
     BindingTable table;
     table.voiceInput.chord =
         StoredChord::keyed(QStringLiteral("Space"), {HotkeyModifier::control, HotkeyModifier::alt});
