@@ -54,19 +54,19 @@ Display* x11Display() {
 // framed it. Qt's own frame margins are not used: it caches them, and may take them while the
 // window manager is still building the frame (seen with openbox under load: margins of minus the
 // client's size, from a frame not yet sized, which sent a grown window off the screen).
-QMargins announcedFrameMargins(const QWidget& window) {
+std::optional<QMargins> announcedFrameMargins(const QWidget& window) {
   Display* display = x11Display();
   if (display == nullptr || !window.testAttribute(Qt::WA_WState_Created))
-    return {};
+    return std::nullopt;
   const Atom property = XInternAtom(display, kFrameExtentsProperty, True);
   if (property == None)
-    return {};
+    return std::nullopt;
   Atom type = None;
   int format = 0;
   unsigned long count = 0;
   unsigned long after = 0;
   unsigned char* data = nullptr;
-  QMargins margins;
+  std::optional<QMargins> margins;
   if (XGetWindowProperty(display, static_cast<::Window>(window.internalWinId()), property, 0, 4,
                          False, XA_CARDINAL, &type, &format, &count, &after, &data) == Success &&
       data != nullptr && type == XA_CARDINAL && format == 32)
@@ -214,9 +214,10 @@ bool WindowControlPlugin::centre() {
   // the screen below its bottom edge by the height of the title bar), but the client area is
   // what is placed: Qt would turn a frame position into the client's with its cached margins.
   const QSize size = window.size();
-  const QMargins frame = announcedFrameMargins(window);
-  window.setGeometry(QRect(centredClientPosition(size, frame, screen->availableGeometry()), size));
-  return !frame.isNull();
+  const std::optional<QMargins> frame = announcedFrameMargins(window);
+  window.setGeometry(QRect(
+      centredClientPosition(size, frame.value_or(QMargins()), screen->availableGeometry()), size));
+  return frame.has_value();
 }
 
 bool WindowControlPlugin::eventFilter(QObject* watched, QEvent* event) {

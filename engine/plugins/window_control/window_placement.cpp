@@ -5,14 +5,14 @@
 
 namespace orvane::engine {
 
-QMargins frameMarginsFromExtents(std::span<const long> extents) {
+std::optional<QMargins> frameMarginsFromExtents(std::span<const long> extents) {
   const auto outOfRange = [](long value) {
     return value < 0 || value > std::numeric_limits<int>::max();
   };
   if (extents.size() != 4 || std::ranges::any_of(extents, outOfRange))
-    return {};
+    return std::nullopt;
   const auto side = [&](std::size_t index) { return static_cast<int>(extents[index]); };
-  return {side(0), side(2), side(1), side(3)};
+  return QMargins(side(0), side(2), side(1), side(3));
 }
 
 QPoint centredClientPosition(QSize clientSize, QMargins frameMargins, QRect available) {

@@ -4,6 +4,7 @@
 #include <QPoint>
 #include <QRect>
 #include <QSize>
+#include <optional>
 #include <span>
 
 #include "engine/plugins/engine_plugins_export.h"
@@ -11,9 +12,10 @@
 namespace orvane::engine {
 
 // The frame a window manager announces around a window's client area, from the four values of
-// the window's frame-extents property (left, right, top, bottom); none unless there are four
-// and each fits a side.
-ORVANE_ENGINE_PLUGINS_EXPORT QMargins frameMarginsFromExtents(std::span<const long> extents);
+// the window's frame-extents property (left, right, top, bottom): empty for an undecorated
+// window, none (not announced) unless there are four and each fits a side.
+ORVANE_ENGINE_PLUGINS_EXPORT std::optional<QMargins> frameMarginsFromExtents(
+    std::span<const long> extents);
 
 // Where the client area of size `clientSize` goes for its frame, the client area grown by the
 // window manager's `frameMargins` (none before it has framed the window), to be centred in

@@ -108,7 +108,8 @@ INSTANTIATE_TEST_SUITE_P(
 struct ExtentsRow {
   const char* name;
   std::vector<long> extents;
-  QMargins margins;
+  // None: not announced.
+  std::optional<QMargins> margins;
 };
 
 class FrameExtentsTest : public ::testing::TestWithParam<ExtentsRow> {};
@@ -121,13 +122,14 @@ TEST_P(FrameExtentsTest, ReadsTheAnnouncedFrame) {
 // The property lists left, right, top, bottom; margins read left, top, right, bottom.
 INSTANTIATE_TEST_SUITE_P(
     Extents, FrameExtentsTest,
-    ::testing::Values(ExtentsRow{"openbox", {1, 1, 20, 5}, {1, 20, 1, 5}},
-                      ExtentsRow{"eachSideItsOwn", {2, 3, 30, 7}, {2, 30, 3, 7}},
-                      ExtentsRow{"undecorated", {0, 0, 0, 0}, {}},
-                      ExtentsRow{"notAnnounced", {}, {}}, ExtentsRow{"tooFew", {1, 1, 20}, {}},
-                      ExtentsRow{"tooMany", {1, 1, 20, 5, 9}, {}},
-                      ExtentsRow{"negative", {1, -1, 20, 5}, {}},
-                      ExtentsRow{"beyondASide", {1, 1, 1L << 40, 5}, {}}),
+    ::testing::Values(ExtentsRow{"openbox", {1, 1, 20, 5}, QMargins(1, 20, 1, 5)},
+                      ExtentsRow{"eachSideItsOwn", {2, 3, 30, 7}, QMargins(2, 30, 3, 7)},
+                      ExtentsRow{"undecorated", {0, 0, 0, 0}, QMargins()},
+                      ExtentsRow{"notAnnounced", {}, std::nullopt},
+                      ExtentsRow{"tooFew", {1, 1, 20}, std::nullopt},
+                      ExtentsRow{"tooMany", {1, 1, 20, 5, 9}, std::nullopt},
+                      ExtentsRow{"negative", {1, -1, 20, 5}, std::nullopt},
+                      ExtentsRow{"beyondASide", {1, 1, 1L << 40, 5}, std::nullopt}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(WindowControlTest, PreventedCloseIsReportedAndTheWindowStays) {
