@@ -7,6 +7,7 @@
 #include <QScreen>
 #include <QWindow>
 #include <algorithm>
+#include <span>
 
 #include "engine/plugins/window_control/window_control_wire.h"
 #include "engine/plugins/window_control/window_placement.h"
@@ -14,6 +15,7 @@
 // After Qt: Xlib's macros clash with Qt's names.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <xcb/xproto.h>
 
 namespace orvane::engine {
 
@@ -38,12 +40,40 @@ bool boolArgument(const EncodableValue& arguments, const char* key) {
   return value != nullptr && value->getIf<bool>() != nullptr && value->toBool();
 }
 
-// The window manager's frame around `window`'s client area; none until it has framed it.
-QMargins frameMargins(const QWidget& window) {
-  const QRect client = window.geometry();
-  const QRect frame = window.frameGeometry();
-  return {client.left() - frame.left(), client.top() - frame.top(), frame.right() - client.right(),
-          frame.bottom() - client.bottom()};
+// The property in which the window manager announces the frame it put around a window.
+constexpr const char* kFrameExtentsProperty = "_NET_FRAME_EXTENTS";
+// Set in an X event's type when another client sent it.
+constexpr std::uint8_t kSentEventFlag = 0x80;
+
+Display* x11Display() {
+  auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+  return x11 != nullptr ? x11->display() : nullptr;
+}
+
+// The frame the window manager announces around `window`'s client area; none until it has
+// framed it. Qt's own frame margins are not used: it caches them, and may take them while the
+// window manager is still building the frame (seen with openbox under load: margins of minus the
+// client's size, from a frame not yet sized, which sent a grown window off the screen).
+std::optional<QMargins> announcedFrameMargins(const QWidget& window) {
+  Display* display = x11Display();
+  if (display == nullptr || !window.testAttribute(Qt::WA_WState_Created))
+    return std::nullopt;
+  const Atom property = XInternAtom(display, kFrameExtentsProperty, True);
+  if (property == None)
+    return std::nullopt;
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0;
+  unsigned long after = 0;
+  unsigned char* data = nullptr;
+  std::optional<QMargins> margins;
+  if (XGetWindowProperty(display, static_cast<::Window>(window.internalWinId()), property, 0, 4,
+                         False, XA_CARDINAL, &type, &format, &count, &after, &data) == Success &&
+      data != nullptr && type == XA_CARDINAL && format == 32)
+    margins = frameMarginsFromExtents(std::span(reinterpret_cast<const long*>(data), count));
+  if (data != nullptr)
+    XFree(data);
+  return margins;
 }
 
 QString stringArgument(const EncodableValue& arguments, const char* key) {
@@ -77,6 +107,8 @@ WindowControlPlugin::WindowControlPlugin(BinaryMessenger& messenger, QWidget& wi
       methods_(messenger, QString::fromLatin1(kMethodChannel)),
       events_(messenger, QString::fromLatin1(kEventChannel)) {
   window.installEventFilter(this);
+  if (QCoreApplication* application = QCoreApplication::instance())
+    application->installNativeEventFilter(this);
   maximized_ = window.isMaximized();
   methods_.setMethodCallHandler(
       [this](const MethodCall& call, MethodResult result) { handle(call, result); });
@@ -162,8 +194,7 @@ void WindowControlPlugin::configure(const EncodableMap& arguments) {
     window.resize(QSize(width, height).expandedTo(minimum));
     if (arguments.value(QStringLiteral("center")).getIf<bool>() != nullptr &&
         arguments.value(QStringLiteral("center")).toBool()) {
-      centre();
-      centreOnceFramed_ = frameMargins(window).isNull();
+      centreOnceFramed_ = !centre();
     }
   } else {
     // Keep the size the window has, each side raised to the minimum.
@@ -173,31 +204,25 @@ void WindowControlPlugin::configure(const EncodableMap& arguments) {
   }
 }
 
-std::optional<QPoint> WindowControlPlugin::centredPosition() const {
-  const QWidget& window = *window_;
+bool WindowControlPlugin::centre() {
+  QWidget& window = *window_;
   const QScreen* screen =
       window.screen() != nullptr ? window.screen() : QGuiApplication::primaryScreen();
   if (screen == nullptr)
-    return std::nullopt;
-  // A widget's position is its frame's: centring the client area alone would push a window
-  // nearly as tall as the screen below its bottom edge by the height of the title bar.
-  return centredFramePosition(window.size(), frameMargins(window), screen->availableGeometry());
-}
-
-void WindowControlPlugin::centre() {
-  if (const std::optional<QPoint> at = centredPosition())
-    window_->move(*at);
+    return false;
+  // The frame is centred (centring the client area alone would push a window nearly as tall as
+  // the screen below its bottom edge by the height of the title bar), but the client area is
+  // what is placed: Qt would turn a frame position into the client's with its cached margins.
+  const QSize size = window.size();
+  const std::optional<QMargins> frame = announcedFrameMargins(window);
+  window.setGeometry(QRect(
+      centredClientPosition(size, frame.value_or(QMargins()), screen->availableGeometry()), size));
+  return frame.has_value();
 }
 
 bool WindowControlPlugin::eventFilter(QObject* watched, QEvent* event) {
   if (watched != window_.data())
     return false;
-  // The window manager's framing moves the window: the first move that shows a frame centres it
-  // again, with the frame counted.
-  if (centreOnceFramed_ && event->type() == QEvent::Move && !frameMargins(*window_).isNull()) {
-    centreOnceFramed_ = false;
-    centre();
-  }
   if (event->type() == QEvent::Close && preventClose_) {
     event->ignore();
     sendEvent(kCloseRequestedEvent);
@@ -210,6 +235,24 @@ bool WindowControlPlugin::eventFilter(QObject* watched, QEvent* event) {
       sendEvent(maximized ? kMaximizedEvent : kUnmaximizedEvent);
     }
   }
+  return false;
+}
+
+bool WindowControlPlugin::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) {
+  // The window manager framing the window need not move its client area; the announcement of
+  // the frame is what tells. Once it is known, the window is centred again, the frame counted.
+  if (!centreOnceFramed_ || window_.isNull() || !window_->testAttribute(Qt::WA_WState_Created) ||
+      eventType != "xcb_generic_event_t")
+    return false;
+  const auto* event = static_cast<const xcb_generic_event_t*>(message);
+  if ((event->response_type & ~kSentEventFlag) != XCB_PROPERTY_NOTIFY)
+    return false;
+  const auto* notify = static_cast<const xcb_property_notify_event_t*>(message);
+  Display* display = x11Display();
+  if (display == nullptr || notify->window != window_->internalWinId() ||
+      notify->atom != XInternAtom(display, kFrameExtentsProperty, False))
+    return false;
+  centreOnceFramed_ = !centre();
   return false;
 }
 

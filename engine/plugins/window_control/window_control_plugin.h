@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QAbstractNativeEventFilter>
 #include <QObject>
 #include <QPointer>
 #include <QSize>
@@ -19,7 +20,9 @@ namespace orvane::engine {
 // (un)maximising, the system move and resize, the light or dark variant of the decorations,
 // and a close that is reported as an event instead of closing while the application prevents
 // it. The window stays hidden until the application shows it.
-class ORVANE_ENGINE_PLUGINS_EXPORT WindowControlPlugin final : public QObject, public Plugin {
+class ORVANE_ENGINE_PLUGINS_EXPORT WindowControlPlugin final : public QObject,
+                                                               public QAbstractNativeEventFilter,
+                                                               public Plugin {
   Q_OBJECT
 
  public:
@@ -33,13 +36,14 @@ class ORVANE_ENGINE_PLUGINS_EXPORT WindowControlPlugin final : public QObject, p
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
+  bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
 
  private:
   void handle(const MethodCall& call, const MethodResult& result);
   void configure(const EncodableMap& arguments);
-  // Centres the window's frame on its screen.
-  void centre();
-  std::optional<QPoint> centredPosition() const;
+  // Centres the window's frame on its screen; false when the window manager has not framed the
+  // window yet and its client area was centred.
+  bool centre();
   void sendEvent(const char* type);
   void setDarkVariant(bool dark);
 
@@ -50,7 +54,7 @@ class ORVANE_ENGINE_PLUGINS_EXPORT WindowControlPlugin final : public QObject, p
   bool preventClose_ = false;
   bool maximized_ = false;
   // A centring was asked for before the window manager framed the window: it is done again once
-  // the frame is known.
+  // the window manager announces the frame.
   bool centreOnceFramed_ = false;
 };
 

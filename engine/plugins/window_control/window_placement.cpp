@@ -1,14 +1,26 @@
 #include "engine/plugins/window_control/window_placement.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace orvane::engine {
 
-QPoint centredFramePosition(QSize clientSize, QMargins frameMargins, QRect available) {
+std::optional<QMargins> frameMarginsFromExtents(std::span<const long> extents) {
+  const auto outOfRange = [](long value) {
+    return value < 0 || value > std::numeric_limits<int>::max();
+  };
+  if (extents.size() != 4 || std::ranges::any_of(extents, outOfRange))
+    return std::nullopt;
+  const auto side = [&](std::size_t index) { return static_cast<int>(extents[index]); };
+  return QMargins(side(0), side(2), side(1), side(3));
+}
+
+QPoint centredClientPosition(QSize clientSize, QMargins frameMargins, QRect available) {
   const QSize frame = clientSize.grownBy(frameMargins);
   const int x = available.left() + (available.width() - frame.width()) / 2;
   const int y = available.top() + (available.height() - frame.height()) / 2;
-  return {std::max(x, available.left()), std::max(y, available.top())};
+  return QPoint(std::max(x, available.left()), std::max(y, available.top())) +
+         QPoint(frameMargins.left(), frameMargins.top());
 }
 
 }  // namespace orvane::engine

@@ -4,16 +4,24 @@
 #include <QPoint>
 #include <QRect>
 #include <QSize>
+#include <optional>
+#include <span>
 
 #include "engine/plugins/engine_plugins_export.h"
 
 namespace orvane::engine {
 
-// Where the frame of a window with a client area of `clientSize` goes to be centred in
-// `available`: the frame is the client area grown by the window manager's `frameMargins` (none
-// before it has framed the window). A frame larger than the area keeps its top-left corner, and
-// so its title bar, inside it.
-ORVANE_ENGINE_PLUGINS_EXPORT QPoint centredFramePosition(QSize clientSize, QMargins frameMargins,
-                                                         QRect available);
+// The frame a window manager announces around a window's client area, from the four values of
+// the window's frame-extents property (left, right, top, bottom): empty for an undecorated
+// window, none (not announced) unless there are four and each fits a side.
+ORVANE_ENGINE_PLUGINS_EXPORT std::optional<QMargins> frameMarginsFromExtents(
+    std::span<const long> extents);
+
+// Where the client area of size `clientSize` goes for its frame, the client area grown by the
+// window manager's `frameMargins` (none before it has framed the window), to be centred in
+// `available`. A frame larger than the area keeps its top-left corner, and so its title bar,
+// inside it.
+ORVANE_ENGINE_PLUGINS_EXPORT QPoint centredClientPosition(QSize clientSize, QMargins frameMargins,
+                                                          QRect available);
 
 }  // namespace orvane::engine

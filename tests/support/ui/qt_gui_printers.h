@@ -3,6 +3,7 @@
 // GoogleTest printers for Qt GUI values, so failed expectations show them readably.
 
 #include <QColor>
+#include <QMargins>
 #include <QRect>
 #include <ostream>
 
@@ -17,4 +18,8 @@ inline void PrintTo(const QRect& r, std::ostream* os) {
 }
 inline void PrintTo(const QPoint& p, std::ostream* os) {
   *os << "QPoint(" << p.x() << ", " << p.y() << ")";
+}
+inline void PrintTo(const QMargins& m, std::ostream* os) {
+  *os << "QMargins(" << m.left() << ", " << m.top() << ", " << m.right() << ", " << m.bottom()
+      << ")";
 }

@@ -91,32 +91,33 @@ class OrvaneProgramTest : public ::testing::Test {
     return false;
   }
 
-  // Which windows are checked to lie whole on the screen.
-  enum class Placement {
-    // Shown once at its size: checked.
-    shownAtItsSize,
-    // Grown from the language page's size while shown: not checked. Under a loaded machine,
-    // openbox and Qt now and then disagree about where such a window went (a few starts in a
-    // hundred): the window stays partly beyond the screen's right and bottom edges.
-    grownWhileShown,
-  };
+  static bool columnPainted(const QImage& image, int column) {
+    const QImage pixels = image.convertToFormat(QImage::Format_RGB32);
+    for (int y = 0; y < pixels.height(); ++y) {
+      if ((pixels.pixel(column, y) & 0xFFFFFF) != 0)
+        return true;
+    }
+    return false;
+  }
 
   void screenshot(const ProgramWindow& window, const QString& caseName, LumethColorScheme scheme,
-                  LumethUILanguage language, Placement placement = Placement::shownAtItsSize) {
+                  LumethUILanguage language) {
     QImage pixels = grab(window);
     ASSERT_FALSE(pixels.isNull());
-    if (placement == Placement::shownAtItsSize) {
-      // The whole client area comes to lie on the screen, painted: the server shows nothing but
-      // black where a window lies beyond the screen's edge. (The window manager may still be
-      // applying the window's last resize and move.)
-      pollUntil([&] {
-        if (rowPainted(pixels, pixels.height() - 1))
-          return true;
-        pixels = QGuiApplication::primaryScreen()->grabWindow(window.id).toImage();
-        return false;
-      });
-      EXPECT_TRUE(rowPainted(pixels, pixels.height() - 1)) << caseName.toStdString();
-    }
+    // The whole client area comes to lie on the screen, painted: the server shows nothing but
+    // black where a window lies beyond the screen's edge. (The window manager may still be
+    // applying the window's last resize and move.)
+    const auto wholeOnScreen = [&] {
+      return rowPainted(pixels, pixels.height() - 1) && columnPainted(pixels, pixels.width() - 1);
+    };
+    pollUntil([&] {
+      if (wholeOnScreen())
+        return true;
+      pixels = QGuiApplication::primaryScreen()->grabWindow(window.id).toImage();
+      return false;
+    });
+    EXPECT_TRUE(rowPainted(pixels, pixels.height() - 1)) << caseName.toStdString();
+    EXPECT_TRUE(columnPainted(pixels, pixels.width() - 1)) << caseName.toStdString();
     QDir().mkpath(screenshotFolder());
     const QString file = QDir(screenshotFolder())
                              .filePath(screenshotFileName(QStringLiteral("orvane-program"),
@@ -196,8 +197,7 @@ TEST_P(ProgramLaunchTest, LeadsToTheMainWindowWithTheNativeMenuBarItemAndMenu) {
   const std::optional<ProgramWindow> mainWindow = windowOfSize(kMainWindow);
   ASSERT_TRUE(mainWindow) << program.readAllStandardError().toStdString();
   screenshot(*mainWindow, row.stored ? QStringLiteral("main-stored") : QStringLiteral("main"),
-             row.scheme, language,
-             row.stored ? Placement::shownAtItsSize : Placement::grownWhileShown);
+             row.scheme, language);
 
   const QByteArray log = terminate();
   // The native side declares the application shell: its status item and menu are used.
@@ -256,8 +256,8 @@ TEST_F(OrvaneProgramTest, ADataFolderThatCannotBeMadeBlocksTheWindowAndWritesNoH
   const std::optional<ProgramWindow> mainWindow = windowOfSize(kMainWindow);
   ASSERT_TRUE(mainWindow) << program.readAllStandardError().toStdString();
   // The throw-away settings hold no appearance: the default, dark scheme shows.
-  screenshot(*mainWindow, QStringLiteral("degraded"), LumethColorScheme::dark, LumethUILanguage::en,
-             Placement::grownWhileShown);
+  screenshot(*mainWindow, QStringLiteral("degraded"), LumethColorScheme::dark,
+             LumethUILanguage::en);
 
   const QByteArray log = terminate();
   EXPECT_TRUE(log.contains("appPaths failed")) << log.toStdString();

@@ -3,12 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <QWidget>
+#include <vector>
 
 #include "engine/plugins/window_control/window_control_plugin.h"
 #include "engine/plugins/window_control/window_placement.h"
 #include "engine/src/engine.h"
-#include "tests/support/qt_printers.h"
 #include "tests/support/run_task.h"
+#include "tests/support/ui/qt_gui_printers.h"
 #include "tests/support/wait_until.h"
 #include "ui/app/shell/window_manager_host.h"
 
@@ -75,14 +76,14 @@ struct PlacementRow {
   QSize client;
   QMargins frame;
   QRect available;
-  QPoint frameAt;
+  QPoint clientAt;
 };
 
 class WindowPlacementTest : public ::testing::TestWithParam<PlacementRow> {};
 
 TEST_P(WindowPlacementTest, CentresTheFrameAndKeepsItsTitleBarOnTheScreen) {
   const PlacementRow& row = GetParam();
-  EXPECT_EQ(engine::centredFramePosition(row.client, row.frame, row.available), row.frameAt);
+  EXPECT_EQ(engine::centredClientPosition(row.client, row.frame, row.available), row.clientAt);
 }
 
 // openbox frames a window with a 20-pixel title bar, a border of 1 and a 5-pixel handle below.
@@ -92,14 +93,43 @@ INSTANTIATE_TEST_SUITE_P(
         PlacementRow{"notYetFramed", {1280, 880}, {}, {0, 0, 1440, 900}, {80, 10}},
         // 905 high on a 900-high screen: the title bar stays on it, the client area ends at 900.
         PlacementRow{
-            "framedTallerThanTheScreen", {1280, 880}, {1, 20, 1, 5}, {0, 0, 1440, 900}, {79, 0}},
+            "framedTallerThanTheScreen", {1280, 880}, {1, 20, 1, 5}, {0, 0, 1440, 900}, {80, 20}},
         PlacementRow{
-            "framedLanguagePage", {560, 360}, {1, 20, 1, 5}, {0, 0, 1440, 900}, {439, 257}},
-        PlacementRow{"belowAPanel", {1280, 880}, {1, 20, 1, 5}, {0, 30, 1440, 870}, {79, 30}},
+            "framedLanguagePage", {560, 360}, {1, 20, 1, 5}, {0, 0, 1440, 900}, {440, 277}},
+        PlacementRow{"belowAPanel", {1280, 880}, {1, 20, 1, 5}, {0, 30, 1440, 870}, {80, 50}},
         PlacementRow{
-            "widerThanTheScreen", {1280, 720}, {1, 20, 1, 5}, {100, 0, 1024, 768}, {100, 11}},
+            "widerThanTheScreen", {1280, 720}, {1, 20, 1, 5}, {100, 0, 1024, 768}, {101, 31}},
         PlacementRow{
-            "secondScreen", {1280, 880}, {1, 20, 1, 5}, {1440, 0, 1920, 1080}, {1759, 87}}),
+            "secondScreen", {1280, 880}, {1, 20, 1, 5}, {1440, 0, 1920, 1080}, {1760, 107}},
+        // A frame wider on one side than the other: the client area sits off the frame's middle.
+        PlacementRow{"lopsidedFrame", {600, 400}, {10, 30, 2, 0}, {0, 0, 1000, 800}, {204, 215}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct ExtentsRow {
+  const char* name;
+  std::vector<long> extents;
+  // None: not announced.
+  std::optional<QMargins> margins;
+};
+
+class FrameExtentsTest : public ::testing::TestWithParam<ExtentsRow> {};
+
+TEST_P(FrameExtentsTest, ReadsTheAnnouncedFrame) {
+  const ExtentsRow& row = GetParam();
+  EXPECT_EQ(engine::frameMarginsFromExtents(row.extents), row.margins);
+}
+
+// The property lists left, right, top, bottom; margins read left, top, right, bottom.
+INSTANTIATE_TEST_SUITE_P(
+    Extents, FrameExtentsTest,
+    ::testing::Values(ExtentsRow{"openbox", {1, 1, 20, 5}, QMargins(1, 20, 1, 5)},
+                      ExtentsRow{"eachSideItsOwn", {2, 3, 30, 7}, QMargins(2, 30, 3, 7)},
+                      ExtentsRow{"undecorated", {0, 0, 0, 0}, QMargins()},
+                      ExtentsRow{"notAnnounced", {}, std::nullopt},
+                      ExtentsRow{"tooFew", {1, 1, 20}, std::nullopt},
+                      ExtentsRow{"tooMany", {1, 1, 20, 5, 9}, std::nullopt},
+                      ExtentsRow{"negative", {1, -1, 20, 5}, std::nullopt},
+                      ExtentsRow{"beyondASide", {1, 1, 1L << 40, 5}, std::nullopt}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(WindowControlTest, PreventedCloseIsReportedAndTheWindowStays) {
