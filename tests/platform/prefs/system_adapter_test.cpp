@@ -14,6 +14,7 @@
 #include "platform/src/app/orvane_paths.h"
 #include "platform/src/services/system/orvane_system_adapter.h"
 #include "tests/support/event_loop.h"
+#include "tests/support/private_session_bus.h"
 #include "tests/support/qt_printers.h"
 #include "tests/support/required_service.h"
 
@@ -322,7 +323,7 @@ TEST_F(SaveTextFile, AFailedWriteLeavesTheOldFileInPlace) {
 
 // ---- reveal ----
 
-// The file manager's reveal service, on a connection of its own on the session bus.
+// The file manager's reveal service, on a connection of its own to the test's bus.
 class FakeFileManager : public QObject {
   Q_OBJECT
   Q_CLASSINFO("D-Bus Interface", "org.freedesktop.FileManager1")
@@ -334,17 +335,33 @@ class FakeFileManager : public QObject {
   void ShowItems(const QStringList& uris, const QString&) { shown << uris; }
 };
 
+// Each test has a bus of its own: tests run in parallel, and one of them offers the file
+// manager's service that another expects to be missing.
 class Reveal : public ::testing::Test {
  protected:
-  void SetUp() override {
-    ORVANE_REQUIRE_SERVICE(QDBusConnection::sessionBus().isConnected(), "D-Bus session bus");
+  void SetUp() override { ORVANE_REQUIRE_SERVICE(bus.running(), bus.failure().toStdString()); }
+  void TearDown() override {
+    for (const QString& name : connections)
+      QDBusConnection::disconnectFromBus(name);
   }
+  // A connection of its own to the test's bus.
+  QDBusConnection connect(const QString& name) {
+    connections << name;
+    return QDBusConnection::connectToBus(QString::fromUtf8(bus.address()), name);
+  }
+  SystemActions actionsOnTheBus() {
+    SystemActions actions;
+    actions.bus = connect(QStringLiteral("reveal-adapter"));
+    return actions;
+  }
+
+  testing::PrivateSessionBus bus;
+  QStringList connections;
   QTemporaryDir folder;
 };
 
 TEST_F(Reveal, AsksTheFileManagerToShowTheItem) {
-  QDBusConnection service =
-      QDBusConnection::connectToBus(QDBusConnection::SessionBus, "fake-file-manager");
+  QDBusConnection service = connect(QStringLiteral("fake-file-manager"));
   FakeFileManager manager;
   ASSERT_TRUE(service.registerObject("/org/freedesktop/FileManager1", &manager,
                                      QDBusConnection::ExportAllSlots));
@@ -353,25 +370,21 @@ TEST_F(Reveal, AsksTheFileManagerToShowTheItem) {
   QFile(item).open(QIODevice::WriteOnly);
 
   int folderOpened = 0;
-  SystemActions actions;
+  SystemActions actions = actionsOnTheBus();
   actions.openUrl = [&folderOpened](const QUrl&) { return ++folderOpened > 0; };
   OrvaneSystemAdapter adapter(std::nullopt, std::nullopt, {}, actions);
   adapter.reveal(item);
   ASSERT_TRUE(testing::runEventsUntil([&] { return !manager.shown.isEmpty(); }));
   EXPECT_EQ(manager.shown, QStringList({QUrl::fromLocalFile(item).toString()}));
   EXPECT_EQ(folderOpened, 0);
-
-  service.unregisterService("org.freedesktop.FileManager1");
-  QDBusConnection::disconnectFromBus("fake-file-manager");
 }
 
 TEST_F(Reveal, OpensTheFolderWhenNoFileManagerAnswers) {
-  ASSERT_FALSE(QDBusConnection::sessionBus().interface()->isServiceRegistered(
-      "org.freedesktop.FileManager1"));
+  SystemActions actions = actionsOnTheBus();
+  ASSERT_FALSE(actions.bus.interface()->isServiceRegistered("org.freedesktop.FileManager1"));
   const QString item = folder.filePath("x.txt");
   QFile(item).open(QIODevice::WriteOnly);
   QList<QUrl> opened;
-  SystemActions actions;
   actions.openUrl = [&opened](const QUrl& url) {
     opened << url;
     return true;
