@@ -104,8 +104,7 @@ class PageStage : public ThemedWidget {
   TextBlockView* title_ = nullptr;
   QSpacerItem* subtitleSpace_;
   MarkdownBoldText* subtitle_;
-  QString subtitleText_;
-  std::optional<bool> subtitleShown_;  // none until the first subtitle
+  std::optional<QString> subtitleText_;  // none until the first subtitle
 };
 
 // One setting: a hairline above, the title and detail on the left, the control on the right.
