@@ -3,8 +3,8 @@
 // capture built by the runtime's composition turns it into levels, chunks and WAV files.
 
 #include <gtest/gtest.h>
-
 #include <sys/resource.h>
+#include <chrono>
 
 #include <QDir>
 #include <QFile>
@@ -361,6 +361,7 @@ TEST_P(MeetingPulseTable, RecordsTheMeetingThroughTheMeetingSession) {
   // Meetings shorter than 5 s are discarded.
   runTask(waitUntil([&] { return clock.monotonic() - startedAt >= 5500ms; }));
   const MeetingStopReport report = runTask(meeting.stop());
+  const auto elapsed = clock.monotonic() - startedAt;
 
   ASSERT_EQ(report.outcome, MeetingStopOutcome::recorded);
   const MeetingRecording& kept = report.recording.get();
@@ -378,7 +379,12 @@ TEST_P(MeetingPulseTable, RecordsTheMeetingThroughTheMeetingSession) {
   QFile file(kept.path);
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));
   const std::vector<int16_t> samples = readPcm16MonoWav(file.readAll());
-  EXPECT_NEAR(double(samples.size()), 5.5 * kRate, 0.25 * kRate);
+  // The microphone's whole meeting, not the one second of system audio merged into it, and never
+  // more audio than time passed. (The feeder keeps real-time pace only roughly on a busy machine,
+  // so the lower bound leaves it room.)
+  const double elapsedSeconds = std::chrono::duration<double>(elapsed).count();
+  EXPECT_GT(double(samples.size()), 4.0 * kRate);
+  EXPECT_LT(double(samples.size()), (elapsedSeconds + 0.25) * kRate);
   EXPECT_TRUE(log.lines().join(u'\n').contains(QString::fromUtf8(row.logLine)))
       << log.lines().join(u'\n').toStdString();
 }

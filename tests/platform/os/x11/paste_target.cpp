@@ -1,6 +1,6 @@
 // The paste target of the delivery tests, a separate X client: one QLineEdit window that prints
 // its text on every change. Lines on stdout:
-//   WINDOW <id>        once the window is shown (its X window id, decimal)
+//   WINDOW <id>        once the window manager has mapped the window (its X window id, decimal)
 //   TEXT <base64>      the whole text, UTF-8, after every change
 //   KEY <text>         every key press that reaches the field with printable text
 //   CLIPBOARD <base64> the CLIPBOARD selection's text, read when asked
@@ -14,8 +14,11 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QSocketNotifier>
+#include <QWindow>
 #include <cstdio>
+#include <functional>
 #include <limits>
+#include <utility>
 
 namespace {
 
@@ -49,6 +52,22 @@ class TargetField final : public QLineEdit {
   bool terminal_;
 };
 
+// Calls `exposed` once, on the first expose event that leaves the window exposed.
+class ExposureWatch final : public QObject {
+ public:
+  explicit ExposureWatch(std::function<void()> exposed) : exposed_(std::move(exposed)) {}
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Expose && exposed_ && static_cast<QWindow*>(watched)->isExposed())
+      std::exchange(exposed_, nullptr)();
+    return false;
+  }
+
+ private:
+  std::function<void()> exposed_;
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -77,8 +96,18 @@ int main(int argc, char** argv) {
   });
   field.resize(600, 60);
   field.setWindowTitle(QStringLiteral("paste target"));
+  // The window is announced only once it is exposed: the window manager has then taken it in, so
+  // an activation request from the test is not dropped as one for a window it does not know yet.
+  // The target never activates itself: a late request of its own would take the focus back
+  // from the window the test activated.
+  ExposureWatch watch([&field] {
+    emitLine("WINDOW " + QByteArray::number(static_cast<qulonglong>(field.winId())));
+  });
+  // Shown without activation (a user time of zero): the window manager does not give a new window
+  // the focus, which could otherwise land after an activation the test asked for.
+  field.setAttribute(Qt::WA_ShowWithoutActivating);
+  field.winId();  // creates the native window, so that its exposure can be watched
+  field.windowHandle()->installEventFilter(&watch);
   field.show();
-  field.activateWindow();
-  emitLine("WINDOW " + QByteArray::number(static_cast<qulonglong>(field.winId())));
   return app.exec();
 }

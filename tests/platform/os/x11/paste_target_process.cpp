@@ -15,6 +15,8 @@ namespace orvane::platform::testing {
 namespace {
 
 constexpr int kStopBoundMs = 5000;
+// How long an activation request has to show before it is sent again.
+constexpr int kActivationRepeatMs = 500;
 
 }  // namespace
 
@@ -87,8 +89,18 @@ bool PasteTargetProcess::activate() {
   const QString xdotool = QStandardPaths::findExecutable(QStringLiteral("xdotool"));
   if (xdotool.isEmpty() || window_ == 0)
     return false;
-  QProcess::execute(xdotool, {QStringLiteral("windowactivate"), QString::number(window_)});
-  return waitFor([this] { return activeWindowId() == window_; });
+  // The window manager may drop a request that meets it busy with another window's focus: ask
+  // again now and then until it says the window is active.
+  QDeadlineTimer again(0);
+  return waitFor([&] {
+    if (activeWindowId() == window_)
+      return true;
+    if (again.hasExpired()) {
+      QProcess::execute(xdotool, {QStringLiteral("windowactivate"), QString::number(window_)});
+      again.setRemainingTime(kActivationRepeatMs);
+    }
+    return false;
+  });
 }
 
 void PasteTargetProcess::clear() {

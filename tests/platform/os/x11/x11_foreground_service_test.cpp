@@ -50,7 +50,11 @@ TEST_F(X11ForegroundTest, EveryActivationIsReportedWithClassAndProcessPath) {
       [&seen](const std::optional<ForegroundApplication>& app) { seen.push_back(app); });
   service.start();
   service.start();  // listens once
-  EXPECT_EQ(service.frontmost(), targetApplication(QStringLiteral("Second-target")));
+  // The window manager may still be settling the focus of the two new windows: the snapshot
+  // names the second one once it has.
+  const ForegroundApplication secondApp = targetApplication(QStringLiteral("Second-target"));
+  EXPECT_TRUE(waitFor([&] { return service.frontmost() == secondApp; }))
+      << "frontmost: " << ::testing::PrintToString(service.frontmost());
 
   // The window manager may pass through "no active window" between two windows, and every change
   // is a notice: wait for the notice of the window activated last.

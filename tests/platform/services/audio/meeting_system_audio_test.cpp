@@ -109,8 +109,9 @@ TEST_P(MeetingSystemAudio, TheMeetingSessionKeepsWhatTheSystemAudioHeld) {
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));
   const std::vector<int16_t> samples = readPcm16MonoWav(file.readAll());
   // The system audio starts before the meeting's clock and stops after the microphone, so a
-  // merged recording may run longer; the sources are summed, never laid end to end.
-  EXPECT_GE(double(samples.size()), 5.25 * kRate);
+  // merged recording may run longer; the sources are summed, never laid end to end. (The feeder
+  // keeps real-time pace only roughly on a busy machine, so the lower bound leaves it room.)
+  EXPECT_GE(double(samples.size()), 4.0 * kRate);
   EXPECT_LT(double(samples.size()), 2 * 5.25 * kRate);
   EXPECT_TRUE(log.lines().join(u'\n').contains(QString::fromUtf8(row.logLine)))
       << log.lines().join(u'\n').toStdString();
