@@ -2,9 +2,13 @@
 // caption actions.
 #include <gtest/gtest.h>
 
+#include "tests/support/fake_answers.h"
 #include "tests/support/qt_printers.h"
 #include "tests/support/run_task.h"
 #include "ui/app/shell/orvane_window_controller.h"
+
+#include <functional>
+#include <memory>
 
 namespace orvane::test {
 namespace {
@@ -104,6 +108,87 @@ TEST(WindowControllerTest, DisposedControllerNoLongerListens) {
   controller.dispose();
   EXPECT_EQ(host.listener(), nullptr);
 }
+
+// A host whose calls wait while `gate` is held; each call is recorded by name as it is made.
+class HeldWindowHost final : public WindowHost {
+ public:
+  QCoro::Task<void> configure(bool, QSize, std::optional<QSize>, QString) override {
+    return pass(QStringLiteral("configure"));
+  }
+  QCoro::Task<void> setPreventClose(bool) override {
+    return pass(QStringLiteral("setPreventClose"));
+  }
+  QCoro::Task<void> show() override { return pass(QStringLiteral("show")); }
+  QCoro::Task<void> hide() override { return pass(QStringLiteral("hide")); }
+  QCoro::Task<void> focus() override { return pass(QStringLiteral("focus")); }
+  QCoro::Task<void> close() override { return pass(QStringLiteral("close")); }
+  QCoro::Task<void> minimize() override { return pass(QStringLiteral("minimize")); }
+  QCoro::Task<void> maximize() override { return pass(QStringLiteral("maximize")); }
+  QCoro::Task<void> unmaximize() override { return pass(QStringLiteral("unmaximize")); }
+  QCoro::Task<bool> isMaximized() override {
+    calls << QStringLiteral("isMaximized");
+    co_await gate.pass();
+    co_return false;
+  }
+  QCoro::Task<void> startDragging() override { return pass(QStringLiteral("startDragging")); }
+  QCoro::Task<void> startResizing(WindowResizeEdge) override {
+    return pass(QStringLiteral("startResizing"));
+  }
+  QCoro::Task<void> popUpWindowMenu() override { return pass(QStringLiteral("popUpWindowMenu")); }
+  QCoro::Task<void> setBrightness(WindowBrightness) override {
+    return pass(QStringLiteral("setBrightness"));
+  }
+  void addListener(WindowListener*) override {}
+  void removeListener(WindowListener*) override {}
+
+  QStringList calls;
+  FakeOutcome gate;
+
+ private:
+  QCoro::Task<void> pass(QString name) {
+    calls << name;
+    co_await gate.pass();
+  }
+};
+
+struct GoneCase {
+  const char* name;
+  std::function<QCoro::Task<void>(OrvaneWindowController&)> operation;
+  QString firstCall;
+};
+
+class ControllerGoneTest : public ::testing::TestWithParam<GoneCase> {};
+
+// A quit may destroy the controller while a step waits for the window: the rest of the steps
+// are dropped, and nothing reaches the host or the controller's members afterwards.
+TEST_P(ControllerGoneTest, NoStepRunsAfterTheControllerIsGone) {
+  const GoneCase& c = GetParam();
+  HeldWindowHost host;
+  host.gate.hold();
+  auto controller = std::make_unique<OrvaneWindowController>(host);
+  QCoro::Task<void> operation = c.operation(*controller);
+  ASSERT_EQ(host.calls, QStringList{c.firstCall});
+  controller.reset();
+  host.gate.release();
+  runTask(std::move(operation));
+  EXPECT_EQ(host.calls, QStringList{c.firstCall});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Steps, ControllerGoneTest,
+    ::testing::Values(
+        GoneCase{"Start", [](OrvaneWindowController& c) { return c.start(WindowPhase::main); },
+                 QStringLiteral("configure")},
+        GoneCase{"ApplyPhase",
+                 [](OrvaneWindowController& c) { return c.applyPhase(WindowPhase::main); },
+                 QStringLiteral("configure")},
+        GoneCase{"OpenMainWindow", [](OrvaneWindowController& c) { return c.openMainWindow(); },
+                 QStringLiteral("show")},
+        GoneCase{"StartDragging", [](OrvaneWindowController& c) { return c.startDragging(); },
+                 QStringLiteral("isMaximized")},
+        GoneCase{"ToggleMaximize", [](OrvaneWindowController& c) { return c.toggleMaximize(); },
+                 QStringLiteral("isMaximized")}),
+    [](const ::testing::TestParamInfo<GoneCase>& info) { return info.param.name; });
 
 }  // namespace
 }  // namespace orvane::test

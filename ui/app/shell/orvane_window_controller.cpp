@@ -32,13 +32,21 @@ QCoro::Task<void> OrvaneWindowController::start(WindowPhase phase) {
     listening_ = true;
     host_.addListener(this);
   }
+  // The controller may go while any step is in flight (a quit right after start): each step
+  // checks that it is still here before it touches a member.
   const std::weak_ptr<const bool> alive = alive_;
   auto applying = applyPhase(phase);
   co_await applying;
+  if (alive.expired())
+    co_return;
   auto showing = host_.show();
   co_await showing;
+  if (alive.expired())
+    co_return;
   auto focusing = host_.focus();
   co_await focusing;
+  if (alive.expired())
+    co_return;
   auto asking = host_.isMaximized();
   const bool maximized = co_await asking;
   if (!alive.expired())
@@ -48,16 +56,22 @@ QCoro::Task<void> OrvaneWindowController::start(WindowPhase phase) {
 QCoro::Task<void> OrvaneWindowController::applyPhase(WindowPhase phase) {
   mainPhase_ = phase == WindowPhase::main;
   const WindowPhaseSizes sizes = windowPhaseSizes(phase, hasRestoredMainFrame_);
+  const std::weak_ptr<const bool> alive = alive_;
   auto configuring =
       host_.configure(sizes.center, sizes.minimum, sizes.size, QString::fromLatin1(kTitle));
   co_await configuring;
+  if (alive.expired())
+    co_return;
   auto preventing = host_.setPreventClose(phase == WindowPhase::main);
   co_await preventing;
 }
 
 QCoro::Task<void> OrvaneWindowController::openMainWindow() {
+  const std::weak_ptr<const bool> alive = alive_;
   auto showing = host_.show();
   co_await showing;
+  if (alive.expired())
+    co_return;
   auto focusing = host_.focus();
   co_await focusing;
 }
@@ -68,8 +82,9 @@ QCoro::Task<void> OrvaneWindowController::setBrightness(WindowBrightness brightn
 
 QCoro::Task<void> OrvaneWindowController::startDragging() {
   // The host's answer is awaited: the state may have changed since the last event.
+  const std::weak_ptr<const bool> alive = alive_;
   auto asking = host_.isMaximized();
-  if (co_await asking)
+  if (co_await asking || alive.expired())
     co_return;
   auto dragging = host_.startDragging();
   co_await dragging;
@@ -92,8 +107,12 @@ QCoro::Task<void> OrvaneWindowController::minimize() {
 }
 
 QCoro::Task<void> OrvaneWindowController::toggleMaximize() {
+  const std::weak_ptr<const bool> alive = alive_;
   auto asking = host_.isMaximized();
-  if (co_await asking) {
+  const bool maximized = co_await asking;
+  if (alive.expired())
+    co_return;
+  if (maximized) {
     auto restoring = host_.unmaximize();
     co_await restoring;
   } else {
