@@ -2,12 +2,15 @@
 #include <gtest/gtest.h>
 
 #include "core/src/history/history_record.h"
+#include "tests/support/fake_answers.h"
 #include "tests/support/fake_clock.h"
 #include "tests/support/fake_scheduler.h"
 #include "tests/support/qt_printers.h"
 #include "tests/support/run_task.h"
 #include "ui/app/shell/recording_tray_host.h"
 #include "ui/app/shell/tray_controller.h"
+
+#include <memory>
 
 namespace orvane::test {
 namespace {
@@ -255,6 +258,63 @@ TEST_F(TrayControllerTest, DisposeCancelsARebuildAndDestroysTheItem) {
   EXPECT_EQ(rebuilds, 0);
   EXPECT_EQ(host.destroyCalls, 1);
 }
+
+// A tray host whose calls wait while `gate` is held; each call is recorded by name as it is made.
+class HeldTrayHost final : public TrayHost {
+ public:
+  QCoro::Task<void> setGlyph(QString, bool) override { return pass(QStringLiteral("setGlyph")); }
+  QCoro::Task<void> setTooltip(QString) override { return pass(QStringLiteral("setTooltip")); }
+  QCoro::Task<void> setMenu(QList<TrayMenuEntry>) override {
+    return pass(QStringLiteral("setMenu"));
+  }
+  QCoro::Task<void> setAppearance(bool) override { return pass(QStringLiteral("setAppearance")); }
+  QCoro::Task<void> destroy() override { return pass(QStringLiteral("destroy")); }
+
+  QStringList calls;
+  FakeOutcome gate;
+
+ private:
+  QCoro::Task<void> pass(QString name) {
+    calls << name;
+    co_await gate.pass();
+  }
+};
+
+struct TrayGoneCase {
+  const char* name;
+  // Whether an earlier update already sent the glyph, so that the held one starts at the tool tip.
+  bool glyphSent;
+  QString heldCall;
+};
+
+class TrayControllerGoneTest : public ::testing::TestWithParam<TrayGoneCase> {};
+
+// The quit destroys the tray controller while a rebuild may wait for the host: the rest of the
+// update is dropped, and nothing reaches the host through the dead controller.
+TEST_P(TrayControllerGoneTest, NoStepRunsAfterTheControllerIsGone) {
+  const TrayGoneCase& c = GetParam();
+  FakeScheduler scheduler;
+  HeldTrayHost host;
+  auto tray = std::make_unique<TrayController>(host, scheduler, TrayMenuActions{});
+  const auto state = std::make_shared<const OrvaneCoordinatorState>(stateWith(RecorderIdle{}));
+  const TrayMenuCopy copy = TrayMenuCopy::of(kEnglish, *state, false);
+  if (c.glyphSent)
+    runTask(tray->update(state, copy, true, true));
+  host.calls.clear();
+  host.gate.hold();
+  QCoro::Task<void> updating = tray->update(state, copy, true, true);
+  ASSERT_EQ(host.calls, QStringList{c.heldCall});
+  tray.reset();
+  host.gate.release();
+  runTask(std::move(updating));
+  EXPECT_EQ(host.calls, QStringList{c.heldCall});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Steps, TrayControllerGoneTest,
+    ::testing::Values(TrayGoneCase{"Glyph", false, QStringLiteral("setGlyph")},
+                      TrayGoneCase{"Tooltip", true, QStringLiteral("setTooltip")}),
+    [](const ::testing::TestParamInfo<TrayGoneCase>& info) { return info.param.name; });
 
 }  // namespace
 }  // namespace orvane::test

@@ -14,15 +14,22 @@ QList<TrayMenuEntry> TrayController::buildMenu(const OrvaneCoordinatorState& sta
 QCoro::Task<void> TrayController::update(CoordinatorStatePtr state, TrayMenuCopy copy,
                                          bool updaterCanCheck, bool updaterConfigured,
                                          bool recordingAllowed) {
+  // The quit destroys the controller after disposing it, possibly while an update waits for
+  // the host: the update then stops there.
+  const std::weak_ptr<const bool> alive = alive_;
   const QString glyph = state->menuBarIconName();
   if (glyph != lastGlyph_) {
     lastGlyph_ = glyph;
     auto sending =
         host_.setGlyph(glyph, std::holds_alternative<RecorderRecording>(state->recorderState));
     co_await sending;
+    if (alive.expired())
+      co_return;
   }
   auto tooltip = host_.setTooltip(QString::fromLatin1(kTooltip));
   co_await tooltip;
+  if (alive.expired())
+    co_return;
   auto menu =
       host_.setMenu(buildMenu(*state, copy, updaterCanCheck, updaterConfigured, recordingAllowed));
   co_await menu;

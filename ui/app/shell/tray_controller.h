@@ -2,6 +2,7 @@
 
 #include <QCoroTask>
 #include <functional>
+#include <memory>
 #include <optional>
 
 #include "core/src/util/scheduler.h"
@@ -40,6 +41,7 @@ class TrayController {
   TrayMenuActions actions_;
   std::optional<QString> lastGlyph_;
   TaskSlot rebuild_;
+  std::shared_ptr<const bool> alive_ = std::make_shared<const bool>(true);
 };
 
 }  // namespace orvane
