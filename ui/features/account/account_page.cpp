@@ -630,6 +630,8 @@ QCoro::Task<void> AccountPage::runReauthenticate() {
   co_await running;
 }
 
+// A page closed while the proof is awaited asks for no deletion: that request goes through the
+// page.
 QCoro::Task<void> AccountPage::reauthenticateSteps() {
   const std::weak_ptr<const bool> alive = alive_;
   AccountSession& session = context_.accountSession();
@@ -637,6 +639,8 @@ QCoro::Task<void> AccountPage::reauthenticateSteps() {
   if (profile && profile->phone.isEmpty() && profile->googleLinked) {
     auto signingIn = session.authenticateGoogle(QString(), QStringLiteral("reauthenticate"));
     co_await signingIn;
+    if (alive.expired())
+      co_return;
     auto requesting = runDeletionRequest();
     co_await requesting;
   } else {
@@ -658,6 +662,8 @@ QCoro::Task<void> AccountPage::verifyDeletionSteps(QString code) {
   const std::weak_ptr<const bool> alive = alive_;
   auto verifying = context_.accountSession().verifyReauth(code);
   co_await verifying;
+  if (alive.expired())
+    co_return;
   auto requesting = runDeletionRequest();
   co_await requesting;
   if (!alive.expired()) {

@@ -226,6 +226,49 @@ TEST_F(AccountPageTest, AFailingStepKeepsItsStepWithTheError) {
   EXPECT_EQ(calls().last(), QStringLiteral("cancelLogin"));
 }
 
+struct ClosedDuringProofRow {
+  const char* name;
+  bool googleOnly;
+  QString heldCall;
+};
+
+class ClosedDuringProofTest : public AccountPageTest,
+                              public ::testing::WithParamInterface<ClosedDuringProofRow> {};
+
+// The page may be closed (another section chosen) while the proof of a deletion is awaited:
+// the deletion is then not requested, and nothing reaches the closed page.
+TEST_P(ClosedDuringProofTest, NoDeletionIsRequested) {
+  const ClosedDuringProofRow& row = GetParam();
+  shell.signIn(row.googleOnly ? googleOnlyProfile() : phoneProfile());
+  open();
+  page->deleteButton()->activate();
+  if (!row.googleOnly) {
+    page->confirmDeletionButton()->activate();
+    runTask(waitUntil([this] { return !page->deletionBusy(); }));
+    page->deletionCodeField()->setText(QStringLiteral("123456"));
+  }
+  shell.app.account.outcome.hold();
+  if (row.googleOnly)
+    page->confirmDeletionButton()->activate();
+  else
+    page->deleteWithCodeButton()->activate();
+  ASSERT_EQ(calls().last(), row.heldCall);
+  const QStringList before = calls();
+  page.reset();
+  shell.app.account.outcome.release();
+  settle();
+  EXPECT_EQ(calls(), before);
+  EXPECT_FALSE(
+      coordinatorCalls().contains(QStringLiteral("presentToast(accountDeletedToastTitle, -)")));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Proofs, ClosedDuringProofTest,
+    ::testing::Values(ClosedDuringProofRow{"Code", false, QStringLiteral("verifyReauth(123456)")},
+                      ClosedDuringProofRow{"Browser", true,
+                                           QStringLiteral("authenticateGoogle(, reauthenticate)")}),
+    [](const ::testing::TestParamInfo<ClosedDuringProofRow>& info) { return info.param.name; });
+
 TEST_F(AccountPageTest, ACodeOfSpacesKeepsDeleteDisabled) {
   shell.signIn(phoneProfile());
   open();
