@@ -41,6 +41,20 @@ ConsentWrite consentWrite(SessionManager* manager,
   return [manager, write](bool granted) { return (manager->*write)(granted); };
 }
 
+// Free functions rather than lambdas called in place: the binding outlives the action that
+// starts it. A refusal shows through the coordinator state.
+QCoro::Task<void> bindChord(CoordinatorApi& coordinator, std::optional<StoredChord> chord,
+                            ShortcutIntent intent) {
+  auto binding = coordinator.setShortcutChord(std::move(chord), intent);
+  co_await binding;
+}
+
+QCoro::Task<void> bindChordRef(CoordinatorApi& coordinator, std::optional<QString> ref,
+                               ShortcutIntent intent) {
+  auto binding = coordinator.setShortcutChordRef(std::move(ref), intent);
+  co_await binding;
+}
+
 }  // namespace
 
 SettingsPage::SettingsPage(const Theme& theme, AppContext& context, SettingsPageOptions options,
@@ -118,14 +132,8 @@ void SettingsPage::refresh() {
   CoordinatorApi& coordinator = context_.coordinator();
   ShortcutSectionActions actions;
   actions.bindChord = [&coordinator](ShortcutIntent intent, std::optional<StoredChord> chord) {
-    detach(
-        [](CoordinatorApi& c, std::optional<StoredChord> chord,
-           ShortcutIntent intent) -> QCoro::Task<void> {
-          // A refusal shows through the coordinator state.
-          auto binding = c.setShortcutChord(std::move(chord), intent);
-          co_await binding;
-        }(coordinator, std::move(chord), intent),
-        settingsLog(), QStringLiteral("binding a shortcut failed"));
+    detach(bindChord(coordinator, std::move(chord), intent), settingsLog(),
+           QStringLiteral("binding a shortcut failed"));
   };
   actions.beginCapture = [&coordinator](ShortcutIntent intent) {
     detach(coordinator.beginShortcutCapture(intent), settingsLog(),
@@ -133,13 +141,8 @@ void SettingsPage::refresh() {
   };
   if (state.nativeShortcutOwned)
     actions.bindRef = [&coordinator](ShortcutIntent intent, std::optional<QString> ref) {
-      detach(
-          [](CoordinatorApi& c, std::optional<QString> ref,
-             ShortcutIntent intent) -> QCoro::Task<void> {
-            auto binding = c.setShortcutChordRef(std::move(ref), intent);
-            co_await binding;
-          }(coordinator, std::move(ref), intent),
-          settingsLog(), QStringLiteral("binding a native shortcut failed"));
+      detach(bindChordRef(coordinator, std::move(ref), intent), settingsLog(),
+             QStringLiteral("binding a native shortcut failed"));
     };
   actions.reset = [&coordinator] {
     detach(coordinator.resetShortcutsToDefaults(), settingsLog(),
