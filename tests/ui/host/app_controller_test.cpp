@@ -2,10 +2,12 @@
 // running, the degraded start, the shell's requests and the one ordered quit.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <stdexcept>
 
 #include "core/src/settings/memory_settings_store.h"
 #include "core/src/settings/ui_language_preference.h"
+#include "core/src/util/detach.h"
 #include "tests/support/captured_log.h"
 #include "tests/support/fake_app_paths.h"
 #include "tests/support/fake_hotkey_port.h"
@@ -24,6 +26,10 @@ namespace orvane::test {
 namespace {
 
 using namespace std::chrono_literals;
+
+void detachForTest(QCoro::Task<void> task) {
+  detach(std::move(task), Logger(QStringLiteral("test")), QStringLiteral("the request failed"));
+}
 
 // Follows a task nobody else awaits.
 QCoro::Task<void> track(QCoro::Task<void> task, bool& done) {
@@ -309,6 +315,59 @@ TEST_F(PlatformEventsTest, OtherEventsAreIgnored) {
   EXPECT_TRUE(window.calls.isEmpty());
   EXPECT_TRUE(tray.menus.isEmpty());
 }
+
+// Requests that arrive while the quit is under way (the runtime's flush takes a while) build
+// nothing the quit has already passed: no coordinator start, no window, no new tray.
+struct DuringQuitCase {
+  const char* name;
+  std::function<void(AppController&)> request;
+};
+void PrintTo(const DuringQuitCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class DuringQuitTest : public StoredLanguageAppControllerTest,
+                       public ::testing::WithParamInterface<DuringQuitCase> {};
+
+TEST_P(DuringQuitTest, BuildsNothingTheQuitWouldLeaveBehind) {
+  controller->pushTrayCopy(TrayMenuCopy::of(context->l10n(), *coordinator.state(), false));
+  runTask(controller->rebuildTray());
+  shutdownTakes = 2000ms;
+  bool quitDone = false;
+  auto quitting = track(controller->quit(), quitDone);
+  scheduler.advance(1000ms);
+  const qsizetype menus = tray.menus.size();
+
+  GetParam().request(*controller);
+  scheduler.advance(1000ms);
+  scheduler.advance(1000ms);
+
+  EXPECT_TRUE(quitDone);
+  EXPECT_EQ(calls.count(QStringLiteral("coordinator.start")), 0);
+  EXPECT_NE(controller->phase(), AppPhase::running);
+  EXPECT_TRUE(window.calls.isEmpty()) << window.calls.join(u' ').toStdString();
+  EXPECT_EQ(tray.menus.size(), menus);
+  EXPECT_EQ(tray.destroyCalls, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Requests, DuringQuitTest,
+    ::testing::Values(
+        DuringQuitCase{"StartMainApplication",
+                       [](AppController& c) { detachForTest(c.startMainApplication()); }},
+        DuringQuitCase{"ShowWindow", [](AppController& c) { detachForTest(c.showWindow()); }},
+        DuringQuitCase{"OpenMainWindow",
+                       [](AppController& c) { detachForTest(c.openMainWindow()); }},
+        DuringQuitCase{"StatusItemClick",
+                       [](AppController& c) { c.handlePlatformEvent(StatusItemClickedEvent{}); }},
+        DuringQuitCase{"DisplayChange",
+                       [](AppController& c) { c.handlePlatformEvent(DisplayChangedEvent{}); }},
+        DuringQuitCase{"ShowMainWindowEvent",
+                       [](AppController& c) {
+                         c.handlePlatformEvent(
+                             UnknownPlatformEvent{QStringLiteral("showMainWindow")});
+                       }}),
+    [](const ::testing::TestParamInfo<DuringQuitCase>& info) { return info.param.name; });
 
 }  // namespace
 }  // namespace orvane::test

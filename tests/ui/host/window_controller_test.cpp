@@ -156,6 +156,9 @@ struct GoneCase {
   std::function<QCoro::Task<void>(OrvaneWindowController&)> operation;
   QString firstCall;
 };
+void PrintTo(const GoneCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class ControllerGoneTest : public ::testing::TestWithParam<GoneCase> {};
 

@@ -84,6 +84,8 @@ TrayMenuActions AppController::trayActions() {
 }
 
 QCoro::Task<void> AppController::showWindow() {
+  if (quitting_)
+    co_return;
   const std::weak_ptr<const bool> alive = alive_;
   bool restored = false;
   if (runtime_.hasRestoredMainFrame) {
@@ -95,7 +97,7 @@ QCoro::Task<void> AppController::showWindow() {
           QStringLiteral("windowChromeState failed; treating this as a first launch: ") +
           errorText(error));
     }
-    if (alive.expired())
+    if (alive.expired() || quitting_)
       co_return;
   }
   OrvaneWindowController& controller = window();
@@ -103,7 +105,7 @@ QCoro::Task<void> AppController::showWindow() {
   auto brightening = controller.setBrightness(
       context_.appearance().isDark() ? WindowBrightness::dark : WindowBrightness::light);
   co_await brightening;
-  if (alive.expired())
+  if (alive.expired() || quitting_)
     co_return;
   auto starting = window().start(phase_ == AppPhase::chooseLanguage ? WindowPhase::languageChooser
                                                                     : WindowPhase::main);
@@ -111,7 +113,7 @@ QCoro::Task<void> AppController::showWindow() {
 }
 
 QCoro::Task<void> AppController::startMainApplication() {
-  if (phase_ == AppPhase::running || starting_)
+  if (phase_ == AppPhase::running || starting_ || quitting_)
     co_return;
   const std::weak_ptr<const bool> alive = alive_;
   starting_ = true;
@@ -125,7 +127,7 @@ QCoro::Task<void> AppController::startMainApplication() {
   try {
     auto applying = window().applyPhase(WindowPhase::main);
     co_await applying;
-    if (alive.expired())
+    if (alive.expired() || quitting_)
       co_return;
     // A degraded runtime keeps its data in a throw-away folder: starting the coordinator would
     // apply the shortcuts and save dictations there while the window is blocked.
@@ -151,10 +153,15 @@ QCoro::Task<void> AppController::chooseLanguage(LumethUILanguage language) {
 }
 
 QCoro::Task<void> AppController::openMainWindow() {
-  return window().openMainWindow();
+  if (quitting_)
+    co_return;
+  auto opening = window().openMainWindow();
+  co_await opening;
 }
 
 QCoro::Task<void> AppController::openSection(NavSection section) {
+  if (quitting_)
+    co_return;
   context_.coordinator().selectSection(section);
   auto opening = openMainWindow();
   co_await opening;
@@ -168,6 +175,7 @@ QCoro::Task<void> AppController::quit(bool terminateProcess) {
 }
 
 QCoro::Task<void> AppController::runQuit(bool terminateProcess) {
+  quitting_ = true;
   const Logger log = controllerLog();
   try {
     if (runtime_.disposeRuntime) {
@@ -206,6 +214,8 @@ QCoro::Task<void> AppController::handleExitRequest() {
 }
 
 void AppController::handlePlatformEvent(const PlatformEvent& event) {
+  if (quitting_)
+    return;
   const Logger log = controllerLog();
   if (std::holds_alternative<DisplayChangedEvent>(event)) {
     tray().scheduleRebuild(
@@ -231,7 +241,7 @@ void AppController::pushTrayCopy(TrayMenuCopy copy) {
 }
 
 QCoro::Task<void> AppController::rebuildTray() {
-  if (!trayCopy_ || quitFinished_)
+  if (!trayCopy_ || quitting_)
     co_return;
   const UpdaterState& updater = context_.updater().state();
   auto updating =

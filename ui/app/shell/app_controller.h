@@ -89,6 +89,9 @@ class AppController final : public QObject {
   std::unique_ptr<TrayController> tray_;
   std::optional<TrayMenuCopy> trayCopy_;
   bool starting_ = false;
+  // Set when the ordered quit begins: nothing is built or started after it (a window, a tray, the
+  // coordinator), since the quit would not dispose of it again.
+  bool quitting_ = false;
   bool quitFinished_ = false;
   SharedTask<void> quit_;
   std::shared_ptr<const bool> alive_ = std::make_shared<const bool>(true);
