@@ -2,7 +2,7 @@
 // caption actions.
 #include <gtest/gtest.h>
 
-#include "tests/support/fake_answers.h"
+#include "tests/support/held_calls.h"
 #include "tests/support/qt_printers.h"
 #include "tests/support/run_task.h"
 #include "ui/app/shell/orvane_window_controller.h"
@@ -109,7 +109,7 @@ TEST(WindowControllerTest, DisposedControllerNoLongerListens) {
   EXPECT_EQ(host.listener(), nullptr);
 }
 
-// A host whose calls wait while `gate` is held; each call is recorded by name as it is made.
+// A host whose calls are held (see HeldCalls).
 class HeldWindowHost final : public WindowHost {
  public:
   QCoro::Task<void> configure(bool, QSize, std::optional<QSize>, QString) override {
@@ -126,8 +126,7 @@ class HeldWindowHost final : public WindowHost {
   QCoro::Task<void> maximize() override { return pass(QStringLiteral("maximize")); }
   QCoro::Task<void> unmaximize() override { return pass(QStringLiteral("unmaximize")); }
   QCoro::Task<bool> isMaximized() override {
-    calls << QStringLiteral("isMaximized");
-    co_await gate.pass();
+    co_await held.pass(QStringLiteral("isMaximized"));
     co_return false;
   }
   QCoro::Task<void> startDragging() override { return pass(QStringLiteral("startDragging")); }
@@ -141,14 +140,10 @@ class HeldWindowHost final : public WindowHost {
   void addListener(WindowListener*) override {}
   void removeListener(WindowListener*) override {}
 
-  QStringList calls;
-  FakeOutcome gate;
+  HeldCalls held;
 
  private:
-  QCoro::Task<void> pass(QString name) {
-    calls << name;
-    co_await gate.pass();
-  }
+  QCoro::Task<void> pass(QString name) { return held.pass(std::move(name)); }
 };
 
 struct GoneCase {
@@ -167,14 +162,14 @@ class ControllerGoneTest : public ::testing::TestWithParam<GoneCase> {};
 TEST_P(ControllerGoneTest, NoStepRunsAfterTheControllerIsGone) {
   const GoneCase& c = GetParam();
   HeldWindowHost host;
-  host.gate.hold();
+  host.held.gate.hold();
   auto controller = std::make_unique<OrvaneWindowController>(host);
   QCoro::Task<void> operation = c.operation(*controller);
-  ASSERT_EQ(host.calls, QStringList{c.firstCall});
+  ASSERT_EQ(host.held.calls, QStringList{c.firstCall});
   controller.reset();
-  host.gate.release();
+  host.held.gate.release();
   runTask(std::move(operation));
-  EXPECT_EQ(host.calls, QStringList{c.firstCall});
+  EXPECT_EQ(host.held.calls, QStringList{c.firstCall});
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -2,9 +2,9 @@
 #include <gtest/gtest.h>
 
 #include "core/src/history/history_record.h"
-#include "tests/support/fake_answers.h"
 #include "tests/support/fake_clock.h"
 #include "tests/support/fake_scheduler.h"
+#include "tests/support/held_calls.h"
 #include "tests/support/qt_printers.h"
 #include "tests/support/run_task.h"
 #include "ui/app/shell/recording_tray_host.h"
@@ -259,7 +259,7 @@ TEST_F(TrayControllerTest, DisposeCancelsARebuildAndDestroysTheItem) {
   EXPECT_EQ(host.destroyCalls, 1);
 }
 
-// A tray host whose calls wait while `gate` is held; each call is recorded by name as it is made.
+// A tray host whose calls are held (see HeldCalls).
 class HeldTrayHost final : public TrayHost {
  public:
   QCoro::Task<void> setGlyph(QString, bool) override { return pass(QStringLiteral("setGlyph")); }
@@ -270,14 +270,10 @@ class HeldTrayHost final : public TrayHost {
   QCoro::Task<void> setAppearance(bool) override { return pass(QStringLiteral("setAppearance")); }
   QCoro::Task<void> destroy() override { return pass(QStringLiteral("destroy")); }
 
-  QStringList calls;
-  FakeOutcome gate;
+  HeldCalls held;
 
  private:
-  QCoro::Task<void> pass(QString name) {
-    calls << name;
-    co_await gate.pass();
-  }
+  QCoro::Task<void> pass(QString name) { return held.pass(std::move(name)); }
 };
 
 struct TrayGoneCase {
@@ -300,14 +296,14 @@ TEST_P(TrayControllerGoneTest, NoStepRunsAfterTheControllerIsGone) {
   const TrayMenuCopy copy = TrayMenuCopy::of(kEnglish, *state, false);
   if (c.glyphSent)
     runTask(tray->update(state, copy, true, true));
-  host.calls.clear();
-  host.gate.hold();
+  host.held.calls.clear();
+  host.held.gate.hold();
   QCoro::Task<void> updating = tray->update(state, copy, true, true);
-  ASSERT_EQ(host.calls, QStringList{c.heldCall});
+  ASSERT_EQ(host.held.calls, QStringList{c.heldCall});
   tray.reset();
-  host.gate.release();
+  host.held.gate.release();
   runTask(std::move(updating));
-  EXPECT_EQ(host.calls, QStringList{c.heldCall});
+  EXPECT_EQ(host.held.calls, QStringList{c.heldCall});
 }
 
 INSTANTIATE_TEST_SUITE_P(
