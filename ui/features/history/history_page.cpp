@@ -92,6 +92,7 @@ HistoryPage::HistoryPage(const Theme& theme, AppContext& context, QWidget* paren
   headerColumn->addSpacing(kSectionGap);
   search_ = new MemoSearchField(theme, header);
   search_->setObjectName(QStringLiteral("history-search"));
+  search_->setFocusOutline(true);
   connect(search_, &MemoSearchField::edited, this,
           [this](const QString& text) { setSearch(text); });
   headerColumn->addWidget(search_);

@@ -1,9 +1,12 @@
 #include "ui/features/tasks/memo_search_field.h"
 
+#include <QEvent>
 #include <QLineEdit>
 #include <QPainter>
 
+#include "ui/app/theme/motion.h"
 #include "ui/app/theme/symbol_set.h"
+#include "ui/app/widgets/animated_value.h"
 #include "ui/features/tasks/record_row.h"
 
 namespace orvane {
@@ -17,7 +20,8 @@ constexpr int kTextInset = kLeadInset + kSymbolSize + 8;
 }  // namespace
 
 MemoSearchField::MemoSearchField(const Theme& theme, QWidget* parent)
-    : ThemedWidget(theme, parent) {
+    : ThemedWidget(theme, parent),
+      focusOutline_(new AnimatedValue(this, 0, kStandardMotionMs, standardMotionCurve())) {
   setFixedHeight(kHeight);
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
   edit_ = new QLineEdit(this);
@@ -30,6 +34,7 @@ MemoSearchField::MemoSearchField(const Theme& theme, QWidget* parent)
     emit edited(QString());
   });
   clear_->hide();
+  edit_->installEventFilter(this);
   connect(edit_, &QLineEdit::textEdited, this, [this](const QString& text) { emit edited(text); });
   connect(edit_, &QLineEdit::textChanged, this,
           [this](const QString& text) { clear_->setVisible(!text.isEmpty()); });
@@ -39,6 +44,26 @@ MemoSearchField::MemoSearchField(const Theme& theme, QWidget* parent)
 void MemoSearchField::setTexts(const QString& placeholder, const QString& clearLabel) {
   edit_->setPlaceholderText(placeholder);
   clear_->setSymbol(QStringLiteral("xmark.circle.fill"), clearLabel);
+}
+
+void MemoSearchField::setFocusOutline(bool enabled) {
+  focusOutlineEnabled_ = enabled;
+  focusOutline_->jumpTo(enabled && edit_->hasFocus() ? 1 : 0);
+  update();
+}
+
+qreal MemoSearchField::focusOutline() const {
+  return focusOutline_->value();
+}
+
+bool MemoSearchField::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == edit_ && focusOutlineEnabled_) {
+    if (event->type() == QEvent::FocusIn)
+      focusOutline_->animateTo(1);
+    else if (event->type() == QEvent::FocusOut)
+      focusOutline_->animateTo(0);
+  }
+  return ThemedWidget::eventFilter(watched, event);
 }
 
 QString MemoSearchField::text() const {
@@ -72,7 +97,7 @@ void MemoSearchField::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   painter.setRenderHint(QPainter::Antialiasing);
   const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-  painter.setPen(QPen(colors().line, 1));
+  painter.setPen(QPen(lerpColor(colors().line, colors().lineStrong, focusOutline_->value()), 1));
   painter.setBrush(colors().panel);
   painter.drawRoundedRect(box, box.height() / 2, box.height() / 2);
   theme().symbols().paint(painter, QRectF(kLeadInset, 0, kSymbolSize, height()),

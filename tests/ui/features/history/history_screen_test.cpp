@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTest>
@@ -33,6 +34,7 @@
 #include "ui/features/history/history_panels.h"
 #include "ui/features/history/minutes_tab.h"
 #include "ui/features/meeting/meeting_minutes_options.h"
+#include "ui/features/tasks/memo_search_field.h"
 
 namespace orvane {
 namespace {
@@ -147,6 +149,33 @@ TEST_F(HistoryScreenTest, CountFollowsSearchAndFilter) {
     EXPECT_TRUE(page.countView()->text().startsWith(QString::number(c.count) + u' '));
     EXPECT_EQ(page.emptyState()->isVisibleTo(&page), c.count == 0);
   }
+}
+
+// The search field's outline eases to its stronger colour while the field has the keyboard
+// focus and back when it loses it.
+TEST_F(HistoryScreenTest, TheSearchOutlineIsStrongerWhileFocused) {
+  publish({dictation("d1", minutesAgo(shell, 5), "raw", "Hello.")});
+  HistoryPage page(theme, *shell.context);
+  page.resize(900, 600);
+  page.show();
+  MemoSearchField* field = page.searchField();
+  const auto outlineColour = [field] {
+    // The left end of the outline, half way down: only the outline's pen paints there.
+    return field->grab().toImage().pixelColor(0, field->height() / 2);
+  };
+  const QColor rest = outlineColour();
+  EXPECT_EQ(field->focusOutline(), 0);
+
+  QFocusEvent focusIn(QEvent::FocusIn, Qt::TabFocusReason);
+  QCoreApplication::sendEvent(field->edit(), &focusIn);
+  test::runTask(test::waitUntil([&] { return field->focusOutline() == 1; }));
+  const QColor focused = outlineColour();
+  EXPECT_NE(focused, rest);
+
+  QFocusEvent focusOut(QEvent::FocusOut, Qt::TabFocusReason);
+  QCoreApplication::sendEvent(field->edit(), &focusOut);
+  test::runTask(test::waitUntil([&] { return field->focusOutline() == 0; }));
+  EXPECT_EQ(outlineColour(), rest);
 }
 
 TEST_F(HistoryScreenTest, StorageLineOnlyForAllAndAnswers) {
