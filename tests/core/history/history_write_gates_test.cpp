@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
+#include <QThreadPool>
 #include <future>
 #include <limits>
+#include <optional>
 
 #include "core/src/history/dashboard_metrics_cache.h"
 #include "core/src/history/history_decode_exception.h"
@@ -45,6 +47,23 @@ QList<HistoryRecord> dictations(int count) {
   }
   return records;
 }
+
+// Keeps every thread of the global pool busy while it lives, so work handed to the pool waits.
+class HeldThreadPool {
+ public:
+  HeldThreadPool() {
+    QThreadPool* pool = QThreadPool::globalInstance();
+    for (int i = 0; i < pool->maxThreadCount(); ++i)
+      pool->start([released = released_] { released.wait(); });
+  }
+  ~HeldThreadPool() { release_.set_value(); }
+  HeldThreadPool(const HeldThreadPool&) = delete;
+  HeldThreadPool& operator=(const HeldThreadPool&) = delete;
+
+ private:
+  std::promise<void> release_;
+  std::shared_future<void> released_ = release_.get_future().share();
+};
 
 class HistoryWriteGateTest : public ::testing::Test {
  protected:
@@ -260,9 +279,14 @@ TEST_F(HistoryWriteGateTest, VocabularyIsNotWrittenBeforeItsLoad) {
   VocabularyStore store(path, clock_);
 
   EXPECT_FALSE(runTask(store.save({})));  // before any load
+  // The load reads on the global pool: with every thread held it waits there, else a small file
+  // may be read and decoded before the call returns.
+  std::optional<HeldThreadPool> held(std::in_place);
   QCoro::Task<QList<VocabularyTerm>> loading = store.load();
+  ASSERT_FALSE(loading.isReady());
   EXPECT_FALSE(runTask(store.save({})));  // while it runs
   EXPECT_EQ(test::readFile(path), stored);
+  held.reset();
 
   EXPECT_EQ(runTask(std::move(loading)).size(), 1);
   EXPECT_TRUE(runTask(store.save({})));
