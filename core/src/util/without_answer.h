@@ -7,7 +7,8 @@ namespace orvane {
 
 // An operation whose answer the caller does not need (the state it publishes shows the
 // outcome), as the Task<void> that detach() takes.
-inline QCoro::Task<void> withoutAnswer(QCoro::Task<bool> task) {
+template <typename T>
+QCoro::Task<void> withoutAnswer(QCoro::Task<T> task) {
   co_await std::move(task);
 }
 

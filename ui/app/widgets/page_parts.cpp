@@ -180,11 +180,11 @@ void PageStage::setTitle(const QString& title) {
 }
 
 void PageStage::setSubtitle(const QString& subtitle) {
-  const bool shown = !subtitle.isEmpty();
   // The same text again (every state a page takes) lays nothing out again.
   if (subtitle == subtitleText_)
     return;
   subtitleText_ = subtitle;
+  const bool shown = !subtitle.isEmpty();
   subtitle_->setText(subtitle);
   subtitle_->setVisible(shown);
   subtitleSpace_->changeSize(0, shown ? subtitleGap_ : 0, QSizePolicy::Minimum, QSizePolicy::Fixed);

@@ -7,6 +7,7 @@
 #include "core/src/settings/settings_keys.h"
 #include "core/src/util/detach.h"
 #include "core/src/util/logger.h"
+#include "core/src/util/without_answer.h"
 #include "ui/app/runtime/app_context.h"
 #include "ui/app/runtime/appearance_model.h"
 #include "ui/app/runtime/coordinator_state_model.h"
@@ -39,20 +40,6 @@ ConsentWrite consentWrite(SessionManager* manager,
   if (!manager)
     return {};
   return [manager, write](bool granted) { return (manager->*write)(granted); };
-}
-
-// Free functions rather than lambdas called in place: the binding outlives the action that
-// starts it. A refusal shows through the coordinator state.
-QCoro::Task<void> bindChord(CoordinatorApi& coordinator, std::optional<StoredChord> chord,
-                            ShortcutIntent intent) {
-  auto binding = coordinator.setShortcutChord(std::move(chord), intent);
-  co_await binding;
-}
-
-QCoro::Task<void> bindChordRef(CoordinatorApi& coordinator, std::optional<QString> ref,
-                               ShortcutIntent intent) {
-  auto binding = coordinator.setShortcutChordRef(std::move(ref), intent);
-  co_await binding;
 }
 
 }  // namespace
@@ -132,7 +119,8 @@ void SettingsPage::refresh() {
   CoordinatorApi& coordinator = context_.coordinator();
   ShortcutSectionActions actions;
   actions.bindChord = [&coordinator](ShortcutIntent intent, std::optional<StoredChord> chord) {
-    detach(bindChord(coordinator, std::move(chord), intent), settingsLog(),
+    // A refusal shows through the coordinator state.
+    detach(withoutAnswer(coordinator.setShortcutChord(std::move(chord), intent)), settingsLog(),
            QStringLiteral("binding a shortcut failed"));
   };
   actions.beginCapture = [&coordinator](ShortcutIntent intent) {
@@ -141,7 +129,7 @@ void SettingsPage::refresh() {
   };
   if (state.nativeShortcutOwned)
     actions.bindRef = [&coordinator](ShortcutIntent intent, std::optional<QString> ref) {
-      detach(bindChordRef(coordinator, std::move(ref), intent), settingsLog(),
+      detach(withoutAnswer(coordinator.setShortcutChordRef(std::move(ref), intent)), settingsLog(),
              QStringLiteral("binding a native shortcut failed"));
     };
   actions.reset = [&coordinator] {
