@@ -145,6 +145,8 @@ void PlatformHotkeys::relay(const PlatformEvent& event) {
       emit this->triggered(triggered->trigger);
   } else if (const auto* health = std::get_if<HotkeyHealthEvent>(&event)) {
     emit healthChanged(health->health);
+  } else if (std::holds_alternative<KeyLabelsChangedEvent>(event)) {
+    emit keyLabelsChanged();
   }
 }
 

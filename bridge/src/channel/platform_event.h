@@ -110,6 +110,12 @@ struct DisplayChangedEvent {
   bool operator==(const DisplayChangedEvent&) const = default;
 };
 
+// The keyboard layout changed: key labels asked again may read differently.
+struct KeyLabelsChangedEvent {
+  static constexpr QLatin1String kType{"keyLabelsChanged"};
+  bool operator==(const KeyLabelsChangedEvent&) const = default;
+};
+
 struct SettingsChangedEvent {
   static constexpr QLatin1String kType{"settingsChanged"};
   QSet<QString> keys;
@@ -151,8 +157,8 @@ using PlatformEvent = std::variant<
     ForegroundChangedEvent, HotkeyTriggeredEvent, HotkeyCaptureOutcomeMessage, HotkeyCaptureMessage,
     HotkeyBindingsChangedEvent, HotkeyHealthEvent, OverlayDismissEvent, OverlayCancelEvent,
     OverlayAnswerActionEvent, OverlayTogglePauseEvent, OverlayFinishEvent, OverlayMovedEvent,
-    DisplayChangedEvent, SettingsChangedEvent, UpdaterStateEvent, StatusItemClickedEvent,
-    StatusItemCommandEvent, AppMenuCommandEvent, UnknownPlatformEvent>;
+    DisplayChangedEvent, KeyLabelsChangedEvent, SettingsChangedEvent, UpdaterStateEvent,
+    StatusItemClickedEvent, StatusItemCommandEvent, AppMenuCommandEvent, UnknownPlatformEvent>;
 
 // The event's wire word.
 QString platformEventType(const PlatformEvent& event);

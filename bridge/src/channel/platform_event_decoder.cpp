@@ -118,6 +118,7 @@ const QHash<QString, Decoder>& decoders() {
       constant<OverlayTogglePauseEvent>(),
       constant<OverlayFinishEvent>(),
       constant<DisplayChangedEvent>(),
+      constant<KeyLabelsChangedEvent>(),
       {QString(OverlayAnswerActionEvent::kType),
        [](const EncodableMap& map, const QString&) {
          return OverlayAnswerActionEvent{readString(map, QStringLiteral("id")),

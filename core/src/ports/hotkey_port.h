@@ -57,6 +57,8 @@ class HotkeyPort : public QObject {
   // The capture could not start; `error` is the failure's text form.
   void captureFailed(const QString& error);
   void captureEnded();
+  // The keyboard layout changed: labelForKey may now answer differently.
+  void keyLabelsChanged();
 };
 
 }  // namespace orvane

@@ -37,6 +37,9 @@ PluginServices::PluginServices(PlatformBackends backends, std::shared_ptr<Orvane
   system_ = make(backends_.system, "system");
   permissions_ = make(backends_.permissions, "permissions", *preferences_);
   keyLabels_ = make(backends_.keyLabels, "keyLabels");
+  // The application keeps the labels it was given: a new keyboard layout has it ask again.
+  QObject::connect(keyLabels_.get(), &KeyLabels::changed, keyLabels_.get(),
+                   [send = sender(QStringLiteral("keyLabelsChanged"))] { send({}); });
 }
 
 PluginServices::~PluginServices() = default;

@@ -141,6 +141,7 @@ INSTANTIATE_TEST_SUITE_P(
         row("overlay_moved_without_y", {{"type", "overlayMoved"}, {"x", 12.5}},
             unknown("overlayMoved")),
         row("display_changed", {{"type", "displayChanged"}}, DisplayChangedEvent{}),
+        row("key_labels_changed", {{"type", "keyLabelsChanged"}}, KeyLabelsChangedEvent{}),
         row("settings_changed",
             {{"type", "settingsChanged"}, {"keys", EncodableList{"lumeth.appearance", "a"}}},
             SettingsChangedEvent{{"lumeth.appearance", "a"}}),

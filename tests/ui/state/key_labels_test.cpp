@@ -95,6 +95,37 @@ TEST_F(KeyLabelsTest, AnAnswerAfterTheModelIsGoneIsDropped) {
   runTask(waitUntil([] { return true; }));
 }
 
+TEST_F(KeyLabelsTest, AnotherLayoutHasEveryLabelAskedAgain) {
+  port.labels.insert(QStringLiteral("KeyA"), QStringLiteral("A"));
+  port.release();
+  labels.label(QStringLiteral("KeyA"));
+  runTask(waitUntil([&] { return labels.label(QStringLiteral("KeyA")) == u"A"; }));
+
+  // The French layout: the built-in label stands until its own answer comes.
+  SignalCount changed(&labels, &KeyLabelsModel::changed);
+  port.labels.insert(QStringLiteral("KeyA"), QStringLiteral("Q"));
+  emit port.keyLabelsChanged();
+  EXPECT_EQ(changed.count(), 1);
+  EXPECT_EQ(labels.label(QStringLiteral("KeyA")), QStringLiteral("A"));
+  runTask(waitUntil([&] { return changed.count() == 2; }));
+  EXPECT_EQ(labels.label(QStringLiteral("KeyA")), QStringLiteral("Q"));
+  EXPECT_EQ(port.requests, (QStringList{"KeyA", "KeyA"}));
+}
+
+TEST_F(KeyLabelsTest, AnAnswerOfALayoutLeftMeanwhileIsDropped) {
+  port.labels.insert(QStringLiteral("KeyQ"), QStringLiteral("A"));
+  labels.label(QStringLiteral("KeyQ"));  // asked under the French layout, held
+  SignalCount changed(&labels, &KeyLabelsModel::changed);
+  emit port.keyLabelsChanged();  // back to the U.S. layout before the answer came
+  port.release();
+  runTask(waitUntil([&] { return true; }));
+  EXPECT_EQ(changed.count(), 1);
+  // Asked again under the layout now in force.
+  port.labels.insert(QStringLiteral("KeyQ"), QStringLiteral("Q"));
+  EXPECT_EQ(labels.label(QStringLiteral("KeyQ")), QStringLiteral("Q"));
+  runTask(waitUntil([&] { return port.requests.size() == 2; }));
+}
+
 TEST(KeyCapTest, TokensRender) {
   const AppL10n l10n = AppL10n::forLanguage(LumethUILanguage::en);
   const QList<KeyCapToken> tokens{{KeyCapTokenKind::modifier, QStringLiteral("fn"), 0},

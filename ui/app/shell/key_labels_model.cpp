@@ -26,6 +26,14 @@ KeyLabelsModel::KeyLabelsModel(HotkeyPort& hotkeys, const UiLanguageModel& langu
     rebuildOverrides();
     emit changed();
   });
+  // Another keyboard layout: every label is asked again; until the answers come the built-in
+  // labels stand.
+  connect(&hotkeys_, &HotkeyPort::keyLabelsChanged, this, [this] {
+    native_.clear();
+    requested_.clear();
+    ++generation_;
+    emit changed();
+  });
 }
 
 void KeyLabelsModel::rebuildOverrides() {
@@ -50,6 +58,7 @@ KeyLabeler KeyLabelsModel::labeler() {
 
 QCoro::Task<void> KeyLabelsModel::load(QString keyCode) {
   const std::weak_ptr<const bool> alive = alive_;
+  const quint64 generation = generation_;
   QString text;
   try {
     auto asking = hotkeys_.labelForKey(keyCode);
@@ -59,8 +68,10 @@ QCoro::Task<void> KeyLabelsModel::load(QString keyCode) {
                         QStringLiteral("\") failed: ") + QString::fromUtf8(error.what()));
     co_return;
   }
-  // The model may be gone, and the label is then nobody's.
-  if (alive.expired() || text.isEmpty() || native_.value(keyCode) == text)
+  // The model may be gone, and the label is then nobody's; an answer of a layout left since
+  // is dropped (the new layout's is asked for).
+  if (alive.expired() || generation != generation_ || text.isEmpty() ||
+      native_.value(keyCode) == text)
     co_return;
   native_.insert(keyCode, text);
   emit changed();

@@ -13,9 +13,9 @@ class HotkeyPort;
 class UiLanguageModel;
 
 // The labels of physical keys in the user's keyboard layout, asked of the native side once per
-// key code and kept for the model's life. Until a code's native label arrives (or when it never
-// does) its built-in label stands; "AltRight" is always the localized "Right Alt" and never
-// asked. `changed` tells the views to label again.
+// key code and kept until the native side reports another layout. Until a code's native label
+// arrives (or when it never does) its built-in label stands; "AltRight" is always the localized
+// "Right Alt" and never asked. `changed` tells the views to label again.
 class KeyLabelsModel : public QObject {
   Q_OBJECT
 
@@ -40,6 +40,8 @@ class KeyLabelsModel : public QObject {
   QMap<QString, QString> overrides_;
   QMap<QString, QString> native_;
   QSet<QString> requested_;
+  // Counts the layouts seen: answers asked under an earlier one are dropped.
+  quint64 generation_ = 0;
   std::shared_ptr<const bool> alive_ = std::make_shared<const bool>(true);
 };
 

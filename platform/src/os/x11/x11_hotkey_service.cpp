@@ -3,6 +3,7 @@
 #include "core/src/util/clock.h"
 #include "core/src/util/scheduler.h"
 #include "platform/src/hotkeys/shortcut_monitor.h"
+#include "platform/src/keys/keyboard_layout.h"
 #include "platform/src/os/freedesktop/logind_session_wake.h"
 #include "platform/src/os/injected_key_registry.h"
 #include "platform/src/os/x11/reconnecting_x11_keyboard.h"
@@ -18,13 +19,17 @@ namespace {
 // adapter has dropped its monitor and taps.
 class X11HotkeyParts final : public QObject {
  public:
-  X11HotkeyParts(const QByteArray& displayName, std::shared_ptr<InjectedKeyRegistry> injected)
-      : access(displayName), keyboard(displayName, std::move(injected)) {}
+  X11HotkeyParts(const QByteArray& displayName, std::shared_ptr<InjectedKeyRegistry> injected,
+                 std::shared_ptr<const KeyboardLayout> keyboardLayout = nullptr)
+      : access(displayName),
+        keyboard(displayName, std::move(injected)),
+        layout(std::move(keyboardLayout)) {}
 
   SystemScheduler scheduler;
   SystemClock clock;
   X11InputMonitoringAccess access;
   ReconnectingX11Keyboard keyboard;
+  std::shared_ptr<const KeyboardLayout> layout;
 };
 
 }  // namespace
@@ -42,8 +47,10 @@ std::unique_ptr<LegacyHotkeyService> makeX11HotkeyService(
 
 std::unique_ptr<NativeShortcutService> makeX11NativeShortcutService(
     NativePreferences& preferences, bool shiftHeldAtLaunch, OrvaneHostKind host,
-    std::shared_ptr<InjectedKeyRegistry> injectedKeys, const QByteArray& displayName) {
-  auto parts = std::make_unique<X11HotkeyParts>(displayName, std::move(injectedKeys));
+    std::shared_ptr<InjectedKeyRegistry> injectedKeys, std::shared_ptr<const KeyboardLayout> layout,
+    const QByteArray& displayName) {
+  auto parts =
+      std::make_unique<X11HotkeyParts>(displayName, std::move(injectedKeys), std::move(layout));
   X11HotkeyParts* owned = parts.get();
   auto monitors = [owned](const BindingTable& table, ShortcutMonitoring::TriggerCallback onTrigger)
       -> std::unique_ptr<ShortcutMonitoring> {
@@ -54,7 +61,7 @@ std::unique_ptr<NativeShortcutService> makeX11NativeShortcutService(
     return OrvaneHotkeyGate::current(preferences, host, owned->access);
   };
   auto adapter = std::make_unique<OrvaneNativeShortcutAdapter>(
-      preferences, shiftHeldAtLaunch, std::move(monitors), std::move(gate), nullptr,
+      preferences, shiftHeldAtLaunch, std::move(monitors), std::move(gate), owned->layout.get(),
       std::make_unique<LogindSessionWake>());
   parts.release()->setParent(adapter.get());
   return adapter;

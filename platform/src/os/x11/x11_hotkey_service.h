@@ -10,6 +10,7 @@
 namespace orvane::platform {
 
 class InjectedKeyRegistry;
+class KeyboardLayout;
 class NativePreferences;
 
 // The application-owned hot-key table over the X11 keyboard edge of `displayName` (empty:
@@ -21,9 +22,10 @@ std::unique_ptr<LegacyHotkeyService> makeX11HotkeyService(
     std::shared_ptr<InjectedKeyRegistry> injectedKeys, const QByteArray& displayName = {});
 
 // The native-owned shortcut table over the same kind of keyboard watch (no grabs: its chords
-// are observed, not swallowed).
+// are observed, not swallowed). Its key caps read `layout` (null: no layout is known).
 std::unique_ptr<NativeShortcutService> makeX11NativeShortcutService(
     NativePreferences& preferences, bool shiftHeldAtLaunch, OrvaneHostKind host,
-    std::shared_ptr<InjectedKeyRegistry> injectedKeys, const QByteArray& displayName = {});
+    std::shared_ptr<InjectedKeyRegistry> injectedKeys,
+    std::shared_ptr<const KeyboardLayout> layout = nullptr, const QByteArray& displayName = {});
 
 }  // namespace orvane::platform
