@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "platform/src/app/launch_latch.h"
-#include "platform/src/os/fake/memory_native_preferences.h"
+#include "platform/src/app/transient_native_preferences.h"
 #include "platform/src/os/freedesktop/json_file_native_preferences.h"
 #include "platform/src/os/x11/x11_shift_state.h"
 #include "platform/src/plugin/orvane_contract.h"
@@ -50,7 +50,7 @@ LaunchGateDecision computeGate(const std::optional<QString>& bundleIdentifier,
 const LaunchGateDecision& evaluateHostGate(const std::optional<QString>& bundleIdentifier) {
   return evaluateGate([&bundleIdentifier] {
     if (!bundleIdentifier)
-      return computeGate(bundleIdentifier, MemoryNativePreferences());
+      return computeGate(bundleIdentifier, TransientNativePreferences());
     // Read only: the plug-in keeps its own store on the same file.
     const JsonFileNativePreferences defaults(JsonFileNativePreferences::pathFor(*bundleIdentifier),
                                              std::make_shared<SystemScheduler>());

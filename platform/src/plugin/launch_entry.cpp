@@ -8,8 +8,8 @@
 #include "platform/src/app/fn_preflight_suppressor.h"
 #include "platform/src/app/info_json_host_bundle.h"
 #include "platform/src/app/process_launch_state.h"
+#include "platform/src/app/transient_native_preferences.h"
 #include "platform/src/hotkeys/shortcut_binding_store.h"
-#include "platform/src/os/fake/memory_native_preferences.h"
 #include "platform/src/os/freedesktop/json_file_native_preferences.h"
 #include "platform/src/os/x11/x11_shift_state.h"
 
@@ -48,7 +48,7 @@ NativePreferences& hostPreferences() {
           JsonFileNativePreferences::pathFor(*identifier),
           std::make_shared<orvane::SystemScheduler>());
     else
-      slot = std::make_unique<MemoryNativePreferences>();
+      slot = std::make_unique<TransientNativePreferences>();
   }
   return *slot;
 }

@@ -6,8 +6,7 @@
 #include "platform/src/app/info_json_host_bundle.h"
 #include "platform/src/app/orvane_paths.h"
 #include "platform/src/app/process_launch_state.h"
-#include "platform/src/os/fake/memory_native_preferences.h"
-#include "platform/src/os/fake/memory_platform_backends.h"
+#include "platform/src/app/transient_native_preferences.h"
 #include "platform/src/os/freedesktop/freedesktop_reminder_scheduler.h"
 #include "platform/src/os/freedesktop/json_file_native_preferences.h"
 #include "platform/src/os/freedesktop/system_status_tray.h"
@@ -16,11 +15,13 @@
 #include "platform/src/os/x11/x11_display.h"
 #include "platform/src/os/x11/x11_foreground_service.h"
 #include "platform/src/os/x11/x11_hotkey_service.h"
+#include "platform/src/os/x11/x11_keyboard_layout.h"
 #include "platform/src/os/x11/x11_text_delivery.h"
 #include "platform/src/overlay/orvane_overlay_adapter.h"
 #include "platform/src/services/app_shell/orvane_app_shell_adapter.h"
 #include "platform/src/services/audio/orvane_audio_transcode_adapter.h"
 #include "platform/src/services/audio/orvane_system_audio_adapter.h"
+#include "platform/src/services/hotkeys/layout_key_labels.h"
 #include "platform/src/services/native_dialog_language.h"
 #include "platform/src/services/permissions/linux_permission_service.h"
 #include "platform/src/services/settings/orvane_settings_adapter.h"
@@ -67,17 +68,50 @@ void useLinuxDesktopServices(PlatformBackends& backends) {
   };
 }
 
+namespace {
+
+// The application's own injected key sequences, read against a clock that lives as long as
+// the registry.
+std::shared_ptr<InjectedKeyRegistry> makeInjectedKeyRegistry() {
+  struct InjectedKeys {
+    SystemClock clock;
+    InjectedKeyRegistry registry{clock};
+  };
+  auto keys = std::make_shared<InjectedKeys>();
+  return std::shared_ptr<InjectedKeyRegistry>(keys, &keys->registry);
+}
+
+// Opens the watch of the keyboard layout of $DISPLAY on the first call and gives that same one
+// (or none, without an X server) on every later call: the key labels and the shortcut table
+// share it.
+std::function<std::shared_ptr<X11KeyboardLayout>()> sharedKeyboardLayout() {
+  struct Slot {
+    bool opened = false;
+    std::shared_ptr<X11KeyboardLayout> layout;
+  };
+  auto slot = std::make_shared<Slot>();
+  return [slot] {
+    if (!slot->opened) {
+      slot->opened = true;
+      slot->layout = X11KeyboardLayout::open();
+    }
+    return slot->layout;
+  };
+}
+
+}  // namespace
+
 PlatformBackends defaultPlatformBackends() {
-  // Each service runs in memory until its Linux backend takes its place here.
-  PlatformBackends backends = memoryPlatformBackends();
+  PlatformBackends backends;
+  backends.injectedKeys = makeInjectedKeyRegistry();
   const InfoJsonHostBundle bundle = InfoJsonHostBundle::load(InfoJsonHostBundle::installedPath());
   const std::optional<QString> identifier = bundle.identifier();
+  const auto keyboardLayout = sharedKeyboardLayout();
 
   backends.bundle = [bundle] { return std::make_unique<InfoJsonHostBundle>(bundle); };
   backends.preferences = [identifier]() -> std::unique_ptr<NativePreferences> {
-    // Without an identifier there is no file to name: the preferences last for this run.
     if (!identifier)
-      return std::make_unique<MemoryNativePreferences>();
+      return std::make_unique<TransientNativePreferences>();
     return std::make_unique<JsonFileNativePreferences>(
         JsonFileNativePreferences::pathFor(*identifier), std::make_shared<SystemScheduler>());
   };
@@ -127,9 +161,19 @@ PlatformBackends defaultPlatformBackends() {
                       host = hostKindFor(identifier)](NativePreferences& preferences) {
     return makeX11HotkeyService(preferences, host, injectedKeys);
   };
-  backends.nativeShortcuts = [injectedKeys = backends.injectedKeys, host = hostKindFor(identifier)](
-                                 NativePreferences& preferences, bool shiftHeldAtLaunch) {
-    return makeX11NativeShortcutService(preferences, shiftHeldAtLaunch, host, injectedKeys);
+  backends.keyLabels = [keyboardLayout] {
+    const std::shared_ptr<X11KeyboardLayout> layout = keyboardLayout();
+    auto labels = std::make_unique<LayoutKeyLabels>(layout);
+    if (layout)
+      QObject::connect(layout.get(), &X11KeyboardLayout::changed, labels.get(),
+                       &KeyLabels::changed);
+    return labels;
+  };
+  backends.nativeShortcuts = [injectedKeys = backends.injectedKeys, host = hostKindFor(identifier),
+                              keyboardLayout](NativePreferences& preferences,
+                                              bool shiftHeldAtLaunch) {
+    return makeX11NativeShortcutService(preferences, shiftHeldAtLaunch, host, injectedKeys,
+                                        keyboardLayout());
   };
   backends.transcoder = [] { return std::make_unique<OrvaneAudioTranscodeAdapter>(); };
   backends.systemAudio = [](NativePreferences& preferences) {

@@ -1,11 +1,12 @@
 #pragma once
 
+#include "platform/src/os/fake/in_memory_stand_in.h"
 #include "platform/src/os/input_monitoring_access.h"
 
 namespace orvane::platform {
 
 // Input Monitoring access as a test sets it.
-class FakeInputMonitoringAccess final : public InputMonitoringAccess {
+class FakeInputMonitoringAccess final : public InputMonitoringAccess, public InMemoryStandIn {
  public:
   explicit FakeInputMonitoringAccess(bool granted = true) : granted_(granted) {}
 

@@ -2,12 +2,13 @@
 
 #include <QSet>
 
+#include "platform/src/os/fake/in_memory_stand_in.h"
 #include "platform/src/os/keyboard_grabs.h"
 
 namespace orvane::platform {
 
 // Grabs as a test arranges them: chords another client holds, a keyboard that is taken.
-class FakeKeyboardGrabs final : public KeyboardGrabs {
+class FakeKeyboardGrabs final : public KeyboardGrabs, public InMemoryStandIn {
  public:
   QList<ChordGrabResult> grabChords(const QList<Chord>& chords) override {
     grabbed.clear();

@@ -1,8 +1,10 @@
 #include "platform/src/os/fake/fake_keyboard_tap.h"
 
+#include "platform/src/os/fake/in_memory_stand_in.h"
+
 namespace orvane::platform {
 
-class FakeKeyboardTaps::Tap final : public KeyboardTap {
+class FakeKeyboardTaps::Tap final : public KeyboardTap, public InMemoryStandIn {
  public:
   explicit Tap(FakeKeyboardTaps& owner) : owner_(owner) {}
   ~Tap() override {

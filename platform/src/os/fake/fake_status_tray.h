@@ -2,12 +2,13 @@
 
 #include <QMenu>
 
+#include "platform/src/os/fake/in_memory_stand_in.h"
 #include "platform/src/services/app_shell/status_tray.h"
 
 namespace orvane::platform {
 
 // A tray that shows nothing: it keeps what it was given, and tests click it.
-class FakeStatusTray final : public StatusTray {
+class FakeStatusTray final : public StatusTray, public InMemoryStandIn {
   Q_OBJECT
 
  public:

@@ -3,12 +3,13 @@
 #include <QStringList>
 #include <vector>
 
+#include "platform/src/os/fake/in_memory_stand_in.h"
 #include "platform/src/services/app_shell/app_shell_service.h"
 
 namespace orvane::platform {
 
 // The application shell in memory: it keeps the last appearance, menu and language asked for.
-class MemoryAppShellService final : public AppShellService {
+class MemoryAppShellService final : public AppShellService, public InMemoryStandIn {
   Q_OBJECT
 
  public:

@@ -3,13 +3,14 @@
 #include <QStringList>
 #include <vector>
 
+#include "platform/src/os/fake/in_memory_stand_in.h"
 #include "platform/src/services/delivery/delivery_service.h"
 
 namespace orvane::platform {
 
 // Delivery in memory: the clipboard is a list of the texts written; a delivery ends at once
 // with `outcome`, or, while deliveries are held, when finishHeld() ends them in order.
-class MemoryDeliveryService final : public DeliveryService {
+class MemoryDeliveryService final : public DeliveryService, public InMemoryStandIn {
  public:
   void writeClipboard(const QString& text, std::function<void(bool)> done) override {
     if (clipboardAccepts)

@@ -1,11 +1,12 @@
 #pragma once
 
+#include "platform/src/os/fake/in_memory_stand_in.h"
 #include "platform/src/services/foreground/foreground_service.h"
 
 namespace orvane::platform {
 
 // The application in front, set by hand.
-class MemoryForegroundService final : public ForegroundService {
+class MemoryForegroundService final : public ForegroundService, public InMemoryStandIn {
   Q_OBJECT
 
  public:

@@ -1,11 +1,12 @@
 #pragma once
 
+#include "platform/src/os/fake/in_memory_stand_in.h"
 #include "platform/src/services/system/host_bundle.h"
 
 namespace orvane::platform {
 
 // Build information given in memory.
-class MemoryHostBundle final : public HostBundle {
+class MemoryHostBundle final : public HostBundle, public InMemoryStandIn {
  public:
   explicit MemoryHostBundle(std::optional<QString> identifier = std::nullopt,
                             std::optional<engine::EncodableMap> information = std::nullopt)

@@ -1,11 +1,12 @@
 #pragma once
 
+#include "platform/src/os/fake/in_memory_stand_in.h"
 #include "platform/src/services/hotkeys/key_labels.h"
 
 namespace orvane::platform {
 
 // Labels without a keyboard layout: every code is unknown and comes back trimmed.
-class MemoryKeyLabels final : public KeyLabels {
+class MemoryKeyLabels final : public KeyLabels, public InMemoryStandIn {
  public:
   QString label(const QString& key) override {
     const QString code = key.trimmed();

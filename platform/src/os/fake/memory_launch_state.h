@@ -1,11 +1,12 @@
 #pragma once
 
+#include "platform/src/os/fake/in_memory_stand_in.h"
 #include "platform/src/services/system/launch_state.h"
 
 namespace orvane::platform {
 
 // A launch whose gate decision and Shift latch are given.
-class MemoryLaunchState final : public LaunchState {
+class MemoryLaunchState final : public LaunchState, public InMemoryStandIn {
  public:
   explicit MemoryLaunchState(LaunchDecision decision = LaunchDecision::proceed,
                              bool shiftHeld = false)

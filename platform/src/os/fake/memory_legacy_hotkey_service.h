@@ -3,13 +3,14 @@
 #include <QSet>
 #include <QStringList>
 
+#include "platform/src/os/fake/in_memory_stand_in.h"
 #include "platform/src/services/hotkeys/legacy_hotkey_service.h"
 
 namespace orvane::platform {
 
 // The application-owned hot-key table in memory: every request with an intent and a key is
 // registered, and the observer counts as running while anything is bound.
-class MemoryLegacyHotkeyService final : public LegacyHotkeyService {
+class MemoryLegacyHotkeyService final : public LegacyHotkeyService, public InMemoryStandIn {
   Q_OBJECT
 
  public:

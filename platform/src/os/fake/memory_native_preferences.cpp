@@ -2,23 +2,6 @@
 
 namespace orvane::platform {
 
-std::optional<engine::EncodableValue> MemoryNativePreferences::value(const QString& key) const {
-  const auto found = values_.constFind(key);
-  if (found == values_.constEnd())
-    return std::nullopt;
-  return *found;
-}
-
-void MemoryNativePreferences::setValue(const QString& key, const engine::EncodableValue& value) {
-  values_.insert(key, value);
-  emit changed();
-}
-
-void MemoryNativePreferences::remove(const QString& key) {
-  if (values_.remove(key) > 0)
-    emit changed();
-}
-
 bool MemoryNativePreferences::synchronize() {
   ++synchronizeCount_;
   return true;

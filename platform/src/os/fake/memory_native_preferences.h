@@ -1,21 +1,18 @@
 #pragma once
 
-#include <QHash>
-
-#include "platform/src/os/native_preferences.h"
+#include "platform/src/app/transient_native_preferences.h"
+#include "platform/src/os/fake/in_memory_stand_in.h"
 
 namespace orvane::platform {
 
-// Preferences held in memory only: the store of tests, and of hosts without a writable folder.
-class MemoryNativePreferences final : public NativePreferences {
+// Preferences held in memory, the store of tests: it counts the writes to disk asked for and
+// plays edits made outside the process.
+class MemoryNativePreferences final : public TransientNativePreferences, public InMemoryStandIn {
   Q_OBJECT
 
  public:
-  using NativePreferences::NativePreferences;
+  using TransientNativePreferences::TransientNativePreferences;
 
-  std::optional<engine::EncodableValue> value(const QString& key) const override;
-  void setValue(const QString& key, const engine::EncodableValue& value) override;
-  void remove(const QString& key) override;
   bool synchronize() override;
 
   // Replaces a value as an edit from outside the process would, and posts the notice.
@@ -23,7 +20,6 @@ class MemoryNativePreferences final : public NativePreferences {
   int synchronizeCount() const { return synchronizeCount_; }
 
  private:
-  QHash<QString, engine::EncodableValue> values_;
   int synchronizeCount_ = 0;
 };
 

@@ -3,13 +3,14 @@
 #include <QStringList>
 #include <map>
 
+#include "platform/src/os/fake/in_memory_stand_in.h"
 #include "platform/src/services/hotkeys/native_shortcut_service.h"
 
 namespace orvane::platform {
 
 // The native shortcut table in memory: a reference of the form "preset:..." or "chord:..."
 // binds, anything else is a stale reference; health is true for each bound intent.
-class MemoryNativeShortcutService final : public NativeShortcutService {
+class MemoryNativeShortcutService final : public NativeShortcutService, public InMemoryStandIn {
   Q_OBJECT
 
  public:

@@ -2,12 +2,13 @@
 
 #include <QStringList>
 
+#include "platform/src/os/fake/in_memory_stand_in.h"
 #include "platform/src/services/overlay/overlay_service.h"
 
 namespace orvane::platform {
 
 // An overlay that records what it was asked to do, one line per call.
-class MemoryOverlayService final : public OverlayService {
+class MemoryOverlayService final : public OverlayService, public InMemoryStandIn {
   Q_OBJECT
 
  public:

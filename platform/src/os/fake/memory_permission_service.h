@@ -5,13 +5,14 @@
 #include <exception>
 #include <vector>
 
+#include "platform/src/os/fake/in_memory_stand_in.h"
 #include "platform/src/services/permissions/permission_service.h"
 
 namespace orvane::platform {
 
 // Permissions held in memory: every kind "unknown" until set. A request answers the status
 // at once, unless requests are held, in which case answerHeldRequests() answers them.
-class MemoryPermissionService final : public PermissionService {
+class MemoryPermissionService final : public PermissionService, public InMemoryStandIn {
  public:
   QString status(const QString& kind) override {
     return statuses.value(kind, QStringLiteral("unknown"));

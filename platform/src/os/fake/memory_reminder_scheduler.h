@@ -2,13 +2,14 @@
 
 #include <QList>
 
+#include "platform/src/os/fake/in_memory_stand_in.h"
 #include "platform/src/services/reminders/reminder_scheduler.h"
 
 namespace orvane::platform {
 
 // Reminders in memory: scheduling adds the identifier in upper case to the pending list, or
 // fails with `scheduleFailure` when one is set.
-class MemoryReminderScheduler final : public ReminderScheduler {
+class MemoryReminderScheduler final : public ReminderScheduler, public InMemoryStandIn {
  public:
   struct Scheduled {
     QUuid id;

@@ -2,13 +2,14 @@
 
 #include <vector>
 
+#include "platform/src/os/fake/in_memory_stand_in.h"
 #include "platform/src/services/settings/settings_service.h"
 
 namespace orvane::platform {
 
 // A preferences service that records what it is asked: snapshots answer `values` for the keys
 // asked, and every write batch is kept, or refused with `refusal` when one is set.
-class MemorySettingsService final : public SettingsService {
+class MemorySettingsService final : public SettingsService, public InMemoryStandIn {
   Q_OBJECT
 
  public:

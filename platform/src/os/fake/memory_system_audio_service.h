@@ -2,13 +2,14 @@
 
 #include <QStringList>
 
+#include "platform/src/os/fake/in_memory_stand_in.h"
 #include "platform/src/services/audio/system_audio_service.h"
 
 namespace orvane::platform {
 
 // A system-audio capture that records nothing: while unavailable every start is refused;
 // otherwise it keeps the capture state and answers the usual shapes with zero frames.
-class MemorySystemAudioService final : public SystemAudioService {
+class MemorySystemAudioService final : public SystemAudioService, public InMemoryStandIn {
  public:
   Outcome<engine::EncodableMap> start(const QString& path) override;
   Outcome<engine::EncodableMap> pause() override;

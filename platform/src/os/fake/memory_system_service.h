@@ -3,13 +3,14 @@
 #include <QStringList>
 #include <exception>
 
+#include "platform/src/os/fake/in_memory_stand_in.h"
 #include "platform/src/services/system/system_service.h"
 
 namespace orvane::platform {
 
 // The system service over values held in memory. Until folders are configured, appPaths
 // fails; the save dialog answers `saveOutcome` at once.
-class MemorySystemService final : public SystemService {
+class MemorySystemService final : public SystemService, public InMemoryStandIn {
  public:
   MemorySystemService();
 

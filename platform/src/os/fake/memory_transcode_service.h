@@ -2,13 +2,14 @@
 
 #include <QStringList>
 
+#include "platform/src/os/fake/in_memory_stand_in.h"
 #include "platform/src/services/audio/transcode_service.h"
 
 namespace orvane::platform {
 
 // Transcoding that answers `outcome` at once, or, when `answerOnWorker` is set, from a thread
 // of its own, as the real work queue does.
-class MemoryTranscodeService final : public TranscodeService {
+class MemoryTranscodeService final : public TranscodeService, public InMemoryStandIn {
  public:
   void transcodeToFlac(const QString& sourcePath, const QString& targetDirectory,
                        std::function<void(Outcome<engine::EncodableMap>)> done) override;

@@ -2,13 +2,14 @@
 
 #include <QStringList>
 
+#include "platform/src/os/fake/in_memory_stand_in.h"
 #include "platform/src/services/system/orvane_host_identity.h"
 #include "platform/src/services/updater/updater_service.h"
 
 namespace orvane::platform {
 
 // An updater without a feed: not configured unless told, never finds an update.
-class MemoryUpdaterService final : public UpdaterService {
+class MemoryUpdaterService final : public UpdaterService, public InMemoryStandIn {
   Q_OBJECT
 
  public:
