@@ -130,6 +130,113 @@ TEST_F(OrvaneAppShellAdapterTest, ClicksOpenTheMenuAndChosenEntriesSendTheirIds)
   EXPECT_EQ(commands[1][0].toString(), "open");
 }
 
+// The menu a recording's status line changes under, as the application describes it.
+QList<EncodableMap> recordingMenu(const char* status, const char* dictation, EncodableList recent,
+                                  bool withQuit) {
+  QList<EncodableMap> menu{{{"id", "status"}, {"title", status}, {"enabled", false}},
+                           {{"separator", true}},
+                           {{"id", "voiceInput"}, {"title", dictation}},
+                           {{"id", "recent"}, {"title", "Recent Activity"}, {"submenu", recent}}};
+  if (withQuit)
+    menu.append({{"id", "quit"}, {"title", "Quit Orvane"}});
+  return menu;
+}
+
+EncodableMap recentEntry(const char* id, const char* title) {
+  return EncodableMap{{"id", id}, {"title", title}};
+}
+
+TEST_F(OrvaneAppShellAdapterTest, AnOpenMenuChangesInPlaceAndStaysOpen) {
+  const auto shell = make();
+  QSignalSpy commands(shell.get(), &AppShellService::statusItemCommand);
+  shell->statusItemApply(
+      request("waveform", "Orvane",
+              recordingMenu(
+                  "Ready", "Start voice typing",
+                  EncodableList{EncodableMap{
+                      {"id", "recent:empty"}, {"title", "No recordings yet."}, {"enabled", false}}},
+                  false)));
+  QCoreApplication::processEvents();
+  QMenu* menu = shell->statusMenu();
+  ASSERT_NE(menu, nullptr);
+  menu->popup(QPoint(0, 0));
+  ASSERT_TRUE(menu->isVisible());
+  const QList<QAction*> before = menu->actions();
+  QMenu* recent = before[3]->menu();
+  ASSERT_NE(recent, nullptr);
+
+  // A second of recording later: new titles, a record in the submenu, one more entry.
+  shell->statusItemApply(
+      request("record.circle.fill", "Orvane",
+              recordingMenu("Recording · 00:01", "Stop voice typing",
+                            EncodableList{recentEntry("recent:1", "Voice Input · Tom & Jerry"),
+                                          recentEntry("recent:2", "Meeting · Minutes")},
+                            true)));
+  QCoreApplication::processEvents();
+  EXPECT_EQ(shell->statusMenu(), menu);
+  EXPECT_TRUE(menu->isVisible());
+  EXPECT_EQ(titles(*menu), (QStringList{"Recording · 00:01", "---", "Stop voice typing",
+                                        "Recent Activity", "Quit Orvane"}));
+  EXPECT_EQ(menu->actions().mid(0, 4), before);
+  EXPECT_FALSE(menu->actions()[0]->isEnabled());
+  EXPECT_EQ(menu->actions()[3]->menu(), recent);
+  // An ampersand shows as written, not as a mnemonic.
+  EXPECT_EQ(titles(*recent), (QStringList{"Voice Input · Tom && Jerry", "Meeting · Minutes"}));
+  EXPECT_TRUE(recent->actions()[0]->isEnabled());
+
+  // Entries changed in place send their new ids.
+  menu->actions()[4]->trigger();
+  recent->actions()[1]->trigger();
+  menu->actions()[2]->trigger();
+  ASSERT_EQ(commands.size(), 3);
+  EXPECT_EQ(commands[0][0].toString(), "quit");
+  EXPECT_EQ(commands[1][0].toString(), "recent:2");
+  EXPECT_EQ(commands[2][0].toString(), "voiceInput");
+
+  // Fewer entries, and a plain entry where the separator was.
+  shell->statusItemApply(request("waveform", "Orvane",
+                                 {{{"id", "status"}, {"title", "Ready"}, {"enabled", false}},
+                                  {{"id", "showWindow"}, {"title", "Show Orvane"}}}));
+  QCoreApplication::processEvents();
+  EXPECT_EQ(shell->statusMenu(), menu);
+  EXPECT_TRUE(menu->isVisible());
+  EXPECT_EQ(titles(*menu), (QStringList{"Ready", "Show Orvane"}));
+  menu->actions()[1]->trigger();
+  EXPECT_EQ(commands.last()[0].toString(), "showWindow");
+  menu->hide();
+}
+
+TEST_F(OrvaneAppShellAdapterTest, TheSameDescriptionAgainTouchesNothing) {
+  const auto shell = make();
+  const auto item = [](bool dark) {
+    return request("waveform", "Orvane",
+                   {{{"id", "open"}, {"title", "Open"}},
+                    {{"separator", true}},
+                    {{"id", "quit"}, {"title", "Quit"}}},
+                   dark);
+  };
+  shell->statusItemApply(item(false));
+  QCoreApplication::processEvents();
+  const QList<QAction*> actions = shell->statusMenu()->actions();
+  ASSERT_EQ(tray_->iconChanges, 1);
+
+  // A click asks the application for the item again; it answers what is shown.
+  tray_->click("right");
+  shell->statusItemApply(item(false));
+  QCoreApplication::processEvents();
+  EXPECT_EQ(tray_->poppedUp, shell->statusMenu());
+  EXPECT_EQ(shell->statusMenu()->actions(), actions);
+  EXPECT_EQ(tray_->iconChanges, 1);
+
+  // The dark flag changes the icon and the menu's colours, still in place.
+  shell->statusItemApply(item(true));
+  QCoreApplication::processEvents();
+  EXPECT_EQ(tray_->iconChanges, 2);
+  EXPECT_EQ(shell->statusMenu()->actions(), actions);
+  EXPECT_EQ(shell->statusMenu()->palette().color(QPalette::Window),
+            statusMenuPalette(true).color(QPalette::Window));
+}
+
 TEST_F(OrvaneAppShellAdapterTest, UnknownSymbolsFallBackByTheRecordingFlag) {
   EXPECT_EQ(statusSymbolFor("record.circle", false), "record.circle");
   EXPECT_EQ(statusSymbolFor("mic.fill", false), "waveform");

@@ -9,6 +9,7 @@
 
 #include "platform/src/app/orvane_build_config.h"
 #include "platform/src/services/app_shell/status_item_icons.h"
+#include "platform/src/services/app_shell/status_menu.h"
 
 namespace orvane::platform {
 
@@ -97,39 +98,27 @@ void OrvaneAppShellAdapter::applyPending() {
             [this](const QString& button) { onTrayClicked(button); });
   }
   const StatusItemRequest& request = pending_->request;
-  tray_->setToolTip(request.tooltip.value_or(QString()));
-  tray_->setIcon(
-      statusSymbolIcon(statusSymbolFor(request.symbolName, request.recording), request.dark));
+  // Only what changed is touched: most applies (the status line's clock) change one title.
+  const ShownItem wanted{statusSymbolFor(request.symbolName, request.recording), request.tooltip,
+                         request.dark};
+  if (!shown_ || shown_->tooltip != wanted.tooltip)
+    tray_->setToolTip(wanted.tooltip.value_or(QString()));
+  if (!shown_ || shown_->symbol != wanted.symbol || shown_->dark != wanted.dark)
+    tray_->setIcon(statusSymbolIcon(wanted.symbol, wanted.dark));
   // Shown once it has its icon: a tray icon made visible without one is refused with a warning.
-  tray_->setVisible(true);
-  auto menu = std::make_unique<QMenu>();
-  menu->setPalette(statusMenuPalette(request.dark));
-  fillMenu(*menu, pending_->entries);
-  statusMenu_ = std::move(menu);
-}
-
-void OrvaneAppShellAdapter::fillMenu(QMenu& menu, const std::vector<StatusItemEntry>& entries) {
-  for (const StatusItemEntry& entry : entries) {
-    if (entry.isSeparator) {
-      menu.addSeparator();
-      continue;
-    }
-    if (!entry.submenu.empty()) {
-      // A parent entry only opens its children; it sends nothing itself.
-      QMenu* submenu = menu.addMenu(entry.title);
-      submenu->setEnabled(entry.enabled);
-      submenu->setPalette(menu.palette());
-      fillMenu(*submenu, entry.submenu);
-      continue;
-    }
-    QAction* action = menu.addAction(entry.title);
-    action->setEnabled(entry.enabled);
-    const QString id = entry.id;
-    connect(action, &QAction::triggered, this, [this, id] {
-      if (!id.isEmpty())
-        emit statusItemCommand(id);
-    });
+  if (!shown_)
+    tray_->setVisible(true);
+  if (!statusMenu_)
+    statusMenu_ = std::make_unique<QMenu>();
+  if (!shown_ || shown_->dark != wanted.dark) {
+    const QPalette palette = statusMenuPalette(wanted.dark);
+    statusMenu_->setPalette(palette);
+    for (QMenu* submenu : statusMenu_->findChildren<QMenu*>())
+      submenu->setPalette(palette);
   }
+  syncStatusMenu(*statusMenu_, pending_->entries, this,
+                 [this](const QString& id) { emit statusItemCommand(id); });
+  shown_ = wanted;
 }
 
 void OrvaneAppShellAdapter::onTrayClicked(const QString& button) {
@@ -141,6 +130,7 @@ void OrvaneAppShellAdapter::onTrayClicked(const QString& button) {
 
 void OrvaneAppShellAdapter::statusItemDestroy() {
   pending_.reset();
+  shown_.reset();
   statusMenu_.reset();
   if (tray_) {
     tray_->setVisible(false);

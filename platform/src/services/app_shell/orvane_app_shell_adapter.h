@@ -62,8 +62,14 @@ class OrvaneAppShellAdapter final : public AppShellService {
     std::vector<StatusItemEntry> entries;
   };
 
+  // What the tray shows now, apart from the menu.
+  struct ShownItem {
+    QString symbol;
+    std::optional<QString> tooltip;
+    bool dark = false;
+  };
+
   void applyPending();
-  void fillMenu(QMenu& menu, const std::vector<StatusItemEntry>& entries);
   void onTrayClicked(const QString& button);
   void showAbout();
 
@@ -72,6 +78,8 @@ class OrvaneAppShellAdapter final : public AppShellService {
   std::optional<PendingApply> pending_;
   bool applyPosted_ = false;
   std::unique_ptr<StatusTray> tray_;
+  std::optional<ShownItem> shown_;
+  // Made once and then changed in place, so that it stays open while it changes.
   std::unique_ptr<QMenu> statusMenu_;
   QPointer<QMenuBar> menuBar_;
   QPointer<QWidget> window_;
