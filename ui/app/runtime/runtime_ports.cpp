@@ -21,7 +21,7 @@
 #include "core/src/ports/settings_store.h"
 #include "core/src/ports/system_audio_recorder.h"
 #include "core/src/util/unsupported_operation_exception.h"
-#include "ui/app/shell/updater_host.h"
+#include "ui/app/shell/platform_updater_host.h"
 
 namespace orvane {
 
@@ -72,7 +72,10 @@ RuntimePorts RuntimePorts::standard() {
   ports.reminders = [](OrvanePlatform& platform) -> std::unique_ptr<ReminderPort> {
     return std::make_unique<PlatformReminders>(platform);
   };
-  ports.updater = [](OrvanePlatform&) { return std::unique_ptr<UpdaterHost>(); };
+  // Asked only when the updater methods are declared.
+  ports.updater = [](OrvanePlatform& platform) -> std::unique_ptr<UpdaterHost> {
+    return std::make_unique<PlatformUpdaterHost>(platform);
+  };
   ports.secureStore = [](engine::BinaryMessenger& messenger,
                          const QString& service) -> std::unique_ptr<SecureStore> {
     return std::make_unique<SecureStorageStore>(messenger, service);
