@@ -63,6 +63,52 @@ void walk(Display* display, Window parent, int depth, const std::function<void(W
     XFree(children);
 }
 
+// The tray host's icons lie below its own window: in its panel, in a socket each.
+constexpr int kTraySearchDepth = 8;
+
+bool isTrayHost(Display* display, Window window) {
+  XClassHint hint{};
+  if (XGetClassHint(display, window, &hint) == 0)
+    return false;
+  const bool trayer = (hint.res_class != nullptr && qstricmp(hint.res_class, "trayer") == 0) ||
+                      (hint.res_name != nullptr && qstricmp(hint.res_name, "trayer") == 0);
+  XFree(hint.res_name);
+  XFree(hint.res_class);
+  return trayer;
+}
+
+// The first atom of the window's _NET_WM_WINDOW_TYPE, or None.
+Atom windowType(Display* display, Window window) {
+  const Atom property = XInternAtom(display, "_NET_WM_WINDOW_TYPE", True);
+  if (property == None)
+    return None;
+  Atom type = None;
+  int format = 0;
+  unsigned long items = 0;
+  unsigned long after = 0;
+  unsigned char* data = nullptr;
+  Atom first = None;
+  if (XGetWindowProperty(display, window, property, 0, 1, False, XA_ATOM, &type, &format, &items,
+                         &after, &data) == Success &&
+      data != nullptr && items >= 1 && format == 32)
+    first = static_cast<Atom>(*reinterpret_cast<unsigned long*>(data));
+  if (data != nullptr)
+    XFree(data);
+  return first;
+}
+
+std::optional<ProgramWindow> describe(Display* display, Window window) {
+  XWindowAttributes attributes;
+  if (XGetWindowAttributes(display, window, &attributes) == 0)
+    return std::nullopt;
+  int x = 0;
+  int y = 0;
+  Window child = 0;
+  XTranslateCoordinates(display, window, DefaultRootWindow(display), 0, 0, &x, &y, &child);
+  return ProgramWindow{window, QPoint(x, y), QSize(attributes.width, attributes.height),
+                       attributes.map_state == IsViewable};
+}
+
 // The X errors of windows that vanish while they are looked at are expected.
 int ignoreXError(Display*, XErrorEvent*) {
   return 0;
@@ -132,6 +178,51 @@ int ProgramWindows::viewableCount(qint64 pid) {
   XSync(display_, False);
   XSetErrorHandler(previous);
   return count;
+}
+
+std::optional<ProgramWindow> ProgramWindows::trayIcon(qint64 pid) {
+  if (display_ == nullptr)
+    return std::nullopt;
+  XErrorHandler previous = XSetErrorHandler(&ignoreXError);
+  XSync(display_, False);
+  std::optional<ProgramWindow> found;
+  walk(display_, DefaultRootWindow(display_), kSearchDepth, [&](Window host) {
+    if (found || !isTrayHost(display_, host))
+      return;
+    walk(display_, host, kTraySearchDepth, [&](Window window) {
+      if (!found && windowPid(display_, window) == pid) {
+        const std::optional<ProgramWindow> icon = describe(display_, window);
+        if (icon && icon->viewable && !icon->size.isEmpty())
+          found = icon;
+      }
+    });
+  });
+  XSync(display_, False);
+  XSetErrorHandler(previous);
+  return found;
+}
+
+std::optional<ProgramWindow> ProgramWindows::popupMenu(qint64 pid) {
+  if (display_ == nullptr)
+    return std::nullopt;
+  XErrorHandler previous = XSetErrorHandler(&ignoreXError);
+  XSync(display_, False);
+  const Atom popup = XInternAtom(display_, "_NET_WM_WINDOW_TYPE_POPUP_MENU", False);
+  const Atom dropDown = XInternAtom(display_, "_NET_WM_WINDOW_TYPE_DROPDOWN_MENU", False);
+  std::optional<ProgramWindow> found;
+  walk(display_, DefaultRootWindow(display_), kSearchDepth, [&](Window window) {
+    if (found || windowPid(display_, window) != pid)
+      return;
+    const Atom type = windowType(display_, window);
+    if (type != popup && type != dropDown)
+      return;
+    const std::optional<ProgramWindow> menu = describe(display_, window);
+    if (menu && menu->viewable)
+      found = menu;
+  });
+  XSync(display_, False);
+  XSetErrorHandler(previous);
+  return found;
 }
 
 void ProgramWindows::requestClose(unsigned long window) {

@@ -41,6 +41,10 @@ class ProgramWindows {
   std::optional<ProgramWindow> find(qint64 pid, const QString& title = QStringLiteral("Orvane"));
   // How many windows of `pid` are viewable (popups included).
   int viewableCount(qint64 pid);
+  // The tray icon of `pid` as the tray host (trayer) embedded it.
+  std::optional<ProgramWindow> trayIcon(qint64 pid);
+  // A viewable popup menu of `pid` (a window typed as a popup or drop-down menu).
+  std::optional<ProgramWindow> popupMenu(qint64 pid);
   // What the window manager's close button sends.
   void requestClose(unsigned long window);
   // One pixel of a window as the server holds it, as 0xRRGGBB; none when it gives none.

@@ -1,0 +1,154 @@
+#include "tests/support/dbus/accessibility_bus.h"
+
+#include <QDBusArgument>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusObjectPath>
+#include <QDBusVariant>
+#include <QDeadlineTimer>
+#include <QFileInfo>
+#include <QSet>
+#include <QThread>
+#include <QUuid>
+
+#include "tests/support/child_process.h"
+
+namespace orvane::testing {
+
+namespace {
+
+// Hang guard for starting the launcher, not a timing assertion.
+constexpr int kStartBoundMs = 20000;
+constexpr int kPollMs = 50;
+// A guard against a cycle in a published tree.
+constexpr int kMaxObjects = 20000;
+
+const QString kLauncher = QStringLiteral("/usr/libexec/at-spi-bus-launcher");
+const QString kAccessible = QStringLiteral("org.a11y.atspi.Accessible");
+const QString kRootPath = QStringLiteral("/org/a11y/atspi/accessible/root");
+
+struct ObjectRef {
+  QString service;
+  QString path;
+};
+
+QList<ObjectRef> children(const QDBusConnection& bus, const ObjectRef& object) {
+  const QDBusMessage reply = bus.call(QDBusMessage::createMethodCall(
+      object.service, object.path, kAccessible, QStringLiteral("GetChildren")));
+  QList<ObjectRef> out;
+  if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
+    return out;
+  const QDBusArgument list = reply.arguments().constFirst().value<QDBusArgument>();
+  list.beginArray();
+  while (!list.atEnd()) {
+    ObjectRef child;
+    QDBusObjectPath path;
+    list.beginStructure();
+    list >> child.service >> path;
+    list.endStructure();
+    child.path = path.path();
+    out.append(child);
+  }
+  list.endArray();
+  return out;
+}
+
+QString name(const QDBusConnection& bus, const ObjectRef& object) {
+  QDBusMessage get = QDBusMessage::createMethodCall(
+      object.service, object.path, QStringLiteral("org.freedesktop.DBus.Properties"),
+      QStringLiteral("Get"));
+  get << kAccessible << QStringLiteral("Name");
+  const QDBusMessage reply = bus.call(get);
+  if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
+    return {};
+  return reply.arguments().constFirst().value<QDBusVariant>().variant().toString();
+}
+
+}  // namespace
+
+AccessibilityBus::AccessibilityBus(const QProcessEnvironment& session) {
+  if (!QFileInfo(kLauncher).isExecutable()) {
+    failure_ = QStringLiteral("at-spi-bus-launcher is not installed (at-spi2-core)");
+    return;
+  }
+  const QString sessionAddress = session.value(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
+  const QString sessionName =
+      QStringLiteral("orvane-a11y-session-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
+  QDBusConnection sessionBus = QDBusConnection::connectToBus(sessionAddress, sessionName);
+  if (!sessionBus.isConnected()) {
+    failure_ = QStringLiteral("the session bus cannot be reached: ") + sessionAddress;
+    QDBusConnection::disconnectFromBus(sessionName);
+    return;
+  }
+  launcher_ = std::make_unique<QProcess>();
+  launcher_->setProcessEnvironment(session);
+  launcher_->setStandardOutputFile(QProcess::nullDevice());
+  launcher_->setStandardErrorFile(QProcess::nullDevice());
+  launcher_->start(kLauncher, {QStringLiteral("--launch-immediately")});
+  QDeadlineTimer deadline(kStartBoundMs);
+  while (launcher_->state() != QProcess::NotRunning && !deadline.hasExpired()) {
+    const QDBusMessage reply = sessionBus.call(QDBusMessage::createMethodCall(
+        QStringLiteral("org.a11y.Bus"), QStringLiteral("/org/a11y/bus"),
+        QStringLiteral("org.a11y.Bus"), QStringLiteral("GetAddress")));
+    if (reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty() &&
+        !reply.arguments().constFirst().toString().isEmpty()) {
+      address_ = reply.arguments().constFirst().toString();
+      break;
+    }
+    QThread::msleep(kPollMs);
+  }
+  QDBusConnection::disconnectFromBus(sessionName);
+  if (address_.isEmpty()) {
+    failure_ = QStringLiteral("at-spi-bus-launcher offered no accessibility bus");
+    stopChild(launcher_);
+    return;
+  }
+  connectionName_ =
+      QStringLiteral("orvane-a11y-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
+  if (!QDBusConnection::connectToBus(address_, connectionName_).isConnected()) {
+    failure_ = QStringLiteral("the accessibility bus cannot be reached: ") + address_;
+    address_.clear();
+    QDBusConnection::disconnectFromBus(connectionName_);
+    stopChild(launcher_);
+  }
+}
+
+AccessibilityBus::~AccessibilityBus() {
+  if (!connectionName_.isEmpty())
+    QDBusConnection::disconnectFromBus(connectionName_);
+  stopChild(launcher_);
+}
+
+QProcessEnvironment AccessibilityBus::publishing(QProcessEnvironment environment) {
+  // Qt publishes its objects only while a screen reader is on, or when told to always.
+  environment.insert(QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"), QStringLiteral("1"));
+  return environment;
+}
+
+QStringList AccessibilityBus::names(qint64 pid) const {
+  if (!running())
+    return {};
+  const QDBusConnection bus(connectionName_);
+  QStringList out;
+  const QStringList services = bus.interface()->registeredServiceNames().value();
+  for (const QString& service : services) {
+    if (!service.startsWith(u':') || bus.interface()->servicePid(service).value() != pid)
+      continue;
+    QList<ObjectRef> pending{{service, kRootPath}};
+    QSet<QString> seen;
+    while (!pending.isEmpty() && seen.size() < kMaxObjects) {
+      const ObjectRef object = pending.takeFirst();
+      if (seen.contains(object.service + object.path))
+        continue;
+      seen.insert(object.service + object.path);
+      const QString text = name(bus, object);
+      if (!text.isEmpty())
+        out.append(text);
+      pending.append(children(bus, object));
+    }
+  }
+  return out;
+}
+
+}  // namespace orvane::testing

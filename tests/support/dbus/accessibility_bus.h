@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QByteArray>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+namespace orvane::testing {
+
+// The desktop's accessibility bus as an assistive technology reads it: at-spi-bus-launcher on
+// the given session bus and X display, and the accessible objects that a program publishes
+// there, read over D-Bus. This is how a test reads what another process's widgets say (their
+// accessible names) without looking inside that process. Stopped when the guard goes.
+class AccessibilityBus {
+ public:
+  // `session`: the environment of the session bus and X display the launcher serves.
+  explicit AccessibilityBus(const QProcessEnvironment& session);
+  ~AccessibilityBus();
+  AccessibilityBus(const AccessibilityBus&) = delete;
+  AccessibilityBus& operator=(const AccessibilityBus&) = delete;
+
+  bool running() const { return !address_.isEmpty(); }
+  // Why it is not running.
+  const QString& failure() const { return failure_; }
+
+  // `environment` with what a Qt program needs to publish its accessible objects here.
+  static QProcessEnvironment publishing(QProcessEnvironment environment);
+
+  // The accessible names of every object of the application with process id `pid`, in tree
+  // order (empty names left out); empty while it has published none.
+  QStringList names(qint64 pid) const;
+
+ private:
+  std::unique_ptr<QProcess> launcher_;
+  QString address_;
+  QString connectionName_;
+  QString failure_;
+};
+
+}  // namespace orvane::testing
