@@ -16,23 +16,30 @@ namespace {
 // Client windows lie at most this deep below the root: in a frame, in a frame's border.
 constexpr int kSearchDepth = 3;
 
-qint64 windowPid(Display* display, Window window) {
-  const Atom property = XInternAtom(display, "_NET_WM_PID", True);
+// The first 32-bit item of the window's `name` property of `type`, or none.
+std::optional<unsigned long> firstItem(Display* display, Window window, const char* name,
+                                       Atom type) {
+  const Atom property = XInternAtom(display, name, True);
   if (property == None)
-    return -1;
-  Atom type = None;
+    return std::nullopt;
+  Atom actual = None;
   int format = 0;
   unsigned long items = 0;
   unsigned long after = 0;
   unsigned char* data = nullptr;
-  qint64 pid = -1;
-  if (XGetWindowProperty(display, window, property, 0, 1, False, XA_CARDINAL, &type, &format,
-                         &items, &after, &data) == Success &&
-      data != nullptr && items == 1 && format == 32)
-    pid = static_cast<qint64>(*reinterpret_cast<unsigned long*>(data));
+  std::optional<unsigned long> first;
+  if (XGetWindowProperty(display, window, property, 0, 1, False, type, &actual, &format, &items,
+                         &after, &data) == Success &&
+      data != nullptr && items >= 1 && format == 32)
+    first = *reinterpret_cast<unsigned long*>(data);
   if (data != nullptr)
     XFree(data);
-  return pid;
+  return first;
+}
+
+qint64 windowPid(Display* display, Window window) {
+  const std::optional<unsigned long> pid = firstItem(display, window, "_NET_WM_PID", XA_CARDINAL);
+  return pid ? static_cast<qint64>(*pid) : -1;
 }
 
 QString windowName(Display* display, Window window) {
@@ -79,22 +86,7 @@ bool isTrayHost(Display* display, Window window) {
 
 // The first atom of the window's _NET_WM_WINDOW_TYPE, or None.
 Atom windowType(Display* display, Window window) {
-  const Atom property = XInternAtom(display, "_NET_WM_WINDOW_TYPE", True);
-  if (property == None)
-    return None;
-  Atom type = None;
-  int format = 0;
-  unsigned long items = 0;
-  unsigned long after = 0;
-  unsigned char* data = nullptr;
-  Atom first = None;
-  if (XGetWindowProperty(display, window, property, 0, 1, False, XA_ATOM, &type, &format, &items,
-                         &after, &data) == Success &&
-      data != nullptr && items >= 1 && format == 32)
-    first = static_cast<Atom>(*reinterpret_cast<unsigned long*>(data));
-  if (data != nullptr)
-    XFree(data);
-  return first;
+  return firstItem(display, window, "_NET_WM_WINDOW_TYPE", XA_ATOM).value_or(None);
 }
 
 std::optional<ProgramWindow> describe(Display* display, Window window) {
@@ -112,6 +104,36 @@ std::optional<ProgramWindow> describe(Display* display, Window window) {
 // The X errors of windows that vanish while they are looked at are expected.
 int ignoreXError(Display*, XErrorEvent*) {
   return 0;
+}
+
+// Ignores those errors while it lives, with the requests before and after it settled.
+class IgnoredXErrors {
+ public:
+  explicit IgnoredXErrors(Display* display)
+      : display_(display), previous_(XSetErrorHandler(&ignoreXError)) {
+    XSync(display_, False);
+  }
+  ~IgnoredXErrors() {
+    XSync(display_, False);
+    XSetErrorHandler(previous_);
+  }
+  IgnoredXErrors(const IgnoredXErrors&) = delete;
+  IgnoredXErrors& operator=(const IgnoredXErrors&) = delete;
+
+ private:
+  Display* display_;
+  XErrorHandler previous_;
+};
+
+// The first window below `from`, `depth` levels down, that `matches`; described.
+std::optional<ProgramWindow> firstWindow(Display* display, Window from, int depth,
+                                         const std::function<bool(Window)>& matches) {
+  std::optional<ProgramWindow> found;
+  walk(display, from, depth, [&](Window window) {
+    if (!found && matches(window))
+      found = describe(display, window);
+  });
+  return found;
 }
 
 // How often a condition on another process is looked at.
@@ -142,32 +164,27 @@ ProgramWindows::~ProgramWindows() {
 std::optional<ProgramWindow> ProgramWindows::find(qint64 pid, const QString& title) {
   if (display_ == nullptr)
     return std::nullopt;
-  XErrorHandler previous = XSetErrorHandler(&ignoreXError);
-  XSync(display_, False);
-  std::optional<ProgramWindow> found;
-  walk(display_, DefaultRootWindow(display_), kSearchDepth, [&](Window window) {
-    if (found || windowPid(display_, window) != pid || windowName(display_, window) != title)
-      return;
-    XWindowAttributes attributes;
-    if (XGetWindowAttributes(display_, window, &attributes) == 0)
-      return;
-    int x = 0;
-    int y = 0;
-    Window child = 0;
-    XTranslateCoordinates(display_, window, DefaultRootWindow(display_), 0, 0, &x, &y, &child);
-    found = ProgramWindow{window, QPoint(x, y), QSize(attributes.width, attributes.height),
-                          attributes.map_state == IsViewable};
+  const IgnoredXErrors ignored(display_);
+  return firstWindow(display_, DefaultRootWindow(display_), kSearchDepth, [&](Window window) {
+    return windowPid(display_, window) == pid && windowName(display_, window) == title;
   });
-  XSync(display_, False);
-  XSetErrorHandler(previous);
-  return found;
+}
+
+std::optional<ProgramWindow> ProgramWindows::waitForWindow(const QProcess& program, QSize size,
+                                                           const QString& title) {
+  std::optional<ProgramWindow> window;
+  const auto shown = [&] { return window && window->viewable && window->size == size; };
+  pollUntil([&] {
+    window = find(program.processId(), title);
+    return shown() || program.state() == QProcess::NotRunning;
+  });
+  return shown() ? window : std::nullopt;
 }
 
 int ProgramWindows::viewableCount(qint64 pid) {
   if (display_ == nullptr)
     return 0;
-  XErrorHandler previous = XSetErrorHandler(&ignoreXError);
-  XSync(display_, False);
+  const IgnoredXErrors ignored(display_);
   int count = 0;
   walk(display_, DefaultRootWindow(display_), kSearchDepth, [&](Window window) {
     XWindowAttributes attributes;
@@ -175,54 +192,41 @@ int ProgramWindows::viewableCount(qint64 pid) {
         attributes.map_state == IsViewable)
       ++count;
   });
-  XSync(display_, False);
-  XSetErrorHandler(previous);
   return count;
 }
 
 std::optional<ProgramWindow> ProgramWindows::trayIcon(qint64 pid) {
   if (display_ == nullptr)
     return std::nullopt;
-  XErrorHandler previous = XSetErrorHandler(&ignoreXError);
-  XSync(display_, False);
-  std::optional<ProgramWindow> found;
-  walk(display_, DefaultRootWindow(display_), kSearchDepth, [&](Window host) {
-    if (found || !isTrayHost(display_, host))
-      return;
-    walk(display_, host, kTraySearchDepth, [&](Window window) {
-      if (!found && windowPid(display_, window) == pid) {
-        const std::optional<ProgramWindow> icon = describe(display_, window);
-        if (icon && icon->viewable && !icon->size.isEmpty())
-          found = icon;
-      }
-    });
-  });
-  XSync(display_, False);
-  XSetErrorHandler(previous);
-  return found;
+  const IgnoredXErrors ignored(display_);
+  const std::optional<ProgramWindow> host =
+      firstWindow(display_, DefaultRootWindow(display_), kSearchDepth,
+                  [&](Window window) { return isTrayHost(display_, window); });
+  if (!host)
+    return std::nullopt;
+  const std::optional<ProgramWindow> icon =
+      firstWindow(display_, host->id, kTraySearchDepth,
+                  [&](Window window) { return windowPid(display_, window) == pid; });
+  if (icon && icon->viewable && !icon->size.isEmpty())
+    return icon;
+  return std::nullopt;
 }
 
 std::optional<ProgramWindow> ProgramWindows::popupMenu(qint64 pid) {
   if (display_ == nullptr)
     return std::nullopt;
-  XErrorHandler previous = XSetErrorHandler(&ignoreXError);
-  XSync(display_, False);
+  const IgnoredXErrors ignored(display_);
   const Atom popup = XInternAtom(display_, "_NET_WM_WINDOW_TYPE_POPUP_MENU", False);
   const Atom dropDown = XInternAtom(display_, "_NET_WM_WINDOW_TYPE_DROPDOWN_MENU", False);
-  std::optional<ProgramWindow> found;
-  walk(display_, DefaultRootWindow(display_), kSearchDepth, [&](Window window) {
-    if (found || windowPid(display_, window) != pid)
-      return;
+  XWindowAttributes attributes;
+  return firstWindow(display_, DefaultRootWindow(display_), kSearchDepth, [&](Window window) {
+    if (windowPid(display_, window) != pid)
+      return false;
     const Atom type = windowType(display_, window);
-    if (type != popup && type != dropDown)
-      return;
-    const std::optional<ProgramWindow> menu = describe(display_, window);
-    if (menu && menu->viewable)
-      found = menu;
+    return (type == popup || type == dropDown) &&
+           XGetWindowAttributes(display_, window, &attributes) != 0 &&
+           attributes.map_state == IsViewable;
   });
-  XSync(display_, False);
-  XSetErrorHandler(previous);
-  return found;
 }
 
 void ProgramWindows::requestClose(unsigned long window) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QPoint>
+#include <QProcess>
 #include <QSize>
 #include <QString>
 #include <cstdint>
@@ -39,6 +40,10 @@ class ProgramWindows {
 
   // The window named `title` that belongs to process `pid`.
   std::optional<ProgramWindow> find(qint64 pid, const QString& title = QStringLiteral("Orvane"));
+  // That window of `program` once it is viewable at `size`; none when the program ended first or
+  // the guard ran out.
+  std::optional<ProgramWindow> waitForWindow(const QProcess& program, QSize size,
+                                             const QString& title = QStringLiteral("Orvane"));
   // How many windows of `pid` are viewable (popups included).
   int viewableCount(qint64 pid);
   // The tray icon of `pid` as the tray host (trayer) embedded it.

@@ -64,17 +64,7 @@ class OrvaneProgramTest : public ::testing::Test {
   }
 
   // The program's window once it is shown at `size`.
-  std::optional<ProgramWindow> windowOfSize(QSize size) {
-    std::optional<ProgramWindow> window;
-    pollUntil([&] {
-      window = x.find(program.processId());
-      return (window && window->viewable && window->size == size) ||
-             program.state() == QProcess::NotRunning;
-    });
-    if (window && window->viewable && window->size == size)
-      return window;
-    return std::nullopt;
-  }
+  std::optional<ProgramWindow> windowOfSize(QSize size) { return x.waitForWindow(program, size); }
 
   QImage grab(const ProgramWindow& window) {
     QThread::msleep(kSettleMs);

@@ -84,17 +84,7 @@ class RealBackendsProgramTest : public ::testing::Test {
     ASSERT_TRUE(program.waitForStarted(kProgramGuardMs)) << program.errorString().toStdString();
   }
 
-  std::optional<ProgramWindow> mainWindow() {
-    std::optional<ProgramWindow> window;
-    pollUntil([&] {
-      window = x.find(program.processId());
-      return (window && window->viewable && window->size == kMainWindow) ||
-             program.state() == QProcess::NotRunning;
-    });
-    if (window && window->viewable && window->size == kMainWindow)
-      return window;
-    return std::nullopt;
-  }
+  std::optional<ProgramWindow> mainWindow() { return x.waitForWindow(program, kMainWindow); }
 
   void screenshot(const ProgramWindow& window, const QString& caseName) {
     QThread::msleep(kSettleMs);
