@@ -293,6 +293,10 @@ TEST_F(SidebarTest, TheUpdateButtonShowsWithAVersionAndActsOnlyWhileTheUpdaterCa
   EXPECT_TRUE(button->isVisible());
   EXPECT_EQ(button->text(), QStringLiteral("Update"));
   EXPECT_EQ(button->toolTip(), QStringLiteral("Update to 3.2.0"));
+  // Offered to a sidebar already laid out (an update found after start), the button is as wide
+  // as its text and lies within its row.
+  EXPECT_EQ(button->size(), button->sizeHint());
+  EXPECT_TRUE(settings->rect().contains(button->geometry()));
   test::click(button);
   QTest::keyClick(button, Qt::Key_Return);
   EXPECT_TRUE(shell.updater.checks.isEmpty());

@@ -110,12 +110,22 @@ void SidebarRow::setRow(const QString& label, bool selected, std::optional<Sideb
   update();
 }
 
-SidebarUpdateButton* SidebarRow::updateButton() {
-  if (!update_) {
+void SidebarRow::showUpdate(const QString& version, LumethUILanguage language, bool enabled,
+                            std::function<void()> onCheck) {
+  if (!update_)
     update_ = new SidebarUpdateButton(theme(), this);
-    placeUpdateButton();
-  }
-  return update_;
+  update_->setUpdate(version, language, enabled, std::move(onCheck));
+  // Placed after its text is set: the width follows the text.
+  placeUpdateButton();
+  update_->show();
+  update();  // the label gives the button room
+}
+
+void SidebarRow::hideUpdate() {
+  if (!update_ || update_->isHidden())
+    return;
+  update_->hide();
+  update();
 }
 
 void SidebarRow::resizeEvent(QResizeEvent* event) {

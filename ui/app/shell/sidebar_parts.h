@@ -56,8 +56,11 @@ class SidebarRow : public HoverPressable {
   bool isSelected() const { return selected_; }
   const QString& label() const { return label_; }
   const std::optional<SidebarBadge>& badge() const { return badge_; }
-  // The update button, created on first use and hidden while there is no update.
-  SidebarUpdateButton* updateButton();
+  // Shows the update button (created on first use) offering `version`, sized to its text.
+  void showUpdate(const QString& version, LumethUILanguage language, bool enabled,
+                  std::function<void()> onCheck);
+  // Hides the update button, if there is one.
+  void hideUpdate();
   SidebarUpdateButton* existingUpdateButton() const { return update_; }
   QSize sizeHint() const override { return QSize(200, kHeight); }
 

@@ -150,12 +150,11 @@ void SidebarView::refresh() {
       continue;
     if (updater.availableVersion) {
       UpdaterModel* model = &context_.updater();
-      row->updateButton()->setUpdate(*updater.availableVersion, context_.uiLanguage().language(),
-                                     updater.isConfigured && updater.canCheckForUpdates,
-                                     [model] { model->checkNow(); });
-      row->updateButton()->show();
-    } else if (row->existingUpdateButton()) {
-      row->existingUpdateButton()->hide();
+      row->showUpdate(*updater.availableVersion, context_.uiLanguage().language(),
+                      updater.isConfigured && updater.canCheckForUpdates,
+                      [model] { model->checkNow(); });
+    } else {
+      row->hideUpdate();
     }
   }
 
