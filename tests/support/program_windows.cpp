@@ -42,7 +42,27 @@ qint64 windowPid(Display* display, Window window) {
   return pid ? static_cast<qint64>(*pid) : -1;
 }
 
+// The window's title: its _NET_WM_NAME, else its WM_NAME (Qt leaves the latter empty on some
+// windows, such as a menu that pops up from the tray).
 QString windowName(Display* display, Window window) {
+  const Atom netName = XInternAtom(display, "_NET_WM_NAME", True);
+  const Atom utf8 = XInternAtom(display, "UTF8_STRING", True);
+  if (netName != None && utf8 != None) {
+    Atom type = None;
+    int format = 0;
+    unsigned long items = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    QString text;
+    if (XGetWindowProperty(display, window, netName, 0, 1024, False, utf8, &type, &format, &items,
+                           &after, &data) == Success &&
+        data != nullptr && format == 8)
+      text = QString::fromUtf8(reinterpret_cast<const char*>(data), static_cast<qsizetype>(items));
+    if (data != nullptr)
+      XFree(data);
+    if (!text.isEmpty())
+      return text;
+  }
   char* name = nullptr;
   QString text;
   if (XFetchName(display, window, &name) != 0 && name != nullptr)
@@ -212,20 +232,17 @@ std::optional<ProgramWindow> ProgramWindows::trayIcon(qint64 pid) {
   return std::nullopt;
 }
 
-std::optional<ProgramWindow> ProgramWindows::popupMenu(qint64 pid) {
+std::optional<ProgramWindow> ProgramWindows::popup(qint64 pid, const QString& title) {
   if (display_ == nullptr)
     return std::nullopt;
   const IgnoredXErrors ignored(display_);
-  const Atom popup = XInternAtom(display_, "_NET_WM_WINDOW_TYPE_POPUP_MENU", False);
-  const Atom dropDown = XInternAtom(display_, "_NET_WM_WINDOW_TYPE_DROPDOWN_MENU", False);
+  const Atom tooltip = XInternAtom(display_, "_NET_WM_WINDOW_TYPE_TOOLTIP", False);
   XWindowAttributes attributes;
   return firstWindow(display_, DefaultRootWindow(display_), kSearchDepth, [&](Window window) {
-    if (windowPid(display_, window) != pid)
-      return false;
-    const Atom type = windowType(display_, window);
-    return (type == popup || type == dropDown) &&
+    return windowPid(display_, window) == pid && windowName(display_, window) == title &&
            XGetWindowAttributes(display_, window, &attributes) != 0 &&
-           attributes.map_state == IsViewable;
+           attributes.override_redirect != 0 && attributes.map_state == IsViewable &&
+           windowType(display_, window) != tooltip;
   });
 }
 

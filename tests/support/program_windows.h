@@ -48,8 +48,9 @@ class ProgramWindows {
   int viewableCount(qint64 pid);
   // The tray icon of `pid` as the tray host (trayer) embedded it.
   std::optional<ProgramWindow> trayIcon(qint64 pid);
-  // A viewable popup menu of `pid` (a window typed as a popup or drop-down menu).
-  std::optional<ProgramWindow> popupMenu(qint64 pid);
+  // A viewable popup of `pid` named `title` (a window the window manager does not manage, such
+  // as an open menu; tool tips do not count).
+  std::optional<ProgramWindow> popup(qint64 pid, const QString& title = QStringLiteral("Orvane"));
   // What the window manager's close button sends.
   void requestClose(unsigned long window);
   // One pixel of a window as the server holds it, as 0xRRGGBB; none when it gives none.

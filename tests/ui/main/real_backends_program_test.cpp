@@ -216,17 +216,17 @@ class TrayProgramTest : public RealBackendsProgramTest {
     run(QStringLiteral("xdotool"),
         {QStringLiteral("mousemove"), QString::number(center.x()), QString::number(center.y()),
          QStringLiteral("click"), QString::number(button)});
-    ASSERT_TRUE(pollUntil([&] { return x.popupMenu(program.processId()).has_value(); }))
+    ASSERT_TRUE(pollUntil([&] { return x.popup(program.processId()).has_value(); }))
         << "no menu opened; " << log().toStdString();
     QElapsedTimer open;
     open.start();
     pollUntil([&] { return open.elapsed() >= kMenuStaysOpenMs; });
-    EXPECT_TRUE(x.popupMenu(program.processId()).has_value()) << "the menu closed by itself";
+    EXPECT_TRUE(x.popup(program.processId()).has_value()) << "the menu closed by itself";
   }
 
   void closeMenu() {
     run(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Escape")});
-    ASSERT_TRUE(pollUntil([&] { return !x.popupMenu(program.processId()).has_value(); }));
+    ASSERT_TRUE(pollUntil([&] { return !x.popup(program.processId()).has_value(); }));
   }
 
   testing::PrivateTrayHost tray;
