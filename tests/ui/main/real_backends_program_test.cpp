@@ -62,8 +62,11 @@ class RealBackendsProgramTest : public ::testing::Test {
                            orvane::testing::privateXSession().failure.toStdString());
     ASSERT_TRUE(home.valid());
     ASSERT_TRUE(x.open());
-    ASSERT_TRUE(home.storeSettings(
-        QJsonObject{{"lumeth.ui.language", "en"}, {"lumeth.appearance", "light"}}));
+    ORVANE_REQUIRE_SERVICE(pulse.running(), pulse.failure().toStdString());
+    // A user past onboarding: the home page shows, not the guide over it.
+    ASSERT_TRUE(home.storeSettings(QJsonObject{{"lumeth.ui.language", "en"},
+                                               {"lumeth.appearance", "light"},
+                                               {"lumeth.onboarding.completed.v1", true}}));
   }
 
   void TearDown() override {
@@ -108,6 +111,9 @@ class RealBackendsProgramTest : public ::testing::Test {
 
   QByteArray log() { return logged += program.readAllStandardError(); }
 
+  // The sound server whose microphone the program records (PULSE_SERVER reaches the program): a
+  // user with a microphone sees no first-run sheet over the home page.
+  testing::PrivatePulseServer pulse{testing::PrivatePulseServer::Options{true}};
   ProgramHome home;
   ProgramWindows x;
   QProcess program;
@@ -189,7 +195,7 @@ TEST_F(AccessibleProgramTest, AFeedOfferingANewerVersionIsAskedAtStartAndTheUpda
   screenshot(*window, QStringLiteral("update-offered"));
 }
 
-// A tray host on the private display, and a sound server whose microphone the program records.
+// A tray host on the private display.
 class TrayProgramTest : public RealBackendsProgramTest {
  protected:
   void SetUp() override {
@@ -197,7 +203,6 @@ class TrayProgramTest : public RealBackendsProgramTest {
     if (HasFatalFailure() || IsSkipped())
       return;
     ORVANE_REQUIRE_SERVICE(tray.running(), tray.failure().toStdString());
-    ORVANE_REQUIRE_SERVICE(pulse.running(), pulse.failure().toStdString());
   }
 
   std::optional<ProgramWindow> trayIcon() {
@@ -230,7 +235,6 @@ class TrayProgramTest : public RealBackendsProgramTest {
   }
 
   testing::PrivateTrayHost tray;
-  testing::PrivatePulseServer pulse{testing::PrivatePulseServer::Options{true}};
 };
 
 TEST_F(TrayProgramTest, BothButtonsOpenTheMenuAndItStaysOpenAlsoWhileARecordingRuns) {
