@@ -8,7 +8,10 @@
 #include "platform/src/keys/xkb_keyboard_layout.h"
 
 #include <xcb/xcb.h>
+// The XKB protocol header names a member "explicit"; in C++ it must be renamed while it is read.
+#define explicit xkb_explicit
 #include <xcb/xkb.h>
+#undef explicit
 #include <xkbcommon/xkbcommon-x11.h>
 
 namespace orvane::platform {
