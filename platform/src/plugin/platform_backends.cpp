@@ -11,6 +11,7 @@
 #include "platform/src/os/freedesktop/json_file_native_preferences.h"
 #include "platform/src/os/freedesktop/system_status_tray.h"
 #include "platform/src/os/injected_key_registry.h"
+#include "platform/src/os/opened_once.h"
 #include "platform/src/os/pulse/pulse_device_probe.h"
 #include "platform/src/os/x11/x11_display.h"
 #include "platform/src/os/x11/x11_foreground_service.h"
@@ -81,22 +82,11 @@ std::shared_ptr<InjectedKeyRegistry> makeInjectedKeyRegistry() {
   return std::shared_ptr<InjectedKeyRegistry>(keys, &keys->registry);
 }
 
-// Opens the watch of the keyboard layout of $DISPLAY on the first call and gives that same one
-// (or none, without an X server) on every later call: the key labels and the shortcut table
-// share it.
+// The watch of the keyboard layout of $DISPLAY (none without an X server), opened when first
+// needed: the key labels and the shortcut table share it.
 std::function<std::shared_ptr<X11KeyboardLayout>()> sharedKeyboardLayout() {
-  struct Slot {
-    bool opened = false;
-    std::shared_ptr<X11KeyboardLayout> layout;
-  };
-  auto slot = std::make_shared<Slot>();
-  return [slot] {
-    if (!slot->opened) {
-      slot->opened = true;
-      slot->layout = X11KeyboardLayout::open();
-    }
-    return slot->layout;
-  };
+  return openedOnce<X11KeyboardLayout>(
+      [] { return std::shared_ptr<X11KeyboardLayout>(X11KeyboardLayout::open()); });
 }
 
 }  // namespace

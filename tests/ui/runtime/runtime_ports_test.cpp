@@ -48,47 +48,33 @@ bool madeAs(const std::unique_ptr<Port>& made) {
   return dynamic_cast<const Adapter*>(made.get()) != nullptr;
 }
 
+// The row of the port that `member` of RuntimePorts builds over the facade.
+template <typename Adapter, typename Member>
+PortRow row(const char* port, Member member) {
+  return {port, [member](RuntimePorts& ports, OrvanePlatform& platform) {
+            return madeAs<Adapter>((ports.*member)(platform));
+          }};
+}
+
 TEST(RuntimePortsTest, EveryStandardPortIsTheChannelOrDeviceAdapter) {
   ScriptedNativeSide native;
   OrvanePlatform platform(native.applicationMessenger());
   RuntimePorts ports = RuntimePorts::standard();
   const PortRow rows[] = {
-      {"nativeShortcutTable",
-       [](RuntimePorts& p, OrvanePlatform& f) {
-         return madeAs<PlatformNativeShortcutTable>(p.nativeShortcutTable(f));
-       }},
-      {"audioTranscoder",
-       [](RuntimePorts& p, OrvanePlatform& f) {
-         return madeAs<PlatformAudioTranscoder>(p.audioTranscoder(f));
-       }},
-      {"systemAudioRecorder",
-       [](RuntimePorts& p, OrvanePlatform& f) {
-         return madeAs<ChannelSystemAudioRecorder>(p.systemAudioRecorder(f));
-       }},
-      {"reminders", [](RuntimePorts& p,
-                       OrvanePlatform& f) { return madeAs<PlatformReminders>(p.reminders(f)); }},
-      {"updater", [](RuntimePorts& p,
-                     OrvanePlatform& f) { return madeAs<PlatformUpdaterHost>(p.updater(f)); }},
-      {"foreground",
-       [](RuntimePorts& p, OrvanePlatform& f) {
-         return madeAs<PlatformForegroundContext>(p.foreground(f));
-       }},
-      {"overlay",
-       [](RuntimePorts& p, OrvanePlatform& f) { return madeAs<PlatformOverlay>(p.overlay(f)); }},
-      {"hotkeys",
-       [](RuntimePorts& p, OrvanePlatform& f) { return madeAs<PlatformHotkeys>(p.hotkeys(f)); }},
-      {"permissions",
-       [](RuntimePorts& p, OrvanePlatform& f) {
-         return madeAs<PlatformPermissions>(p.permissions(f));
-       }},
-      {"textDelivery",
-       [](RuntimePorts& p, OrvanePlatform& f) {
-         return madeAs<PlatformTextDelivery>(p.textDelivery(f));
-       }},
+      row<PlatformNativeShortcutTable>("nativeShortcutTable", &RuntimePorts::nativeShortcutTable),
+      row<PlatformAudioTranscoder>("audioTranscoder", &RuntimePorts::audioTranscoder),
+      row<ChannelSystemAudioRecorder>("systemAudioRecorder", &RuntimePorts::systemAudioRecorder),
+      row<PlatformReminders>("reminders", &RuntimePorts::reminders),
+      row<PlatformUpdaterHost>("updater", &RuntimePorts::updater),
+      row<PlatformForegroundContext>("foreground", &RuntimePorts::foreground),
+      row<PlatformOverlay>("overlay", &RuntimePorts::overlay),
+      row<PlatformHotkeys>("hotkeys", &RuntimePorts::hotkeys),
+      row<PlatformPermissions>("permissions", &RuntimePorts::permissions),
+      row<PlatformTextDelivery>("textDelivery", &RuntimePorts::textDelivery),
   };
-  for (const PortRow& row : rows) {
-    SCOPED_TRACE(row.port);
-    EXPECT_TRUE(row.isAdapter(ports, platform));
+  for (const PortRow& made : rows) {
+    SCOPED_TRACE(made.port);
+    EXPECT_TRUE(made.isAdapter(ports, platform));
   }
 
   // The two over the engine's plug-ins.

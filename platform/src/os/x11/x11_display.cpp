@@ -4,6 +4,7 @@
 #include <mutex>
 
 #include "core/src/util/logger.h"
+#include "platform/src/os/opened_once.h"
 
 // Xlib last: its macros (None, Bool, KeyPress) would clash with names in Qt's headers.
 #include <X11/Xlib.h>
@@ -95,18 +96,7 @@ void X11Display::dispatchPending() {
 }
 
 std::function<std::shared_ptr<X11Display>()> sharedX11Display() {
-  struct Shared {
-    bool opened = false;
-    std::shared_ptr<X11Display> display;
-  };
-  auto shared = std::make_shared<Shared>();
-  return [shared] {
-    if (!shared->opened) {
-      shared->opened = true;
-      shared->display = X11Display::open();
-    }
-    return shared->display;
-  };
+  return openedOnce<X11Display>([] { return X11Display::open(); });
 }
 
 void X11Display::scheduleDispatch() {
