@@ -42,33 +42,36 @@ qint64 windowPid(Display* display, Window window) {
   return pid ? static_cast<qint64>(*pid) : -1;
 }
 
-// The window's title: its _NET_WM_NAME, else its WM_NAME (Qt leaves the latter empty on some
-// windows, such as a menu that pops up from the tray).
+// The window's WM_NAME.
 QString windowName(Display* display, Window window) {
-  const Atom netName = XInternAtom(display, "_NET_WM_NAME", True);
-  const Atom utf8 = XInternAtom(display, "UTF8_STRING", True);
-  if (netName != None && utf8 != None) {
-    Atom type = None;
-    int format = 0;
-    unsigned long items = 0;
-    unsigned long after = 0;
-    unsigned char* data = nullptr;
-    QString text;
-    if (XGetWindowProperty(display, window, netName, 0, 1024, False, utf8, &type, &format, &items,
-                           &after, &data) == Success &&
-        data != nullptr && format == 8)
-      text = QString::fromUtf8(reinterpret_cast<const char*>(data), static_cast<qsizetype>(items));
-    if (data != nullptr)
-      XFree(data);
-    if (!text.isEmpty())
-      return text;
-  }
   char* name = nullptr;
   QString text;
   if (XFetchName(display, window, &name) != 0 && name != nullptr)
     text = QString::fromUtf8(name);
   if (name != nullptr)
     XFree(name);
+  return text;
+}
+
+// The window's _NET_WM_NAME: Qt names some windows only there, such as a menu that pops up
+// from the tray.
+QString netWindowName(Display* display, Window window) {
+  const Atom property = XInternAtom(display, "_NET_WM_NAME", True);
+  const Atom utf8 = XInternAtom(display, "UTF8_STRING", True);
+  if (property == None || utf8 == None)
+    return {};
+  Atom type = None;
+  int format = 0;
+  unsigned long items = 0;
+  unsigned long after = 0;
+  unsigned char* data = nullptr;
+  QString text;
+  if (XGetWindowProperty(display, window, property, 0, 1024, False, utf8, &type, &format, &items,
+                         &after, &data) == Success &&
+      data != nullptr && format == 8)
+    text = QString::fromUtf8(reinterpret_cast<const char*>(data), static_cast<qsizetype>(items));
+  if (data != nullptr)
+    XFree(data);
   return text;
 }
 
@@ -239,7 +242,7 @@ std::optional<ProgramWindow> ProgramWindows::popup(qint64 pid, const QString& ti
   const Atom tooltip = XInternAtom(display_, "_NET_WM_WINDOW_TYPE_TOOLTIP", False);
   XWindowAttributes attributes;
   return firstWindow(display_, DefaultRootWindow(display_), kSearchDepth, [&](Window window) {
-    return windowPid(display_, window) == pid && windowName(display_, window) == title &&
+    return windowPid(display_, window) == pid && netWindowName(display_, window) == title &&
            XGetWindowAttributes(display_, window, &attributes) != 0 &&
            attributes.override_redirect != 0 && attributes.map_state == IsViewable &&
            windowType(display_, window) != tooltip;

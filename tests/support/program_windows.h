@@ -38,7 +38,7 @@ class ProgramWindows {
 
   bool open() const { return display_ != nullptr; }
 
-  // The window named `title` that belongs to process `pid`.
+  // The window named `title` (its WM_NAME) that belongs to process `pid`.
   std::optional<ProgramWindow> find(qint64 pid, const QString& title = QStringLiteral("Orvane"));
   // That window of `program` once it is viewable at `size`; none when the program ended first or
   // the guard ran out.
@@ -48,8 +48,8 @@ class ProgramWindows {
   int viewableCount(qint64 pid);
   // The tray icon of `pid` as the tray host (trayer) embedded it.
   std::optional<ProgramWindow> trayIcon(qint64 pid);
-  // A viewable popup of `pid` named `title` (a window the window manager does not manage, such
-  // as an open menu; tool tips do not count).
+  // A viewable popup of `pid` named `title` in its _NET_WM_NAME (a window the window manager does
+  // not manage, such as an open menu; tool tips do not count).
   std::optional<ProgramWindow> popup(qint64 pid, const QString& title = QStringLiteral("Orvane"));
   // What the window manager's close button sends.
   void requestClose(unsigned long window);
