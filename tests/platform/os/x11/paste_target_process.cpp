@@ -6,6 +6,8 @@
 #include <QDeadlineTimer>
 #include <QEventLoop>
 
+#include "platform/src/services/delivery/paste_chord.h"
+
 // Xlib last: its macros (None, Bool, KeyPress) would clash with names in Qt's headers.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -61,8 +63,12 @@ unsigned long activeWindowId() {
 
 PasteTargetProcess::PasteTargetProcess(const Options& options) {
   QStringList arguments{QStringLiteral("--class"), options.windowClass};
-  if (options.terminal)
-    arguments << QStringLiteral("--terminal");
+  if (options.terminal) {
+    const bool primary =
+        pasteChordFor(options.windowClass, options.windowClass) == PasteChord::shiftInsert;
+    arguments << QStringLiteral("--paste-chord")
+              << (primary ? QStringLiteral("shift-insert") : QStringLiteral("control-shift-v"));
+  }
   QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
   environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
   process_.setProcessEnvironment(environment);

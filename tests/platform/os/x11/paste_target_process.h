@@ -14,6 +14,8 @@ class PasteTargetProcess {
  public:
   struct Options {
     QString windowClass = QStringLiteral("Orvane-paste-target");
+    // Poses as the terminal of that class: pastes only with the chord the terminal table gives
+    // it (Control+Shift+V, or Shift+Insert from the PRIMARY selection).
     bool terminal = false;
   };
 
