@@ -2,11 +2,12 @@
 
 #include <pulse/context.h>
 #include <pulse/introspect.h>
+#include <pulse/mainloop-api.h>
 #include <pulse/subscribe.h>
 #include <pulse/thread-mainloop.h>
 #include <pulse/timeval.h>
 
-#include <string>
+#include <utility>
 
 namespace orvane::platform {
 
@@ -19,7 +20,9 @@ using Clock = std::chrono::steady_clock;
 }  // namespace
 
 // Everything below runs under the threaded main loop's lock: its callbacks on PulseAudio's
-// thread (which holds the lock while it dispatches), read() on the caller's.
+// thread (which holds the lock while it dispatches), read() on the caller's. Connections are
+// made on PulseAudio's thread only: making a context reads the client configuration and may open
+// a connection to the X server for it.
 struct PulseDeviceProbe::Watch {
   QByteArray server;
   pa_threaded_mainloop* loop = nullptr;
@@ -35,6 +38,7 @@ struct PulseDeviceProbe::Watch {
   // The server answered, or the connection failed, at least once.
   bool settledOnce = false;
   bool waitedForFirst = false;
+  bool reconnecting = false;  // a new connection is on its way to PulseAudio's thread
 
   void connect() {
     context = pa_context_new(pa_threaded_mainloop_get_api(loop), kClientName);
@@ -87,6 +91,22 @@ struct PulseDeviceProbe::Watch {
       ask();
   }
 
+  // Leaves the connection and makes a new one on PulseAudio's thread.
+  void reconnect() {
+    drop();
+    if (std::exchange(reconnecting, true))
+      return;
+    pa_mainloop_api_once(
+        pa_threaded_mainloop_get_api(loop),
+        [](pa_mainloop_api*, void* data) {
+          auto* watch = static_cast<Watch*>(data);
+          watch->reconnecting = false;
+          watch->drop();
+          watch->connect();
+        },
+        this);
+  }
+
   // The caller's side: keeps the connection alive and asking; gives up on a server that does
   // not answer within kAnswerBound.
   void refresh() {
@@ -96,11 +116,12 @@ struct PulseDeviceProbe::Watch {
     const bool stalled = (PA_CONTEXT_IS_GOOD(state) && state != PA_CONTEXT_READY &&
                           now - connectingSince > kAnswerBound) ||
                          (state == PA_CONTEXT_READY && asking && now - askedAt > kAnswerBound);
+    if (reconnecting)
+      return;
     if (!PA_CONTEXT_IS_GOOD(state) || stalled) {
       if (stalled)
         reading = {};
-      drop();
-      connect();
+      reconnect();
       return;
     }
     ask();
@@ -227,7 +248,7 @@ PulseDeviceProbe::PulseDeviceProbe(QByteArray server) : watch_(std::make_unique<
     return;
   }
   pa_threaded_mainloop_lock(watch_->loop);
-  watch_->connect();
+  watch_->reconnect();
   pa_threaded_mainloop_unlock(watch_->loop);
 }
 
