@@ -91,22 +91,26 @@ bool PasteTargetProcess::waitForWindow() {
          window_ != 0;
 }
 
-bool PasteTargetProcess::activate() {
+bool activateWindow(unsigned long window) {
   const QString xdotool = QStandardPaths::findExecutable(QStringLiteral("xdotool"));
-  if (xdotool.isEmpty() || window_ == 0)
+  if (xdotool.isEmpty() || window == 0)
     return false;
   // The window manager may drop a request that meets it busy with another window's focus: ask
   // again now and then until it says the window is active.
   QDeadlineTimer again(0);
   return waitFor([&] {
-    if (activeWindowId() == window_)
+    if (activeWindowId() == window)
       return true;
     if (again.hasExpired()) {
-      QProcess::execute(xdotool, {QStringLiteral("windowactivate"), QString::number(window_)});
+      QProcess::execute(xdotool, {QStringLiteral("windowactivate"), QString::number(window)});
       again.setRemainingTime(kActivationRepeatMs);
     }
     return false;
   });
+}
+
+bool PasteTargetProcess::activate() {
+  return activateWindow(window_);
 }
 
 void PasteTargetProcess::clear() {

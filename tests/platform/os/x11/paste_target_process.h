@@ -66,4 +66,8 @@ QString pasteTargetProgram();
 // The window that _NET_ACTIVE_WINDOW names on $DISPLAY, 0 for none.
 unsigned long activeWindowId();
 
+// Makes `window` the active one (xdotool windowactivate) and waits until the window manager says
+// so; false when it never did.
+bool activateWindow(unsigned long window);
+
 }  // namespace orvane::platform::testing

@@ -7,7 +7,6 @@
 
 #include <cctype>
 
-#include <QDeadlineTimer>
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
@@ -91,17 +90,7 @@ class RealTerminal {
     });
     if (!shown)
       return false;
-    // Asked again now and then: the window manager may drop a request while it is busy.
-    QDeadlineTimer again(0);
-    return waitFor([&] {
-      if (activeWindowId() == window)
-        return true;
-      if (again.hasExpired()) {
-        QProcess::execute(xdotool, {QStringLiteral("windowactivate"), QString::number(window)});
-        again.setRemainingTime(500);
-      }
-      return false;
-    });
+    return testing::activateWindow(window);
   }
 
   QByteArray typed() const {
@@ -132,7 +121,7 @@ TEST_P(RealTerminals, ReceiveTheText) {
 INSTANTIATE_TEST_SUITE_P(Programs, RealTerminals, ::testing::Values("xterm", "urxvt"),
                          [](const auto& info) { return std::string(info.param); });
 
-// Focus events of one window, seen by a client of the test's own.
+// The focus leaving one window (or coming back from a grab), seen by a client of the test's own.
 class FocusEvents {
  public:
   explicit FocusEvents(unsigned long window) : display_(XOpenDisplay(nullptr)) {
@@ -153,7 +142,8 @@ class FocusEvents {
     while (XPending(display_) > 0) {
       XEvent event;
       XNextEvent(display_, &event);
-      if (event.type == FocusIn || event.type == FocusOut)
+      // A late FocusIn of the activation itself (mode NotifyNormal) is not the paste's.
+      if (event.type == FocusOut || (event.type == FocusIn && event.xfocus.mode != NotifyNormal))
         ++seen;
     }
     return seen;
