@@ -1,5 +1,6 @@
 #include "platform/src/os/pulse/pulse_device_probe.h"
 
+#include <fcntl.h>
 #include <pulse/context.h>
 #include <pulse/introspect.h>
 #include <pulse/mainloop-api.h>
@@ -7,6 +8,11 @@
 #include <pulse/thread-mainloop.h>
 #include <pulse/timeval.h>
 
+#include <unistd.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
 #include <utility>
 
 namespace orvane::platform {
@@ -19,10 +25,10 @@ using Clock = std::chrono::steady_clock;
 
 }  // namespace
 
-// Everything below runs under the threaded main loop's lock: its callbacks on PulseAudio's
-// thread (which holds the lock while it dispatches), read() on the caller's. Connections are
-// made on PulseAudio's thread only: making a context reads the client configuration and may open
-// a connection to the X server for it.
+// The connection's state lives on PulseAudio's thread (under the threaded main loop's lock,
+// which that thread holds while it dispatches, also while it makes a context: that reads the
+// client configuration and may connect to the X server). read() never takes that lock: it wakes
+// the thread through a pipe and returns the reading the thread last published.
 struct PulseDeviceProbe::Watch {
   QByteArray server;
   pa_threaded_mainloop* loop = nullptr;
@@ -35,10 +41,16 @@ struct PulseDeviceProbe::Watch {
   int outstanding = 0;
   PulseDeviceReading draft;
   PulseDeviceReading reading;
-  // The server answered, or the connection failed, at least once.
-  bool settledOnce = false;
+  // What read() answers, published under `publishedLock`.
+  std::mutex publishedLock;
+  std::condition_variable firstAnswer;
+  PulseDeviceReading published;
+  bool settledOnce = false;  // the server answered, or the connection failed, at least once
   bool waitedForFirst = false;
-  bool reconnecting = false;  // a new connection is on its way to PulseAudio's thread
+  // read() wakes PulseAudio's thread through this pipe, once per wake-up.
+  int wakePipe[2] = {-1, -1};
+  pa_io_event* wakeEvent = nullptr;
+  std::atomic<bool> wakePending{false};
 
   void connect() {
     context = pa_context_new(pa_threaded_mainloop_get_api(loop), kClientName);
@@ -82,33 +94,25 @@ struct PulseDeviceProbe::Watch {
     askedAt = Clock::now();
   }
 
+  void publish() {
+    {
+      const std::lock_guard guard(publishedLock);
+      published = reading;
+      settledOnce = true;
+    }
+    firstAnswer.notify_all();
+  }
+
   void settle(const PulseDeviceReading& answer) {
     reading = answer;
     asking = false;
-    settledOnce = true;
-    pa_threaded_mainloop_signal(loop, 0);
+    publish();
     if (std::exchange(askAgain, false))
       ask();
   }
 
-  // Leaves the connection and makes a new one on PulseAudio's thread.
-  void reconnect() {
-    drop();
-    if (std::exchange(reconnecting, true))
-      return;
-    pa_mainloop_api_once(
-        pa_threaded_mainloop_get_api(loop),
-        [](pa_mainloop_api*, void* data) {
-          auto* watch = static_cast<Watch*>(data);
-          watch->reconnecting = false;
-          watch->drop();
-          watch->connect();
-        },
-        this);
-  }
-
-  // The caller's side: keeps the connection alive and asking; gives up on a server that does
-  // not answer within kAnswerBound.
+  // PulseAudio's thread, woken by read(): keeps the connection alive and asking; gives up on a
+  // server that does not answer within kAnswerBound and connects anew.
   void refresh() {
     const Clock::time_point now = Clock::now();
     const pa_context_state_t state =
@@ -116,43 +120,43 @@ struct PulseDeviceProbe::Watch {
     const bool stalled = (PA_CONTEXT_IS_GOOD(state) && state != PA_CONTEXT_READY &&
                           now - connectingSince > kAnswerBound) ||
                          (state == PA_CONTEXT_READY && asking && now - askedAt > kAnswerBound);
-    if (reconnecting)
-      return;
     if (!PA_CONTEXT_IS_GOOD(state) || stalled) {
-      if (stalled)
+      if (stalled) {
         reading = {};
-      reconnect();
+        publish();
+      }
+      drop();
+      connect();
       return;
     }
     ask();
   }
 
-  // Waits, once and briefly, for the first answer.
-  void awaitFirstAnswer() {
-    if (settledOnce || std::exchange(waitedForFirst, true))
+  static void onWake(pa_mainloop_api*, pa_io_event*, int fd, pa_io_event_flags_t, void* data) {
+    auto* watch = static_cast<Watch*>(data);
+    char bytes[64];
+    while (::read(fd, bytes, sizeof bytes) > 0) {
+    }
+    watch->wakePending = false;
+    watch->refresh();
+  }
+
+  // The caller's side: wakes PulseAudio's thread unless a wake-up is on its way.
+  void wake() {
+    if (wakePending.exchange(true))
       return;
-    struct Expiry {
-      pa_threaded_mainloop* loop;
-      bool expired = false;
-    } expiry{loop};
-    pa_mainloop_api* api = pa_threaded_mainloop_get_api(loop);
-    timeval at{};
-    pa_gettimeofday(&at);
-    pa_timeval_add(&at,
-                   static_cast<pa_usec_t>(std::chrono::microseconds(kFirstAnswerWait).count()));
-    pa_time_event* timer = api->time_new(
-        api, &at,
-        [](pa_mainloop_api*, pa_time_event*, const timeval*, void* data) {
-          auto* waiting = static_cast<Expiry*>(data);
-          waiting->expired = true;
-          pa_threaded_mainloop_signal(waiting->loop, 0);
-        },
-        &expiry);
-    if (timer == nullptr)
-      return;
-    while (!settledOnce && !expiry.expired)
-      pa_threaded_mainloop_wait(loop);
-    api->time_free(timer);
+    const char byte = 1;
+    if (::write(wakePipe[1], &byte, 1) != 1)
+      wakePending = false;
+  }
+
+  // The caller's side: the latest reading; before the first answer of all, waits for it once,
+  // briefly.
+  PulseDeviceReading latest() {
+    std::unique_lock guard(publishedLock);
+    if (!settledOnce && !std::exchange(waitedForFirst, true))
+      firstAnswer.wait_for(guard, kFirstAnswerWait, [this] { return settledOnce; });
+    return published;
   }
 
   static void onContextState(pa_context* context, void* data) {
@@ -239,38 +243,45 @@ struct PulseDeviceProbe::Watch {
 
 PulseDeviceProbe::PulseDeviceProbe(QByteArray server) : watch_(std::make_unique<Watch>()) {
   watch_->server = std::move(server);
+  if (::pipe2(watch_->wakePipe, O_NONBLOCK | O_CLOEXEC) != 0)
+    return;
   watch_->loop = pa_threaded_mainloop_new();
   if (watch_->loop == nullptr)
     return;
-  if (pa_threaded_mainloop_start(watch_->loop) < 0) {
+  pa_mainloop_api* api = pa_threaded_mainloop_get_api(watch_->loop);
+  watch_->wakeEvent =
+      api->io_new(api, watch_->wakePipe[0], PA_IO_EVENT_INPUT, &Watch::onWake, watch_.get());
+  if (watch_->wakeEvent == nullptr || pa_threaded_mainloop_start(watch_->loop) < 0) {
+    if (watch_->wakeEvent != nullptr)
+      api->io_free(watch_->wakeEvent);
     pa_threaded_mainloop_free(watch_->loop);
     watch_->loop = nullptr;
     return;
   }
-  pa_threaded_mainloop_lock(watch_->loop);
-  watch_->reconnect();
-  pa_threaded_mainloop_unlock(watch_->loop);
+  watch_->wake();  // connects on PulseAudio's thread
 }
 
 PulseDeviceProbe::~PulseDeviceProbe() {
-  if (watch_->loop == nullptr)
-    return;
-  pa_threaded_mainloop_lock(watch_->loop);
-  watch_->drop();
-  pa_threaded_mainloop_unlock(watch_->loop);
-  pa_threaded_mainloop_stop(watch_->loop);
-  pa_threaded_mainloop_free(watch_->loop);
+  if (watch_->loop != nullptr) {
+    pa_threaded_mainloop_lock(watch_->loop);
+    pa_mainloop_api* api = pa_threaded_mainloop_get_api(watch_->loop);
+    api->io_free(watch_->wakeEvent);
+    watch_->drop();
+    pa_threaded_mainloop_unlock(watch_->loop);
+    pa_threaded_mainloop_stop(watch_->loop);
+    pa_threaded_mainloop_free(watch_->loop);
+  }
+  for (const int fd : watch_->wakePipe) {
+    if (fd >= 0)
+      ::close(fd);
+  }
 }
 
 PulseDeviceReading PulseDeviceProbe::read() {
   if (watch_->loop == nullptr)
     return {};
-  pa_threaded_mainloop_lock(watch_->loop);
-  watch_->refresh();
-  watch_->awaitFirstAnswer();
-  const PulseDeviceReading reading = watch_->reading;
-  pa_threaded_mainloop_unlock(watch_->loop);
-  return reading;
+  watch_->wake();
+  return watch_->latest();
 }
 
 }  // namespace orvane::platform
