@@ -20,21 +20,10 @@ namespace {
 // modifier gesture, but it matches no chord.
 constexpr std::int64_t kUnknownKeyCode = -1;
 
-// The flag bit of a plain modifier (Fn and nothing have none here).
+// The flag bits of the modifier a key holds, none for none. Fn never comes from here: the X
+// server has no Fn key.
 std::uint64_t modifierFlag(std::optional<ModifierKey> modifier) {
-  switch (modifier.value_or(ModifierKey::fn)) {
-    case ModifierKey::shift:
-      return modifier_flags::shift;
-    case ModifierKey::control:
-      return modifier_flags::control;
-    case ModifierKey::option:
-      return modifier_flags::option;
-    case ModifierKey::command:
-      return modifier_flags::command;
-    case ModifierKey::fn:
-      break;
-  }
-  return 0;
+  return modifier ? modifier_flags::of(*modifier) : 0;
 }
 
 // The connection is lost: Xlib must not end the process; the edge reports the loss.
@@ -120,8 +109,8 @@ X11KeyboardEdge::X11KeyboardEdge(QByteArray displayName, Display* display, Displ
     connect(injectedKeys_, &InjectedKeyRegistry::sequenceRegistered, this,
             [this](const std::vector<KeyEdge>& edges) { liftGrabsFor(edges); });
   liftDeadline_.setSingleShot(true);
-  // The sequence's own deadline: past it, its keys are the user's again.
-  liftDeadline_.setInterval(InjectedKeyRegistry::kDeadline);
+  liftDeadline_.setTimerType(Qt::PreciseTimer);
+  liftDeadline_.setInterval(kLiftBound);
   connect(&liftDeadline_, &QTimer::timeout, this, [this] { restoreLiftedGrabs(); });
   notifier_ = std::make_unique<QSocketNotifier>(ConnectionNumber(display_), QSocketNotifier::Read);
   connect(notifier_.get(), &QSocketNotifier::activated, this, [this] { drain(); });

@@ -7,6 +7,7 @@
 #include <QSet>
 #include <QTimer>
 #include <QVector>
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -66,6 +67,12 @@ class X11KeyboardEdge final : public QObject, public KeyboardGrabs {
 
  private:
   class Tap;
+
+  // How long the grabs stay lifted for a sequence that is not seen in full: a little less than
+  // the registry remembers it, so that once the registry takes keys for the user's again,
+  // their chords are always swallowed again.
+  static constexpr std::chrono::milliseconds kLiftBound =
+      InjectedKeyRegistry::kDeadline - std::chrono::milliseconds(50);
 
   X11KeyboardEdge(QByteArray displayName, Display* display, Display* grabDisplay, int xiOpcode,
                   int xkbEventBase, InjectedKeyRegistry* injectedKeys);

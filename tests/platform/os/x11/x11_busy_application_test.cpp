@@ -26,6 +26,21 @@ constexpr std::chrono::seconds kBusy{2};
 constexpr int kKeyBoundMs = 20000;
 constexpr int kTypingBoundMs = 60000;
 
+// Blocks the main thread from its event loop, as a busy application does: for kBusy at least,
+// and on until the user on another thread is `done` (bounded by a hang guard); `busy` is true
+// meanwhile. Returns once the user is done and the main thread runs again.
+void blockMainThread(std::atomic<bool>& busy, const std::atomic<bool>& done) {
+  QTimer::singleShot(0, [&busy, &done] {
+    busy = true;
+    const Clock::time_point start = Clock::now();
+    QDeadlineTimer guard(kTypingBoundMs);
+    while ((Clock::now() - start < kBusy || !done.load()) && !guard.hasExpired())
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    busy = false;
+  });
+  test::runTask(test::waitUntil([&done] { return done.load(); }));
+}
+
 class X11BusyApplication : public X11HotkeyFixture {};
 
 TEST_F(X11BusyApplication, KeysReachAnotherClientWhileTheMainThreadIsBlocked) {
@@ -75,15 +90,7 @@ TEST_F(X11BusyApplication, KeysReachAnotherClientWhileTheMainThreadIsBlocked) {
     typistDone = true;
   });
 
-  QTimer::singleShot(0, [&] {
-    busy = true;
-    const Clock::time_point start = Clock::now();
-    QDeadlineTimer guard(kTypingBoundMs);
-    while ((Clock::now() - start < kBusy || !typistDone.load()) && !guard.hasExpired())
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    busy = false;
-  });
-  test::runTask(test::waitUntil([&] { return typistDone.load(); }));
+  blockMainThread(busy, typistDone);
   typist.join();
 
   const auto longest = *std::max_element(waits.begin(), waits.end());
@@ -126,15 +133,7 @@ TEST_F(X11BusyApplication, ACaptureLetsTheKeyboardGoWhileTheMainThreadIsBlocked)
     freedWhileBusy = free && busy.load();
     promptDone = true;
   });
-  QTimer::singleShot(0, [&] {
-    busy = true;
-    const Clock::time_point start = Clock::now();
-    QDeadlineTimer guard(kTypingBoundMs);
-    while ((Clock::now() - start < kBusy || !promptDone.load()) && !guard.hasExpired())
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    busy = false;
-  });
-  test::runTask(test::waitUntil([&] { return promptDone.load(); }));
+  blockMainThread(busy, promptDone);
   prompt.join();
   std::printf("the keyboard was free for another client %.1f ms into the block\n",
               static_cast<double>(waited.count()) / 1000.0);
