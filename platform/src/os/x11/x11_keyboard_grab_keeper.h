@@ -37,8 +37,6 @@ class X11KeyboardGrabKeeper final : public QObject {
   bool grab();
   // Gives the keyboard back; returns once the server has it back.
   void release();
-  // The keyboard is wanted, and held unless the main thread stalled.
-  bool isWanted() const { return wanted_; }
 
  private:
   explicit X11KeyboardGrabKeeper(Display* display);
