@@ -143,7 +143,7 @@ TEST_P(X11KeyboardLayouts, GesturesFireTheirChordAndAltGrTypesItsCharacter) {
   const QStringList expected{QString::fromUtf8(layout.rightAltTap),
                              QString::fromUtf8(layout.altGrLetter), QString::fromUtf8(layout.altM),
                              QString::fromUtf8(layout.leftAltLetter)};
-  // The table the issue asks for, one line per layout in the test log.
+  // The table of outcomes, one line per layout in the test log.
   std::printf("layout %-12s | right-Alt tap: %s | AltGr+A: %s | Alt+M: %s | left Alt+A: %s\n",
               layout.name, qPrintable(actual[0]), qPrintable(actual[1]), qPrintable(actual[2]),
               qPrintable(actual[3]));
