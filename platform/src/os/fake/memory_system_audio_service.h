@@ -11,7 +11,8 @@ namespace orvane::platform {
 // otherwise it keeps the capture state and answers the usual shapes with zero frames.
 class MemorySystemAudioService final : public SystemAudioService, public InMemoryStandIn {
  public:
-  Outcome<engine::EncodableMap> start(const QString& path) override;
+  // Answers at once.
+  void start(const QString& path, StartDone done) override;
   Outcome<engine::EncodableMap> pause() override;
   Outcome<engine::EncodableMap> resume() override;
   Outcome<engine::EncodableMap> stop() override;
@@ -21,6 +22,9 @@ class MemorySystemAudioService final : public SystemAudioService, public InMemor
   QString path;
   enum class State { idle, recording, paused } state = State::idle;
   QStringList calls;
+
+ private:
+  Outcome<engine::EncodableMap> startNow(const QString& path);
 };
 
 }  // namespace orvane::platform
