@@ -214,8 +214,10 @@ class TrayProgramTest : public RealBackendsProgramTest {
     return icon;
   }
 
-  // Clicks the icon with `button` and expects the menu mapped at once and still 2 s later.
-  void expectMenuStaysOpen(const ProgramWindow& icon, int button, const char* what) {
+  // Clicks the icon with `button` and expects the menu mapped at once and still 2 s later; the
+  // menu then still open is kept as `caseName`.
+  void expectMenuStaysOpen(const ProgramWindow& icon, int button, const char* what,
+                           const QString& caseName) {
     SCOPED_TRACE(what);
     const QPoint center = icon.position + QPoint(icon.size.width() / 2, icon.size.height() / 2);
     run(QStringLiteral("xdotool"),
@@ -226,7 +228,9 @@ class TrayProgramTest : public RealBackendsProgramTest {
     QElapsedTimer open;
     open.start();
     pollUntil([&] { return open.elapsed() >= kMenuStaysOpenMs; });
-    EXPECT_TRUE(x.popup(program.processId()).has_value()) << "the menu closed by itself";
+    const std::optional<ProgramWindow> menu = x.popup(program.processId());
+    ASSERT_TRUE(menu) << "the menu closed by itself";
+    screenshot(*menu, caseName);
   }
 
   void closeMenu() {
@@ -244,9 +248,9 @@ TEST_F(TrayProgramTest, BothButtonsOpenTheMenuAndItStaysOpenAlsoWhileARecordingR
   const std::optional<ProgramWindow> icon = trayIcon();
   ASSERT_TRUE(icon) << "the tray icon was not embedded; " << log().toStdString();
 
-  expectMenuStaysOpen(*icon, 3, "right button");
+  expectMenuStaysOpen(*icon, 3, "right button", QStringLiteral("tray-menu"));
   closeMenu();
-  expectMenuStaysOpen(*icon, 1, "left button");
+  expectMenuStaysOpen(*icon, 1, "left button", QStringLiteral("tray-menu-left"));
 
   // "Start voice typing", chosen in the open menu with the keys: the first enabled entries
   // are the window's and then dictation's.
@@ -259,7 +263,8 @@ TEST_F(TrayProgramTest, BothButtonsOpenTheMenuAndItStaysOpenAlsoWhileARecordingR
   })) << log().toStdString();
   ASSERT_EQ(program.state(), QProcess::Running) << log().toStdString();
 
-  expectMenuStaysOpen(*icon, 3, "right button while recording");
+  expectMenuStaysOpen(*icon, 3, "right button while recording",
+                      QStringLiteral("tray-menu-recording"));
   closeMenu();
 }
 
