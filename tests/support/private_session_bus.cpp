@@ -222,11 +222,20 @@ bool PrivateSessionBus::answerNewKeyringPrompt(const QByteArray& password) const
   const QString xdotool = QStandardPaths::findExecutable(QStringLiteral("xdotool"));
   const QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
   const QString text = QString::fromUtf8(password);
-  // The keys go where the keyboard focus is, as a person's typing does: the prompt took it.
+  // The keys go where the keyboard focus is, as a person's typing does: first the prompt must
+  // be the active window.
+  const bool active = waitForReady(*bus_, kStartBoundMs, [&] {
+    runCommand(
+        xdotool,
+        {QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::fromLatin1(*window)},
+        environment);
+    const auto focused = runCommand(xdotool, {QStringLiteral("getactivewindow")}, environment);
+    return focused && focused->trimmed() == *window;
+  });
+  if (!active)
+    return false;
   for (const QStringList& step :
-       {QStringList{QStringLiteral("windowactivate"), QStringLiteral("--sync"),
-                    QString::fromLatin1(*window)},
-        QStringList{QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), text},
+       {QStringList{QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), text},
         QStringList{QStringLiteral("key"), QStringLiteral("Tab")},
         QStringList{QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), text},
         QStringList{QStringLiteral("key"), QStringLiteral("Return")}}) {

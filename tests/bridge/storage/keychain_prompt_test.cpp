@@ -4,6 +4,7 @@
 
 #include <QElapsedTimer>
 
+#include "core/src/ports/secure_store.h"
 #include "core/src/ports/secure_store_exception.h"
 #include "engine/plugins/keychain/keychain_plugin.h"
 #include "engine/src/engine.h"
