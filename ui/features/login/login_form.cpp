@@ -69,6 +69,16 @@ void setShown(QWidget* line, bool shown) {
   line->parentWidget()->setVisible(shown);
 }
 
+// Awaits a step of the account session and gives its failure, or none.
+QCoro::Task<std::exception_ptr> failureOf(QCoro::Task<void> step) {
+  try {
+    co_await step;
+  } catch (...) {
+    co_return std::current_exception();
+  }
+  co_return nullptr;
+}
+
 bool isCancelledFailure(const std::exception_ptr& failure) {
   try {
     std::rethrow_exception(failure);
@@ -419,13 +429,8 @@ void LoginForm::sendCode() {
 
 QCoro::Task<void> LoginForm::runSend(QString phone, QString invite) {
   const QPointer<LoginForm> self(this);
-  std::exception_ptr failure;
-  try {
-    auto starting = context_.accountSession().startLogin(std::move(phone), std::move(invite));
-    co_await starting;
-  } catch (...) {
-    failure = std::current_exception();
-  }
+  auto step = failureOf(context_.accountSession().startLogin(std::move(phone), std::move(invite)));
+  const std::exception_ptr failure = co_await step;
   if (self.isNull())
     co_return;
   if (failure)
@@ -486,13 +491,8 @@ void LoginForm::signInWithGoogle() {
 
 QCoro::Task<void> LoginForm::runGoogle(QString invite) {
   const QPointer<LoginForm> self(this);
-  std::exception_ptr failure;
-  try {
-    auto signingIn = context_.accountSession().authenticateGoogle(std::move(invite));
-    co_await signingIn;
-  } catch (...) {
-    failure = std::current_exception();
-  }
+  auto step = failureOf(context_.accountSession().authenticateGoogle(std::move(invite)));
+  const std::exception_ptr failure = co_await step;
   if (self.isNull())
     co_return;
   if (failure && !isCancelledFailure(failure))
@@ -528,13 +528,8 @@ void LoginForm::verify() {
 
 QCoro::Task<void> LoginForm::runVerify(QString code) {
   const QPointer<LoginForm> self(this);
-  std::exception_ptr failure;
-  try {
-    auto verifying = context_.accountSession().verifyLogin(std::move(code));
-    co_await verifying;
-  } catch (...) {
-    failure = std::current_exception();
-  }
+  auto step = failureOf(context_.accountSession().verifyLogin(std::move(code)));
+  const std::exception_ptr failure = co_await step;
   if (self.isNull())
     co_return;
   verifying_ = false;
@@ -557,13 +552,8 @@ void LoginForm::saveSignInAgain() {
 
 QCoro::Task<void> LoginForm::runSaveAgain() {
   const QPointer<LoginForm> self(this);
-  std::exception_ptr failure;
-  try {
-    auto saving = context_.accountSession().retrySavingSignIn();
-    co_await saving;
-  } catch (...) {
-    failure = std::current_exception();
-  }
+  auto step = failureOf(context_.accountSession().retrySavingSignIn());
+  const std::exception_ptr failure = co_await step;
   if (self.isNull())
     co_return;
   verifying_ = false;
@@ -602,13 +592,8 @@ void LoginForm::resend() {
 
 QCoro::Task<void> LoginForm::runResend() {
   const QPointer<LoginForm> self(this);
-  std::exception_ptr failure;
-  try {
-    auto resending = context_.accountSession().resendLoginCode();
-    co_await resending;
-  } catch (...) {
-    failure = std::current_exception();
-  }
+  auto step = failureOf(context_.accountSession().resendLoginCode());
+  const std::exception_ptr failure = co_await step;
   if (self.isNull())
     co_return;
   if (failure)
