@@ -69,14 +69,20 @@ void setShown(QWidget* line, bool shown) {
   line->parentWidget()->setVisible(shown);
 }
 
-// Awaits a step of the account session and gives its failure, or none.
-QCoro::Task<std::exception_ptr> failureOf(QCoro::Task<void> step) {
+// How a step of the account session ended: its failure, or none. (A task cannot carry an
+// exception_ptr as its value, since it keeps its own failure in one.)
+struct StepOutcome {
+  std::exception_ptr failure;
+};
+
+// Awaits a step of the account session and gives its failure instead of throwing it.
+QCoro::Task<StepOutcome> failureOf(QCoro::Task<void> step) {
   try {
     co_await step;
   } catch (...) {
-    co_return std::current_exception();
+    co_return StepOutcome{std::current_exception()};
   }
-  co_return nullptr;
+  co_return StepOutcome{};
 }
 
 bool isCancelledFailure(const std::exception_ptr& failure) {
@@ -430,7 +436,7 @@ void LoginForm::sendCode() {
 QCoro::Task<void> LoginForm::runSend(QString phone, QString invite) {
   const QPointer<LoginForm> self(this);
   auto step = failureOf(context_.accountSession().startLogin(std::move(phone), std::move(invite)));
-  const std::exception_ptr failure = co_await step;
+  const std::exception_ptr failure = (co_await step).failure;
   if (self.isNull())
     co_return;
   if (failure)
@@ -492,7 +498,7 @@ void LoginForm::signInWithGoogle() {
 QCoro::Task<void> LoginForm::runGoogle(QString invite) {
   const QPointer<LoginForm> self(this);
   auto step = failureOf(context_.accountSession().authenticateGoogle(std::move(invite)));
-  const std::exception_ptr failure = co_await step;
+  const std::exception_ptr failure = (co_await step).failure;
   if (self.isNull())
     co_return;
   if (failure && !isCancelledFailure(failure))
@@ -529,7 +535,7 @@ void LoginForm::verify() {
 QCoro::Task<void> LoginForm::runVerify(QString code) {
   const QPointer<LoginForm> self(this);
   auto step = failureOf(context_.accountSession().verifyLogin(std::move(code)));
-  const std::exception_ptr failure = co_await step;
+  const std::exception_ptr failure = (co_await step).failure;
   if (self.isNull())
     co_return;
   verifying_ = false;
@@ -553,7 +559,7 @@ void LoginForm::saveSignInAgain() {
 QCoro::Task<void> LoginForm::runSaveAgain() {
   const QPointer<LoginForm> self(this);
   auto step = failureOf(context_.accountSession().retrySavingSignIn());
-  const std::exception_ptr failure = co_await step;
+  const std::exception_ptr failure = (co_await step).failure;
   if (self.isNull())
     co_return;
   verifying_ = false;
@@ -593,7 +599,7 @@ void LoginForm::resend() {
 QCoro::Task<void> LoginForm::runResend() {
   const QPointer<LoginForm> self(this);
   auto step = failureOf(context_.accountSession().resendLoginCode());
-  const std::exception_ptr failure = co_await step;
+  const std::exception_ptr failure = (co_await step).failure;
   if (self.isNull())
     co_return;
   if (failure)
