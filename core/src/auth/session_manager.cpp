@@ -139,6 +139,12 @@ QCoro::Task<void> SessionManager::verifyLogin(QString code) {
   const auto pending = state_.pendingChallenge();
   if (!pending)
     throw notSignedIn();
+  if (unsavedSignIn_ && unsavedSignIn_->generation == sessionGeneration_) {
+    // The code of this step is spent already; sending it again would only be refused as used.
+    // Typing it again means the same as "Try again": store the session the service issued.
+    co_await retrySavingSignIn();
+    co_return;
+  }
   const Alive alive = alive_;
   const quint64 generation = sessionGeneration_;
   std::optional<UserSessionIssued> issued;

@@ -68,6 +68,28 @@ TEST_F(SignInStorageTest, LeavingTheCodeStepEndsTheUnsavedSessionAndAsksForANewC
   }
 }
 
+// Typing the spent code again, instead of pressing "Try again", stores the waiting session: the
+// service would refuse the code as used, and the sheet would ask for a new one.
+TEST_F(SignInStorageTest, TheSpentCodeTypedAgainStoresTheWaitingSession) {
+  runTask(manager->startLogin(QStringLiteral("+8613800000000"), QString()));
+  service.route("POST", kVerifyPath,
+                [used = false](const std::shared_ptr<ServiceExchange>& exchange) mutable {
+                  if (used) {
+                    exchange->respondJson(409, errorJson("challenge_consumed"));
+                    return;
+                  }
+                  used = true;
+                  exchange->respondJson(200, sessionJson("acc-1", "ref-1"));
+                });
+  store.writeOutcome.failNext(kLockedKeyring);
+  EXPECT_TRUE(failureOf<SecureStoreException>(manager->verifyLogin(QStringLiteral("123456"))));
+  runTask(manager->verifyLogin(QStringLiteral("123456")));
+  EXPECT_TRUE(manager->isSignedIn());
+  EXPECT_FALSE(manager->state().signInUnsaved);
+  EXPECT_EQ(store.values.value(keychain_items::kRefreshToken), QStringLiteral("ref-1"));
+  EXPECT_EQ(requestCount("POST", kVerifyPath), 1) << "the spent code was not sent again";
+}
+
 TEST_F(SignInStorageTest, AServiceFailureOfTheCodeLeavesNothingToStoreAgain) {
   runTask(manager->startLogin(QStringLiteral("+8613800000000"), QString()));
   service.respondJson("POST", kVerifyPath, 409, errorJson("challenge_consumed"));
