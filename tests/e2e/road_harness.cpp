@@ -66,7 +66,8 @@ QStringList filesBelow(const QString& folder, const QStringList& patterns = {}) 
 
 RoadHarness::RoadHarness(RoadSetup setup)
     : setup_(std::move(setup)),
-      bus_(testing::PrivateSessionBus::Options{.secretService = true}),
+      bus_(testing::PrivateSessionBus::Options{.secretService = !setup_.firstRun,
+                                               .keyringPrompts = setup_.firstRun}),
       pulse_(testing::PrivatePulseServer::Options{.pipeSource = true}) {
   if (pulse_.running())
     microphone_ =
@@ -159,7 +160,7 @@ bool RoadHarness::storePreferences(QString& why) {
 
 std::optional<QString> RoadHarness::start() {
   QString why;
-  if (!seedKeychain(why) || !storePreferences(why))
+  if (!setup_.firstRun && (!seedKeychain(why) || !storePreferences(why)))
     return why;
 
   platform::testing::PasteTargetProcess::Options target;
@@ -184,6 +185,18 @@ std::optional<QString> RoadHarness::start() {
   program_.start(testing::programPath(), {});
   if (!program_.waitForStarted(kProgramGuardMs))
     return QStringLiteral("Orvane did not start: ") + program_.errorString();
+  return std::nullopt;
+}
+
+std::optional<testing::ProgramWindow> RoadHarness::windowOfSize(QSize size) {
+  std::optional<testing::ProgramWindow> window;
+  pollUntil([&] {
+    window = windows_.find(program_.processId());
+    return (window && window->viewable && window->size == size) ||
+           program_.state() == QProcess::NotRunning;
+  });
+  if (window && window->viewable && window->size == size)
+    return window;
   return std::nullopt;
 }
 
@@ -255,6 +268,13 @@ void RoadHarness::startFocusSampling() {
 QSet<unsigned long> RoadHarness::stopFocusSampling() {
   focusSampler_.stop();
   return focusSeen_;
+}
+
+QJsonObject RoadHarness::storedSettings() const {
+  QFile file(home_.dataHome() + QStringLiteral("/Lumeth/settings.json"));
+  if (!file.open(QIODevice::ReadOnly))
+    return {};
+  return QJsonDocument::fromJson(file.readAll()).object();
 }
 
 QList<HistoryRecord> RoadHarness::history() const {

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QElapsedTimer>
+#include <QJsonObject>
 #include <QProcess>
 #include <QSet>
 #include <QString>
@@ -36,6 +37,10 @@ struct RoadSetup {
   bool terminalTarget = false;
   // The native side's stored answer to recording what the computer plays.
   bool systemAudioOptIn = false;
+  // A new user: a fresh home with nothing stored (the language page comes first, nobody is
+  // signed in) and a desktop whose keyring does not exist yet, so that the first secret
+  // raises the keyring's prompt.
+  bool firstRun = false;
 };
 
 // Everything a user of the program has, private to one run: a D-Bus session with an unlocked
@@ -52,9 +57,18 @@ class RoadHarness {
   // Why a service the run needs is not there; empty when everything runs.
   QString missingService() const;
 
-  // Seeds the signed-in account and the preferences, shows the target and starts the program.
-  // Gives the reason on failure.
+  // Seeds the signed-in account and the preferences (not on a first run), shows the target and
+  // starts the program. Gives the reason on failure.
   std::optional<QString> start();
+  // The program's window once it is shown at `size`.
+  std::optional<testing::ProgramWindow> windowOfSize(QSize size);
+  // How many windows of the program are viewable (popups included).
+  int viewableWindows() { return windows_.viewableCount(program_.processId()); }
+  // The keyring's prompt on the screen, and a person's answer to it.
+  bool keyringPromptShown() const { return bus_.keyringPromptShown(); }
+  bool answerKeyringPrompt(const QByteArray& password) const {
+    return bus_.answerNewKeyringPrompt(password);
+  }
   // Activates the target and waits until the window manager says it is active.
   bool activateTarget();
   // Waits until the program logs that its global shortcuts are registered.
@@ -79,6 +93,8 @@ class RoadHarness {
   void startFocusSampling();
   QSet<unsigned long> stopFocusSampling();
 
+  // The application's "settings.json" as stored.
+  QJsonObject storedSettings() const;
   // The records of "history.json" in the application-data folder.
   QList<HistoryRecord> history() const;
   // The files below one of the program's folders.

@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/src/voice/voice_pcm_protocol.h"
+#include "tests/support/service/device_registration_route.h"
 #include "tests/support/service/proxied_upload_routes.h"
 #include "tests/support/service/voice_pcm_responder.h"
 
@@ -73,6 +74,29 @@ void scriptRoadService(LoopbackService& service) {
                       json({{"title", "Plan"},
                             {"summary", kMeetingSummary.toStdString()},
                             {"todos", nlohmann::json::array()}}));
+}
+
+void scriptFirstSignIn(LoopbackService& service) {
+  service.respondJson("POST", kChallengesPath, 200,
+                      R"({"challenge_id": "ch-e2e", "expires_in_ms": 300000,
+                          "resend_after_ms": 60000})");
+  auto used = std::make_shared<bool>(false);
+  service.route("POST", kVerifyPath, [used](const std::shared_ptr<ServiceExchange>& exchange) {
+    const auto body = nlohmann::json::parse(exchange->request().body.toStdString(), nullptr, false);
+    if (*used) {
+      exchange->respondJson(409, R"({"error": {"code": "challenge_consumed",
+                                      "message": "already used"}})");
+      return;
+    }
+    if (!body.is_object() || body.value("otp", "") != kOneTimeCode.toStdString()) {
+      exchange->respondJson(400, R"({"error": {"code": "invalid_otp", "message": "wrong"}})");
+      return;
+    }
+    *used = true;
+    exchange->respondJson(200, sessionJson());
+  });
+  service.respond("GET", kApi + QStringLiteral("auth/providers"), 404);
+  answerDeviceRegistration(service, kDeviceCredential);
 }
 
 }  // namespace orvane::test::e2e

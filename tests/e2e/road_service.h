@@ -17,6 +17,12 @@ inline const QString kMeetingSummary = QStringLiteral("The plan was agreed.");
 inline const QString kRefreshToken = QStringLiteral("e2e-refresh-token");
 inline const QString kDeviceCredential = QStringLiteral("e2e-device-credential");
 
+// The phone number and one-time code of the first sign-in.
+inline const QString kPhoneNumber = QStringLiteral("13800138000");
+inline const QString kOneTimeCode = QStringLiteral("482193");
+inline const QString kChallengesPath = QStringLiteral("/api/client/v1/auth/challenges");
+inline const QString kVerifyPath = QStringLiteral("/api/client/v1/auth/challenges/ch-e2e/verify");
+
 // Where the meeting's recording is uploaded to.
 inline const QString kUploadContentPath = QStringLiteral("/api/client/v1/uploads/s-1/content");
 
@@ -25,5 +31,10 @@ inline const QString kUploadContentPath = QStringLiteral("/api/client/v1/uploads
 // text once it received sound, an empty text for silence alone), polishing, and the meeting's
 // upload, transcription job and minutes. The upload's content is kept in its requests.
 void scriptRoadService(LoopbackService& service);
+
+// Adds the first sign-in of a new user: a challenge for kPhoneNumber, whose code kOneTimeCode the
+// service accepts once (a second use is refused as "challenge_consumed", as the service does),
+// no Google sign-in, and device registrations held to the documented record.
+void scriptFirstSignIn(LoopbackService& service);
 
 }  // namespace orvane::test::e2e

@@ -5,13 +5,18 @@
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
+#include <QJsonObject>
+#include <QJsonValue>
 #include <cstdio>
+#include <nlohmann/json.hpp>
 
 #include "tests/e2e/road_harness.h"
 #include "tests/e2e/road_service.h"
 #include "tests/e2e/uploaded_audio.h"
 #include "tests/support/private_x_session.h"
 #include "tests/support/required_service.h"
+#include "tests/support/service/device_registration_route.h"
+#include "tests/support/ui/program_pointer.h"
 #include "tests/support/zeph_fixtures.h"
 
 // Xlib last: its macros (None, Bool, KeyPress) would clash with names in Qt's headers.
@@ -34,6 +39,12 @@ constexpr int kToneSeconds = 30;
 constexpr qint64 kMeetingMs = 6500;
 // Audio the double must have received before a silent run is stopped: one second.
 constexpr qint64 kSilentRunBytes = 32000;
+// The windows of a first run.
+constexpr QSize kLanguageWindow(560, 360);
+constexpr QSize kMainWindow(1280, 880);
+// How long the person at the keyring's prompt reads and types: longer than the ten seconds after
+// which the keyring store used to give up.
+constexpr qint64 kPersonAtThePromptMs = 15000;
 
 // What lands in the target.
 enum class Expected {
@@ -242,6 +253,111 @@ TEST_F(RoadTest, AMeetingRecordsBothSourcesAndKeepsTheServicesTranscript) {
   const QStringList kept = harness->recordings();
   for (const QString& file : harness->recordingsAnywhere())
     EXPECT_TRUE(kept.contains(file)) << file.toStdString();
+  EXPECT_EQ(harness->terminate(), 0);
+}
+
+// A new user's first run from a fresh home folder, all of it through the screen, the keyboard
+// and the mouse: the language page; sign-in by phone code in the sheet, against a service that
+// holds the device registration to its documented record; the desktop's prompt for a new
+// keyring answered after 15 s; the guide to its end; then a cloud dictation into the target
+// window.
+TEST_F(RoadTest, AFirstRunSignsInThroughTheGuideAndDictatesInTheCloud) {
+  using orvane::testing::clickAt;
+  using orvane::testing::pressKeys;
+  using orvane::testing::typeText;
+  ORVANE_REQUIRE_SERVICE(orvane::testing::privateXSession().running,
+                         orvane::testing::privateXSession().failure.toStdString());
+  RoadSetup setup;
+  setup.firstRun = true;
+  harness = std::make_unique<RoadHarness>(setup);
+  const QString missing = harness->missingService();
+  ORVANE_REQUIRE_SERVICE(missing.isEmpty(), missing.toStdString());
+  scriptFirstSignIn(harness->service());
+  const std::optional<QString> failure = harness->start();
+  ASSERT_EQ(failure, std::nullopt) << failure->toStdString();
+
+  // The language page: English, through its picker.
+  const auto language = harness->windowOfSize(kLanguageWindow);
+  ASSERT_TRUE(language) << harness->log().toStdString();
+  harness->screenshot(QStringLiteral("first-run-language"));
+  const std::optional<QPoint> picker = orvane::testing::languagePickerPoint(
+      *language, orvane::testing::grabProgramWindow(*language));
+  ASSERT_TRUE(picker) << "nothing drawn on the language page";
+  const int windowsBefore = harness->viewableWindows();
+  ASSERT_TRUE(clickAt(*picker));
+  ASSERT_TRUE(pollUntil([&] { return harness->viewableWindows() > windowsBefore; }));
+  ASSERT_TRUE(
+      pressKeys({QStringLiteral("Down"), QStringLiteral("Down"), QStringLiteral("Return")}));
+
+  // The main window with the sign-in sheet, which holds the focus: Tab reaches the phone
+  // field, and Return sends the code.
+  const auto main = harness->windowOfSize(kMainWindow);
+  ASSERT_TRUE(main) << harness->log().toStdString();
+  ASSERT_TRUE(orvane::testing::activateWindow(main->id));
+  harness->screenshot(QStringLiteral("first-run-sign-in"));
+  ASSERT_TRUE(pressKeys({QStringLiteral("Tab")}));
+  ASSERT_TRUE(typeText(kPhoneNumber));
+  ASSERT_TRUE(pressKeys({QStringLiteral("Return")}));
+  ASSERT_TRUE(pollUntil([&] { return !harness->service().requestsTo(kChallengesPath).isEmpty(); }))
+      << harness->log().toStdString();
+
+  // The code step has the keyboard: the code is typed and checked at once. The service accepts
+  // it; the keyring does not exist yet, and the desktop asks for a new keyring password.
+  harness->screenshot(QStringLiteral("first-run-code"));
+  ASSERT_TRUE(typeText(kOneTimeCode));
+  ASSERT_TRUE(pollUntil([&] { return harness->keyringPromptShown(); }))
+      << harness->log().toStdString();
+  harness->screenshot(QStringLiteral("first-run-keyring-prompt"));
+  QElapsedTimer reading;
+  reading.start();
+  pollUntil([&] { return reading.hasExpired(kPersonAtThePromptMs); }, 2 * kPersonAtThePromptMs);
+  ASSERT_TRUE(harness->answerKeyringPrompt("orvane-keyring"));
+  harness->screenshot(QStringLiteral("first-run-keyring-answered"));
+
+  // Signed in with the one code, and the device registered with the word the service admits.
+  ASSERT_TRUE(pollUntil([&] {
+    return !harness->service().requestsTo(kDeviceRegistrationPath).isEmpty();
+  })) << harness->log().toStdString();
+  EXPECT_EQ(harness->service().requestsTo(kVerifyPath).size(), 1);
+  const auto registration = nlohmann::json::parse(
+      harness->service().requestsTo(kDeviceRegistrationPath).first().body.toStdString());
+  EXPECT_EQ(registration["platform"], "macos");
+  EXPECT_FALSE(registration.value("os_version", "").empty());
+  EXPECT_FALSE(harness->log().contains("device registration failed"))
+      << harness->log().toStdString();
+  harness->screenshot(QStringLiteral("first-run-signed-in"));
+
+  // The guide follows the sheet, on its welcome step with the account signed in; each step's
+  // live primary button has the keyboard.
+  ASSERT_TRUE(orvane::testing::activateWindow(main->id));
+  harness->screenshot(QStringLiteral("first-run-welcome"));
+  ASSERT_TRUE(pressKeys({QStringLiteral("Return")}));  // Get started
+  harness->screenshot(QStringLiteral("first-run-permissions"));
+  for (const char* step : {"try-it", "meeting", "assistant"}) {
+    ASSERT_TRUE(pressKeys({QStringLiteral("Return")}));
+    harness->screenshot(QStringLiteral("first-run-") + QString::fromLatin1(step));
+  }
+  ASSERT_TRUE(pressKeys({QStringLiteral("Return")}));  // Finish
+  ASSERT_TRUE(pollUntil([&] {
+    return harness->storedSettings().value(QStringLiteral("lumeth.onboarding.completed.v1")) ==
+           QJsonValue(true);
+  })) << harness->log().toStdString();
+  harness->screenshot(QStringLiteral("first-run-home"));
+
+  // A cloud dictation into the target window.
+  ASSERT_TRUE(harness->waitForShortcuts()) << harness->log().toStdString();
+  ASSERT_TRUE(harness->activateTarget());
+  startListening(QStringLiteral("first-run-listening"));
+  if (HasFatalFailure())
+    return;
+  ASSERT_TRUE(harness->speak());
+  harness->tap(kDictationKey);
+  ASSERT_TRUE(pollUntil([&] { return harness->target().text().has_value(); }))
+      << harness->log().toStdString();
+  EXPECT_EQ(*harness->target().text(), kPolishedText);
+  // Registered once, not before every call of the cloud.
+  EXPECT_EQ(harness->service().requestsTo(kDeviceRegistrationPath).size(), 1);
+  EXPECT_FALSE(harness->log().contains("No such method")) << harness->log().toStdString();
   EXPECT_EQ(harness->terminate(), 0);
 }
 

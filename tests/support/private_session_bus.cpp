@@ -93,7 +93,9 @@ PrivateSessionBus::PrivateSessionBus(Options options) {
     stopChild(bus_);
     return;
   }
-  if (options.secretService && !startSecretService(environment)) {
+  if ((options.secretService || options.keyringPrompts) &&
+      !startSecretService(environment, options.keyringPrompts)) {
+    stopChild(prompter_);
     stopChild(keyring_);
     stopChild(bus_);
     return;
@@ -104,7 +106,8 @@ PrivateSessionBus::PrivateSessionBus(Options options) {
   address_ = address;
 }
 
-bool PrivateSessionBus::startSecretService(const QProcessEnvironment& busEnvironment) {
+bool PrivateSessionBus::startSecretService(const QProcessEnvironment& busEnvironment,
+                                           bool prompts) {
   const QString keyring = QStandardPaths::findExecutable(QStringLiteral("gnome-keyring-daemon"));
   const QString dbusSend = QStandardPaths::findExecutable(QStringLiteral("dbus-send"));
   if (keyring.isEmpty()) {
@@ -124,11 +127,26 @@ bool PrivateSessionBus::startSecretService(const QProcessEnvironment& busEnviron
   keyring_->setProcessEnvironment(environment);
   keyring_->setStandardOutputFile(QProcess::nullDevice());
   keyring_->setStandardErrorFile(base + QStringLiteral("/keyring.log"));
-  keyring_->start(keyring, {QStringLiteral("--foreground"), QStringLiteral("--components=secrets"),
-                            QStringLiteral("--unlock")});
+  QStringList arguments{QStringLiteral("--foreground"), QStringLiteral("--components=secrets")};
+  if (!prompts)
+    arguments << QStringLiteral("--unlock");
+  keyring_->start(keyring, arguments);
   if (!keyring_->waitForStarted(kStartBoundMs)) {
     failure_ = QStringLiteral("gnome-keyring-daemon did not start: ") + keyring_->errorString();
     return false;
+  }
+  if (prompts) {
+    // No keyring yet: it is made, behind a prompt, when the first secret arrives.
+    keyring_->closeWriteChannel();
+    if (!waitForReady(*keyring_, kStartBoundMs, [&] {
+          return nameHasOwner(dbusSend, busEnvironment, QStringLiteral("org.freedesktop.secrets"));
+        })) {
+      failure_ =
+          QStringLiteral("the Secret Service did not come up (see %1/keyring.log)").arg(base);
+      folder_.setAutoRemove(false);
+      return false;
+    }
+    return startPrompter(environment);
   }
   // --unlock reads the password until the end of its input.
   // Written out here: the guard waits without an event loop, which would otherwise never send it.
@@ -144,6 +162,89 @@ bool PrivateSessionBus::startSecretService(const QProcessEnvironment& busEnviron
   return true;
 }
 
+bool PrivateSessionBus::startPrompter(const QProcessEnvironment& keyringEnvironment) {
+  const QString prompter = QStringLiteral("/usr/libexec/gcr-prompter");
+  const QString dbusSend = QStandardPaths::findExecutable(QStringLiteral("dbus-send"));
+  if (!QFileInfo(prompter).isExecutable()) {
+    failure_ = QStringLiteral("gcr-prompter (package gcr) is not installed");
+    return false;
+  }
+  if (qEnvironmentVariableIsEmpty("DISPLAY")) {
+    failure_ = QStringLiteral("the keyring's prompter needs an X display");
+    return false;
+  }
+  QProcessEnvironment environment = keyringEnvironment;
+  environment.insert(QStringLiteral("DISPLAY"), qEnvironmentVariable("DISPLAY"));
+  environment.insert(QStringLiteral("GCR_PERSIST"), QStringLiteral("1"));  // no idle exit
+  prompter_ = std::make_unique<QProcess>();
+  prompter_->setProcessEnvironment(environment);
+  prompter_->setStandardOutputFile(QProcess::nullDevice());
+  prompter_->setStandardErrorFile(folder_.path() + QStringLiteral("/prompter.log"));
+  prompter_->start(prompter, {});
+  if (!prompter_->waitForStarted(kStartBoundMs) || !waitForReady(*prompter_, kStartBoundMs, [&] {
+        return nameHasOwner(dbusSend, environment,
+                            QStringLiteral("org.gnome.keyring.SystemPrompter"));
+      })) {
+    failure_ =
+        QStringLiteral("gcr-prompter did not come up (see %1/prompter.log)").arg(folder_.path());
+    folder_.setAutoRemove(false);
+    return false;
+  }
+  return true;
+}
+
+namespace {
+
+// The prompter's dialog: its visible window (the prompter also keeps an unmapped leader).
+std::optional<QByteArray> promptWindow() {
+  const QString xdotool = QStandardPaths::findExecutable(QStringLiteral("xdotool"));
+  if (xdotool.isEmpty())
+    return std::nullopt;
+  const auto found = runCommand(xdotool,
+                                {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                 QStringLiteral("--class"), QStringLiteral("gcr-prompter")},
+                                QProcessEnvironment::systemEnvironment());
+  if (!found || found->trimmed().isEmpty())
+    return std::nullopt;
+  return found->trimmed().split('\n').last();
+}
+
+}  // namespace
+
+bool PrivateSessionBus::keyringPromptShown() const {
+  return promptWindow().has_value();
+}
+
+bool PrivateSessionBus::answerNewKeyringPrompt(const QByteArray& password) const {
+  const std::optional<QByteArray> window = promptWindow();
+  if (!window)
+    return false;
+  const QString xdotool = QStandardPaths::findExecutable(QStringLiteral("xdotool"));
+  const QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  const QString text = QString::fromUtf8(password);
+  // The keys go where the keyboard focus is, as a person's typing does: first the prompt must
+  // be the active window.
+  const bool active = waitForReady(*bus_, kStartBoundMs, [&] {
+    runCommand(
+        xdotool,
+        {QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::fromLatin1(*window)},
+        environment);
+    const auto focused = runCommand(xdotool, {QStringLiteral("getactivewindow")}, environment);
+    return focused && focused->trimmed() == *window;
+  });
+  if (!active)
+    return false;
+  for (const QStringList& step :
+       {QStringList{QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), text},
+        QStringList{QStringLiteral("key"), QStringLiteral("Tab")},
+        QStringList{QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), text},
+        QStringList{QStringLiteral("key"), QStringLiteral("Return")}}) {
+    if (!runCommand(xdotool, step, environment))
+      return false;
+  }
+  return true;
+}
+
 PrivateSessionBus::~PrivateSessionBus() {
   if (running()) {
     if (previousAddress_)
@@ -151,6 +252,7 @@ PrivateSessionBus::~PrivateSessionBus() {
     else
       qunsetenv("DBUS_SESSION_BUS_ADDRESS");
   }
+  stopChild(prompter_);
   stopChild(keyring_);
   stopChild(bus_);
 }

@@ -39,7 +39,8 @@ QCoro::Task<engine::EncodableValue> SecureStorageStore::call(QString operation, 
     const std::optional<qint64> status =
         secureStoreStatusCode(error.code(), error.message(), error.details());
     const SecureStoreException failure(
-        failurePrefix + secureStoreHint(error.code(), error.message(), status) + u')', status);
+        failurePrefix + secureStoreHint(error.code(), error.message(), status) + u')', status,
+        secureStoreFailure(error.code(), error.message()));
     log().warning(failure.toString() + QStringLiteral("; raw=") + error.code() + u'/' +
                   error.message());
     throw failure;
@@ -47,7 +48,8 @@ QCoro::Task<engine::EncodableValue> SecureStorageStore::call(QString operation, 
     QString engineMessage = QString::fromUtf8(missing.what());
     if (engineMessage.isEmpty())
       engineMessage = QStringLiteral("plugin not registered");
-    const SecureStoreException failure(failurePrefix + QStringLiteral("error): ") + engineMessage);
+    const SecureStoreException failure(failurePrefix + QStringLiteral("error): ") + engineMessage,
+                                       std::nullopt, SecureStoreFailure::unavailable);
     log().severe(failure.toString());
     throw failure;
   }

@@ -76,4 +76,25 @@ QString secureStoreHint(const QString& code, const QString& message, std::option
   }
 }
 
+SecureStoreFailure secureStoreFailure(const QString& code, const QString& message) {
+  if (code == QLatin1String("NoBackendAvailable"))
+    return SecureStoreFailure::unavailable;
+  if (code == QLatin1String("AccessDenied") || code == QLatin1String("AccessDeniedByUser") ||
+      code == QLatin1String("Timeout"))
+    return SecureStoreFailure::locked;
+  const QString text = message.toLower();
+  // D-Bus: no Secret Service owns its name, or there is no session bus to ask.
+  for (const char* word : {"org.freedesktop.secrets", "serviceunknown", "d-bus", "dbus"}) {
+    if (text.contains(QLatin1String(word)))
+      return SecureStoreFailure::unavailable;
+  }
+  // libsecret names the default keyring it could not create or open when the prompt for it was
+  // dismissed ("Object does not exist at path .../collection/login").
+  for (const char* word : {"locked", "cancel", "dismiss", "denied", "object does not exist"}) {
+    if (text.contains(QLatin1String(word)))
+      return SecureStoreFailure::locked;
+  }
+  return SecureStoreFailure::other;
+}
+
 }  // namespace orvane

@@ -3,6 +3,7 @@
 #include <QString>
 #include <optional>
 
+#include "core/src/ports/secure_store_exception.h"
 #include "engine/src/encodable_value.h"
 
 namespace orvane {
@@ -17,5 +18,10 @@ std::optional<qint64> secureStoreStatusCode(const QString& code, const QString& 
 // A short word for a keychain failure: "user_cancelled", "missing_entitlement",
 // "access_denied" or "error", from its code and message first, then from its status.
 QString secureStoreHint(const QString& code, const QString& message, std::optional<qint64> status);
+
+// What kind of failure the keychain plug-in reported, from its error name and message: no
+// Secret Service on the session bus, or none at all, is `unavailable`; a locked keyring, a
+// refusal, a prompt that was dismissed or never answered is `locked`.
+SecureStoreFailure secureStoreFailure(const QString& code, const QString& message);
 
 }  // namespace orvane

@@ -10,6 +10,7 @@
 #include "core/src/agent/agent_format_exception.h"
 #include "core/src/agent/answer_entry_sink.h"
 #include "core/src/api/api_exception.h"
+#include "core/src/api/api_localized_exception.h"
 #include "core/src/api/client_uuid.h"
 #include "core/src/orchestration/overloaded.h"
 #include "core/src/util/atomic_file.h"
@@ -31,6 +32,11 @@ FailureKey keyOf(std::exception_ptr failure) {
     std::rethrow_exception(failure);
   } catch (const AgentFailure& agent) {
     return {agent.errorKey(), agent.recoverable()};
+  } catch (const ApiLocalizedException& localized) {
+    // A failure that names its sentence (the device is not registered): the answer says that.
+    if (localized.errorMessage().args.isEmpty())
+      return {localized.errorMessage().key, false};
+    return {QStringLiteral("agentFailed"), false};
   } catch (const ApiException& api) {
     const bool transport = api.kind() == ApiErrorKind::transport;
     if (api.code() == QStringLiteral("agent_in_progress"))

@@ -14,7 +14,7 @@ struct DeviceRegistration {
   QString appBuild = QStringLiteral("unknown");
   std::optional<QString> osVersion;
   std::optional<QString> hardwareModel;
-  QString platform;  // the host platform's wire name, for example "linux"
+  QString platform;  // "macos", "windows", "ios" or "android"
 
   // Absent values left out.
   nlohmann::ordered_json toJson() const;

@@ -129,8 +129,16 @@ QCoro::Task<QUrl> LoopbackGoogleBrowser::authenticate(BeginStep begin) {
     const QUrl authorization = co_await beginning;
     if (self.isNull() || cancelled_ || run->settled.isSet())
       throw cancelledFailure();
-    auto opening = openUrl_(authorization.toString(QUrl::FullyEncoded));
-    co_await opening;
+    try {
+      auto opening = openUrl_(authorization.toString(QUrl::FullyEncoded));
+      co_await opening;
+    } catch (const std::exception& error) {
+      // The opener's failure names the address and its transaction: the log keeps it, the
+      // person reads that no browser could be opened.
+      log().warning(QStringLiteral("no browser opened the Google sign-in page"),
+                    QString::fromUtf8(error.what()));
+      throw ApiLocalizedException(QStringLiteral("failureNoBrowser"));
+    }
     if (self.isNull())
       throw cancelledFailure();
 

@@ -26,22 +26,26 @@ QString secureStoreStatusCodeText(std::optional<qint64> statusCode) {
 }
 
 ApiErrorMessage secureStoreErrorMessage(const SecureStoreException& error) {
-  QString hintKey;
-  switch (secureStoreErrorHint(error.statusCode())) {
-    case SecureStoreErrorHint::accessDenied:
-      hintKey = QStringLiteral("keychainAccessDeniedMessage");
-      break;
-    case SecureStoreErrorHint::userCancelled:
-      hintKey = QStringLiteral("uiKeychainAccessWasCancelled");
-      break;
-    case SecureStoreErrorHint::missingEntitlement:
-      hintKey = QStringLiteral("uiThisBuildIsNotAllowedToUseTheKeychain");
-      break;
-    case SecureStoreErrorHint::unknown:
-      hintKey = QStringLiteral("uiTheKeychainReturnedAnError");
+  // The sentence alone: the status code means nothing to the reader and goes to the log with
+  // the failure's text.
+  switch (error.failure()) {
+    case SecureStoreFailure::unavailable:
+      return {QStringLiteral("failureKeyringUnavailable"), {}};
+    case SecureStoreFailure::locked:
+      return {QStringLiteral("failureKeyringLocked"), {}};
+    case SecureStoreFailure::other:
       break;
   }
-  return {QStringLiteral("ui1OSStatus2"), {hintKey, secureStoreStatusCodeText(error.statusCode())}};
+  switch (secureStoreErrorHint(error.statusCode())) {
+    case SecureStoreErrorHint::accessDenied:
+    case SecureStoreErrorHint::userCancelled:
+      return {QStringLiteral("failureKeyringLocked"), {}};
+    case SecureStoreErrorHint::missingEntitlement:
+      return {QStringLiteral("uiThisBuildIsNotAllowedToUseTheKeychain"), {}};
+    case SecureStoreErrorHint::unknown:
+      break;
+  }
+  return {QStringLiteral("failureKeyringError"), {}};
 }
 
 }  // namespace orvane

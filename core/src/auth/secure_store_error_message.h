@@ -15,7 +15,8 @@ enum class SecureStoreErrorHint { accessDenied, userCancelled, missingEntitlemen
 SecureStoreErrorHint secureStoreErrorHint(std::optional<qint64> statusCode);
 // The status code in decimal, or "unknown".
 QString secureStoreStatusCodeText(std::optional<qint64> statusCode);
-// "ui1OSStatus2" with the hint's message key and the status code text, for the screens.
+// The sentence the screens show for a keychain failure, by its kind: no keyring, a locked
+// keyring (or its prompt closed), a build without keychain access, any other keyring error.
 ApiErrorMessage secureStoreErrorMessage(const SecureStoreException& error);
 
 }  // namespace orvane

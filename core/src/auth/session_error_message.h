@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QString>
 #include <exception>
 
 #include "core/src/api/api_error_message.h"
@@ -10,5 +11,8 @@ namespace orvane {
 // message, the keychain message for a keychain failure, the request layer's message for an
 // ApiException (its subclasses give their own), and "errorNetwork" for anything else.
 ApiErrorMessage sessionErrorMessage(const std::exception_ptr& error);
+
+// The text of a failure for a log line. Never a token: failures carry messages, not secrets.
+QString describeFailure(const std::exception_ptr& error);
 
 }  // namespace orvane

@@ -2,6 +2,7 @@
 
 #include "core/src/api/api_client.h"
 #include "core/src/api/api_exception.h"
+#include "core/src/api/api_localized_exception.h"
 #include "core/src/api/json_map_reader.h"
 #include "core/src/api/transport_error.h"
 #include "core/src/auth/keychain_items.h"
@@ -27,19 +28,6 @@ ApiException googleCancelled() {
   return ApiException::transport(QStringLiteral("Google sign-in cancelled"), true);
 }
 
-// The text of a failure for a log line. Never a token: failures carry messages, not secrets.
-QString describe(const std::exception_ptr& error) {
-  try {
-    std::rethrow_exception(error);
-  } catch (const OrvaneException& failure) {
-    return failure.toString();
-  } catch (const std::exception& failure) {
-    return failureText(failure);
-  } catch (...) {
-    return QStringLiteral("unknown failure");
-  }
-}
-
 // Reads an object that the service already answered (decodeJsonBody's rule for a read body).
 template <typename FromJson>
 auto readAnswer(const nlohmann::json& object, FromJson fromJson) {
@@ -59,11 +47,12 @@ bool isSessionRefused(const ApiException& error) {
 
 }  // namespace
 
-SessionManager::SessionManager(ApiClient& client, const Clock& clock, SecureStore& secureStore,
-                               SettingsStore& settings, const SystemInfo& systemInfo,
-                               ClientIdentity::IdSource newId)
+SessionManager::SessionManager(ApiClient& client, const Clock& clock, Scheduler& scheduler,
+                               SecureStore& secureStore, SettingsStore& settings,
+                               const SystemInfo& systemInfo, ClientIdentity::IdSource newId)
     : client_(client),
       clock_(clock),
+      scheduler_(scheduler),
       secureStore_(secureStore),
       settings_(settings),
       systemInfo_(systemInfo),
@@ -88,6 +77,7 @@ SessionManager::SessionManager(ApiClient& client, const Clock& clock, SecureStor
 
 SessionManager::~SessionManager() {
   *alive_ = false;
+  deviceRetry_.cancel();
 }
 
 void SessionManager::ensureAlive(const Alive& alive) {
@@ -116,6 +106,7 @@ QCoro::Task<void> SessionManager::startLogin(QString phone, QString inviteCode) 
   if (activeGoogleBrowser_)
     throw ApiException::transport(QStringLiteral("Google sign-in still running"));
   const Alive alive = alive_;
+  dropUnsavedSignIn();
   state_.errorMessage.reset();
   notify();
   std::exception_ptr failure;
@@ -148,15 +139,56 @@ QCoro::Task<void> SessionManager::verifyLogin(QString code) {
   const auto pending = state_.pendingChallenge();
   if (!pending)
     throw notSignedIn();
+  if (unsavedSignIn_ && unsavedSignIn_->generation == sessionGeneration_) {
+    // The code of this step is spent already; sending it again would only be refused as used.
+    // Typing it again means the same as "Try again": store the session the service issued.
+    co_await retrySavingSignIn();
+    co_return;
+  }
   const Alive alive = alive_;
   const quint64 generation = sessionGeneration_;
   std::optional<UserSessionIssued> issued;
   std::exception_ptr failure;
+  bool unsaved = false;
   try {
     issued = co_await authApi_.verifyChallenge(pending->challenge.challengeId,
                                                identity_.instanceId(), pending->inviteCode, code);
     ensureAlive(alive);
-    co_await adoptSession(*issued, generation);
+    try {
+      co_await adoptSession(*issued, generation);
+    } catch (const SecureStoreException&) {
+      // The service has used up the code; the session it issued waits here for another try.
+      unsaved = true;
+      throw;
+    }
+  } catch (...) {
+    failure = std::current_exception();
+  }
+  ensureAlive(alive);
+  if (failure) {
+    if (unsaved && generation == sessionGeneration_ && state_.pendingChallenge()) {
+      unsavedSignIn_ = UnsavedSignIn{*issued, generation};
+      state_.signInUnsaved = true;
+    }
+    failStep(failure);
+    std::rethrow_exception(failure);
+  }
+  co_await finishLogin(*issued, generation);
+}
+
+QCoro::Task<void> SessionManager::retrySavingSignIn() {
+  if (!unsavedSignIn_ || unsavedSignIn_->generation != sessionGeneration_ ||
+      !state_.pendingChallenge()) {
+    dropUnsavedSignIn();
+    throw ApiLocalizedException(QStringLiteral("failureSignInNeedsNewCode"));
+  }
+  const UnsavedSignIn held = *unsavedSignIn_;
+  const Alive alive = alive_;
+  state_.errorMessage.reset();
+  notify();
+  std::exception_ptr failure;
+  try {
+    co_await adoptSession(held.issued, held.generation);
   } catch (...) {
     failure = std::current_exception();
   }
@@ -165,12 +197,25 @@ QCoro::Task<void> SessionManager::verifyLogin(QString code) {
     failStep(failure);
     std::rethrow_exception(failure);
   }
-  co_await finishLogin(*issued, generation);
+  unsavedSignIn_.reset();
+  state_.signInUnsaved = false;
+  co_await finishLogin(held.issued, held.generation);
+}
+
+void SessionManager::dropUnsavedSignIn() {
+  if (!unsavedSignIn_)
+    return;
+  // The service's session was never used here; ending it keeps no stray session for the user.
+  detach(logoutQuietly(unsavedSignIn_->issued.session.refreshToken), log_,
+         QStringLiteral("ending an unsaved sign-in failed"));
+  unsavedSignIn_.reset();
+  state_.signInUnsaved = false;
 }
 
 void SessionManager::cancelLogin() {
   ++loginGeneration_;
   cancelGoogleBrowser();
+  dropUnsavedSignIn();
   if (state_.pendingChallenge())
     state_.auth = AuthStateSignedOut{};
   state_.errorMessage.reset();
@@ -225,7 +270,7 @@ QCoro::Task<void> SessionManager::finishLogin(UserSessionIssued issued, quint64 
     if (!*alive)
       co_return;
     log_.info(QStringLiteral("device registration after login failed: ") +
-              describe(std::current_exception()));
+              describeFailure(std::current_exception()));
   }
   if (!*alive)
     co_return;
@@ -235,7 +280,7 @@ QCoro::Task<void> SessionManager::finishLogin(UserSessionIssued issued, quint64 
     if (!*alive)
       co_return;
     log_.info(QStringLiteral("consent refresh after login failed: ") +
-              describe(std::current_exception()));
+              describeFailure(std::current_exception()));
   }
 }
 
@@ -415,7 +460,7 @@ QCoro::Task<void> SessionManager::restoreIfPossible() {
     if (!*alive)
       co_return;
     log_.info(QStringLiteral("session restore failed, staying signed out: ") +
-              describe(std::current_exception()));
+              describeFailure(std::current_exception()));
     co_return;
   }
   if (!*alive)
@@ -428,7 +473,7 @@ QCoro::Task<void> SessionManager::restoreIfPossible() {
     if (!*alive)
       co_return;
     log_.fine(QStringLiteral("consent refresh after restore failed: ") +
-              describe(std::current_exception()));
+              describeFailure(std::current_exception()));
   }
 }
 
@@ -501,7 +546,7 @@ QCoro::Task<void> SessionManager::runUnauthorizedCheck(ApiAuth refused, quint64 
       refreshed = false;
       ensureAlive(alive);
       log_.info(QStringLiteral("session check after a 401 ended in: ") +
-                describe(std::current_exception()));
+                describeFailure(std::current_exception()));
     }
     ensureAlive(alive);
     if (refreshed && refused.kind == ApiAuthKind::device && generation == sessionGeneration_) {
@@ -541,6 +586,8 @@ QCoro::Task<void> SessionManager::expireSession() {
 
 QCoro::Task<void> SessionManager::clearLocalSession() {
   cancelPhoneBinding();
+  dropUnsavedSignIn();
+  resetDeviceRetry();
   ++sessionGeneration_;
   ++loginGeneration_;
   cancelGoogleBrowser();
@@ -612,7 +659,7 @@ QCoro::Task<void> SessionManager::signOut() {
     } catch (...) {
       ensureAlive(alive);
       log_.warning(QStringLiteral("logout request failed, remote state unknown: ") +
-                   describe(std::current_exception()));
+                   describeFailure(std::current_exception()));
       state_.logoutUnconfirmed = true;
     }
   } else {
@@ -706,7 +753,8 @@ QCoro::Task<void> SessionManager::loadMyInviteCode() {
   } catch (...) {
     if (!*alive)
       co_return;
-    log_.fine(QStringLiteral("invite code fetch failed: ") + describe(std::current_exception()));
+    log_.fine(QStringLiteral("invite code fetch failed: ") +
+              describeFailure(std::current_exception()));
   }
   if (*alive && generation == sessionGeneration_) {
     state_.myInviteCode = code;

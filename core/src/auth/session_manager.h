@@ -25,12 +25,14 @@
 #include "core/src/auth/session_state.h"
 #include "core/src/auth/upload_prerequisites.h"
 #include "core/src/util/logger.h"
+#include "core/src/util/scheduler.h"
 #include "core/src/util/shared_task.h"
 
 namespace orvane {
 
 class ApiClient;
 class Clock;
+class Scheduler;
 class SecureStore;
 class SettingsStore;
 class SystemInfo;
@@ -51,8 +53,12 @@ class SessionManager : public QObject {
   // resume afterwards (it fails requests in flight when it goes), check it after every await.
   using Alive = std::shared_ptr<bool>;
 
-  SessionManager(ApiClient& client, const Clock& clock, SecureStore& secureStore,
-                 SettingsStore& settings, const SystemInfo& systemInfo,
+  // A refused device registration is tried again after this, doubling up to the longest wait.
+  static constexpr Millis kFirstDeviceRetry{30'000};
+  static constexpr Millis kLongestDeviceRetry{1'800'000};
+
+  SessionManager(ApiClient& client, const Clock& clock, Scheduler& scheduler,
+                 SecureStore& secureStore, SettingsStore& settings, const SystemInfo& systemInfo,
                  ClientIdentity::IdSource newId = {});
   ~SessionManager() override;
 
@@ -64,6 +70,9 @@ class SessionManager : public QObject {
   QCoro::Task<void> startLogin(QString phone, QString inviteCode);
   QCoro::Task<void> resendLoginCode();
   QCoro::Task<void> verifyLogin(QString code);
+  // Stores the session of an accepted code whose storing failed (`signInUnsaved`) once more;
+  // without one it fails with "failureSignInNeedsNewCode".
+  QCoro::Task<void> retrySavingSignIn();
   void cancelLogin();
 
   // Google in the default browser; `purpose` is "login", "link" or "reauthenticate".
@@ -93,9 +102,14 @@ class SessionManager : public QObject {
   QCoro::Task<void> loadMyInviteCode();
   QCoro::Task<InviteValidateResult> validateInviteCode(QString code);
 
-  // The device, consents, content key and diagnostic events.
+  // The device, consents, content key and diagnostic events. Without a stored credential, a
+  // device the service refused fails at once with "failureDeviceNotRegistered" until its
+  // back-off ends (or an explicit retry), instead of registering before every call.
   QCoro::Task<QString> validDeviceCredential();
   QCoro::Task<void> registerDeviceIfNeeded();
+  // Registers now while signed in, whatever the back-off. Never fails: a failure is logged and
+  // kept in the state for the screens.
+  QCoro::Task<void> retryDeviceRegistration();
   DeviceRegistration deviceRegistration();
   QCoro::Task<void> refreshConsent();
   QCoro::Task<void> setContentCollectionConsent(bool granted);
@@ -134,12 +148,17 @@ class SessionManager : public QObject {
 
   QCoro::Task<void> doRegisterDevice();
   QCoro::Task<DeviceRegistered> postRegistration(QString accessToken);
+  void registrationFailed(const std::exception_ptr& failure);
+  QCoro::Task<void> registerAgain();
+  void resetDeviceRetry();
+  void dropUnsavedSignIn();
   QCoro::Task<ContentDek> fetchContentKey();
   void storeConsent();
   QString appVersion() const;
 
   ApiClient& client_;
   const Clock& clock_;
+  Scheduler& scheduler_;
   SecureStore& secureStore_;
   SettingsStore& settings_;
   const SystemInfo& systemInfo_;
@@ -172,6 +191,18 @@ class SessionManager : public QObject {
   std::unique_ptr<SharedTask<void>> pendingDeviceRegistration_;
   std::unique_ptr<SharedTask<ContentDek>> pendingContentKey_;
   std::optional<quint64> pendingUnauthorizedCheck_;
+  // The back-off of a failed device registration: the timer of the next attempt, the failures
+  // in a row, and whether calls are held back until then (a refusal, not an unreachable service).
+  TaskSlot deviceRetry_;
+  int deviceFailures_ = 0;
+  bool deviceRefused_ = false;
+  // A session the service issued for an accepted code, kept while the keychain could not
+  // store it, with the session generation it belongs to.
+  struct UnsavedSignIn {
+    UserSessionIssued issued;
+    quint64 generation;
+  };
+  std::optional<UnsavedSignIn> unsavedSignIn_;
   quint64 nextCheckId_ = 0;
   std::optional<Instant> lastUnauthorizedCheckAt_;
 

@@ -1,9 +1,14 @@
 // The device, rather than the user, towards the service: registration and device credential,
 // consents, the content key and diagnostic events.
+#include <algorithm>
+
 #include "core/src/api/api_client.h"
 #include "core/src/api/api_exception.h"
+#include "core/src/api/api_localized_exception.h"
 #include "core/src/api/transport_error.h"
+#include "core/src/auth/failure_message.h"
 #include "core/src/auth/keychain_items.h"
+#include "core/src/auth/service_device_platform.h"
 #include "core/src/auth/session_error_message.h"
 #include "core/src/auth/session_manager.h"
 #include "core/src/ports/secure_store.h"
@@ -12,6 +17,7 @@
 #include "core/src/ports/system_info.h"
 #include "core/src/settings/settings_key_registry.h"
 #include "core/src/util/clock.h"
+#include "core/src/util/detach.h"
 
 namespace orvane {
 
@@ -38,6 +44,39 @@ QString fallbackDisplayName(HostPlatform platform) {
   }
 }
 
+// The failure of a call that needs the device while the service has not registered it.
+ApiLocalizedException deviceNotRegistered(const QString& detail) {
+  return ApiLocalizedException(QStringLiteral("failureDeviceNotRegistered"), detail);
+}
+
+// Failures that leave the service unasked (it could not be reached, the session is gone, the
+// call was cancelled): a refusal is not held against the device for them.
+bool leftServiceUnasked(const std::exception_ptr& failure) {
+  try {
+    std::rethrow_exception(failure);
+  } catch (const ApiException& error) {
+    return error.cancelled() || error.kind() == ApiErrorKind::transport ||
+           error.kind() == ApiErrorKind::notSignedIn;
+  } catch (...) {
+    return false;
+  }
+}
+
+// What the account page and the home banner say after "could not be registered": the reason
+// the service gave for a refusal, else the sentence of the failure's kind.
+LocalizedMessage registrationFailureReason(const std::exception_ptr& failure) {
+  try {
+    std::rethrow_exception(failure);
+  } catch (const ApiException& error) {
+    const QString reason = error.messageText().trimmed();
+    if (error.kind() == ApiErrorKind::http && error.code() != QLatin1String("internal_error") &&
+        !reason.isEmpty())
+      return LocalizedMessage::literal(reason);
+  } catch (...) {
+  }
+  return failureMessage(failure);
+}
+
 QString orUnknown(const QString& text) {
   const QString trimmed = text.trimmed();
   return trimmed.isEmpty() ? QStringLiteral("unknown") : trimmed;
@@ -58,7 +97,7 @@ DeviceRegistration SessionManager::deviceRegistration() {
   registration.appBuild = orUnknown(systemInfo_.build().buildNumber);
   registration.osVersion = systemInfo_.osVersion();
   registration.hardwareModel = systemInfo_.hardwareModel();
-  registration.platform = toWireName(systemInfo_.platform());
+  registration.platform = serviceDevicePlatform(systemInfo_.platform());
   return registration;
 }
 
@@ -68,7 +107,16 @@ QCoro::Task<QString> SessionManager::validDeviceCredential() {
   ensureAlive(alive);
   if (stored && !stored->isEmpty())
     co_return QString(*stored);
-  co_await registerDeviceIfNeeded();
+  if (deviceRefused_ && deviceRetry_.isArmed())
+    throw deviceNotRegistered(QStringLiteral("registration held back until its retry"));
+  try {
+    co_await registerDeviceIfNeeded();
+  } catch (const ApiException& error) {
+    ensureAlive(alive);
+    if (error.kind() == ApiErrorKind::http || error.kind() == ApiErrorKind::decoding)
+      throw deviceNotRegistered(error.toString());
+    throw;
+  }
   ensureAlive(alive);
   stored = co_await secureStore_.read(keychain_items::kDeviceCredential);
   ensureAlive(alive);
@@ -79,6 +127,45 @@ QCoro::Task<QString> SessionManager::validDeviceCredential() {
 
 QCoro::Task<void> SessionManager::registerDeviceIfNeeded() {
   return pendingDeviceRegistration_->run([this] { return doRegisterDevice(); });
+}
+
+QCoro::Task<void> SessionManager::retryDeviceRegistration() {
+  deviceRetry_.cancel();
+  return registerAgain();
+}
+
+QCoro::Task<void> SessionManager::registerAgain() {
+  if (!isSignedIn())
+    co_return;
+  deviceRefused_ = false;
+  try {
+    co_await registerDeviceIfNeeded();
+  } catch (...) {
+    // Logged, and kept in the state for the screens.
+  }
+}
+
+void SessionManager::resetDeviceRetry() {
+  deviceRetry_.cancel();
+  deviceFailures_ = 0;
+  deviceRefused_ = false;
+}
+
+void SessionManager::registrationFailed(const std::exception_ptr& failure) {
+  log_.info(QStringLiteral("device registration failed: ") + describeFailure(failure));
+  state_.deviceRegistrationError = registrationFailureReason(failure);
+  deviceRefused_ = !leftServiceUnasked(failure);
+  const Millis wait = std::min(kLongestDeviceRetry,
+                               Millis(kFirstDeviceRetry.count() << std::min(deviceFailures_, 16)));
+  ++deviceFailures_;
+  const Alive alive = alive_;
+  // The timer's task stays in the slot while its callback runs: the callback only starts the
+  // registration, and leaves the slot alone.
+  deviceRetry_.arm(scheduler_.after(wait, [this, alive] {
+    if (*alive)
+      detach(registerAgain(), log_, QStringLiteral("device registration retry"));
+  }));
+  notify();
 }
 
 QCoro::Task<DeviceRegistered> SessionManager::postRegistration(QString accessToken) {
@@ -119,14 +206,20 @@ QCoro::Task<void> SessionManager::doRegisterDevice() {
   }
   if (failure) {
     // Kept for the screens: signed in, but every feature of the device fails until a
-    // registration succeeds.
-    if (isSignedIn()) {
-      state_.deviceRegistrationError = sessionErrorMessage(failure);
-      notify();
-    }
+    // registration succeeds, which the back-off tries again.
+    if (isSignedIn())
+      registrationFailed(failure);
     std::rethrow_exception(failure);
   }
-  co_await secureStore_.write(keychain_items::kDeviceCredential, registered->credential.token);
+  try {
+    co_await secureStore_.write(keychain_items::kDeviceCredential, registered->credential.token);
+  } catch (const SecureStoreException&) {
+    ensureAlive(alive);
+    // Registered but not kept: registering again before every call would not keep it either.
+    if (generation == sessionGeneration_ && isSignedIn())
+      registrationFailed(std::current_exception());
+    throw;
+  }
   ensureAlive(alive);
   if (generation != sessionGeneration_) {
     // Signed out while the keychain wrote: the credential must not outlive that session.
@@ -136,6 +229,7 @@ QCoro::Task<void> SessionManager::doRegisterDevice() {
   }
   state_.device = registered->device;
   state_.deviceRegistrationError.reset();
+  resetDeviceRetry();
   notify();
 }
 

@@ -10,6 +10,7 @@
 #include "core/src/api/user_profile.h"
 #include "core/src/auth/auth_state.h"
 #include "core/src/util/instant.h"
+#include "core/src/util/localized_message.h"
 
 namespace orvane {
 
@@ -21,10 +22,14 @@ struct SessionState {
   std::optional<InviteOutcome> inviteOutcome;
   std::optional<QString> myInviteCode;
   std::optional<Device> device;
-  // Why the last device registration failed (the service refused it, or it could not be
-  // reached); none once one succeeds. Signed in without a device, the device's features fail.
-  std::optional<ApiErrorMessage> deviceRegistrationError;
+  // Why the last device registration failed, for the account page and the home banner: the
+  // service's own reason for a refusal, else the sentence of the failure's kind. None once a
+  // registration succeeds. Signed in without a device, the device's features fail.
+  std::optional<LocalizedMessage> deviceRegistrationError;
   std::optional<ApiErrorMessage> errorMessage;  // of the last failed sign-in step
+  // The service accepted the one-time code but the keychain could not keep the session: storing
+  // it can be tried again without a new code.
+  bool signInUnsaved = false;
   bool logoutUnconfirmed = false;
   bool sessionExpired = false;
   bool diagnosticsConsentGranted = false;

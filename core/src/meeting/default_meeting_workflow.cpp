@@ -3,7 +3,10 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "core/src/api/api_exception.h"
+#include "core/src/api/api_localized_exception.h"
 #include "core/src/api/meeting_stream_fallback_reporter.h"
+#include "core/src/auth/failure_message.h"
 #include "core/src/content/recording_path_guard.h"
 #include "core/src/history/vocabulary_term.h"
 #include "core/src/meeting/meeting_audio_too_large_exception.h"
@@ -18,6 +21,7 @@
 #include "core/src/orchestration/orvane_toasts.h"
 #include "core/src/orchestration/recording_host.h"
 #include "core/src/ports/app_paths.h"
+#include "core/src/ports/secure_store_exception.h"
 #include "core/src/ports/text_delivery.h"
 #include "core/src/text/text_trimming.h"
 #include "core/src/util/clock.h"
@@ -46,6 +50,27 @@ QString errorText(std::exception_ptr failure) {
   } catch (...) {
     return QStringLiteral("unknown failure");
   }
+}
+
+// What a record keeps and the person reads for a failure: the key of the sentence of a cloud
+// failure's kind (offline, a refusal, a device not registered, a keyring), which the screens
+// look up in their language; the text form of any other failure. The log has the full text.
+QString storedError(std::exception_ptr failure) {
+  try {
+    std::rethrow_exception(failure);
+  } catch (const ApiException&) {
+  } catch (const ApiLocalizedException&) {
+  } catch (const SecureStoreException&) {
+  } catch (...) {
+    return errorText(failure);
+  }
+  const LocalizedMessage message = failureMessage(failure);
+  return message.isKeyed() && message.args.isEmpty() ? *message.messageKey : errorText(failure);
+}
+
+LocalizedMessage storedErrorMessage(const QString& stored, std::exception_ptr failure) {
+  return stored == errorText(failure) ? LocalizedMessage::literal(stored)
+                                      : LocalizedMessage::keyed(stored);
 }
 
 bool isTooLarge(std::exception_ptr failure) {
@@ -370,9 +395,9 @@ QCoro::Task<void> DefaultMeetingWorkflow::failTranscription(QString recordId,
                                                             std::exception_ptr failure,
                                                             std::optional<Duration> elapsed) {
   const std::weak_ptr<const bool> alive = alive_;
-  const QString error = errorText(failure);
   log_.severe(QStringLiteral("Lumeth MeetingTranscriptionFailure record=") + recordId +
-              QStringLiteral(", error=") + error);
+              QStringLiteral(", error=") + errorText(failure));
+  const QString error = storedError(failure);
   if (parts_.history.record(recordId)) {
     const RecordChange change = [&error](const HistoryRecord& record) {
       return withTranscriptionFailed(record, error);
@@ -386,7 +411,7 @@ QCoro::Task<void> DefaultMeetingWorkflow::failTranscription(QString recordId,
          QStringLiteral("meeting_transcription_failed"));
   showFailure(isTooLarge(failure) ? LocalizedMessage::keyed(QString::fromLatin1(
                                         MeetingAudioTooLargeException::kMessageKey))
-                                  : LocalizedMessage::literal(error));
+                                  : storedErrorMessage(error, failure));
 }
 
 QCoro::Task<void> DefaultMeetingWorkflow::discardWithoutSpeech(QString recordId,
@@ -476,9 +501,9 @@ QCoro::Task<void> DefaultMeetingWorkflow::generateMinutes(QString recordId) {
   }
   if (!failure || alive.expired())
     co_return;
-  const QString error = errorText(failure);
   log_.severe(QStringLiteral("Lumeth MeetingMinutesFailure record=") + recordId +
-              QStringLiteral(", error=") + error);
+              QStringLiteral(", error=") + errorText(failure));
+  const QString error = storedError(failure);
   if (parts_.history.record(recordId)) {
     const RecordChange change = [&error](const HistoryRecord& current) {
       HistoryRecord next = current;

@@ -13,6 +13,9 @@ ApiErrorMessage CloudVoiceException::errorMessage() const {
     return ApiException::errorMessage();
   if (reason_ == QLatin1String("capability_unavailable"))
     return {QStringLiteral("errorCloudRecognitionUnavailable"), {}};
+  // The service could not be reached at all: the person is offline, not the recognition broken.
+  if (reason_ == QLatin1String("connect_error") || reason_ == QLatin1String("connect_timeout"))
+    return {QStringLiteral("errorNetwork"), {}};
   return {QStringLiteral("errorCloudRecognitionFailed"), {}};
 }
 

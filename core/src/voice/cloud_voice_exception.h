@@ -18,7 +18,8 @@ class CloudVoiceException : public ApiException {
   const QString& reason() const { return reason_; }
 
   // For http the service code's message; otherwise "errorCloudRecognitionUnavailable" when the
-  // cloud offers no recognition and "errorCloudRecognitionFailed" for everything else.
+  // cloud offers no recognition, "errorNetwork" when it could not be reached, and
+  // "errorCloudRecognitionFailed" for everything else.
   ApiErrorMessage errorMessage() const override;
 
  private:

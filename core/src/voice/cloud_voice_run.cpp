@@ -5,11 +5,13 @@
 #include <QWebSocket>
 
 #include "core/src/api/api_client.h"
+#include "core/src/api/api_localized_exception.h"
 #include "core/src/api/capabilities_api.h"
 #include "core/src/api/client_uuid.h"
 #include "core/src/api/transport_error.h"
 #include "core/src/api/transport_failure.h"
 #include "core/src/ports/audio_capture_session.h"
+#include "core/src/ports/secure_store_exception.h"
 #include "core/src/text/text_trimming.h"
 #include "core/src/util/clock.h"
 #include "core/src/util/invalid_argument_exception.h"
@@ -313,6 +315,12 @@ void CloudVoiceRun::failConnect(std::exception_ptr error) {
   } catch (const CloudVoiceException&) {
     fail(error);
   } catch (const OperationCancelledException&) {
+    fail(error);
+  } catch (const ApiLocalizedException&) {
+    // The device credential could not be had (a device the service has not registered): that
+    // is the failure to report, not a connection error.
+    fail(error);
+  } catch (const SecureStoreException&) {
     fail(error);
   } catch (const ApiException& e) {
     if (e.kind() == ApiErrorKind::decoding || e.kind() == ApiErrorKind::notSignedIn) {

@@ -1,7 +1,10 @@
 #include "core/src/voice/voice_input_texts.h"
 
 #include "core/src/api/api_exception.h"
+#include "core/src/api/api_localized_exception.h"
+#include "core/src/auth/failure_message.h"
 #include "core/src/ports/audio_capture_exception.h"
+#include "core/src/ports/secure_store_exception.h"
 #include "core/src/ports/speech_recognition_exception.h"
 #include "core/src/text/text_trimming.h"
 #include "core/src/util/orvane_exception.h"
@@ -44,6 +47,13 @@ LocalizedMessage describeVoiceInputError(const std::exception& error) {
       return LocalizedMessage::keyed(api->errorMessage().key,
                                      {{QStringLiteral("code"), *api->code()}});
   }
+  // The cloud's failures (offline, a device the service has not registered, a keyring that
+  // holds no credential) read as their kind's sentence; their text, reason and request id are
+  // in the log.
+  if (dynamic_cast<const ApiException*>(&error) != nullptr ||
+      dynamic_cast<const ApiLocalizedException*>(&error) != nullptr ||
+      dynamic_cast<const SecureStoreException*>(&error) != nullptr)
+    return failureMessage(error);
   if (const auto* own = dynamic_cast<const OrvaneException*>(&error))
     return LocalizedMessage::literal(own->toString());
   return LocalizedMessage::literal(QString::fromUtf8(error.what()));

@@ -17,7 +17,11 @@ class Engine;
 // line, and there is no plaintext fallback.
 class KeychainPlugin : public Plugin {
  public:
-  static constexpr std::chrono::milliseconds kJobTimeout{10'000};
+  // Minutes, not seconds: the one long wait of a job is a prompt of the Secret Service on the
+  // screen (the first secret of a desktop without a keyring asks for a new keyring password, a
+  // locked keyring for its password), which a person needs time to read and answer. A service
+  // that hangs does not need this bound: each of its D-Bus calls fails on its own after 25 s.
+  static constexpr std::chrono::milliseconds kJobTimeout{300'000};
 
   explicit KeychainPlugin(BinaryMessenger& messenger);
   ~KeychainPlugin() override;

@@ -15,6 +15,9 @@ namespace {
 constexpr int kBytesPerSecond = 16000 * 2;
 // How often a blocked write looks whether the feeder is being stopped.
 constexpr int kStopCheckMs = 50;
+// How far the feeder may fall behind its pace (a write that waited on the source) before it
+// gives up catching up.
+constexpr std::chrono::milliseconds kLagBound{200};
 
 }  // namespace
 
@@ -40,7 +43,7 @@ void PcmFeeder::run() {
   sigaddset(&pipeSignal, SIGPIPE);
   pthread_sigmask(SIG_BLOCK, &pipeSignal, nullptr);
   const qsizetype block = kBytesPerSecond * kBlockMs / 1000;
-  const auto begin = std::chrono::steady_clock::now();
+  auto begin = std::chrono::steady_clock::now();
   qsizetype written = 0;
   qsizetype loopAt = 0;
   while (!stop_) {
@@ -68,9 +71,15 @@ void PcmFeeder::run() {
       at += n;
     }
     written += block;
-    // Paced by the total written, so the rate does not drift with the writes' own delays.
-    std::this_thread::sleep_until(begin +
-                                  std::chrono::microseconds(written * 1'000'000 / kBytesPerSecond));
+    // Paced by the total written, so the rate does not drift with the writes' own delays. A
+    // source that read nothing for a while (no one recorded) is not made up for in a burst: a
+    // microphone hears in real time, so the pace starts again from now.
+    const auto due = begin + std::chrono::microseconds(written * 1'000'000 / kBytesPerSecond);
+    const auto now = std::chrono::steady_clock::now();
+    if (now - due > kLagBound)
+      begin += now - due;
+    else
+      std::this_thread::sleep_until(due);
   }
 }
 

@@ -102,7 +102,7 @@ TEST(SecureStorageStoreKeychain, TheSessionManagerRestoresASignedInSessionFromIt
   ApiClient client{QStringLiteral("3.1.0"), ClientApiConfig(service.baseUrl()), scheduler};
   MemorySettingsStore settings;
   test::FakeSystemInfo system;
-  SessionManager manager(client, clock, *keychain.store, settings, system,
+  SessionManager manager(client, clock, scheduler, *keychain.store, settings, system,
                          [] { return QStringLiteral("00000000-0000-4000-8000-000000000001"); });
   runTask(manager.restoreIfPossible());
   EXPECT_TRUE(manager.isSignedIn());

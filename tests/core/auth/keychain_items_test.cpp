@@ -48,25 +48,31 @@ TEST(KeychainItemsTest, StoredContentKeyForms) {
   }
 }
 
+// The sentence alone, by the failure's kind, then by the status code; never the code itself.
 TEST(KeychainItemsTest, KeychainFailureMessages) {
   struct Case {
+    const char* name;
+    SecureStoreFailure failure;
     std::optional<qint64> status;
-    const char* hintKey;
-    const char* codeText;
+    const char* key;
   };
   for (const Case& c : std::initializer_list<Case>{
-           {-25293, "keychainAccessDeniedMessage", "-25293"},
-           {-25308, "keychainAccessDeniedMessage", "-25308"},
-           {-25315, "keychainAccessDeniedMessage", "-25315"},
-           {-128, "uiKeychainAccessWasCancelled", "-128"},
-           {-34018, "uiThisBuildIsNotAllowedToUseTheKeychain", "-34018"},
-           {0, "uiTheKeychainReturnedAnError", "0"},
-           {std::nullopt, "uiTheKeychainReturnedAnError", "unknown"},
+           {"no keyring", SecureStoreFailure::unavailable, std::nullopt,
+            "failureKeyringUnavailable"},
+           {"locked", SecureStoreFailure::locked, 4, "failureKeyringLocked"},
+           {"authorisation failed", SecureStoreFailure::other, -25293, "failureKeyringLocked"},
+           {"interaction not allowed", SecureStoreFailure::other, -25308, "failureKeyringLocked"},
+           {"interaction required", SecureStoreFailure::other, -25315, "failureKeyringLocked"},
+           {"cancelled", SecureStoreFailure::other, -128, "failureKeyringLocked"},
+           {"entitlement", SecureStoreFailure::other, -34018,
+            "uiThisBuildIsNotAllowedToUseTheKeychain"},
+           {"status 0", SecureStoreFailure::other, 0, "failureKeyringError"},
+           {"no status", SecureStoreFailure::other, std::nullopt, "failureKeyringError"},
        }) {
-    SCOPED_TRACE(c.codeText);
-    EXPECT_EQ(secureStoreErrorMessage(SecureStoreException(QStringLiteral("x"), c.status)),
-              (ApiErrorMessage{QStringLiteral("ui1OSStatus2"),
-                               {QString::fromLatin1(c.hintKey), QString::fromLatin1(c.codeText)}}));
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(
+        secureStoreErrorMessage(SecureStoreException(QStringLiteral("x"), c.status, c.failure)),
+        (ApiErrorMessage{QString::fromLatin1(c.key), {}}));
   }
 }
 

@@ -19,6 +19,7 @@
 #include "tests/support/fake_system_info.h"
 #include "tests/support/qt_printers.h"
 #include "tests/support/run_task.h"
+#include "tests/support/service/device_registration_route.h"
 #include "tests/support/service/loopback_service.h"
 #include "tests/support/wait_until.h"
 
@@ -77,7 +78,8 @@ class SessionFixture : public ::testing::Test {
     service.respondJson("POST", kVerifyPath, 200, sessionJson("acc-1", "ref-1"));
     service.respondJson("POST", kRefreshPath, 200, sessionJson("acc-2", "ref-2"));
     service.respond("POST", kLogoutPath, 204);
-    service.respondJson("POST", kDevicesPath, 201, registeredJson("dev-1"));
+    // Holds to the documented registration record, as the real service may.
+    answerDeviceRegistration(service, QStringLiteral("dev-1"));
     service.respondJson("GET", kConsentsPath, 200, R"({"items": [
       {"scope": "content_collection", "granted": false, "policy_version": "4"},
       {"scope": "diagnostics_metrics", "granted": true}]})");
@@ -132,7 +134,7 @@ class SessionFixture : public ::testing::Test {
   int ids = 0;
   QList<SessionState> published;
   std::unique_ptr<SessionManager> manager = std::make_unique<SessionManager>(
-      client, clock, store, settings, system, [this] { return nextId(); });
+      client, clock, scheduler, store, settings, system, [this] { return nextId(); });
 };
 
 }  // namespace orvane::test

@@ -98,10 +98,11 @@ TEST_F(SessionSecretWriteTest, ARefusedRegistrationKeepsTheSignInAndSaysSo) {
   SessionState state = manager->state();
   EXPECT_TRUE(state.isSignedIn());
   EXPECT_FALSE(state.device.has_value());
-  ASSERT_TRUE(state.deviceRegistrationError.has_value());
-  EXPECT_FALSE(state.deviceRegistrationError->key.isEmpty());
+  // The service's own reason ("refused" in errorJson).
+  EXPECT_EQ(state.deviceRegistrationError, LocalizedMessage::literal(QStringLiteral("refused")));
 
   service.respondJson("POST", kDevicesPath, 201, registeredJson("dev-2"));
+  runTask(manager->retryDeviceRegistration());
   EXPECT_EQ(runTask(manager->validDeviceCredential()), QStringLiteral("dev-2"));
   state = manager->state();
   EXPECT_FALSE(state.deviceRegistrationError.has_value());

@@ -58,7 +58,8 @@ TEST_F(SessionSignInTest, PhoneCodeSignInRegistersTheDeviceAndReadsTheConsents) 
   EXPECT_EQ(registrationBody["client_device_id"],
             settings.getString(settings_registry::clientDeviceId.name)->toStdString());
   EXPECT_EQ(registrationBody["display_name"], "Test Machine");
-  EXPECT_EQ(registrationBody["platform"], "linux");
+  EXPECT_EQ(registrationBody["platform"], "macos");  // the service's word for this host
+  EXPECT_EQ(registrationBody["os_version"], "Debian GNU/Linux 12");
   EXPECT_EQ(registrationBody["app_version"], "unknown");
   EXPECT_EQ(requestsTo(kConsentsPath).last().header("authorization"), "Bearer dev-1");
 
@@ -222,7 +223,7 @@ TEST_F(SessionSignInTest, ConsentDefaultsAndUpdates) {
 
   settings.setBool(kConsentKey, false);
   settings.setString(kPolicyKey, QStringLiteral(""));
-  SessionManager stored(client, clock, store, settings, system);
+  SessionManager stored(client, clock, scheduler, store, settings, system);
   EXPECT_FALSE(stored.state().contentCollectionConsentGranted);
   EXPECT_EQ(stored.state().contentPolicyVersion, QStringLiteral("1"));
   settings.setBool(kConsentKey, std::nullopt);

@@ -1,9 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QClipboard>
+#include <QLineEdit>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QSignalSpy>
+#include <QTest>
+#include <QVBoxLayout>
 
 #include "platform/src/os/fake/memory_native_preferences.h"
 #include "platform/src/services/app_shell/orvane_app_shell_adapter.h"
@@ -156,6 +162,57 @@ TEST(AboutBoxTest, ShowsTheNameAndTheBuildVersionInEitherLanguage) {
       box->hide();
     }
   }
+}
+
+// Warnings Qt logs while it lives.
+class WarningLog {
+ public:
+  WarningLog() { previous_ = qInstallMessageHandler(&WarningLog::handle); }
+  ~WarningLog() { qInstallMessageHandler(previous_); }
+  static QStringList& lines() {
+    static QStringList seen;
+    return seen;
+  }
+
+ private:
+  static void handle(QtMsgType type, const QMessageLogContext&, const QString& message) {
+    if (type == QtWarningMsg)
+      lines().append(message);
+  }
+  QtMessageHandler previous_;
+};
+
+// The edit commands go to the nearest widget that has them, like a responder chain: a button
+// in focus (the guide's buttons when the program pastes into its own window) takes nothing.
+TEST(AppMenuEditTest, ACommandGoesToTheFocusedWidgetThatHasItAndIsDroppedOtherwise) {
+  MemoryNativePreferences defaults;
+  const auto shell = makeShell(defaults);
+  shell->appMenuApply({{"edit", "Edit"}, {"paste", "Paste"}});
+  QAction* paste = shell->menuBar().actions()[1]->menu()->actions()[0];
+  ASSERT_EQ(paste->text(), QStringLiteral("Paste"));
+
+  QWidget window;
+  auto* column = new QVBoxLayout(&window);
+  auto* field = new QLineEdit;
+  auto* button = new QPushButton(QStringLiteral("Continue"));
+  column->addWidget(field);
+  column->addWidget(button);
+  window.show();
+  window.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  QApplication::clipboard()->setText(QStringLiteral("pasted"));
+
+  WarningLog::lines().clear();
+  const WarningLog warnings;
+  button->setFocus();
+  ASSERT_EQ(QApplication::focusWidget(), button);
+  paste->trigger();
+  EXPECT_EQ(WarningLog::lines(), QStringList());
+  EXPECT_EQ(field->text(), QString());
+
+  field->setFocus();
+  paste->trigger();
+  EXPECT_EQ(field->text(), QStringLiteral("pasted"));
 }
 
 }  // namespace

@@ -33,6 +33,9 @@ class FakeAccountSession final : public AccountSession {
   QCoro::Task<void> verifyLogin(QString code) override {
     return record(QStringLiteral("verifyLogin(") + code + u')');
   }
+  QCoro::Task<void> retrySavingSignIn() override {
+    return record(QStringLiteral("retrySavingSignIn"));
+  }
   void cancelLogin() override { log.add(QStringLiteral("cancelLogin")); }
   QCoro::Task<LoginChallengeIssued> startReauth() override {
     co_await record(QStringLiteral("startReauth"));
@@ -82,6 +85,9 @@ class FakeAccountSession final : public AccountSession {
     auto recorded = record(QStringLiteral("validateInviteCode(") + code + u')');
     co_await recorded;
     co_return InviteValidateResult(invite);
+  }
+  QCoro::Task<void> retryDeviceRegistration() override {
+    return record(QStringLiteral("retryDeviceRegistration"));
   }
 
   CallLog log;

@@ -14,13 +14,13 @@
 #include <QPixmap>
 #include <QProcess>
 #include <QScreen>
-#include <QThread>
 #include <optional>
 
 #include "tests/support/private_x_session.h"
 #include "tests/support/program_home.h"
 #include "tests/support/program_windows.h"
 #include "tests/support/required_service.h"
+#include "tests/support/ui/program_pointer.h"
 #include "tests/support/ui/screenshot_runner.h"
 
 namespace orvane::test {
@@ -34,11 +34,6 @@ using testing::ProgramWindows;
 
 constexpr QSize kLanguageWindow(560, 360);
 constexpr QSize kMainWindow(1280, 880);
-// The picker's face is 40 pixels high; the press lands in its middle.
-constexpr int kPickerHalfHeight = 20;
-// Lets the first paint of a window that just got its size reach the server; the image is only
-// looked at, nothing is timed.
-constexpr int kSettleMs = 1500;
 
 class OrvaneProgramTest : public ::testing::Test {
  protected:
@@ -66,11 +61,7 @@ class OrvaneProgramTest : public ::testing::Test {
   // The program's window once it is shown at `size`.
   std::optional<ProgramWindow> windowOfSize(QSize size) { return x.waitForWindow(program, size); }
 
-  QImage grab(const ProgramWindow& window) {
-    QThread::msleep(kSettleMs);
-    QCoreApplication::processEvents();
-    return QGuiApplication::primaryScreen()->grabWindow(window.id).toImage();
-  }
+  QImage grab(const ProgramWindow& window) { return testing::grabProgramWindow(window); }
 
   static bool rowPainted(const QImage& image, int row) {
     const QImage pixels = image.convertToFormat(QImage::Format_RGB32);
@@ -119,29 +110,14 @@ class OrvaneProgramTest : public ::testing::Test {
   // drawn on the page's canvas in the middle column), then Down twice (简体中文, English) and
   // Return in its popup.
   void chooseEnglish(const ProgramWindow& window) {
-    const QImage page = grab(window).convertToFormat(QImage::Format_RGB32);
-    ASSERT_FALSE(page.isNull());
-    const int column = page.width() / 2;
-    const QRgb canvas = page.pixel(column, page.height() - 2);
-    int bottom = page.height() - 2;
-    while (bottom > 0 && page.pixel(column, bottom) == canvas)
-      --bottom;
-    ASSERT_GT(bottom, kPickerHalfHeight) << "nothing drawn on the language page";
-    const QPoint press = window.position + QPoint(column, bottom - kPickerHalfHeight);
+    const std::optional<QPoint> press = testing::languagePickerPoint(window, grab(window));
+    ASSERT_TRUE(press) << "nothing drawn on the language page";
     const int windowsBefore = x.viewableCount(program.processId());
-    xdotool({QStringLiteral("mousemove"), QString::number(press.x()), QString::number(press.y()),
-             QStringLiteral("click"), QStringLiteral("1")});
+    ASSERT_TRUE(testing::clickAt(*press));
     ASSERT_TRUE(pollUntil([&] { return x.viewableCount(program.processId()) > windowsBefore; }))
-        << "the picker's popup did not open after a press at " << press.x() << "," << press.y();
-    xdotool({QStringLiteral("key"), QStringLiteral("Down"), QStringLiteral("Down"),
-             QStringLiteral("Return")});
-  }
-
-  static void xdotool(const QStringList& arguments) {
-    QProcess tool;
-    tool.start(QStringLiteral("xdotool"), arguments);
-    ASSERT_TRUE(tool.waitForFinished(kProgramGuardMs)) << "xdotool did not run";
-    EXPECT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().toStdString();
+        << "the picker's popup did not open after a press at " << press->x() << "," << press->y();
+    ASSERT_TRUE(testing::pressKeys(
+        {QStringLiteral("Down"), QStringLiteral("Down"), QStringLiteral("Return")}));
   }
 
   // Ends the program with SIGTERM and answers what it logged.
@@ -219,8 +195,9 @@ TEST_F(OrvaneProgramTest, TheApplicationMenusQuitRunsTheOrderedQuit) {
   ASSERT_TRUE(mainWindow) << program.readAllStandardError().toStdString();
 
   // Control+Q, the Quit entry's key, in the active main window.
-  xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"),
-           QString::number(mainWindow->id), QStringLiteral("key"), QStringLiteral("ctrl+q")});
+  ASSERT_TRUE(testing::xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"),
+                                QString::number(mainWindow->id), QStringLiteral("key"),
+                                QStringLiteral("ctrl+q")}));
 
   ASSERT_TRUE(program.waitForFinished(kProgramGuardMs)) << "Control+Q did not quit";
   EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);

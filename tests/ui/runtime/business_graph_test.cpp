@@ -114,7 +114,7 @@ class BusinessGraphTest : public ::testing::Test {
   FakeSystemInfo system;
   FakeSecureStore secureStore;
   ApiClient api{QStringLiteral("3.1.0"), ClientApiConfig(service.baseUrl()), scheduler};
-  SessionManager sessions{api, clock, secureStore, settings, system};
+  SessionManager sessions{api, clock, scheduler, secureStore, settings, system};
   ModeRoutedCapture capture{clock, paths.meetingUploadTempDir()};
   FakeTextDelivery delivery;
   FakeForegroundContext foreground;

@@ -171,7 +171,7 @@ TEST(SessionManagerGatewayTest, FollowsTheSessionAndMasksThePhoneNumber) {
   FakeSecureStore secrets;
   MemorySettingsStore settings;
   FakeSystemInfo system;
-  SessionManager sessions{api, clock, secrets, settings, system};
+  SessionManager sessions{api, clock, scheduler, secrets, settings, system};
   SessionManagerGateway gateway(sessions);
   SignalCount changed(&gateway, &CoordinatorSession::changed);
   EXPECT_EQ(gateway.accountStateLabel(), QStringLiteral("signed-out"));

@@ -181,8 +181,8 @@ QCoro::Task<void> OrvaneRuntime::build(RuntimeSetup setup, bool modifierHeldAtLa
       *apiClient_, host.build.appVersion,
       UpgradeGatePolicy::fromEnvironment(environmentMap(environment)), *scheduler_);
   co_await gate;
-  sessionManager_ = std::make_unique<SessionManager>(*apiClient_, *clock_, *secureStore_,
-                                                     *settings_, *systemInfo_);
+  sessionManager_ = std::make_unique<SessionManager>(*apiClient_, *clock_, *scheduler_,
+                                                     *secureStore_, *settings_, *systemInfo_);
   SessionManager* sessions = sessionManager_.get();
   apiClient_->setOnUnauthorized(
       [sessions](const ApiAuth& refused) { sessions->handleUnauthorized(refused); });

@@ -199,6 +199,22 @@ QWidget* AccountPage::buildSignedIn(const Theme& theme) {
   lines->setContentsMargins(8, 0, 0, 0);
   lines->setSpacing(4);
   identityColumn->addWidget(identity_);
+  OrvaneGhostButton::Options retry;
+  retry.accentLabel = true;
+  retryRegistration_ = new OrvaneGhostButton(
+      theme, QString(),
+      [this] {
+        detach(context_.accountSession().retryDeviceRegistration(), pageLog(),
+               QStringLiteral("registering the device failed"));
+      },
+      retry);
+  retryRegistration_->setObjectName(QStringLiteral("account-retry-registration"));
+  // Its label lines up with the identity lines above, which stand 8 in.
+  auto* retryRow = new QHBoxLayout;
+  retryRow->setContentsMargins(4, 0, 0, 0);
+  retryRow->addWidget(retryRegistration_);
+  retryRow->addStretch(1);
+  identityColumn->addLayout(retryRow);
   stageRow->addLayout(identityColumn, 1);
   auto* actions = new QHBoxLayout;
   actions->setSpacing(8);
@@ -411,6 +427,8 @@ void AccountPage::refresh() {
     setLine(view, lines[i].text, notice ? OrvaneTextRole::rowDetail : OrvaneTextRole::metaMono,
             notice ? warningRole() : mutedRole());
   }
+  retryRegistration_->setVisible(state.deviceRegistrationError.has_value());
+  retryRegistration_->setLabel(l10n.string(QStringLiteral("failureTryAgain")));
   const bool canDelete = deletionAvailable(state.user);
   delete_->setVisible(canDelete);
   delete_->setLabel(

@@ -51,6 +51,8 @@ class AccountPage : public ConsolePage {
   NicknameEditor* nicknameEditor() const { return nickname_; }
   QStringList identityTexts() const;
   OrvaneGhostButton* deleteButton() const { return delete_; }
+  // Shown while the device registration failed: registers again at once.
+  OrvaneGhostButton* retryRegistrationButton() const { return retryRegistration_; }
   OrvaneSecondaryButton* signOutButton() const { return signOut_; }
   QWidget* confirmPanel() const { return confirmPanel_; }
   OrvanePrimaryButton* confirmDeletionButton() const { return confirmDeletion_; }
@@ -121,6 +123,7 @@ class AccountPage : public ConsolePage {
   NicknameEditor* nickname_ = nullptr;
   QWidget* identity_ = nullptr;
   QList<TextBlockView*> identityLines_;
+  OrvaneGhostButton* retryRegistration_ = nullptr;
   OrvaneGhostButton* delete_ = nullptr;
   OrvaneSecondaryButton* signOut_ = nullptr;
 

@@ -34,6 +34,8 @@ class AccountSession : public QObject {
   virtual QCoro::Task<void> startLogin(QString phone, QString inviteCode) = 0;
   virtual QCoro::Task<void> resendLoginCode() = 0;
   virtual QCoro::Task<void> verifyLogin(QString code) = 0;
+  // Stores an accepted code's session again after the keychain failed (`signInUnsaved`).
+  virtual QCoro::Task<void> retrySavingSignIn() = 0;
   virtual void cancelLogin() = 0;
   // Google sign-in in the default browser, each attempt with a browser of its own; `purpose`
   // is "login", "link" or "reauthenticate".
@@ -55,6 +57,9 @@ class AccountSession : public QObject {
   // The code arrives with the next snapshot.
   virtual QCoro::Task<void> loadMyInviteCode() = 0;
   virtual QCoro::Task<InviteValidateResult> validateInviteCode(QString code) = 0;
+  // Registers this device now, whatever the back-off of an earlier failure; a failure shows in
+  // the state's `deviceRegistrationError`.
+  virtual QCoro::Task<void> retryDeviceRegistration() = 0;
 
  signals:
   void stateChanged(const orvane::SessionState& state);

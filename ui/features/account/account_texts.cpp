@@ -65,6 +65,13 @@ QList<IdentityLine> identityLines(const SessionState& state, const AppL10n& l10n
     lines.append({l10n.string(*notice), Style::notice});
   if (state.user && accountState != QStringLiteral("active"))
     lines.append({accountStateLabel(accountState, l10n), Style::meta});
+  if (state.deviceRegistrationError) {
+    lines.append({l10n.string(QStringLiteral("failureDeviceRegistrationTitle")), Style::notice});
+    lines.append({l10n.lookup(QStringLiteral("failureDeviceRegistrationMessage"),
+                              {{QStringLiteral("errorDetail"),
+                                state.deviceRegistrationError->resolve(l10n.lookupFunction())}}),
+                  Style::notice});
+  }
   if (state.device)
     lines.append({l10n.lookup(QStringLiteral("uiThisDevice12"),
                               {{QStringLiteral("deviceName"), state.device->displayName},

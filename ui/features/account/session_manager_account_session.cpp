@@ -31,6 +31,14 @@ QCoro::Task<void> SessionManagerAccountSession::verifyLogin(QString code) {
   return sessions_.verifyLogin(std::move(code));
 }
 
+QCoro::Task<void> SessionManagerAccountSession::retrySavingSignIn() {
+  return sessions_.retrySavingSignIn();
+}
+
+QCoro::Task<void> SessionManagerAccountSession::retryDeviceRegistration() {
+  return sessions_.retryDeviceRegistration();
+}
+
 void SessionManagerAccountSession::cancelLogin() {
   sessions_.cancelLogin();
 }

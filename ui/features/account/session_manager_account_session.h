@@ -28,6 +28,7 @@ class SessionManagerAccountSession final : public AccountSession {
   QCoro::Task<void> startLogin(QString phone, QString inviteCode) override;
   QCoro::Task<void> resendLoginCode() override;
   QCoro::Task<void> verifyLogin(QString code) override;
+  QCoro::Task<void> retrySavingSignIn() override;
   void cancelLogin() override;
   QCoro::Task<LoginChallengeIssued> startReauth() override;
   QCoro::Task<void> verifyReauth(QString code) override;
@@ -41,6 +42,7 @@ class SessionManagerAccountSession final : public AccountSession {
   QCoro::Task<DeletionRequest> createDeletionRequest() override;
   QCoro::Task<void> loadMyInviteCode() override;
   QCoro::Task<InviteValidateResult> validateInviteCode(QString code) override;
+  QCoro::Task<void> retryDeviceRegistration() override;
 
  protected:
   QCoro::Task<void> signInWithGoogle(QString inviteCode, QString purpose) override;

@@ -31,6 +31,16 @@ QCoro::Task<void> UnavailableAccountSession::verifyLogin(QString) {
   co_return;
 }
 
+QCoro::Task<void> UnavailableAccountSession::retrySavingSignIn() {
+  throw notSignedIn();
+  co_return;
+}
+
+QCoro::Task<void> UnavailableAccountSession::retryDeviceRegistration() {
+  throw notSignedIn();
+  co_return;
+}
+
 QCoro::Task<void> UnavailableAccountSession::signInWithGoogle(QString, QString) {
   throw notSignedIn();
   co_return;

@@ -25,6 +25,7 @@
 #include "ui/app/widgets/text_block.h"
 #include "ui/app/widgets/text_block_view.h"
 #include "ui/features/account/account_model.h"
+#include "ui/features/account/account_session.h"
 #include "ui/features/home/home_decoration_views.h"
 #include "ui/features/home/home_layout.h"
 #include "ui/features/home/home_texts.h"
@@ -193,10 +194,15 @@ void HomePage::refresh() {
   const QString joined = joinedShortcutLabels(
       state.shortcutBindings.get(), host, labeler, l10n,
       state.nativeShortcutOwned ? std::optional(state.nativeShortcutState) : std::nullopt);
+  AccountSession& account = context_.accountSession();
   const HomeBannerActions actions{
       [&coordinator] { run(coordinator.copyDiagnostics(), "copying diagnostics"); },
-      [&coordinator] { coordinator.openPermissionsGuide(); }};
-  if (auto banner = homeBanner(actions, joined, l10n, host, state)) {
+      [&coordinator] { coordinator.openPermissionsGuide(); },
+      [&account] { run(account.retryDeviceRegistration(), "registering the device"); }};
+  const SessionState& session = context_.account().state();
+  if (auto banner =
+          homeBanner(actions, joined, l10n, host, state,
+                     session.isSignedIn() ? session.deviceRegistrationError : std::nullopt)) {
     if (!(banner_->info() == *banner) || banner_->isHidden())
       banner_->setInfo(std::move(*banner));
     banner_->show();

@@ -99,9 +99,19 @@ bool hasAnyShortcutBinding(const OrvaneCoordinatorState& state) {
                                    : state.shortcutBindings->hasAnyBinding();
 }
 
-std::optional<BannerInfo> homeBanner(const HomeBannerActions& actions, const QString& joinedLabels,
-                                     const AppL10n& l10n, HostPlatform host,
-                                     const OrvaneCoordinatorState& state) {
+std::optional<BannerInfo> homeBanner(
+    const HomeBannerActions& actions, const QString& joinedLabels, const AppL10n& l10n,
+    HostPlatform host, const OrvaneCoordinatorState& state,
+    const std::optional<LocalizedMessage>& deviceRegistrationError) {
+  // First: it is why every cloud feature fails, and the banner offers the way out.
+  if (deviceRegistrationError) {
+    return BannerInfo{
+        BannerStyle::warning, l10n.string(QStringLiteral("failureDeviceRegistrationTitle")),
+        l10n.lookup(QStringLiteral("failureDeviceRegistrationMessage"),
+                    {{QStringLiteral("errorDetail"),
+                      deviceRegistrationError->resolve(l10n.lookupFunction())}}),
+        l10n.string(QStringLiteral("failureTryAgain")), actions.retryDeviceRegistration};
+  }
   if (state.errorMessage) {
     const QString text = state.errorMessage->resolve(l10n.lookupFunction());
     // A blank text would raise an empty warning and hide the permission banners below.

@@ -36,6 +36,7 @@ struct HomeStat {
 struct HomeBannerActions {
   std::function<void()> copyDiagnostics;
   std::function<void()> openPermissionsGuide;
+  std::function<void()> retryDeviceRegistration;
 };
 
 // The greeting for the hour (0-23), with the trimmed display name when there is one.
@@ -53,12 +54,14 @@ QString homeClockLabel(Instant time, const QString& localeName);
 // Whether any shortcut is bound, read from whichever side owns the shortcut table.
 bool hasAnyShortcutBinding(const OrvaneCoordinatorState& state);
 
-// The one banner the page shows, by precedence: error, microphone, accessibility, shortcuts
-// off, input monitoring; none when nothing applies. `joinedLabels` are the bound shortcuts'
-// labels as one text.
-std::optional<BannerInfo> homeBanner(const HomeBannerActions& actions, const QString& joinedLabels,
-                                     const AppL10n& l10n, HostPlatform host,
-                                     const OrvaneCoordinatorState& state);
+// The one banner the page shows, by precedence: a device the service did not register (with
+// its reason, while signed in), error, microphone, accessibility, shortcuts off, input
+// monitoring; none when nothing applies. `joinedLabels` are the bound shortcuts' labels as one
+// text.
+std::optional<BannerInfo> homeBanner(
+    const HomeBannerActions& actions, const QString& joinedLabels, const AppL10n& l10n,
+    HostPlatform host, const OrvaneCoordinatorState& state,
+    const std::optional<LocalizedMessage>& deviceRegistrationError = std::nullopt);
 
 // Why the global shortcuts are off and how to turn them on again.
 QString escapeHatchMessage(HotkeyRuntimeState runtimeState, const AppL10n& l10n, HostPlatform host);

@@ -4,30 +4,25 @@
 #include <utility>
 
 #include "core/src/api/api_exception.h"
-#include "core/src/api/api_localized_exception.h"
-#include "core/src/util/orvane_exception.h"
+#include "core/src/auth/failure_message.h"
 
 namespace orvane {
 
 namespace {
 
 // Service codes that sign-in words in its own way, before anything else.
-constexpr std::array<std::pair<const char*, const char*>, 8> kSignInWordings{{
+constexpr std::array<std::pair<const char*, const char*>, 9> kSignInWordings{{
     {"invalid_request", "uiThatPhoneNumberIsNotValid"},
     {"invalid_field", "uiThatPhoneNumberIsNotValid"},
     {"sms_delivery_failed", "uiCouldNotSendTheSMSPleaseTryAgainShortly"},
     {"invalid_otp", "uiThatCodeIsNotValid"},
     {"challenge_expired", "uiTheCodeHasExpiredPleaseRequestANewOne"},
+    // The code is spent, whoever spent it: the person needs a new one.
+    {"challenge_consumed", "failureCodeAlreadyUsed"},
     {"too_many_attempts", "uiTooManyAttemptsPleaseRequestANewCode"},
     {"rate_limited", "uiTooManyRequestsPleaseWaitAMoment"},
     {"reauthentication_required", "uiPleaseReEnterTheVerificationCodeToConfirm"},
 }};
-
-QString plainText(const std::exception& error) {
-  if (const auto* own = dynamic_cast<const OrvaneException*>(&error))
-    return own->toString();
-  return QString::fromUtf8(error.what());
-}
 
 }  // namespace
 
@@ -42,9 +37,9 @@ LocalizedMessage AuthErrorText::message(const std::exception& error) {
     // failure (its override).
     return api->errorMessage().toLocalizedMessage();
   }
-  if (const auto* localized = dynamic_cast<const ApiLocalizedException*>(&error))
-    return localized->errorMessage().toLocalizedMessage();
-  return LocalizedMessage::literal(plainText(error));
+  // The sentence of the failure's kind (a keyring that is locked, no browser, ...); its own text
+  // is for the log.
+  return failureMessage(error);
 }
 
 QString AuthErrorText::friendly(const std::exception& error, const AppL10n& l10n) {
@@ -59,7 +54,7 @@ QString AuthErrorText::friendly(const std::exception_ptr& error, const AppL10n& 
     return friendly(failure, l10n);
   } catch (...) {
   }
-  return QStringLiteral("Unknown error");
+  return failureMessage(error).resolve(l10n.lookupFunction());
 }
 
 }  // namespace orvane

@@ -10,9 +10,9 @@ namespace orvane {
 
 // The one line of text a sign-in control shows for a failure: the sign-in wordings of the
 // service's codes first, then the message the request layer attaches to its failures, then the
-// failure's own text.
+// sentence of the failure's kind (failureMessage); never the failure's own text.
 struct AuthErrorText {
-  // The message, keyed where the table has one, else literal. Never fails.
+  // The message, always keyed. Never fails.
   static LocalizedMessage message(const std::exception& error);
   // The message in the language of `l10n`.
   static QString friendly(const std::exception& error, const AppL10n& l10n);

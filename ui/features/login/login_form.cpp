@@ -5,6 +5,7 @@
 
 #include "core/src/api/api_exception.h"
 #include "core/src/auth/resend_cooldown.h"
+#include "core/src/auth/session_error_message.h"
 #include "core/src/ports/system_info.h"
 #include "core/src/util/clock.h"
 #include "core/src/util/detach.h"
@@ -66,6 +67,22 @@ QWidget* padded(QWidget* line, int top, QWidget* parent) {
 void setShown(QWidget* line, bool shown) {
   line->setVisible(shown);
   line->parentWidget()->setVisible(shown);
+}
+
+// How a step of the account session ended: its failure, or none. (A task cannot carry an
+// exception_ptr as its value, since it keeps its own failure in one.)
+struct StepOutcome {
+  std::exception_ptr failure;
+};
+
+// Awaits a step of the account session and gives its failure instead of throwing it.
+QCoro::Task<StepOutcome> failureOf(QCoro::Task<void> step) {
+  try {
+    co_await step;
+  } catch (...) {
+    co_return StepOutcome{std::current_exception()};
+  }
+  co_return StepOutcome{};
 }
 
 bool isCancelledFailure(const std::exception_ptr& failure) {
@@ -366,10 +383,18 @@ void LoginForm::refresh() {
           l10n.lookup(QStringLiteral("uiSentTo"),
                       {{QStringLiteral("appName"), pending ? pending->phone : QString()}}),
           OrvaneTextRole::caption, mutedRole());
-  verifyButton_->setLabel(l10n.string(verifying_ ? QStringLiteral("uiVerifying")
-                                                 : QStringLiteral("uiVerifyAndSignIn")));
-  const bool canVerify = !verifying_ && codeField_->text().size() == kOtpLength;
-  verifyButton_->setOnPressed(canVerify ? std::function<void()>([this] { verify(); }) : nullptr);
+  if (state_.signInUnsaved) {
+    // The code is spent: the button stores the session the service already issued.
+    verifyButton_->setLabel(l10n.string(verifying_ ? QStringLiteral("uiVerifying")
+                                                   : QStringLiteral("failureTryAgain")));
+    verifyButton_->setOnPressed(verifying_ ? nullptr
+                                           : std::function<void()>([this] { saveSignInAgain(); }));
+  } else {
+    verifyButton_->setLabel(l10n.string(verifying_ ? QStringLiteral("uiVerifying")
+                                                   : QStringLiteral("uiVerifyAndSignIn")));
+    const bool canVerify = !verifying_ && codeField_->text().size() == kOtpLength;
+    verifyButton_->setOnPressed(canVerify ? std::function<void()>([this] { verify(); }) : nullptr);
+  }
   resendButton_->setVisible(remaining < 1);
   resendCaption_->setVisible(remaining >= 1);
   resendButton_->setOnPressed(
@@ -410,17 +435,12 @@ void LoginForm::sendCode() {
 
 QCoro::Task<void> LoginForm::runSend(QString phone, QString invite) {
   const QPointer<LoginForm> self(this);
-  std::exception_ptr failure;
-  try {
-    auto starting = context_.accountSession().startLogin(std::move(phone), std::move(invite));
-    co_await starting;
-  } catch (...) {
-    failure = std::current_exception();
-  }
+  auto step = failureOf(context_.accountSession().startLogin(std::move(phone), std::move(invite)));
+  const std::exception_ptr failure = (co_await step).failure;
   if (self.isNull())
     co_return;
   if (failure)
-    error_ = AuthErrorText::friendly(failure, context_.l10n());
+    showFailure(failure);
   sending_ = false;
   refresh();
 }
@@ -477,17 +497,12 @@ void LoginForm::signInWithGoogle() {
 
 QCoro::Task<void> LoginForm::runGoogle(QString invite) {
   const QPointer<LoginForm> self(this);
-  std::exception_ptr failure;
-  try {
-    auto signingIn = context_.accountSession().authenticateGoogle(std::move(invite));
-    co_await signingIn;
-  } catch (...) {
-    failure = std::current_exception();
-  }
+  auto step = failureOf(context_.accountSession().authenticateGoogle(std::move(invite)));
+  const std::exception_ptr failure = (co_await step).failure;
   if (self.isNull())
     co_return;
   if (failure && !isCancelledFailure(failure))
-    error_ = AuthErrorText::friendly(failure, context_.l10n());
+    showFailure(failure);
   googleRunning_ = false;
   refresh();
 }
@@ -519,21 +534,55 @@ void LoginForm::verify() {
 
 QCoro::Task<void> LoginForm::runVerify(QString code) {
   const QPointer<LoginForm> self(this);
-  std::exception_ptr failure;
-  try {
-    auto verifying = context_.accountSession().verifyLogin(std::move(code));
-    co_await verifying;
-  } catch (...) {
-    failure = std::current_exception();
-  }
+  auto step = failureOf(context_.accountSession().verifyLogin(std::move(code)));
+  const std::exception_ptr failure = (co_await step).failure;
   if (self.isNull())
     co_return;
   verifying_ = false;
   if (failure) {
-    error_ = AuthErrorText::friendly(failure, context_.l10n());
+    showFailure(failure);
     codeField_->clear();
+    focusCode();
   }
   refresh();
+}
+
+void LoginForm::saveSignInAgain() {
+  if (verifying_)
+    return;
+  error_.reset();
+  verifying_ = true;
+  refresh();
+  detach(runSaveAgain(), log(), QStringLiteral("saving the sign-in again"));
+}
+
+QCoro::Task<void> LoginForm::runSaveAgain() {
+  const QPointer<LoginForm> self(this);
+  auto step = failureOf(context_.accountSession().retrySavingSignIn());
+  const std::exception_ptr failure = (co_await step).failure;
+  if (self.isNull())
+    co_return;
+  verifying_ = false;
+  if (failure) {
+    showFailure(failure);
+    focusCode();
+  }
+  refresh();
+}
+
+void LoginForm::showFailure(const std::exception_ptr& failure) {
+  log().info(QStringLiteral("sign-in step failed: ") + describeFailure(failure));
+  const AppL10n l10n = context_.l10n();
+  const QString text = AuthErrorText::friendly(failure, l10n);
+  // The published state already says whether the session still waits to be stored.
+  error_ = state_.signInUnsaved ? l10n.lookup(QStringLiteral("failureSignInNotSaved"),
+                                              {{QStringLiteral("errorDetail"), text}})
+                                : text;
+}
+
+void LoginForm::focusCode() {
+  if (loginStepFor(state_) == LoginStep::code)
+    codeField_->setFocus(Qt::OtherFocusReason);
 }
 
 void LoginForm::resend() {
@@ -541,24 +590,24 @@ void LoginForm::resend() {
     return;
   error_.reset();
   resending_ = true;
+  // The click took the keyboard focus; the next code is typed into the boxes.
+  focusCode();
   refresh();
   detach(runResend(), log(), QStringLiteral("resending the code"));
 }
 
 QCoro::Task<void> LoginForm::runResend() {
   const QPointer<LoginForm> self(this);
-  std::exception_ptr failure;
-  try {
-    auto resending = context_.accountSession().resendLoginCode();
-    co_await resending;
-  } catch (...) {
-    failure = std::current_exception();
-  }
+  auto step = failureOf(context_.accountSession().resendLoginCode());
+  const std::exception_ptr failure = (co_await step).failure;
   if (self.isNull())
     co_return;
   if (failure)
-    error_ = AuthErrorText::friendly(failure, context_.l10n());
+    showFailure(failure);
+  else
+    codeField_->clear();  // a new code is on its way: the old one is worth nothing
   resending_ = false;
+  focusCode();
   refresh();
 }
 

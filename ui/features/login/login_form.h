@@ -71,6 +71,8 @@ class LoginForm : public ThemedWidget {
   void verify();
   void resend();
   void changeNumber();
+  // Stores the session of an accepted code once more after the keychain failed.
+  void saveSignInAgain();
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
@@ -86,6 +88,11 @@ class LoginForm : public ThemedWidget {
   QCoro::Task<void> runGoogle(QString invite);
   QCoro::Task<void> runVerify(QString code);
   QCoro::Task<void> runResend();
+  QCoro::Task<void> runSaveAgain();
+  // Logs the failure and shows its sentence under the step.
+  void showFailure(const std::exception_ptr& failure);
+  // Keeps the keyboard in the code boxes while the code step is shown.
+  void focusCode();
   QWidget* buildPhoneStep();
   QWidget* buildCodeStep();
   QWidget* buildSignedInStep();

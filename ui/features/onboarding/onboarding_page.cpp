@@ -269,6 +269,21 @@ void OnboardingPage::refresh() {
   anyway_->setLabel(l10n.string(QStringLiteral("uiUseWithoutFullAccess")));
   anyway_->setVisible(step_ == OnboardingStep::permissions);
   refreshLoginLayer();
+  offerFocus();
+}
+
+void OnboardingPage::offerFocus() {
+  if (!isVisible() || login_ != nullptr || !next_->hasTapHandler())
+    return;
+  const QWidget* focus = window()->focusWidget();
+  if (focus != nullptr && isAncestorOf(focus))
+    return;
+  next_->setFocus(Qt::OtherFocusReason);
+}
+
+void OnboardingPage::showEvent(QShowEvent* event) {
+  ThemedWidget::showEvent(event);
+  offerFocus();
 }
 
 void OnboardingPage::refreshLoginLayer() {

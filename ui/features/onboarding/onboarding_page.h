@@ -49,6 +49,7 @@ class OnboardingPage : public ThemedWidget {
  protected:
   void paintEvent(QPaintEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
+  void showEvent(QShowEvent* event) override;
 
  private:
   struct Shown {
@@ -58,6 +59,9 @@ class OnboardingPage : public ThemedWidget {
 
   void refresh();
   void refreshLoginLayer();
+  // The guide is a sheet over the window: its live primary button takes the keyboard unless
+  // the focus is inside the guide already (or the sign-in layer lies over it).
+  void offerFocus();
   void goTo(OnboardingStep step);
   void finishSwitch();
   void arrangeSteps();

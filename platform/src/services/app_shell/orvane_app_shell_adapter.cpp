@@ -26,11 +26,19 @@ QAction* addAction(QMenu& menu, const QString& title, const QKeySequence& keys,
   return action;
 }
 
-// The edit commands go to the widget with the keyboard focus, as its own slots.
+// The edit commands go to the first widget, from the one with the keyboard focus outwards
+// through its parents, that has the command as a slot (a text field, an editor); when none has
+// it, as with a button in focus, the command does nothing.
 std::function<void()> toFocusWidget(const char* slot) {
-  return [slot] {
-    if (QWidget* focus = QApplication::focusWidget())
-      QMetaObject::invokeMethod(focus, slot);
+  const QByteArray signature = QMetaObject::normalizedSignature(QByteArray(slot) + "()");
+  return [slot, signature] {
+    for (QWidget* widget = QApplication::focusWidget(); widget != nullptr;
+         widget = widget->parentWidget()) {
+      if (widget->metaObject()->indexOfMethod(signature.constData()) >= 0) {
+        QMetaObject::invokeMethod(widget, slot);
+        return;
+      }
+    }
   };
 }
 

@@ -253,13 +253,15 @@ TEST_F(MeetingWorkflowTest, FailureIsKeptInTheRecordAndShownOnlyOverAnIdleRecord
 
     const HistoryRecord record = history.records().get().first();
     EXPECT_EQ(record.meetingTranscriptionStatus, MeetingTranscriptionStatus::failed);
-    EXPECT_FALSE(record.meetingTranscriptionError.isEmpty());
+    // The sentence of the service's refusal, by its key, which the screens look up; the
+    // failure's own text went to the log.
+    EXPECT_EQ(record.meetingTranscriptionError, QStringLiteral("errorInternal"));
     EXPECT_EQ(record.meetingMinutesStatus, MeetingMinutesStatus::notStarted);
     const bool failedOverlay = std::holds_alternative<OverlayFailed>(host.overlays.last());
     EXPECT_EQ(failedOverlay, c.overlay);
     if (failedOverlay) {
-      EXPECT_EQ(std::get<OverlayFailed>(host.overlays.last()).message.literalText,
-                record.meetingTranscriptionError);
+      EXPECT_EQ(std::get<OverlayFailed>(host.overlays.last()).message,
+                LocalizedMessage::keyed(record.meetingTranscriptionError));
     }
     EXPECT_EQ(host.toasts.size(), c.overlay ? 1 : 2);  // the saved notice, then the failure
     EXPECT_EQ(diagnosticEvents().last(), "provider_latency/3/meeting_transcription_failed");

@@ -12,6 +12,8 @@
 #include <nlohmann/json.hpp>
 
 #include "core/src/api/api_client.h"
+#include "core/src/api/api_exception.h"
+#include "core/src/api/api_localized_exception.h"
 #include "core/src/api/http_polish_client.h"
 #include "core/src/history/history_record.h"
 #include "core/src/history/history_store.h"
@@ -259,7 +261,15 @@ class DictationTest : public ::testing::Test {
   VoiceInputRunDiagnosticsStore diagnostics{diagnosticsPath, clock};
   VoiceInputLatencyDiagnostics latency;
   ApiClient api{QStringLiteral("3.1.0"), ClientApiConfig(service.baseUrl()), scheduler};
-  ApiVoiceTranscriptionService cloud{api, &deviceToken, scheduler, clock};
+  // The device credential, or the failure a test gives (a device the service did not register).
+  std::optional<std::exception_ptr> credentialFailure;
+  ApiVoiceTranscriptionService cloud{api,
+                                     [this]() -> QCoro::Task<QString> {
+                                       if (credentialFailure)
+                                         std::rethrow_exception(*credentialFailure);
+                                       return deviceToken();
+                                     },
+                                     scheduler, clock};
   std::shared_ptr<HttpPolishClient> polish = std::make_shared<HttpPolishClient>(api, &deviceToken);
   ServerTextOptimizationClient optimizer{polish, [] { return QStringLiteral("req-1"); }};
   test::FakeAudioCapture capture;
@@ -381,6 +391,41 @@ TEST_F(DictationTest, UnavailableCloudFailsTheRunAndDeletesTheRecording) {
   EXPECT_EQ(runs[0]["succeeded"], false);
   ASSERT_EQ(submitted.size(), 1);
   EXPECT_EQ(submitted[0].errorCode, QStringLiteral("asr_failed"));
+}
+
+// The cloud's failures read as their kind's sentence, never as an exception's text: a device the
+// service did not register says so, an unreachable service says to check the network.
+TEST_F(DictationTest, ACloudFailureReadsAsTheSentenceOfItsKind) {
+  struct Case {
+    const char* name;
+    std::function<void()> arrange;
+    const char* key;
+  };
+  const Case cases[] = {
+      {"device not registered",
+       [&] {
+         credentialFailure = std::make_exception_ptr(
+             ApiLocalizedException(QStringLiteral("failureDeviceNotRegistered"),
+                                   QStringLiteral("ApiException.http(status: 400, requestId: r)")));
+       },
+       "failureDeviceNotRegistered"},
+      {"offline",
+       [&] {
+         credentialFailure = std::make_exception_ptr(
+             ApiException::transport(QStringLiteral("connect_error request_id=req-7")));
+       },
+       "errorNetwork"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.arrange();
+    record(2s);
+    EXPECT_EQ(stopAndFinish(), VoiceInputRunOutcome::failed);
+    EXPECT_EQ(host.error, LocalizedMessage::keyed(QString::fromLatin1(c.key)));
+    EXPECT_EQ(host.overlay, OverlayState(OverlayFailed{LocalizedMessage::keyed(
+                                QString::fromLatin1(c.key))}));
+    EXPECT_TRUE(delivery.pasted.isEmpty());
+  }
 }
 
 struct SilentCase {

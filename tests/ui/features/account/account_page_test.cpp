@@ -533,5 +533,38 @@ TEST_F(AccountPageTest, TheMethodsStartAfreshForAnotherUser) {
   EXPECT_NE(page->loginMethods(), first);
 }
 
+// The service refused this computer: the page says so with the service's reason, and "Try again"
+// registers at once; once registered, both go.
+TEST_F(AccountPageTest, AnUnregisteredDeviceIsShownWithItsReasonAndCanBeRegisteredAgain) {
+  SessionState refused;
+  refused.deviceRegistrationError =
+      LocalizedMessage::literal(QStringLiteral("platform must be one of macos, windows"));
+  shell.signIn(phoneProfile(), refused);
+  open();
+  settle();
+  const QStringList texts = page->identityTexts();
+  EXPECT_TRUE(texts.contains(QStringLiteral("This computer could not be registered")));
+  EXPECT_TRUE(
+      texts.contains(QStringLiteral("Cloud features stay unavailable until it is "
+                                    "registered. platform must be one of macos, "
+                                    "windows")));
+  ASSERT_TRUE(page->retryRegistrationButton()->isVisible());
+  EXPECT_EQ(page->retryRegistrationButton()->label(), QStringLiteral("Try again"));
+  page->retryRegistrationButton()->activate();
+  settle();
+  EXPECT_TRUE(calls().contains(QStringLiteral("retryDeviceRegistration")));
+
+  Device device;
+  device.displayName = QStringLiteral("ada-laptop");
+  device.state = QStringLiteral("active");
+  SessionState registered;
+  registered.device = device;
+  shell.signIn(phoneProfile(), registered);
+  settle();
+  EXPECT_FALSE(page->retryRegistrationButton()->isVisible());
+  EXPECT_FALSE(
+      page->identityTexts().contains(QStringLiteral("This computer could not be registered")));
+}
+
 }  // namespace
 }  // namespace orvane::test

@@ -145,6 +145,23 @@ TEST_F(AccountScreenshots, SignedIn) {
   EXPECT_EQ(files.size(), 4);
 }
 
+// The service refused this computer: the reason under the identity and "Try again".
+TEST_F(AccountScreenshots, DeviceNotRegistered) {
+  const QStringList files = runner.captureAll(
+      QStringLiteral("account-page"), QStringLiteral("device-not-registered"), size,
+      [this](const test::ShotContext& shot) -> std::unique_ptr<QWidget> {
+        AccountShell& shell = shells.emplace_back(shot.language);
+        signInRealistically(shell);
+        SessionState state = shell.app.account.current;
+        state.device.reset();
+        state.deviceRegistrationError = LocalizedMessage::literal(
+            QStringLiteral("platform must be one of macos, windows, ios, android"));
+        shell.app.account.publish(state);
+        return mainWindowAtAccount(shot.theme, shell);
+      });
+  EXPECT_EQ(files.size(), 4);
+}
+
 TEST_F(AccountScreenshots, DeletionCodeStep) {
   const QStringList files = runner.captureAll(
       QStringLiteral("account-page"), QStringLiteral("deletion-code"), size,

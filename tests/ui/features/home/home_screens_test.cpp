@@ -118,6 +118,7 @@ class HomeShotWindow : public test::MainWindowShot {
 struct ShotCase {
   const char* name;
   std::function<void(OrvaneCoordinatorState&)> change;
+  std::function<void(SessionState&)> account = {};
 };
 
 class HomeScreenshotTest : public ::testing::TestWithParam<QSize> {
@@ -131,6 +132,11 @@ class HomeScreenshotTest : public ::testing::TestWithParam<QSize> {
           auto window = std::make_unique<HomeShotWindow>(shot);
           if (c.change)
             window->shell.coordinator.publish(c.change);
+          if (c.account) {
+            SessionState session = window->shell.account.state();
+            c.account(session);
+            window->shell.account.publish(session);
+          }
           auto* page = qobject_cast<HomePage*>(window->view->page());
           EXPECT_NE(page, nullptr);
           return window;
@@ -147,6 +153,14 @@ TEST_P(HomeScreenshotTest, ARealisticDay) {
 TEST_P(HomeScreenshotTest, ADictationBeingRecorded) {
   shoot({"recording", [](OrvaneCoordinatorState& s) {
            s.recorderState = RecorderRecording{RecordingMode::singleSpeaker};
+         }});
+}
+
+// The service refused this computer: the banner says so with the service's reason.
+TEST_P(HomeScreenshotTest, TheDeviceRegistrationBanner) {
+  shoot({"device-not-registered", {}, [](SessionState& s) {
+           s.deviceRegistrationError = LocalizedMessage::literal(
+               QStringLiteral("platform must be one of macos, windows, ios, android"));
          }});
 }
 

@@ -358,6 +358,42 @@ TEST(HomeTextsTest, BannerContents) {
             QStringLiteral("启用输入监控后，Ctrl+Space, Alt+M 快捷键才能在 Orvane 外使用。"));
 }
 
+// A device the service did not register comes before everything else, with the service's reason
+// and a way to try again.
+TEST(HomeTextsTest, AnUnregisteredDeviceComesFirstWithItsReasonAndARetry) {
+  int retries = 0;
+  HomeBannerActions actions;
+  actions.retryDeviceRegistration = [&] { ++retries; };
+  OrvaneCoordinatorState state = allGranted();
+  state.errorMessage = LocalizedMessage::keyed(QStringLiteral("failureDeviceNotRegistered"));
+  state.permissions.microphone = PermissionStatus::denied;
+  const LocalizedMessage reason =
+      LocalizedMessage::literal(QStringLiteral("platform must be one of macos, windows"));
+  auto banner = homeBanner(actions, {}, english(), HostPlatform::linux, state, reason);
+  ASSERT_TRUE(banner);
+  EXPECT_EQ(*banner,
+            (BannerInfo{BannerStyle::warning,
+                        QStringLiteral("This computer could not be registered"),
+                        QStringLiteral("Cloud features stay unavailable until it is registered. "
+                                       "platform must be one of macos, windows"),
+                        QStringLiteral("Try again"),
+                        {}}));
+  banner->onAction();
+  EXPECT_EQ(retries, 1);
+
+  banner = homeBanner(actions, {}, chinese(), HostPlatform::linux, state,
+                      LocalizedMessage::keyed(QStringLiteral("errorNetwork")));
+  ASSERT_TRUE(banner);
+  EXPECT_EQ(banner->title, QStringLiteral("这台电脑未能登记"));
+  EXPECT_EQ(banner->message,
+            QStringLiteral("登记成功前无法使用云端功能。连接失败，请检查网络后重试。"));
+  EXPECT_EQ(banner->actionLabel, QStringLiteral("重试"));
+
+  // Without one, the error comes first as before.
+  EXPECT_EQ(homeBanner(actions, {}, english(), HostPlatform::linux, state)->title,
+            QStringLiteral("Something went wrong"));
+}
+
 TEST(HomeTextsTest, EscapeHatchMessage) {
   const QString killWindowsEn = QStringLiteral(
       "Global shortcuts are disabled by the disable-hotkeys file in the Orvane data folder. "

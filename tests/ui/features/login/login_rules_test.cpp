@@ -83,6 +83,11 @@ INSTANTIATE_TEST_SUITE_P(
                                               QStringLiteral("d"), QStringLiteral("r"))),
                   "Cloud recognition failed. Please try again later.",
                   "云端识别失败，请稍后重试。"},
+        ErrorCase{"CloudUnreachable",
+                  failure(CloudVoiceException(QStringLiteral("connect_error"),
+                                              QStringLiteral("d"), QStringLiteral("r"))),
+                  "Could not connect. Please check your network and try again.",
+                  "连接失败，请检查网络后重试。"},
         ErrorCase{"CloudOverHttp",
                   failure(CloudVoiceException(QStringLiteral("capability_unavailable"),
                                               QStringLiteral("d"), QStringLiteral("r"), 503,
@@ -94,8 +99,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "Google sign-in timed out. Please try again.", "Google 登录已超时，请重试。"},
         ErrorCase{"AnyOtherFailure",
                   failure(StateException(QStringLiteral("Google authentication already running"))),
-                  "Bad state: Google authentication already running",
-                  "Bad state: Google authentication already running"}),
+                  "Something went wrong. Please try again.", "出现问题，请重试。"}),
     [](const ::testing::TestParamInfo<ErrorCase>& info) { return info.param.name; });
 
 struct HintCase {

@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 
 #include "core/src/api/api_exception.h"
+#include "core/src/ports/secure_store_exception.h"
 #include "tests/support/ui/main_window_shot.h"
 #include "ui/features/account/account_model.h"
 #include "ui/features/login/editable_text_field.h"
@@ -70,6 +71,16 @@ INSTANTIATE_TEST_SUITE_P(
                                   w.shell.account.publish(pendingFor(QStringLiteral("13800138000"),
                                                                      w.shell.clock.now() + 42s));
                                   w.form().codeField()->setText(QStringLiteral("4821"));
+                                }},
+                      LoginCase{"code-sign-in-not-saved",
+                                [](ShotWindow& w) {
+                                  SessionState state = pendingFor(QStringLiteral("13800138000"),
+                                                                  w.shell.clock.now());
+                                  state.signInUnsaved = true;
+                                  w.shell.account.publish(state);
+                                  w.shell.account.outcome.failNext(SecureStoreException(
+                                      QStringLiteral("x"), 4, SecureStoreFailure::locked));
+                                  w.form().codeField()->setText(QStringLiteral("482193"));
                                 }},
                       LoginCase{"google-waiting",
                                 [](ShotWindow& w) {

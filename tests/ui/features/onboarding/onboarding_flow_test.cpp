@@ -185,6 +185,26 @@ TEST_F(OnboardingFlowTest, TheGateSignsInAndTheLayerShowsOnlyWithBothFlags) {
   EXPECT_EQ(page.loginLayer(), nullptr);
 }
 
+// The guide is a sheet: Return goes to its live primary button from the moment the guide shows
+// (after the first sign-in, on its welcome step); a control inside the guide keeps the focus it
+// has when the button becomes live.
+TEST_F(OnboardingFlowTest, TheLivePrimaryButtonTakesTheKeyboard) {
+  h.signIn(true);
+  OnboardingPage& page = h.show();
+  page.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&page));
+  EXPECT_TRUE(page.nextButton()->hasFocus());
+  QTest::keyClick(page.nextButton(), Qt::Key_Return);
+  h.settle();
+  EXPECT_EQ(page.step(), OnboardingStep::permissions);
+
+  auto* inside = page.findChild<GuideButton*>(QStringLiteral("onboarding-back"));
+  ASSERT_NE(inside, nullptr);
+  inside->setFocus();
+  h.publish([](OrvaneCoordinatorState& s) { s.permissions = grantedPermissions(); });
+  EXPECT_TRUE(inside->hasFocus());
+}
+
 TEST_F(OnboardingFlowTest, TheLayerScrollsWhenTheRoomIsSmallerThanTheBox) {
   h.publish([](OrvaneCoordinatorState& s) {
     s.firstRun.showLogin = true;
