@@ -63,6 +63,28 @@ void walk(Display* display, Window parent, int depth, const std::function<void(W
     XFree(children);
 }
 
+// The window manager's announced frame around `window` (left, right, top, bottom).
+std::optional<QMargins> frameExtents(Display* display, Window window) {
+  const Atom property = XInternAtom(display, "_NET_FRAME_EXTENTS", True);
+  if (property == None)
+    return std::nullopt;
+  Atom type = None;
+  int format = 0;
+  unsigned long items = 0;
+  unsigned long after = 0;
+  unsigned char* data = nullptr;
+  std::optional<QMargins> frame;
+  if (XGetWindowProperty(display, window, property, 0, 4, False, XA_CARDINAL, &type, &format,
+                         &items, &after, &data) == Success &&
+      data != nullptr && items == 4 && format == 32) {
+    const auto* sides = reinterpret_cast<const long*>(data);
+    frame = QMargins(int(sides[0]), int(sides[2]), int(sides[1]), int(sides[3]));
+  }
+  if (data != nullptr)
+    XFree(data);
+  return frame;
+}
+
 // The X errors of windows that vanish while they are looked at are expected.
 int ignoreXError(Display*, XErrorEvent*) {
   return 0;
@@ -88,6 +110,9 @@ bool pollUntil(const std::function<bool()>& condition, int guardMs) {
 
 ProgramWindows::ProgramWindows() : display_(XOpenDisplay(nullptr)) {}
 
+ProgramWindows::ProgramWindows(const QByteArray& display)
+    : display_(XOpenDisplay(display.constData())) {}
+
 ProgramWindows::~ProgramWindows() {
   if (display_ != nullptr)
     XCloseDisplay(display_);
@@ -110,7 +135,7 @@ std::optional<ProgramWindow> ProgramWindows::find(qint64 pid, const QString& tit
     Window child = 0;
     XTranslateCoordinates(display_, window, DefaultRootWindow(display_), 0, 0, &x, &y, &child);
     found = ProgramWindow{window, QPoint(x, y), QSize(attributes.width, attributes.height),
-                          attributes.map_state == IsViewable};
+                          attributes.map_state == IsViewable, frameExtents(display_, window)};
   });
   XSync(display_, False);
   XSetErrorHandler(previous);
@@ -161,6 +186,35 @@ std::optional<std::uint32_t> ProgramWindows::pixel(unsigned long window, QPoint 
   XDestroyImage(image);
   // The 24-bit true-colour visual of the test servers.
   return static_cast<std::uint32_t>(value & 0xFFFFFF);
+}
+
+ProgramWindows::Pixels ProgramWindows::grab(unsigned long window) {
+  if (display_ == nullptr)
+    return {};
+  XErrorHandler previous = XSetErrorHandler(&ignoreXError);
+  XWindowAttributes attributes;
+  XImage* image = nullptr;
+  if (XGetWindowAttributes(display_, window, &attributes) != 0)
+    image = XGetImage(display_, window, 0, 0, unsigned(attributes.width),
+                      unsigned(attributes.height), AllPlanes, ZPixmap);
+  XSync(display_, False);
+  XSetErrorHandler(previous);
+  if (image == nullptr)
+    return {};
+  Pixels pixels{QSize(image->width, image->height), {}};
+  pixels.rgb.reserve(std::size_t(image->width) * std::size_t(image->height));
+  for (int y = 0; y < image->height; ++y)
+    for (int x = 0; x < image->width; ++x)
+      pixels.rgb.push_back(std::uint32_t(XGetPixel(image, x, y) & 0xFFFFFF));
+  XDestroyImage(image);
+  return pixels;
+}
+
+QSize ProgramWindows::screenSize() {
+  if (display_ == nullptr)
+    return {};
+  const int screen = DefaultScreen(display_);
+  return QSize(DisplayWidth(display_, screen), DisplayHeight(display_, screen));
 }
 
 }  // namespace orvane::testing

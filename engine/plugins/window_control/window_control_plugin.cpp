@@ -185,23 +185,35 @@ void WindowControlPlugin::configure(const EncodableMap& arguments) {
                             : QString();
   if (!title.isEmpty())
     window.setWindowTitle(title);
-  const QSize minimum(intArgument(arguments, "minimumWidth", 0),
-                      intArgument(arguments, "minimumHeight", 0));
-  window.setMinimumSize(minimum);
+  minimum_ =
+      QSize(intArgument(arguments, "minimumWidth", 0), intArgument(arguments, "minimumHeight", 0));
   const int width = intArgument(arguments, "width", -1);
   const int height = intArgument(arguments, "height", -1);
-  if (width > 0 && height > 0) {
-    window.resize(QSize(width, height).expandedTo(minimum));
-    if (arguments.value(QStringLiteral("center")).getIf<bool>() != nullptr &&
-        arguments.value(QStringLiteral("center")).toBool()) {
-      centreOnceFramed_ = !centre();
-    }
-  } else {
-    // Keep the size the window has, each side raised to the minimum.
-    const QSize lifted = window.size().expandedTo(minimum);
-    if (lifted != window.size())
-      window.resize(lifted);
+  // Without a size the window keeps the one it has, each side raised to the minimum.
+  wanted_ = width > 0 && height > 0 ? QSize(width, height) : window.size();
+  fitOnceFramed_ = !fit();
+  if (width > 0 && height > 0 &&
+      arguments.value(QStringLiteral("center")).getIf<bool>() != nullptr &&
+      arguments.value(QStringLiteral("center")).toBool()) {
+    centreOnceFramed_ = !centre();
   }
+}
+
+QRect WindowControlPlugin::availableArea() const {
+  const QScreen* screen =
+      window_->screen() != nullptr ? window_->screen() : QGuiApplication::primaryScreen();
+  return screen != nullptr ? screen->availableGeometry() : QRect();
+}
+
+bool WindowControlPlugin::fit() {
+  QWidget& window = *window_;
+  const std::optional<QMargins> frame = announcedFrameMargins(window);
+  const FittedWindowSize fitted =
+      fittedToArea(wanted_, minimum_, frame.value_or(QMargins()), availableArea());
+  window.setMinimumSize(fitted.minimum);
+  if (fitted.size != window.size())
+    window.resize(fitted.size);
+  return frame.has_value();
 }
 
 bool WindowControlPlugin::centre() {
@@ -241,8 +253,8 @@ bool WindowControlPlugin::eventFilter(QObject* watched, QEvent* event) {
 bool WindowControlPlugin::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) {
   // The window manager framing the window need not move its client area; the announcement of
   // the frame is what tells. Once it is known, the window is centred again, the frame counted.
-  if (!centreOnceFramed_ || window_.isNull() || !window_->testAttribute(Qt::WA_WState_Created) ||
-      eventType != "xcb_generic_event_t")
+  if ((!centreOnceFramed_ && !fitOnceFramed_) || window_.isNull() ||
+      !window_->testAttribute(Qt::WA_WState_Created) || eventType != "xcb_generic_event_t")
     return false;
   const auto* event = static_cast<const xcb_generic_event_t*>(message);
   if ((event->response_type & ~kSentEventFlag) != XCB_PROPERTY_NOTIFY)
@@ -252,7 +264,11 @@ bool WindowControlPlugin::nativeEventFilter(const QByteArray& eventType, void* m
   if (display == nullptr || notify->window != window_->internalWinId() ||
       notify->atom != XInternAtom(display, kFrameExtentsProperty, False))
     return false;
-  centreOnceFramed_ = !centre();
+  // The size first: a window that fits only without its frame is made smaller, then centred.
+  if (fitOnceFramed_)
+    fitOnceFramed_ = !fit();
+  if (centreOnceFramed_)
+    centreOnceFramed_ = !centre();
   return false;
 }
 

@@ -44,6 +44,10 @@ class ORVANE_ENGINE_PLUGINS_EXPORT WindowControlPlugin final : public QObject,
   // Centres the window's frame on its screen; false when the window manager has not framed the
   // window yet and its client area was centred.
   bool centre();
+  // Gives the window the size asked for and its minimum, both fitted to the available area of
+  // its screen less the window manager's frame; false when the frame is not announced yet.
+  bool fit();
+  QRect availableArea() const;
   void sendEvent(const char* type);
   void setDarkVariant(bool dark);
 
@@ -56,6 +60,10 @@ class ORVANE_ENGINE_PLUGINS_EXPORT WindowControlPlugin final : public QObject,
   // A centring was asked for before the window manager framed the window: it is done again once
   // the window manager announces the frame.
   bool centreOnceFramed_ = false;
+  // The size and minimum size last asked for; fitted again once the frame is announced.
+  QSize wanted_;
+  QSize minimum_;
+  bool fitOnceFramed_ = false;
 };
 
 }  // namespace orvane::engine

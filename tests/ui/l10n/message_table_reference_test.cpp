@@ -85,7 +85,7 @@ class MessageTableReferenceTest : public ::testing::Test {
 };
 
 TEST_F(MessageTableReferenceTest, HoldsExactlyTheReferenceKeysInAscendingOrder) {
-  EXPECT_EQ(reference_.size(), 996);
+  EXPECT_EQ(reference_.size(), 1007);
   EXPECT_EQ(kL10nMessages.entries.size(), std::size_t(reference_.size()));
   QSet<QString> referenceKeys;
   for (const ReferenceMessage& m : reference_) {

@@ -69,9 +69,16 @@ void LinuxPermissionService::openSettings(const QString& kind) {
     dialog_->activateWindow();
     return;
   }
+  if (kind == u"inputInjection" || kind == u"globalKeyObservation")
+    throw OrvaneChannelError(
+        QString(channel_code::notSupported),
+        kind + QStringLiteral(" is an extension of the X server (") +
+            (kind == u"inputInjection" ? QStringLiteral("XTEST") : QStringLiteral("XInput 2")) +
+            QStringLiteral("), not a setting: no settings program switches it on; an X11 session "
+                           "provides it"));
   if (!openSettingsProgram(kind, currentDesktop_(), launcher_))
     throw OrvaneChannelError(QString(channel_code::ioFailed),
-                             QStringLiteral("no handler for ") + kind);
+                             QStringLiteral("no sound settings program is installed for ") + kind);
 }
 
 void LinuxPermissionService::setInputMonitoringRequiredProvider(std::function<bool()> provider) {

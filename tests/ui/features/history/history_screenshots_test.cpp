@@ -20,6 +20,7 @@
 #include "tests/ui/features/history/history_fixtures.h"
 #include "ui/app/shell/main_window_view.h"
 #include "ui/app/theme/asset_folder.h"
+#include "ui/app/widgets/orvane_ghost_button.h"
 #include "ui/app/widgets/orvane_secondary_button.h"
 #include "ui/features/history/history_detail_view.h"
 #include "ui/features/history/history_page.h"
@@ -139,6 +140,25 @@ TEST_F(HistoryScreenshots, ATranscriptBeingCorrected) {
                     detail->editor()->insertPlainText(
                         chinese ? QStringLiteral(" 会后补充：周五十点发布。")
                                 : QStringLiteral(" Follow-up: ship at ten."));
+                  })
+                .size(),
+            4);
+}
+
+// Editing just begun on a meeting whose recording is gone: Audio, Save correction (nothing
+// changed yet) and Retranscribe (while editing) cannot act and are drawn dimmed.
+TEST_F(HistoryScreenshots, CorrectingAMeetingWhoseAudioIsGone) {
+  EXPECT_EQ(shoot("correcting-start", QStringLiteral("m-review"),
+                  [](HistoryPage& page, bool) {
+                    HistoryDetailView* detail = page.detail();
+                    HistoryRecord record = detail->record();
+                    record.audioFilePath = QStringLiteral("/nonexistent/orvane/m-review.m4a");
+                    detail->setRecord(record);
+                    detail->selectTab(HistoryTab::transcript);
+                    detail->toggleTranscriptView();
+                    detail->startEditing();
+                    EXPECT_FALSE(detail->audioButton()->hasTapHandler());
+                    EXPECT_FALSE(detail->retranscribeButton()->hasTapHandler());
                   })
                 .size(),
             4);
