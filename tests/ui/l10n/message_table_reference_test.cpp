@@ -121,7 +121,7 @@ TEST_F(MessageTableReferenceTest, KindsArgumentsAndGivenTextsAreIdentical) {
       EXPECT_EQ(kL10nMessages.templateOf(builder.englishOne), *m.enOne) << key;
     }
   }
-  EXPECT_EQ(kindCounts.value(QStringLiteral("twoWay")), 891);
+  EXPECT_EQ(kindCounts.value(QStringLiteral("twoWay")), 902);
   EXPECT_EQ(kindCounts.value(QStringLiteral("constant")), 7);
   EXPECT_EQ(kindCounts.value(QStringLiteral("withArguments")), 93);
   EXPECT_EQ(kindCounts.value(QStringLiteral("plural")), 5);

@@ -67,10 +67,14 @@ TEST(UiLanguageModelTest, LanguageAndLocaleOfTheStoredChoice) {
   }
 }
 
+AppLocale chineseSystem() {
+  return AppLocale{QStringLiteral("zh"), QStringLiteral("Hans"), QStringLiteral("CN")};
+}
+
 TEST(UiLanguageModelTest, SelectingTheSameLanguageTwiceWritesOnce) {
   MemorySettingsStore settings;
   UILanguagePreference preference(settings);
-  UiLanguageModel model(preference, settings, systemLocale("CN"));
+  UiLanguageModel model(preference, settings, chineseSystem());
   SignalCount writes(&settings, &SettingsStore::changed);
   SignalCount changes(&model, &UiLanguageModel::changed);
 
@@ -85,12 +89,12 @@ TEST(UiLanguageModelTest, SelectingTheSameLanguageTwiceWritesOnce) {
 TEST(UiLanguageModelTest, FollowsAnotherWriter) {
   MemorySettingsStore settings;
   UILanguagePreference preference(settings);
-  UiLanguageModel model(preference, settings, systemLocale("CN"));
+  UiLanguageModel model(preference, settings, chineseSystem());
   SignalCount changes(&model, &UiLanguageModel::changed);
   settings.setString(kLanguageKey, QStringLiteral("en"));
   EXPECT_EQ(model.language(), LumethUILanguage::en);
   settings.setString(kLanguageKey, std::nullopt);
-  EXPECT_EQ(model.language(), LumethUILanguage::en) << "the German system's language again";
+  EXPECT_EQ(model.language(), LumethUILanguage::zhHans) << "the Chinese system's language again";
   EXPECT_EQ(changes.count(), 2);
 }
 

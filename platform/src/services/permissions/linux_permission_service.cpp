@@ -78,7 +78,7 @@ void LinuxPermissionService::openSettings(const QString& kind) {
                            "provides it"));
   if (!openSettingsProgram(kind, currentDesktop_(), launcher_))
     throw OrvaneChannelError(QString(channel_code::ioFailed),
-                             QStringLiteral("no sound settings program is installed for ") + kind);
+                             kind + QStringLiteral(": no sound settings program is installed"));
 }
 
 void LinuxPermissionService::setInputMonitoringRequiredProvider(std::function<bool()> provider) {
