@@ -265,7 +265,10 @@ QSize HomeShortcutRow::sizeHint() const {
 }
 
 QSize HomeShortcutRow::minimumSizeHint() const {
-  return QSize(int(std::ceil(descriptionLeft() + longestWordWidth())), caps_->sizeHint().height());
+  // A description squeezed narrower than a short line would stand a word or two per line.
+  const qreal natural = textAdvance(homeFont(theme(), kDescriptionPoints), description_);
+  const qreal narrowest = std::max(longestWordWidth(), std::min(natural, kMinDescriptionWidth));
+  return QSize(int(std::ceil(descriptionLeft() + narrowest)), caps_->sizeHint().height());
 }
 
 bool HomeShortcutRow::hasHeightForWidth() const {

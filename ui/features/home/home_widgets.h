@@ -132,6 +132,8 @@ class HomeShortcutRow : public HoverPressable {
   static constexpr qreal kKeyGap = 12;
   static constexpr qreal kDescriptionPoints = 14;
   static constexpr qreal kDescriptionLineHeight = 1.2;
+  // The narrowest a description is made beside its caps (when it is longer than that).
+  static constexpr qreal kMinDescriptionWidth = 160;
 
   HomeShortcutRow(const Theme& theme, QWidget* parent = nullptr);
 
@@ -145,7 +147,8 @@ class HomeShortcutRow : public HoverPressable {
 
   // The natural width, at the height of the description on one line.
   QSize sizeHint() const override;
-  // The key area and the description's longest word: narrower, a word would be cut.
+  // The key area and the description at its narrowest: kMinDescriptionWidth (its natural width
+  // when shorter), never narrower than its longest word.
   QSize minimumSizeHint() const override;
   bool hasHeightForWidth() const override;
   int heightForWidth(int width) const override;
