@@ -8,6 +8,7 @@
 #include "core/src/voice/speech_text_envelope.h"
 #include "tests/support/ui/main_window_shot.h"
 #include "tests/support/ui/ui_fixtures.h"
+#include "tests/ui/features/onboarding/onboarding_harness.h"
 #include "ui/features/onboarding/onboarding_page.h"
 
 namespace orvane::test {
@@ -78,13 +79,6 @@ PermissionState partlyGranted() {
   p.inputMonitoringRequired = true;
   p.notifications = NotificationPermissionStatus::notDetermined;
   return p;
-}
-
-SpeechTextEnvelope chineseResult() {
-  SpeechTextEnvelope envelope;
-  envelope.rawTranscript = QStringLiteral("嗯明天下午三点和设计组开会讨论新版首页");
-  envelope.optimizedText = QStringLiteral("明天下午三点和设计组开会，讨论新版首页。");
-  return envelope;
 }
 
 INSTANTIATE_TEST_SUITE_P(

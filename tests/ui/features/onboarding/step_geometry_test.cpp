@@ -104,13 +104,6 @@ TEST_P(StepGeometryTest, FitsTheSheetWithoutScrollingOrCutting) {
   }
 }
 
-SpeechTextEnvelope chineseResult() {
-  SpeechTextEnvelope envelope;
-  envelope.rawTranscript = QStringLiteral("嗯明天下午三点和设计组开会讨论新版首页");
-  envelope.optimizedText = QStringLiteral("明天下午三点和设计组开会，讨论新版首页。");
-  return envelope;
-}
-
 INSTANTIATE_TEST_SUITE_P(
     Steps, StepGeometryTest,
     ::testing::Combine(::testing::Values(StepCase{"welcome", OnboardingStep::welcome, {}},
