@@ -58,8 +58,13 @@ TEST_P(InterfaceFontTest, LatinTextComesFromALatinFaceWhateverTheDesktopNames) {
   EXPECT_TRUE(drawnBy(kChinese, font, QStringLiteral("Noto Sans CJK SC")));
 }
 
-INSTANTIATE_TEST_SUITE_P(DesktopFonts, InterfaceFontTest,
-                         ::testing::Values("Sans Serif", "Noto Sans CJK SC", "DejaVu Sans", ""));
+INSTANTIATE_TEST_SUITE_P(
+    DesktopFonts, InterfaceFontTest,
+    ::testing::Values("Sans Serif", "Noto Sans CJK SC", "DejaVu Sans", ""),
+    [](const ::testing::TestParamInfo<const char*>& info) {
+      const std::string names[] = {"sansSerifAlias", "cjkFace", "latinFace", "none"};
+      return names[info.index];
+    });
 
 TEST(LatinFaceTest, ARealLatinDesktopFaceIsKept) {
   ASSERT_TRUE(drawsLatinText("DejaVu Sans")) << "install fonts-dejavu-core (scripts/bootstrap.sh)";
