@@ -3,6 +3,8 @@
 // server's alias "Sans Serif", or a CJK face.
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include <QApplication>
 #include <QFontDatabase>
 #include <QGlyphRun>
@@ -58,13 +60,15 @@ TEST_P(InterfaceFontTest, LatinTextComesFromALatinFaceWhateverTheDesktopNames) {
   EXPECT_TRUE(drawnBy(kChinese, font, QStringLiteral("Noto Sans CJK SC")));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    DesktopFonts, InterfaceFontTest,
-    ::testing::Values("Sans Serif", "Noto Sans CJK SC", "DejaVu Sans", ""),
-    [](const ::testing::TestParamInfo<const char*>& info) {
-      const std::string names[] = {"sansSerifAlias", "cjkFace", "latinFace", "none"};
-      return names[info.index];
-    });
+std::string desktopFontCaseName(const ::testing::TestParamInfo<const char*>& info) {
+  static const std::array<const char*, 4> names = {"sansSerifAlias", "cjkFace", "latinFace",
+                                                   "none"};
+  return names.at(info.index);
+}
+
+INSTANTIATE_TEST_SUITE_P(DesktopFonts, InterfaceFontTest,
+                         ::testing::Values("Sans Serif", "Noto Sans CJK SC", "DejaVu Sans", ""),
+                         desktopFontCaseName);
 
 TEST(LatinFaceTest, ARealLatinDesktopFaceIsKept) {
   ASSERT_TRUE(drawsLatinText("DejaVu Sans")) << "install fonts-dejavu-core (scripts/bootstrap.sh)";
