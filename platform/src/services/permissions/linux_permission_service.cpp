@@ -35,7 +35,10 @@ LinuxPermissionService::~LinuxPermissionService() {
 QString LinuxPermissionService::status(const QString& kind) {
   if (kind == u"microphone") {
     const PulseDeviceReading reading = probes_.pulse();
-    return word(reading.serverAnswered && reading.defaultSource);
+    // A sound server that does not answer (none, or a stalled one) says nothing about the input.
+    if (!reading.serverAnswered)
+      return QStringLiteral("unknown");
+    return word(reading.defaultSource);
   }
   if (kind == u"inputInjection")
     return word(probes_.inputInjection());

@@ -63,7 +63,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         StatusCase{"microphone", kNothing, std::nullopt, "microphone", "authorized"},
         StatusCase{"microphone_no_server", [](ProbeValues& v) { v.pulse = {}; }, std::nullopt,
-                   "microphone", "denied"},
+                   "microphone", "unknown"},
         StatusCase{"microphone_no_default_source",
                    [](ProbeValues& v) { v.pulse.defaultSource = false; }, std::nullopt,
                    "microphone", "denied"},
@@ -87,7 +87,7 @@ TEST(PermissionService, EveryProbeIsFresh) {
   MemoryNativePreferences preferences;
   LinuxPermissionService service(values.probes(), preferences);
   EXPECT_EQ(service.status(QStringLiteral("microphone")), QStringLiteral("authorized"));
-  values.pulse = {};
+  values.pulse.defaultSource = false;
   EXPECT_EQ(service.status(QStringLiteral("microphone")), QStringLiteral("denied"));
   EXPECT_EQ(values.pulseReads, 2);
 }
