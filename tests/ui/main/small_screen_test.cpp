@@ -110,7 +110,17 @@ TEST_P(SmallScreenTest, TheMainWindowFitsTheScreen) {
     const QRect client(window->position, window->size);
     return window->size == expected && area.contains(client.marginsAdded(*window->frame));
   });
-  ASSERT_TRUE(settled && window && window->frame) << program.readAllStandardError().toStdString();
+  ASSERT_TRUE(settled && window && window->frame)
+      << (window ? "window " + std::to_string(window->size.width()) + "x" +
+                       std::to_string(window->size.height()) + " at " +
+                       std::to_string(window->position.x()) + "," +
+                       std::to_string(window->position.y()) +
+                       (window->viewable ? " viewable" : " not viewable") +
+                       (window->frame ? " framed" : " without frame") + ", expected " +
+                       std::to_string(expected.width()) + "x" + std::to_string(expected.height())
+                 : std::string("no window"))
+      << "\n"
+      << program.readAllStandardError().toStdString();
   const QRect client(window->position, window->size);
   EXPECT_EQ(window->size, expected);
   EXPECT_TRUE(area.contains(client.marginsAdded(*window->frame)))
