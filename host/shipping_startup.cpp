@@ -91,6 +91,9 @@ std::unique_ptr<QMessageBox> refusalAlert(const LaunchRefusal& refusal) {
   alert->setInformativeText(refusal.message);
   QPushButton* quit = alert->addButton(QString::fromUtf8(kQuitButton), QMessageBox::AcceptRole);
   alert->setDefaultButton(quit);
+  // The running copy may bring its window to the front while the alert shows (it was asked to
+  // reopen): the alert stays above it.
+  alert->setWindowFlag(Qt::WindowStaysOnTopHint);
   return alert;
 }
 
@@ -101,7 +104,11 @@ int refuse(const LaunchRefusal& refusal) {
   ::syslog(LOG_ERR, "%s", line.constData());
   std::fprintf(stderr, "%s\n", line.constData());
   std::fflush(stderr);
-  refusalAlert(refusal)->exec();
+  const std::unique_ptr<QMessageBox> alert = refusalAlert(refusal);
+  alert->show();
+  alert->raise();
+  alert->activateWindow();
+  alert->exec();
   // Whatever the answer: nothing of the application has shown, and it does not start.
   return 1;
 }

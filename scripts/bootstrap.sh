@@ -19,6 +19,8 @@ PACKAGES=(
   pulseaudio pulseaudio-utils dbus dbus-x11 gnome-keyring libsecret-tools at-spi2-core
   ca-certificates curl
   python3-onnx python3-numpy espeak-ng sox
+  # Qt's own dialogs and buttons in the Chinese interface.
+  qt6-translations-l10n
 )
 
 missing=()

@@ -239,6 +239,8 @@ TEST_P(RefusalAlertTest, IsCriticalWithTheOneQuitButton) {
   EXPECT_EQ(alert->informativeText(), row.refusal.message);
   ASSERT_EQ(alert->buttons().size(), 1);
   EXPECT_EQ(alert->buttons().front()->text(), QStringLiteral("退出"));
+  EXPECT_TRUE(alert->windowFlags().testFlag(Qt::WindowStaysOnTopHint))
+      << "the running copy's window would cover it";
 
   ScreenshotRunner runner;
   const QSize size = alert->sizeHint();

@@ -112,6 +112,28 @@ Atom windowType(Display* display, Window window) {
   return firstItem(display, window, "_NET_WM_WINDOW_TYPE", XA_ATOM).value_or(None);
 }
 
+// The window manager's announced frame around `window` (left, right, top, bottom).
+std::optional<QMargins> frameExtents(Display* display, Window window) {
+  const Atom property = XInternAtom(display, "_NET_FRAME_EXTENTS", True);
+  if (property == None)
+    return std::nullopt;
+  Atom type = None;
+  int format = 0;
+  unsigned long items = 0;
+  unsigned long after = 0;
+  unsigned char* data = nullptr;
+  std::optional<QMargins> frame;
+  if (XGetWindowProperty(display, window, property, 0, 4, False, XA_CARDINAL, &type, &format,
+                         &items, &after, &data) == Success &&
+      data != nullptr && items == 4 && format == 32) {
+    const auto* sides = reinterpret_cast<const long*>(data);
+    frame = QMargins(int(sides[0]), int(sides[2]), int(sides[1]), int(sides[3]));
+  }
+  if (data != nullptr)
+    XFree(data);
+  return frame;
+}
+
 std::optional<ProgramWindow> describe(Display* display, Window window) {
   XWindowAttributes attributes;
   if (XGetWindowAttributes(display, window, &attributes) == 0)
@@ -121,7 +143,7 @@ std::optional<ProgramWindow> describe(Display* display, Window window) {
   Window child = 0;
   XTranslateCoordinates(display, window, DefaultRootWindow(display), 0, 0, &x, &y, &child);
   return ProgramWindow{window, QPoint(x, y), QSize(attributes.width, attributes.height),
-                       attributes.map_state == IsViewable};
+                       attributes.map_state == IsViewable, frameExtents(display, window)};
 }
 
 // The X errors of windows that vanish while they are looked at are expected.
@@ -178,6 +200,9 @@ bool pollUntil(const std::function<bool()>& condition, int guardMs) {
 }
 
 ProgramWindows::ProgramWindows() : display_(XOpenDisplay(nullptr)) {}
+
+ProgramWindows::ProgramWindows(const QByteArray& display)
+    : display_(XOpenDisplay(display.constData())) {}
 
 ProgramWindows::~ProgramWindows() {
   if (display_ != nullptr)
@@ -276,6 +301,33 @@ std::optional<std::uint32_t> ProgramWindows::pixel(unsigned long window, QPoint 
   XDestroyImage(image);
   // The 24-bit true-colour visual of the test servers.
   return static_cast<std::uint32_t>(value & 0xFFFFFF);
+}
+
+ProgramWindows::Pixels ProgramWindows::grab(unsigned long window) {
+  if (display_ == nullptr)
+    return {};
+  const IgnoredXErrors ignored(display_);
+  XWindowAttributes attributes;
+  XImage* image = nullptr;
+  if (XGetWindowAttributes(display_, window, &attributes) != 0)
+    image = XGetImage(display_, window, 0, 0, unsigned(attributes.width),
+                      unsigned(attributes.height), AllPlanes, ZPixmap);
+  if (image == nullptr)
+    return {};
+  Pixels pixels{QSize(image->width, image->height), {}};
+  pixels.rgb.reserve(std::size_t(image->width) * std::size_t(image->height));
+  for (int y = 0; y < image->height; ++y)
+    for (int x = 0; x < image->width; ++x)
+      pixels.rgb.push_back(std::uint32_t(XGetPixel(image, x, y) & 0xFFFFFF));
+  XDestroyImage(image);
+  return pixels;
+}
+
+QSize ProgramWindows::screenSize() {
+  if (display_ == nullptr)
+    return {};
+  const int screen = DefaultScreen(display_);
+  return QSize(DisplayWidth(display_, screen), DisplayHeight(display_, screen));
 }
 
 }  // namespace orvane::testing

@@ -1,12 +1,16 @@
 #pragma once
 
+#include <QByteArray>
+#include <QMargins>
 #include <QPoint>
 #include <QProcess>
+#include <QRect>
 #include <QSize>
 #include <QString>
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <vector>
 
 struct _XDisplay;
 
@@ -25,6 +29,8 @@ struct ProgramWindow {
   QPoint position;
   QSize size;
   bool viewable = false;
+  // The frame the window manager announces around the client area; none before it framed it.
+  std::optional<QMargins> frame;
 };
 
 // Looks at the windows of other processes (the program under test) through a connection of
@@ -32,6 +38,8 @@ struct ProgramWindow {
 class ProgramWindows {
  public:
   ProgramWindows();
+  // On the X server `display` (":<n>") instead of $DISPLAY.
+  explicit ProgramWindows(const QByteArray& display);
   ~ProgramWindows();
   ProgramWindows(const ProgramWindows&) = delete;
   ProgramWindows& operator=(const ProgramWindows&) = delete;
@@ -55,6 +63,15 @@ class ProgramWindows {
   void requestClose(unsigned long window);
   // One pixel of a window as the server holds it, as 0xRRGGBB; none when it gives none.
   std::optional<std::uint32_t> pixel(unsigned long window, QPoint at);
+  // The window's pixels as the server holds them, row by row as 0xRRGGBB; empty when it gives
+  // none.
+  struct Pixels {
+    QSize size;
+    std::vector<std::uint32_t> rgb;
+  };
+  Pixels grab(unsigned long window);
+  // The root window's size: the screen.
+  QSize screenSize();
 
  private:
   _XDisplay* display_ = nullptr;

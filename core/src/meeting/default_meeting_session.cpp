@@ -280,8 +280,11 @@ QCoro::Task<void> DefaultMeetingSession::discardAndNotify(QString path) {
     co_return;
   host_.setErrorMessage(std::nullopt);
   host_.setRecorderState(RecorderIdle{});
-  host_.hideOverlay();
-  host_.presentToast(OrvaneToasts::meetingTooShort(), OrvaneToasts::kMeetingTooShortTime);
+  // The notice shows where the user was looking: in the floating overlay (a meeting is usually
+  // stopped by its shortcut while the main window is hidden), and as the main window's toast.
+  const ToastItem notice = OrvaneToasts::meetingTooShort();
+  host_.showOverlay(OverlayFailed{notice.message});
+  host_.presentToast(notice, OrvaneToasts::kMeetingTooShortTime);
 }
 
 QCoro::Task<void> DefaultMeetingSession::deleteRecording(QString path) {

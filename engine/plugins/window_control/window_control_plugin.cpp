@@ -185,38 +185,44 @@ void WindowControlPlugin::configure(const EncodableMap& arguments) {
                             : QString();
   if (!title.isEmpty())
     window.setWindowTitle(title);
-  const QSize minimum(intArgument(arguments, "minimumWidth", 0),
-                      intArgument(arguments, "minimumHeight", 0));
-  window.setMinimumSize(minimum);
+  minimum_ =
+      QSize(intArgument(arguments, "minimumWidth", 0), intArgument(arguments, "minimumHeight", 0));
   const int width = intArgument(arguments, "width", -1);
   const int height = intArgument(arguments, "height", -1);
-  if (width > 0 && height > 0) {
-    window.resize(QSize(width, height).expandedTo(minimum));
-    if (arguments.value(QStringLiteral("center")).getIf<bool>() != nullptr &&
-        arguments.value(QStringLiteral("center")).toBool()) {
-      centreOnceFramed_ = !centre();
-    }
-  } else {
-    // Keep the size the window has, each side raised to the minimum.
-    const QSize lifted = window.size().expandedTo(minimum);
-    if (lifted != window.size())
-      window.resize(lifted);
-  }
+  // Without a size the window keeps the one it has, each side raised to the minimum.
+  wanted_ = width > 0 && height > 0 ? QSize(width, height) : window.size();
+  centreWanted_ = width > 0 && height > 0 &&
+                  arguments.value(QStringLiteral("center")).getIf<bool>() != nullptr &&
+                  arguments.value(QStringLiteral("center")).toBool();
+  placeOnceFramed_ = !place();
+  placeWhenMapped_ = !window.testAttribute(Qt::WA_Mapped);
 }
 
-bool WindowControlPlugin::centre() {
-  QWidget& window = *window_;
+QRect WindowControlPlugin::availableArea() const {
   const QScreen* screen =
-      window.screen() != nullptr ? window.screen() : QGuiApplication::primaryScreen();
-  if (screen == nullptr)
-    return false;
-  // The frame is centred (centring the client area alone would push a window nearly as tall as
-  // the screen below its bottom edge by the height of the title bar), but the client area is
-  // what is placed: Qt would turn a frame position into the client's with its cached margins.
-  const QSize size = window.size();
+      window_->screen() != nullptr ? window_->screen() : QGuiApplication::primaryScreen();
+  return screen != nullptr ? screen->availableGeometry() : QRect();
+}
+
+bool WindowControlPlugin::place() {
+  QWidget& window = *window_;
   const std::optional<QMargins> frame = announcedFrameMargins(window);
-  window.setGeometry(QRect(
-      centredClientPosition(size, frame.value_or(QMargins()), screen->availableGeometry()), size));
+  const QMargins margins = frame.value_or(QMargins());
+  const QRect area = availableArea();
+  const FittedWindowSize fitted = fittedToArea(wanted_, minimum_, margins, area);
+  // A smaller minimum first, so that the geometry below is not held to the old one.
+  window.setMinimumSize(fitted.minimum.boundedTo(window.minimumSize()));
+  if (centreWanted_ && area.isValid()) {
+    // The frame is centred (centring the client area alone would push a window nearly as tall
+    // as the screen below its bottom edge by the height of the title bar), but the client area
+    // is what is placed: Qt would turn a frame position into the client's with its cached
+    // margins. Size and position go in one request: Qt sends its cached position with every
+    // resize, which may be older than the window manager's placement.
+    window.setGeometry(QRect(centredClientPosition(fitted.size, margins, area), fitted.size));
+  } else if (fitted.size != window.size()) {
+    window.resize(fitted.size);
+  }
+  window.setMinimumSize(fitted.minimum);
   return frame.has_value();
 }
 
@@ -240,19 +246,29 @@ bool WindowControlPlugin::eventFilter(QObject* watched, QEvent* event) {
 
 bool WindowControlPlugin::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) {
   // The window manager framing the window need not move its client area; the announcement of
-  // the frame is what tells. Once it is known, the window is centred again, the frame counted.
-  if (!centreOnceFramed_ || window_.isNull() || !window_->testAttribute(Qt::WA_WState_Created) ||
-      eventType != "xcb_generic_event_t")
+  // the frame is what tells. Once it is known, the window is placed again, the frame counted;
+  // and once more when it is mapped, since the window manager places a window as it maps it.
+  if ((!placeOnceFramed_ && !placeWhenMapped_) || window_.isNull() ||
+      !window_->testAttribute(Qt::WA_WState_Created) || eventType != "xcb_generic_event_t")
     return false;
   const auto* event = static_cast<const xcb_generic_event_t*>(message);
-  if ((event->response_type & ~kSentEventFlag) != XCB_PROPERTY_NOTIFY)
+  const auto type = event->response_type & ~kSentEventFlag;
+  if (type == XCB_MAP_NOTIFY) {
+    const auto* mapped = static_cast<const xcb_map_notify_event_t*>(message);
+    if (placeWhenMapped_ && mapped->window == window_->internalWinId()) {
+      placeWhenMapped_ = false;
+      placeOnceFramed_ = !place();
+    }
+    return false;
+  }
+  if (type != XCB_PROPERTY_NOTIFY || !placeOnceFramed_)
     return false;
   const auto* notify = static_cast<const xcb_property_notify_event_t*>(message);
   Display* display = x11Display();
   if (display == nullptr || notify->window != window_->internalWinId() ||
       notify->atom != XInternAtom(display, kFrameExtentsProperty, False))
     return false;
-  centreOnceFramed_ = !centre();
+  placeOnceFramed_ = !place();
   return false;
 }
 

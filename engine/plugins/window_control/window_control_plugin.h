@@ -41,9 +41,11 @@ class ORVANE_ENGINE_PLUGINS_EXPORT WindowControlPlugin final : public QObject,
  private:
   void handle(const MethodCall& call, const MethodResult& result);
   void configure(const EncodableMap& arguments);
-  // Centres the window's frame on its screen; false when the window manager has not framed the
-  // window yet and its client area was centred.
-  bool centre();
+  // Gives the window the size asked for and its minimum, both fitted to the available area of
+  // its screen less the window manager's frame, and centres the frame there when asked; false
+  // when the frame is not announced yet (then the client area was fitted and centred).
+  bool place();
+  QRect availableArea() const;
   void sendEvent(const char* type);
   void setDarkVariant(bool dark);
 
@@ -53,9 +55,16 @@ class ORVANE_ENGINE_PLUGINS_EXPORT WindowControlPlugin final : public QObject,
   std::optional<EventSink> sink_;
   bool preventClose_ = false;
   bool maximized_ = false;
-  // A centring was asked for before the window manager framed the window: it is done again once
-  // the window manager announces the frame.
-  bool centreOnceFramed_ = false;
+  // The size, minimum size and centring last asked for.
+  QSize wanted_;
+  QSize minimum_;
+  bool centreWanted_ = false;
+  // Placed before the window manager framed the window: placed again once it announces the
+  // frame.
+  bool placeOnceFramed_ = false;
+  // Configured before the window was mapped: placed again once mapped, since the window manager
+  // places a window as it maps it.
+  bool placeWhenMapped_ = false;
 };
 
 }  // namespace orvane::engine

@@ -23,4 +23,12 @@ QPoint centredClientPosition(QSize clientSize, QMargins frameMargins, QRect avai
          QPoint(frameMargins.left(), frameMargins.top());
 }
 
+FittedWindowSize fittedToArea(QSize wanted, QSize minimum, QMargins frameMargins, QRect available) {
+  if (!available.isValid())
+    return {wanted.expandedTo(minimum), minimum};
+  const QSize room = available.size().shrunkBy(frameMargins).expandedTo(QSize(0, 0));
+  const QSize fittedMinimum = minimum.boundedTo(room);
+  return {wanted.boundedTo(room).expandedTo(fittedMinimum), fittedMinimum};
+}
+
 }  // namespace orvane::engine

@@ -24,4 +24,17 @@ ORVANE_ENGINE_PLUGINS_EXPORT std::optional<QMargins> frameMarginsFromExtents(
 ORVANE_ENGINE_PLUGINS_EXPORT QPoint centredClientPosition(QSize clientSize, QMargins frameMargins,
                                                           QRect available);
 
+// The client size and the minimum size of a window asked for `wanted` at least `minimum`, on a
+// screen whose available area (without panels) is `available`, framed by `frameMargins`: each
+// side of the size at most the room the area leaves for the client area, never below the
+// minimum. The minimum keeps its value unless the room is smaller still; then it shrinks to the
+// room, so that no part of the window has to lie beyond the screen.
+struct FittedWindowSize {
+  QSize size;
+  QSize minimum;
+  bool operator==(const FittedWindowSize&) const = default;
+};
+ORVANE_ENGINE_PLUGINS_EXPORT FittedWindowSize fittedToArea(QSize wanted, QSize minimum,
+                                                           QMargins frameMargins, QRect available);
+
 }  // namespace orvane::engine

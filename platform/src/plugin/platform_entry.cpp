@@ -1,14 +1,13 @@
 #include "platform/src/plugin/platform_entry.h"
 
 #include <QCoreApplication>
-#include <QLibraryInfo>
-#include <QTranslator>
 
 #include "core/src/util/logger.h"
 #include "platform/src/app/info_json_host_bundle.h"
 #include "platform/src/os/freedesktop/json_file_native_preferences.h"
 #include "platform/src/plugin/platform_registration.h"
 #include "platform/src/services/native_dialog_language.h"
+#include "platform/src/services/qt_translations.h"
 
 namespace orvane::platform {
 
@@ -61,19 +60,5 @@ extern "C" void orvanePlatformInstallQtTranslations(void) {
                                                 std::make_shared<orvane::SystemScheduler>());
     language = nativeDialogLanguage(preferences);
   }
-  const QLocale locale(
-      language == NativeDialogLanguage::simplifiedChinese
-          ? QLocale(QLocale::Chinese, QLocale::SimplifiedChineseScript, QLocale::China)
-          : QLocale(QLocale::English, QLocale::UnitedStates));
-  auto* translator = new QTranslator(application);
-  if (translator->load(locale, QStringLiteral("qtbase"), QStringLiteral("_"),
-                       QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
-    QCoreApplication::installTranslator(translator);
-    return;
-  }
-  delete translator;
-  // English needs none; a missing Chinese catalogue leaves Qt's own texts in English.
-  if (language == NativeDialogLanguage::simplifiedChinese)
-    orvane::Logger(QStringLiteral("orvane.platform.plugin"))
-        .warning(QStringLiteral("Qt's Chinese translations are not installed"));
+  applyQtTranslations(language);
 }

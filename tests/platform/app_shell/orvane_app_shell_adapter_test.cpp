@@ -294,6 +294,27 @@ TEST_F(OrvaneAppShellAdapterTest, TheInterfaceLanguageIsStoredAsTheLanguageList)
   EXPECT_EQ(defaults_.value(kInterfaceLanguagesKey), std::nullopt);
 }
 
+// Qt's own dialogs (file dialogs, standard buttons) speak the interface language at once, and
+// speak it again after every change; "system" follows the system's language.
+TEST_F(OrvaneAppShellAdapterTest, QtsOwnDialogsFollowTheInterfaceLanguageAtOnce) {
+  const auto shell = make();
+  const auto saveAs = [] { return QCoreApplication::translate("QFileDialog", "Save As"); };
+  const auto cancel = [] { return QCoreApplication::translate("QPlatformTheme", "Cancel"); };
+  shell->setNativeUiLanguage("zh-Hans");
+  EXPECT_EQ(saveAs(), QStringLiteral("另存为"))
+      << "install qt6-translations-l10n (scripts/bootstrap.sh)";
+  EXPECT_EQ(cancel(), QStringLiteral("取消"));
+  shell->setNativeUiLanguage("en");
+  EXPECT_EQ(saveAs(), QStringLiteral("Save As"));
+  EXPECT_EQ(cancel(), QStringLiteral("Cancel"));
+  shell->setNativeUiLanguage("zh-Hans");
+  EXPECT_EQ(saveAs(), QStringLiteral("另存为"));
+  shell->setNativeUiLanguage("system");
+  const bool systemChinese = QLocale::system().language() == QLocale::Chinese;
+  EXPECT_EQ(saveAs(), systemChinese ? QStringLiteral("另存为") : QStringLiteral("Save As"));
+  shell->setNativeUiLanguage("en");
+}
+
 TEST_F(OrvaneAppShellAdapterTest, WindowChromeAnswersTheLatchElseTheSavedFrame) {
   EXPECT_FALSE(make()->hasRestoredMainFrame());
   defaults_.setValue(OrvaneAppShellAdapter::kMainFrameKey, "  ");

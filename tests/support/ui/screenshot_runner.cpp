@@ -8,6 +8,7 @@
 #include <QScreen>
 #include <QTest>
 
+#include "tests/support/ui/pressable_rule.h"
 #include "ui/app/theme/asset_folder.h"
 
 namespace orvane::test {
@@ -79,6 +80,9 @@ QString ScreenshotRunner::capture(QWidget& widget, QSize size, const QString& sc
     return {};
   }
   waitForAnimations(widget);
+  // What a screenshot shows dimmed is what cannot act, on every screen shot.
+  EXPECT_TRUE(pressablesFollowTheirHandlers(widget))
+      << screen.toStdString() << " " << caseName.toStdString();
   widget.repaint();
   QCoreApplication::processEvents();
   const QRect frame = widget.frameGeometry();

@@ -16,6 +16,7 @@
 #include <QScreen>
 #include <optional>
 
+#include "engine/plugins/window_control/window_placement.h"
 #include "tests/support/private_x_session.h"
 #include "tests/support/program_home.h"
 #include "tests/support/program_windows.h"
@@ -34,6 +35,7 @@ using testing::ProgramWindows;
 
 constexpr QSize kLanguageWindow(560, 360);
 constexpr QSize kMainWindow(1280, 880);
+constexpr QSize kMainMinimum(1080, 720);
 
 class OrvaneProgramTest : public ::testing::Test {
  protected:
@@ -56,6 +58,23 @@ class OrvaneProgramTest : public ::testing::Test {
     program.setProcessChannelMode(QProcess::SeparateChannels);
     program.start(testing::programPath(), {});
     ASSERT_TRUE(program.waitForStarted(kProgramGuardMs)) << program.errorString().toStdString();
+  }
+
+  // The main window once it is shown at its default size, fitted to the screen's area less the
+  // window manager's frame (on the 1440 x 900 test screen the frame would not fit otherwise).
+  std::optional<ProgramWindow> mainWindowShown() {
+    std::optional<ProgramWindow> window;
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    const auto fitted = [&] {
+      return window && window->viewable && window->frame &&
+             window->size ==
+                 engine::fittedToArea(kMainWindow, kMainMinimum, *window->frame, area).size;
+    };
+    pollUntil([&] {
+      window = x.find(program.processId());
+      return fitted() || program.state() == QProcess::NotRunning;
+    });
+    return fitted() ? window : std::nullopt;
   }
 
   // The program's window once it is shown at `size`.
@@ -160,7 +179,7 @@ TEST_P(ProgramLaunchTest, LeadsToTheMainWindowWithTheNativeMenuBarItemAndMenu) {
     screenshot(*languageWindow, QStringLiteral("language"), row.scheme, language);
     chooseEnglish(*languageWindow);
   }
-  const std::optional<ProgramWindow> mainWindow = windowOfSize(kMainWindow);
+  const std::optional<ProgramWindow> mainWindow = mainWindowShown();
   ASSERT_TRUE(mainWindow) << program.readAllStandardError().toStdString();
   screenshot(*mainWindow, row.stored ? QStringLiteral("main-stored") : QStringLiteral("main"),
              row.scheme, language);
@@ -191,7 +210,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(OrvaneProgramTest, TheApplicationMenusQuitRunsTheOrderedQuit) {
   ASSERT_TRUE(home.storeSettings(QJsonObject{{"lumeth.ui.language", "en"}}));
   start();
-  const std::optional<ProgramWindow> mainWindow = windowOfSize(kMainWindow);
+  const std::optional<ProgramWindow> mainWindow = mainWindowShown();
   ASSERT_TRUE(mainWindow) << program.readAllStandardError().toStdString();
 
   // Control+Q, the Quit entry's key, in the active main window.
@@ -220,7 +239,7 @@ TEST_F(OrvaneProgramTest, ADataFolderThatCannotBeMadeBlocksTheWindowAndWritesNoH
   const std::optional<ProgramWindow> languageWindow = windowOfSize(kLanguageWindow);
   ASSERT_TRUE(languageWindow) << program.readAllStandardError().toStdString();
   chooseEnglish(*languageWindow);
-  const std::optional<ProgramWindow> mainWindow = windowOfSize(kMainWindow);
+  const std::optional<ProgramWindow> mainWindow = mainWindowShown();
   ASSERT_TRUE(mainWindow) << program.readAllStandardError().toStdString();
   // The throw-away settings hold no appearance: the default, dark scheme shows.
   screenshot(*mainWindow, QStringLiteral("degraded"), LumethColorScheme::dark,

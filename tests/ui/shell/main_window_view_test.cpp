@@ -17,6 +17,7 @@
 #include "ui/app/shell/window_drag_region.h"
 #include "ui/app/theme/asset_folder.h"
 #include "ui/app/widgets/orvane_banner.h"
+#include "ui/app/widgets/toast_card.h"
 #include "ui/app/widgets/toast_host.h"
 
 namespace orvane {
@@ -110,18 +111,40 @@ TEST_F(MainWindowViewTest, OnboardingWinsOverSignInAndVocabularyStacksOnTop) {
     s.toasts = test::fixtures::toasts();
   });
   EXPECT_EQ(sheetKeys(*view), (QStringList{"sheet-onboarding", "sheet-vocabulary"}));
-  // Stacking: the toasts beneath the sheets, vocabulary above onboarding.
+  // Stacking: vocabulary above onboarding, the toasts above both.
   const QObjectList& layers = view->children();
   const qsizetype toasts = layers.indexOf(view->toasts());
   const qsizetype onboarding = layers.indexOf(view->sheets()[0]);
   const qsizetype vocabulary = layers.indexOf(view->sheets()[1]);
-  EXPECT_LT(toasts, onboarding);
+  EXPECT_GT(toasts, vocabulary);
   EXPECT_LT(onboarding, vocabulary);
   EXPECT_EQ(view->toasts()->cards().size(), 3);
 
   // The first-run flags go: only the vocabulary sheet stays.
   shell.coordinator.publish([](OrvaneCoordinatorState& s) { s.firstRun = {}; });
   EXPECT_EQ(sheetKeys(*view), QStringList{"sheet-vocabulary"});
+}
+
+// A toast presented while a sheet is open (a permission action of the onboarding guide that
+// failed) lies above the sheet and its dimming barrier: the pointer reaches its close control.
+TEST_F(MainWindowViewTest, AToastShowsAboveAnOpenSheet) {
+  FakeAppContext shell;
+  build(shell);
+  shell.coordinator.publish([](OrvaneCoordinatorState& s) { s.firstRun.showOnboarding = true; });
+  shell.coordinator.publish(
+      [](OrvaneCoordinatorState& s) { s.toasts = test::fixtures::toasts().mid(0, 1); });
+  QCoreApplication::processEvents();
+  ASSERT_EQ(view->toasts()->cards().size(), 1);
+  ToastCard* card = view->toasts()->cards().first();
+  const QPoint centre = card->mapTo(view.get(), card->rect().center());
+  QWidget* hit = view->childAt(centre);
+  ASSERT_NE(hit, nullptr);
+  EXPECT_TRUE(hit == card || card->isAncestorOf(hit)) << hit->metaObject()->className();
+  // Another sheet opening keeps it on top.
+  shell.coordinator.publish([](OrvaneCoordinatorState& s) { s.showVocabularyManager = true; });
+  QCoreApplication::processEvents();
+  hit = view->childAt(centre);
+  EXPECT_TRUE(hit == card || card->isAncestorOf(hit));
 }
 
 struct BarrierCase {

@@ -42,6 +42,9 @@ class AppContextTest : public ::testing::Test {
 };
 
 TEST_F(AppContextTest, TextsFollowTheInterfaceLanguage) {
+  // Before a choice the English system's language applies.
+  EXPECT_EQ(context.l10n().string(QStringLiteral("uiReady")), QStringLiteral("Ready"));
+  context.uiLanguage().select(LumethUILanguage::zhHans);
   EXPECT_EQ(context.l10n().string(QStringLiteral("uiReady")), QStringLiteral("就绪"));
   context.uiLanguage().select(LumethUILanguage::en);
   EXPECT_EQ(context.l10n().string(QStringLiteral("uiReady")), QStringLiteral("Ready"));

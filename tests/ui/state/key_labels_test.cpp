@@ -51,7 +51,9 @@ class KeyLabelsTest : public ::testing::Test {
  protected:
   MemorySettingsStore settings;
   UILanguagePreference preference{settings};
-  UiLanguageModel language{preference, settings, AppLocale{QStringLiteral("en"), {}, {}}};
+  // A Chinese system: before a choice the labels are Chinese.
+  UiLanguageModel language{preference, settings,
+                           AppLocale{QStringLiteral("zh"), QStringLiteral("Hans"), {}}};
   LabelPort port;
   KeyLabelsModel labels{port, language};
 };

@@ -30,11 +30,11 @@ TEST(UiLanguageModelTest, LanguageAndLocaleOfTheStoredChoice) {
     AppLocale locale;
   };
   const Case cases[] = {
-      {"fresh install",
+      {"fresh install on a German system",
        std::nullopt,
        "AT",
-       LumethUILanguage::zhHans,
-       {QStringLiteral("zh"), QStringLiteral("Hans"), QStringLiteral("AT")}},
+       LumethUILanguage::en,
+       {QStringLiteral("en"), QString(), QStringLiteral("AT")}},
       {"English",
        QStringLiteral("en"),
        "US",
@@ -53,8 +53,8 @@ TEST(UiLanguageModelTest, LanguageAndLocaleOfTheStoredChoice) {
       {"unknown stored text",
        QStringLiteral("fr"),
        "CN",
-       LumethUILanguage::zhHans,
-       {QStringLiteral("zh"), QStringLiteral("Hans"), QStringLiteral("CN")}},
+       LumethUILanguage::en,
+       {QStringLiteral("en"), QString(), QStringLiteral("CN")}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -67,10 +67,14 @@ TEST(UiLanguageModelTest, LanguageAndLocaleOfTheStoredChoice) {
   }
 }
 
+AppLocale chineseSystem() {
+  return AppLocale{QStringLiteral("zh"), QStringLiteral("Hans"), QStringLiteral("CN")};
+}
+
 TEST(UiLanguageModelTest, SelectingTheSameLanguageTwiceWritesOnce) {
   MemorySettingsStore settings;
   UILanguagePreference preference(settings);
-  UiLanguageModel model(preference, settings, systemLocale("CN"));
+  UiLanguageModel model(preference, settings, chineseSystem());
   SignalCount writes(&settings, &SettingsStore::changed);
   SignalCount changes(&model, &UiLanguageModel::changed);
 
@@ -85,13 +89,46 @@ TEST(UiLanguageModelTest, SelectingTheSameLanguageTwiceWritesOnce) {
 TEST(UiLanguageModelTest, FollowsAnotherWriter) {
   MemorySettingsStore settings;
   UILanguagePreference preference(settings);
-  UiLanguageModel model(preference, settings, systemLocale("CN"));
+  UiLanguageModel model(preference, settings, chineseSystem());
   SignalCount changes(&model, &UiLanguageModel::changed);
   settings.setString(kLanguageKey, QStringLiteral("en"));
   EXPECT_EQ(model.language(), LumethUILanguage::en);
   settings.setString(kLanguageKey, std::nullopt);
-  EXPECT_EQ(model.language(), LumethUILanguage::zhHans);
+  EXPECT_EQ(model.language(), LumethUILanguage::zhHans) << "the Chinese system's language again";
   EXPECT_EQ(changes.count(), 2);
+}
+
+// Before a language is chosen the menu bar and the tray speak the system's language: Chinese
+// for a Chinese locale, English for any other ("C.UTF-8" included); a choice always wins.
+TEST(UiLanguageModelTest, BeforeTheChoiceTheSystemLocaleDecides) {
+  struct Case {
+    AppLocale system;
+    std::optional<QString> stored;
+    LumethUILanguage language;
+  };
+  const Case cases[] = {
+      {AppLocale{QStringLiteral("zh"), QStringLiteral("Hans"), QStringLiteral("CN")}, std::nullopt,
+       LumethUILanguage::zhHans},
+      {AppLocale{QStringLiteral("zh"), QStringLiteral("Hant"), QStringLiteral("TW")}, std::nullopt,
+       LumethUILanguage::zhHans},
+      {AppLocale::fromQLocale(QLocale::c()), std::nullopt, LumethUILanguage::en},
+      {AppLocale{QStringLiteral("en"), QString(), QStringLiteral("US")}, std::nullopt,
+       LumethUILanguage::en},
+      {AppLocale{QStringLiteral("ja"), QString(), QStringLiteral("JP")}, std::nullopt,
+       LumethUILanguage::en},
+      {AppLocale::fromQLocale(QLocale::c()), QStringLiteral("zh-Hans"), LumethUILanguage::zhHans},
+      {AppLocale{QStringLiteral("zh"), QString(), QStringLiteral("CN")}, QStringLiteral("en"),
+       LumethUILanguage::en},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.system.toLanguageTag().toStdString());
+    MemorySettingsStore settings;
+    settings.setString(kLanguageKey, c.stored);
+    UILanguagePreference preference(settings);
+    const UiLanguageModel model(preference, settings, c.system);
+    EXPECT_EQ(model.language(), c.language);
+    EXPECT_EQ(model.storedChoice().has_value(), c.stored.has_value());
+  }
 }
 
 TEST(AppearanceModelTest, SchemeFollowsEveryWriterAndHeals) {

@@ -103,9 +103,9 @@ class ThemeFontTest : public ::testing::Test {
   Theme theme{LumethColorScheme::light, defaultAssetFolder()};
 };
 
-TEST_F(ThemeFontTest, SystemRolesUseTheDesktopFontThenChinese) {
+TEST_F(ThemeFontTest, SystemRolesUseTheLatinInterfaceFaceThenChinese) {
   const QFont body = theme.font(OrvaneTextRole::body);
-  EXPECT_EQ(body.families(), (QStringList{QGuiApplication::font().family(), "Noto Sans CJK SC"}));
+  EXPECT_EQ(body.families(), (QStringList{theme.latinFamily(), "Noto Sans CJK SC"}));
 }
 
 TEST_F(ThemeFontTest, NamedFamiliesResolveToTheInstalledFaceOfEachWeight) {

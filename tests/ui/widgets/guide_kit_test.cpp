@@ -75,7 +75,7 @@ TEST_F(GuideKitTest, ViewportMinimumStepHeight) {
   const struct {
     int height;
     int minimum;
-  } cases[] = {{600, 552}, {48, 0}, {30, 0}};
+  } cases[] = {{600, 568}, {32, 0}, {20, 0}};
   for (const auto& c : cases) {
     GuidePageViewport viewport(new QWidget, true);
     viewport.resize(400, c.height);

@@ -7,19 +7,23 @@
 
 namespace orvane {
 
+LumethUILanguage languageBeforeChoice(const AppLocale& systemLocale) {
+  return systemLocale.canonicalLanguageCode() == u"zh" ? LumethUILanguage::zhHans
+                                                       : LumethUILanguage::en;
+}
+
 UiLanguageModel::UiLanguageModel(UILanguagePreference& preference, SettingsStore& settings,
                                  AppLocale systemLocale, QObject* parent)
     : QObject(parent),
       preference_(preference),
       settings_(settings),
       region_(regionFromSystemLocale(systemLocale)),
-      language_(UILanguagePreference::selectedIn(settings).value_or(
-          UILanguagePreference::kDefaultLanguage)) {
+      beforeChoice_(languageBeforeChoice(systemLocale)),
+      language_(UILanguagePreference::selectedIn(settings).value_or(beforeChoice_)) {
   applyFormattingLocale(locale());
   connect(&settings_, &SettingsStore::changed, this, [this](const QString& key) {
     if (key == settings_registry::uiLanguage.name)
-      adopt(UILanguagePreference::selectedIn(settings_).value_or(
-          UILanguagePreference::kDefaultLanguage));
+      adopt(UILanguagePreference::selectedIn(settings_).value_or(beforeChoice_));
   });
 }
 

@@ -12,9 +12,14 @@ namespace orvane {
 class SettingsStore;
 class UILanguagePreference;
 
-// The interface language: the stored choice of "lumeth.ui.language" (Simplified Chinese while
-// none is stored), followed from any writer, its locale in the system's region, and its texts.
-// The locale is also the default of date and number formatting.
+// The interface language: the stored choice of "lumeth.ui.language", followed from any writer,
+// its locale in the system's region, and its texts. The locale is also the default of date and
+// number formatting. While no language is chosen (the bilingual language page shows), the
+// menu bar and the tray speak the system's language: Chinese for a Chinese locale, English for
+// any other.
+// The language before a choice is stored: Chinese for a Chinese system locale, else English.
+LumethUILanguage languageBeforeChoice(const AppLocale& systemLocale);
+
 class UiLanguageModel : public QObject {
   Q_OBJECT
 
@@ -42,6 +47,7 @@ class UiLanguageModel : public QObject {
   UILanguagePreference& preference_;
   SettingsStore& settings_;
   QString region_;
+  LumethUILanguage beforeChoice_;
   LumethUILanguage language_;
 };
 

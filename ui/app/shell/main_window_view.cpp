@@ -234,9 +234,11 @@ void MainWindowView::refreshSheets() {
     layer->setGeometry(rect());
     layer->show();
   }
-  // Sheets stack in their order above the toasts.
+  // Sheets stack in their order; the toasts stay above them, so that what an action in a sheet
+  // reports (a permission action that failed, say) is seen.
   for (SheetKind kind : shown)
     sheets_.value(kind)->raise();
+  toasts_->raise();
 }
 
 void MainWindowView::arrange() {
@@ -264,7 +266,6 @@ void MainWindowView::arrange() {
   const QSize toastSize = toasts_->sizeHint();
   toasts_->setGeometry((w - toastSize.width()) / 2, h - kToastBottom - toastSize.height(),
                        toastSize.width(), toastSize.height());
-  toasts_->raise();
   for (const QPointer<SheetLayer>& layer : sheets_) {
     if (!layer)
       continue;
@@ -273,6 +274,7 @@ void MainWindowView::arrange() {
   for (SheetKind kind : shownSheets(*context_.coordinatorState().state()))
     if (sheets_.value(kind))
       sheets_.value(kind)->raise();
+  toasts_->raise();
 }
 
 void MainWindowView::resizeEvent(QResizeEvent* event) {

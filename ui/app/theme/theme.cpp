@@ -5,6 +5,7 @@
 #include <QProxyStyle>
 
 #include "ui/app/theme/asset_folder.h"
+#include "ui/app/theme/interface_font.h"
 
 namespace orvane {
 namespace {
@@ -39,7 +40,8 @@ Theme::Theme(LumethColorScheme scheme, const QString& assetFolder, TextScale tex
       scheme_(scheme),
       textScale_(textScale),
       assetFolder_(assetFolder),
-      symbols_(QDir(assetFolder).filePath(QStringLiteral("symbols"))) {
+      symbols_(QDir(assetFolder).filePath(QStringLiteral("symbols"))),
+      latinFamily_(latinInterfaceFamily(QGuiApplication::font().family())) {
   ensureApplicationFonts(assetFolder);
 }
 
@@ -71,9 +73,11 @@ QFont Theme::font(const TextSpec& spec) const {
   const QString name = DsFonts::familyName(spec.family);
   if (name.isEmpty()) {
     // The desktop's interface font, then the face that covers Chinese.
-    families = {QGuiApplication::font().family(), QString::fromLatin1(kChineseFallbackFamily)};
+    families = interfaceFamilies(latinFamily_);
   } else {
     families = QStringList{name} + DsFonts::fallback(spec.family);
+    // A character the named face lacks comes from the Latin face before the Chinese one.
+    families.insert(families.indexOf(QString::fromLatin1(kChineseFallbackFamily)), latinFamily_);
   }
   font.setFamilies(families);
   font.setPointSizeF(textScale_.pointSizeFor(spec.size));
@@ -171,6 +175,9 @@ void Theme::applyTo(QApplication& application) {
 void Theme::applyToApplication() {
   if (!application_)
     return;
+  // Text fields, menus and the system's own dialogs draw Latin text in the Latin face too.
+  if (QApplication::font().families() != interfaceFamilies(latinFamily_))
+    QApplication::setFont(applicationFont(QApplication::font(), latinFamily_));
   application_->setPalette(palette());
   application_->setStyleSheet(styleSheet());
 }

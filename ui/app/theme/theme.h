@@ -51,6 +51,8 @@ class Theme : public QObject {
   // A file of the asset folder (for example "assets/brand/ConsoleLogo.png").
   QString assetPath(const QString& relative) const;
   const QString& assetFolder() const { return assetFolder_; }
+  // The face of Latin text in the system role (the desktop's, or one that draws Latin itself).
+  const QString& latinFamily() const { return latinFamily_; }
   // Paints a box with its shadows from the theme's shadow cache.
   void paintBox(QPainter& painter, const QRectF& rect, const BoxStyle& style) const;
 
@@ -72,6 +74,7 @@ class Theme : public QObject {
   TextScale textScale_;
   QString assetFolder_;
   SymbolSet symbols_;
+  QString latinFamily_;
   mutable ShadowCache shadows_;
   QApplication* application_ = nullptr;
 };

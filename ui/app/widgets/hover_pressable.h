@@ -82,6 +82,12 @@ class HoverPressable : public ThemedWidget {
   AnimatedValue* scale_;
 };
 
+// The press handler of a control that can act only while `canAct` holds: none otherwise, so the
+// control is disabled by the one rule every control follows (never by setEnabled).
+inline std::function<void()> onlyWhen(bool canAct, std::function<void()> action) {
+  return canAct ? std::move(action) : std::function<void()>();
+}
+
 }  // namespace orvane
 
 Q_DECLARE_METATYPE(orvane::HoverPressable::State)

@@ -119,7 +119,9 @@ class SettingRow : public ThemedWidget {
              const QString& detail = {}, QWidget* parent = nullptr);
 
   void setTitle(const QString& title);
+  const QString& title() const { return title_; }
   void setDetail(const QString& detail);
+  const QString& detail() const { return detail_; }
   // A view in place of the detail text; the row owns it.
   void setDetailWidget(QWidget* detail);
   void setRowEnabled(bool enabled);

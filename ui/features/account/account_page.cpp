@@ -129,7 +129,11 @@ AccountPage::AccountPage(const Theme& theme, AppContext& context, QWidget* paren
     : ConsolePage(ConsolePageSpacing{}, parent), context_(context), theme_(theme) {
   setObjectName(QStringLiteral("page-account"));
   build(theme);
-  connect(&context.account(), &AccountModel::stateChanged, this, [this] { refresh(); });
+  connect(&context.account(), &AccountModel::stateChanged, this, [this] {
+    refresh();
+    // The initial follows a saved nickname at once.
+    refreshAvatar();
+  });
   connect(&context.avatar(), &AvatarModel::changed, this, [this] { refreshAvatar(); });
   connect(&context.coordinatorState(), &CoordinatorStateModel::stateChanged, this,
           [this] { refreshUsage(); });

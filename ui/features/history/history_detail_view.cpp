@@ -99,12 +99,10 @@ HistoryDetailView::HistoryDetailView(const Theme& theme, AppContext& context, Hi
   auto* headerRow = new QHBoxLayout(headerButtons);
   headerRow->setContentsMargins(0, 0, 0, 0);
   headerRow->setSpacing(kHeaderButtonGap);
-  audio_ = new OrvaneSecondaryButton(
-      theme, {}, [this] { revealAudio(); }, headerButtons);
+  audio_ = new OrvaneSecondaryButton(theme, {}, {}, headerButtons);
   audio_->setObjectName(QStringLiteral("history-audio"));
   audio_->setIcon(QStringLiteral("waveform"));
-  copy_ = new OrvaneSecondaryButton(
-      theme, {}, [this] { copyCurrentTab(); }, headerButtons);
+  copy_ = new OrvaneSecondaryButton(theme, {}, {}, headerButtons);
   copy_->setObjectName(QStringLiteral("history-copy"));
   copy_->setIcon(QStringLiteral("doc.on.doc"));
   headerRow->addWidget(audio_);
@@ -120,16 +118,12 @@ HistoryDetailView::HistoryDetailView(const Theme& theme, AppContext& context, Hi
   toolRow->setContentsMargins(0, 0, 0, 0);
   toolRow->setSpacing(kToolGap);
   export_ = new OrvaneGhostButton(
-      theme, {}, [this] { exportTranscript(); },
+      theme, {}, {},
       OrvaneGhostButton::Options{false, false, QStringLiteral("square.and.arrow.up")}, tools_);
   export_->setObjectName(QStringLiteral("history-export"));
   retranscribe_ = new OrvaneGhostButton(
-      theme, {},
-      [this] {
-        detach(withoutAnswer(context_.coordinator().retryMeetingTranscription(record_.id)),
-               detailLog(), QStringLiteral("retranscribing failed"));
-      },
-      OrvaneGhostButton::Options{false, false, QStringLiteral("arrow.clockwise")}, tools_);
+      theme, {}, {}, OrvaneGhostButton::Options{false, false, QStringLiteral("arrow.clockwise")},
+      tools_);
   retranscribe_->setObjectName(QStringLiteral("history-retranscribe"));
   toolRow->addWidget(export_);
   toolRow->addWidget(retranscribe_);
@@ -320,23 +314,27 @@ void HistoryDetailView::rebuild() {
   stage_->setSubtitle(headerSubtitle(record_, l10n, localeName, flowStats(l10n)));
   audio_->setLabel(l10n.string(QStringLiteral("uiAudio")));
   audio_->setToolTip(l10n.string(QStringLiteral("uiShowAudioFile")));
-  audio_->setEnabled(audioAvailable_);
+  audio_->setOnPressed(onlyWhen(audioAvailable_, [this] { revealAudio(); }));
 
   const HistoryTab tab = selectedTab();
   tabs_->setTabs(historyTabsFor(record_), tab);
   tools_->setVisible(tab == HistoryTab::transcript);
   export_->setLabel(l10n.string(QStringLiteral("uiExportTXT")));
   export_->setToolTip(l10n.string(QStringLiteral("uiExportTimestampedSpeakerTranscript")));
-  export_->setEnabled(canExportTranscript(record_));
+  export_->setOnPressed(onlyWhen(canExportTranscript(record_), [this] { exportTranscript(); }));
   retranscribe_->setLabel(l10n.string(QStringLiteral("uiRetranscribe")));
   retranscribe_->setToolTip(l10n.string(editing_
                                             ? QStringLiteral("uiSaveOrCancelYourCorrectionFirst")
                                             : QStringLiteral("uiRetryMeetingTranscription")));
-  retranscribe_->setEnabled(canRetranscribe(record_, editing_));
+  retranscribe_->setOnPressed(onlyWhen(canRetranscribe(record_, editing_), [this] {
+    detach(withoutAnswer(context_.coordinator().retryMeetingTranscription(record_.id)), detailLog(),
+           QStringLiteral("retranscribing failed"));
+  }));
 
   copy_->setLabel(l10n.string(copyTitleKeyForTab(record_, tab)));
-  copy_->setEnabled(
-      !trimWhitespaceAndNewlines(detailCopyText(record_, tab, plainText(), progress())).isEmpty());
+  copy_->setOnPressed(onlyWhen(
+      !trimWhitespaceAndNewlines(detailCopyText(record_, tab, plainText(), progress())).isEmpty(),
+      [this] { copyCurrentTab(); }));
   rebuildBody();
 }
 
@@ -412,12 +410,12 @@ QWidget* HistoryDetailView::editableBody(bool editingOffered, QWidget* leading) 
   column->setSpacing(0);
   QList<QWidget*> controls;
   if (editingOffered && !editing_) {
-    auto* edit = new OrvaneSecondaryButton(theme_, l10n.string(QStringLiteral("uiEdit")),
-                                           [this] { startEditing(); });
+    auto* edit =
+        new OrvaneSecondaryButton(theme_, l10n.string(QStringLiteral("uiEdit")),
+                                  onlyWhen(!baseline.isEmpty(), [this] { startEditing(); }));
     edit->setObjectName(QStringLiteral("history-edit"));
     edit->setIcon(QStringLiteral("pencil"));
     edit->setToolTip(l10n.string(QStringLiteral("uiCorrectThisTranscript")));
-    edit->setEnabled(!baseline.isEmpty());
     edit_ = edit;
     controls << edit;
   } else if (editingOffered) {
@@ -425,12 +423,12 @@ QWidget* HistoryDetailView::editableBody(bool editingOffered, QWidget* leading) 
         theme_, l10n.string(QStringLiteral("uiCancel")), [this] { cancelEditing(); },
         OrvaneGhostButton::Options{});
     cancel->setObjectName(QStringLiteral("history-cancel-edit"));
-    auto* save = new OrvanePrimaryButton(theme_, l10n.string(QStringLiteral("uiSaveCorrection")),
-                                         [this] { this->save(); });
+    auto* save =
+        new OrvanePrimaryButton(theme_, l10n.string(QStringLiteral("uiSaveCorrection")), {});
     save->setObjectName(QStringLiteral("history-save"));
     save->setToolTip(l10n.string(QStringLiteral("uiSaveYourCorrectionAndUploadIt")));
-    save->setEnabled(hasUnsavedChange(baseline, editor_->toPlainText()));
     save_ = save;
+    followDraft();
     controls << cancel << save;
   }
   if (leading || !controls.isEmpty()) {
@@ -573,8 +571,13 @@ void HistoryDetailView::onDraftChanged() {
   const QString draft = editor_->toPlainText();
   if (!latency_ && hasUnsavedChange(record_.displayText(), draft))
     latency_ = context_.clock().monotonic() - bodyShownAt_;
+  followDraft();
+}
+
+void HistoryDetailView::followDraft() {
   if (save_)
-    save_->setEnabled(hasUnsavedChange(record_.displayText(), draft));
+    save_->setOnPressed(onlyWhen(hasUnsavedChange(record_.displayText(), editor_->toPlainText()),
+                                 [this] { save(); }));
 }
 
 void HistoryDetailView::save() {

@@ -114,6 +114,8 @@ class HistoryDetailView : public ConsolePage {
   const MeetingTranscriptionProgress* progress() const;
   bool plainText() const;
   void onDraftChanged();
+  // Save acts only while the draft differs from the text it corrects.
+  void followDraft();
   // Adds a batch of speaker rows when the view is near the end of those built.
   void buildSegmentsInView();
   // Adds up to `count` further speaker rows to the segment panel.

@@ -161,10 +161,9 @@ void MinutesTab::rebuildContent(const HistoryRecord& record) {
   row->addLayout(names, 1);
   row->setAlignment(names, Qt::AlignVCenter);
   auto* change = new OrvaneSecondaryButton(
-      theme_, l10n.string(QStringLiteral("uiChangeTemplate")), [this] { setOptionsOpen_(true); },
-      summaryRow);
+      theme_, l10n.string(QStringLiteral("uiChangeTemplate")),
+      onlyWhen(canGenerateMinutes(record), [this] { setOptionsOpen_(true); }), summaryRow);
   change->setObjectName(QStringLiteral("history-change-template"));
-  change->setEnabled(canGenerateMinutes(record));
   row->addWidget(change, 0, Qt::AlignVCenter);
   summaryRow->column()->addLayout(row);
   summaryRow_ = summaryRow;

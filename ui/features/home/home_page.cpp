@@ -313,9 +313,11 @@ int HomePage::layoutHeroColumn(int left, int top, int width) {
   subtitle_->setGeometry(left, y, textWidth, subtitleHeight);
   y += subtitleHeight + kSubtitleToShortcuts;
 
-  const int rowHeight = dictation_->sizeHint().height();
-  dictation_->setGeometry(left, y, std::min(width, dictation_->sizeHint().width()), rowHeight);
-  y += rowHeight + kShortcutRowGap;
+  // A description longer than its row wraps: each row is as high as its text at its width.
+  const int dictationWidth = std::min(width, dictation_->sizeHint().width());
+  const int dictationHeight = dictation_->heightForWidth(dictationWidth);
+  dictation_->setGeometry(left, y, dictationWidth, dictationHeight);
+  y += dictationHeight + kShortcutRowGap;
   const auto widths =
       trackWidths(width, meeting_->minimumSizeHint().width(), meeting_->sizeHint().width(),
                   todo_->minimumSizeHint().width(), todo_->sizeHint().width());
@@ -323,15 +325,19 @@ int HomePage::layoutHeroColumn(int left, int top, int width) {
   if (widths) {
     // Whole pixels up, so that a row given its natural width is not cut by rounding.
     const int meetingWidth = int(std::ceil(widths->meeting));
+    const int todoWidth = int(std::ceil(widths->todo));
+    const int rowHeight =
+        std::max(meeting_->heightForWidth(meetingWidth), todo_->heightForWidth(todoWidth));
     meeting_->setGeometry(left, y, meetingWidth, rowHeight);
-    todo_->setGeometry(left + meetingWidth + int(kShortcutTrackGap), y,
-                       int(std::ceil(widths->todo)), rowHeight);
+    todo_->setGeometry(left + meetingWidth + int(kShortcutTrackGap), y, todoWidth, rowHeight);
     y += rowHeight;
   } else {
-    meeting_->setGeometry(left, y, width, rowHeight);
-    y += rowHeight + kShortcutRowGap;
-    todo_->setGeometry(left, y, width, rowHeight);
-    y += rowHeight;
+    const int meetingHeight = meeting_->heightForWidth(width);
+    meeting_->setGeometry(left, y, width, meetingHeight);
+    y += meetingHeight + kShortcutRowGap;
+    const int todoHeight = todo_->heightForWidth(width);
+    todo_->setGeometry(left, y, width, todoHeight);
+    y += todoHeight;
   }
   y += kShortcutsToLists;
   const int todayHeight = today_->sizeHint().height();

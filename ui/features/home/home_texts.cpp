@@ -8,6 +8,7 @@
 #include "core/src/shortcuts/binding_table.h"
 #include "ui/app/l10n/flow_l10n.h"
 #include "ui/app/shell/host_platform_rules.h"
+#include "ui/app/shell/permission_wording.h"
 #include "ui/app/widgets/date_format.h"
 
 namespace orvane {
@@ -129,8 +130,7 @@ std::optional<BannerInfo> homeBanner(
   }
   if (state.permissions.accessibility != PermissionStatus::authorized) {
     return BannerInfo{BannerStyle::info, l10n.string(QStringLiteral("uiAutoPasteDisabled")),
-                      l10n.string(QStringLiteral("accessibilityPastePermissionHint")), openGuide,
-                      actions.openPermissionsGuide};
+                      l10n.string(autoPasteHintKey(host)), openGuide, actions.openPermissionsGuide};
   }
   const bool bound = hasAnyShortcutBinding(state);
   const auto runtime = state.hotkeyRuntimeState.value_or(HotkeyRuntimeState::notNeeded);
@@ -144,6 +144,11 @@ std::optional<BannerInfo> homeBanner(
   }
   if (!isWindowsHost(host) && bound &&
       state.permissions.inputMonitoring != PermissionStatus::authorized) {
+    // On Linux key observation is no setting: the session lacks XInput 2.
+    if (host == HostPlatform::linux)
+      return BannerInfo{BannerStyle::info, l10n.string(QStringLiteral("uiKeyboardShortcutLimited")),
+                        l10n.string(QStringLiteral("permissionLinuxShortcutsMissing")), openGuide,
+                        actions.openPermissionsGuide};
     return BannerInfo{BannerStyle::info, l10n.string(QStringLiteral("uiKeyboardShortcutLimited")),
                       inlineText(l10n,
                                  QStringLiteral("启用输入监控后，") + joinedLabels +

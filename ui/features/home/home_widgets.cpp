@@ -2,6 +2,7 @@
 
 #include <QPainter>
 #include <QResizeEvent>
+#include <QTextBoundaryFinder>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
@@ -235,32 +236,70 @@ qreal HomeShortcutRow::naturalWidth(const Theme& theme, const QString& descripti
   return width;
 }
 
+qreal HomeShortcutRow::descriptionLeft() const {
+  return showsKeys() ? keyAreaWidth() + kKeyGap : 0;
+}
+
+TextBlock HomeShortcutRow::descriptionBlock(const QColor& color) const {
+  return TextBlock(description_, homeFont(theme(), kDescriptionPoints), color,
+                   theme().textPixels(kDescriptionPoints) * kDescriptionLineHeight);
+}
+
+qreal HomeShortcutRow::longestWordWidth() const {
+  // The description wraps between words (between characters in Chinese), never inside one.
+  const QFont font = homeFont(theme(), kDescriptionPoints);
+  QTextBoundaryFinder breaks(QTextBoundaryFinder::Line, description_);
+  qreal longest = 0;
+  qsizetype from = 0;
+  while (breaks.toNextBoundary() != -1) {
+    const qsizetype to = breaks.position();
+    longest = std::max(longest, textAdvance(font, description_.mid(from, to - from).trimmed()));
+    from = to;
+  }
+  return std::ceil(longest);
+}
+
 QSize HomeShortcutRow::sizeHint() const {
   const qreal width = naturalWidth(theme(), description_, caps_->keys(), minKeyWidth_);
-  const qreal height = std::max<qreal>(caps_->sizeHint().height(),
-                                       lineOf(homeFont(theme(), kDescriptionPoints)) * 1.2);
-  return QSize(int(std::ceil(width)), int(std::ceil(height)));
+  return QSize(int(std::ceil(width)), heightForWidth(int(std::ceil(width))));
 }
 
 QSize HomeShortcutRow::minimumSizeHint() const {
-  const qreal keys = showsKeys() ? kKeyGap + keyAreaWidth() : 0;
-  return QSize(int(std::ceil(keys)), sizeHint().height());
+  // A description squeezed narrower than a short line would stand a word or two per line.
+  const qreal natural = textAdvance(homeFont(theme(), kDescriptionPoints), description_);
+  const qreal narrowest = std::max(longestWordWidth(), std::min(natural, kMinDescriptionWidth));
+  return QSize(int(std::ceil(descriptionLeft() + narrowest)), caps_->sizeHint().height());
+}
+
+bool HomeShortcutRow::hasHeightForWidth() const {
+  return true;
+}
+
+int HomeShortcutRow::heightForWidth(int width) const {
+  const qreal text =
+      descriptionBlock(QColor()).sizeFor(std::max<qreal>(width - descriptionLeft(), 1)).height();
+  return int(std::ceil(std::max<qreal>(caps_->sizeHint().height(), text)));
 }
 
 void HomeShortcutRow::resizeEvent(QResizeEvent* event) {
   if (event)
     HoverPressable::resizeEvent(event);
+  // The caps stand at the top, beside the description's first line.
   const QSize capSize = caps_->sizeHint();
-  caps_->setGeometry(0, (height() - capSize.height()) / 2, capSize.width(), capSize.height());
+  caps_->setGeometry(0, 0, capSize.width(), capSize.height());
 }
 
 void HomeShortcutRow::paintContent(QPainter& painter, State state) {
-  const qreal x = showsKeys() ? keyAreaWidth() + kKeyGap : 0;
+  const qreal x = descriptionLeft();
   const QColor color = !hasTapHandler() ? colors().heroInkMuted
                        : state.hovered  ? colors().heroInk
                                         : colors().heroInkSecondary;
-  drawElidedLine(painter, QRectF(x, 0, std::max<qreal>(width() - x, 0), height()), description_,
-                 homeFont(theme(), kDescriptionPoints), color);
+  const TextBlock block = descriptionBlock(color);
+  const qreal textWidth = std::max<qreal>(width() - x, 0);
+  // One line stands in the middle of the caps; more lines start beside them.
+  const qreal textHeight = block.sizeFor(textWidth).height();
+  const qreal top = std::max<qreal>(0, (caps_->sizeHint().height() - textHeight) / 2);
+  block.paint(painter, QRectF(x, top, textWidth, height() - top));
 }
 
 // ---- statistic

@@ -9,6 +9,7 @@
 #include "core/src/util/instant.h"
 #include "core/src/util/scheduler.h"
 #include "ui/app/widgets/hover_pressable.h"
+#include "ui/app/widgets/text_block.h"
 
 class QVBoxLayout;
 
@@ -122,13 +123,17 @@ class HomeListSection : public ThemedWidget {
 };
 
 // A global shortcut: its key caps (at least `minKeyWidth` wide) and its description. The
-// whole row is one pressable area, disabled without an action.
+// whole row is one pressable area, disabled without an action. A description longer than the
+// row wraps onto further lines (between words; the key caps never wrap), so it reads whole.
 class HomeShortcutRow : public HoverPressable {
   Q_OBJECT
 
  public:
   static constexpr qreal kKeyGap = 12;
   static constexpr qreal kDescriptionPoints = 14;
+  static constexpr qreal kDescriptionLineHeight = 1.2;
+  // The narrowest a description is made beside its caps (when it is longer than that).
+  static constexpr qreal kMinDescriptionWidth = 160;
 
   HomeShortcutRow(const Theme& theme, QWidget* parent = nullptr);
 
@@ -140,8 +145,13 @@ class HomeShortcutRow : public HoverPressable {
   static qreal naturalWidth(const Theme& theme, const QString& description, const QStringList& keys,
                             qreal minKeyWidth);
 
+  // The natural width, at the height of the description on one line.
   QSize sizeHint() const override;
+  // The key area and the description at its narrowest: kMinDescriptionWidth (its natural width
+  // when shorter), never narrower than its longest word.
   QSize minimumSizeHint() const override;
+  bool hasHeightForWidth() const override;
+  int heightForWidth(int width) const override;
 
  protected:
   void paintContent(QPainter& painter, State state) override;
@@ -150,6 +160,9 @@ class HomeShortcutRow : public HoverPressable {
  private:
   bool showsKeys() const;
   qreal keyAreaWidth() const;
+  qreal descriptionLeft() const;
+  qreal longestWordWidth() const;
+  TextBlock descriptionBlock(const QColor& color) const;
 
   QString description_;
   qreal minKeyWidth_ = 0;

@@ -1,5 +1,6 @@
 #include "ui/features/language/language_settings_row.h"
 
+#include "core/src/ports/system_info.h"
 #include "ui/app/runtime/app_context.h"
 #include "ui/app/runtime/ui_language_model.h"
 #include "ui/features/language/language_picker.h"
@@ -27,11 +28,15 @@ void LanguageSettingsRow::setCurrent(LumethUILanguage current) {
   control_->setSelected(current);
 }
 
+bool languageNoteShown(bool hasNativeAppShell, HostPlatform platform) {
+  return hasNativeAppShell && platform != HostPlatform::linux;
+}
+
 LanguageSettingsRow* languageSettingsRowFor(const Theme& theme, AppContext& context,
                                             bool hasNativeAppShell, QWidget* parent) {
   const AppL10n l10n = context.l10n();
   std::optional<QString> note;
-  if (hasNativeAppShell)
+  if (languageNoteShown(hasNativeAppShell, context.systemInfo().platform()))
     note = l10n.string(QStringLiteral("languageNativeSurfacesNextLaunch"));
   UiLanguageModel& language = context.uiLanguage();
   auto* row = new LanguageSettingsRow(

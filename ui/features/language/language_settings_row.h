@@ -3,6 +3,7 @@
 #include <functional>
 #include <optional>
 
+#include "core/src/ports/port_enums.h"
 #include "core/src/settings/lumeth_ui_language.h"
 #include "ui/app/widgets/orvane_segmented.h"
 #include "ui/app/widgets/page_parts.h"
@@ -30,9 +31,13 @@ class LanguageSettingsRow : public SettingRow {
   std::optional<QString> note_;
 };
 
+// Whether the row notes that the native surfaces (menu bar, update and permission dialogs) switch
+// language only at the next launch: with the native application shell, except on Linux, where
+// the menu bar, the tray, Qt's dialogs and the native side's dialogs follow a change at once.
+bool languageNoteShown(bool hasNativeAppShell, HostPlatform platform);
+
 // The row as the settings page places it: titled "languageTitle", with the note about the
-// native surfaces only when the runtime has the native application shell, storing a choice
-// through the interface-language model.
+// native surfaces when languageNoteShown, storing a choice through the interface-language model.
 LanguageSettingsRow* languageSettingsRowFor(const Theme& theme, AppContext& context,
                                             bool hasNativeAppShell, QWidget* parent = nullptr);
 

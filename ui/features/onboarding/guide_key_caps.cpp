@@ -1,11 +1,11 @@
 #include "ui/features/onboarding/guide_key_caps.h"
 
+#include <QBoxLayout>
 #include <QPainter>
 #include <cmath>
 
 #include "ui/app/theme/theme.h"
 #include "ui/app/widgets/text_block.h"
-#include "ui/app/widgets/wrap_layout.h"
 #include "ui/features/onboarding/guide_style.h"
 
 namespace orvane {
@@ -78,7 +78,10 @@ class GuidePlus : public ThemedWidget {
 GuideKeyCaps::GuideKeyCaps(const Theme& theme, const QStringList& labels, bool inverted,
                            QWidget* parent)
     : ThemedWidget(theme, parent), labels_(labels), inverted_(inverted) {
-  new WrapLayout(kGap, kGap, true, this);
+  auto* row = new QHBoxLayout(this);
+  row->setContentsMargins(0, 0, 0, 0);
+  row->setSpacing(kGap);
+  row->setAlignment(Qt::AlignCenter);
   rebuild();
 }
 
@@ -93,10 +96,13 @@ void GuideKeyCaps::rebuild() {
     delete item->widget();
     delete item;
   }
+  auto* box = static_cast<QHBoxLayout*>(row);
+  // One line, centred: a shortcut is never broken over two lines (nor left with a "+" at the
+  // end of one); the texts around it wrap instead.
   for (int i = 0; i < labels_.size(); ++i) {
     if (i > 0)
-      row->addWidget(new GuidePlus(theme()));
-    row->addWidget(new GuideCap(theme(), labels_[i], inverted_));
+      box->addWidget(new GuidePlus(theme()));
+    box->addWidget(new GuideCap(theme(), labels_[i], inverted_));
   }
   setAccessibleName(labels_.join(QStringLiteral(" + ")));
   updateGeometry();

@@ -6,8 +6,9 @@
 
 namespace orvane {
 
-// Key caps of a shortcut in a centred wrapping row, 5 apart both ways, with a "+" between
-// neighbours. Inverted caps are filled with the foreground. No labels draw nothing.
+// Key caps of a shortcut in a centred row, 5 apart, with a "+" between neighbours; the row never
+// wraps (a wrapped shortcut read "Ctrl + Alt +" over "M"). Inverted caps are filled with the
+// foreground. No labels draw nothing.
 class GuideKeyCaps : public ThemedWidget {
   Q_OBJECT
 

@@ -6,7 +6,8 @@ class QVBoxLayout;
 
 namespace orvane {
 
-// The scroll view of one guide step: 32 pixels of inset at the sides and 24 above and below.
+// The scroll view of one guide step: 32 pixels of inset at the sides and 16 above and below (so
+// that every step fits the 720 x 540 sheet).
 // The step fills at least the visible height (less the insets), centred in it when `centred`,
 // and scrolls when it is taller.
 class GuidePageViewport : public QScrollArea {
@@ -14,7 +15,7 @@ class GuidePageViewport : public QScrollArea {
 
  public:
   static constexpr int kSideInset = 32;
-  static constexpr int kVerticalInset = 24;
+  static constexpr int kVerticalInset = 16;
 
   GuidePageViewport(QWidget* step, bool centred, QWidget* parent = nullptr);
 

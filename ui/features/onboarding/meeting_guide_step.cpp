@@ -64,7 +64,8 @@ GuideCard::GuideCard(const Theme& theme, const QString& symbol, QWidget* parent)
     : GuideCardBox(theme, {}, parent) {
   setMinimumHeight(kMinHeight);
   auto* column = new QVBoxLayout(this);
-  column->setContentsMargins(12, 16, 12, 16);
+  // Narrow side insets, so that a three-key shortcut stands on one line in a third of the sheet.
+  column->setContentsMargins(6, 16, 6, 16);
   column->setSpacing(8);
   column->addWidget(new SymbolIcon(theme, symbol, 22, guideColor(theme, &GuideStyle::accent)), 0,
                     Qt::AlignHCenter);
@@ -109,7 +110,7 @@ MeetingGuideStep::MeetingGuideStep(const Theme& theme, QWidget* parent)
   column->addSpacing(8);
 
   auto* cards = new QHBoxLayout();
-  cards->setSpacing(6);
+  cards->setSpacing(4);
   for (int i = 0; i < 3; ++i) {
     if (i > 0)
       cards->addWidget(new SymbolIcon(theme, QStringLiteral("chevron.right"), 14,

@@ -12,6 +12,7 @@
 #include "ui/app/runtime/ui_language_model.h"
 #include "ui/app/shell/key_labels_model.h"
 #include "ui/app/shell/permission_links.h"
+#include "ui/app/shell/permission_wording.h"
 #include "ui/app/theme/motion.h"
 #include "ui/app/theme/motion_policy.h"
 #include "ui/app/widgets/widget_opacity.h"
@@ -32,8 +33,9 @@ namespace orvane {
 namespace {
 
 constexpr int kSideInset = 32;
-constexpr int kTopInset = 24;
-constexpr int kFooterBottom = 22;
+// The sheet is 720 x 540: the frame around the steps is kept low so that every step fits.
+constexpr int kTopInset = 16;
+constexpr int kFooterBottom = 14;
 
 Logger onboardingLog() {
   return Logger(QStringLiteral("orvane.app.onboarding"));
@@ -164,8 +166,8 @@ GuideStepView* OnboardingPage::makeStep(OnboardingStep step) {
     case OnboardingStep::permissions: {
       PermissionPanelActions actions;
       actions.request = [this](PermissionKind kind) {
-        detach(context_.permissionLinks().request(kind), onboardingLog(),
-               QStringLiteral("the permission action failed"));
+        runPermissionAction(context_.permissionLinks().request(kind), context_.coordinator(),
+                            permissionTitleKey(kind, context_.systemInfo().platform()));
       };
       actions.manageNotifications = [this] {
         detach(context_.coordinator().manageNotificationPermission(), onboardingLog(),

@@ -1,5 +1,7 @@
 #include "ui/features/onboarding/permission_rows.h"
 
+#include "ui/app/shell/permission_wording.h"
+
 namespace orvane {
 
 namespace {
@@ -32,59 +34,71 @@ PermissionBadge PermissionRow::badge() const {
 }
 
 bool PermissionRow::showsAction() const {
-  return status != PermissionStatus::authorized && (required || offersActionWhileOptional);
+  return actionHelps && status != PermissionStatus::authorized &&
+         (required || offersActionWhileOptional);
 }
 
 QList<PermissionRow> permissionRows(const PermissionState& permissions, HostPlatform platform,
                                     const QString& boundShortcuts, const AppL10n& l10n) {
   const QString allow = QStringLiteral("uiAllow");
   const QString openSettings = QStringLiteral("uiOpenSettings");
+  const bool linux = platform == HostPlatform::linux;
+  // On Linux a row says what the session's probe checks (see permission_wording.h).
+  const auto detail = [&](PermissionKind kind, PermissionStatus status, const QString& otherwise) {
+    return linux ? linuxPermissionDetail(kind, status, platform, l10n) : otherwise;
+  };
   QList<PermissionRow> rows;
-  rows << PermissionRow{QStringLiteral("mic.fill"),
-                        QStringLiteral("uiMicrophone"),
-                        l10n.string(QStringLiteral("uiRequiredForVoiceInputAndMeetingRecording")),
-                        allow,
-                        permissions.microphone,
-                        true,
-                        false,
-                        PermissionKind::microphone};
+  rows << PermissionRow{
+      QStringLiteral("mic.fill"),
+      permissionTitleKey(PermissionKind::microphone, platform),
+      detail(PermissionKind::microphone, permissions.microphone,
+             l10n.string(QStringLiteral("uiRequiredForVoiceInputAndMeetingRecording"))),
+      allow,
+      permissions.microphone,
+      true,
+      false,
+      PermissionKind::microphone,
+      permissionActionHelps(PermissionKind::microphone, platform)};
   if (platform != HostPlatform::windows) {
     rows << PermissionRow{
         QStringLiteral("hand.tap.fill"),
-        QStringLiteral("uiAccessibility"),
-        l10n.string(QStringLiteral("uiRequiredForAutoPasteWithoutItTextIsCopiedTo")),
+        permissionTitleKey(PermissionKind::inputInjection, platform),
+        detail(PermissionKind::inputInjection, permissions.accessibility,
+               l10n.string(QStringLiteral("uiRequiredForAutoPasteWithoutItTextIsCopiedTo"))),
         openSettings,
         permissions.accessibility,
         true,
         false,
-        PermissionKind::inputInjection};
+        PermissionKind::inputInjection,
+        permissionActionHelps(PermissionKind::inputInjection, platform)};
     const QString monitoring =
         boundShortcuts.isEmpty()
             ? l10n.string(QStringLiteral("uiNotNeededRightNowGlobalShortcutsAreOff"))
-            : l10n.lookup(QStringLiteral("uiRequiredForTheShortcutsOutsideOrvane"),
-                          {{QStringLiteral("shortcutLabels"), boundShortcuts}});
+            : detail(PermissionKind::globalKeyObservation, permissions.inputMonitoring,
+                     l10n.lookup(QStringLiteral("uiRequiredForTheShortcutsOutsideOrvane"),
+                                 {{QStringLiteral("shortcutLabels"), boundShortcuts}}));
     rows << PermissionRow{QStringLiteral("keyboard"),
-                          QStringLiteral("uiInputMonitoring"),
+                          permissionTitleKey(PermissionKind::globalKeyObservation, platform),
                           monitoring,
                           openSettings,
                           permissions.inputMonitoring,
                           permissions.inputMonitoringRequired,
                           false,
-                          PermissionKind::globalKeyObservation};
+                          PermissionKind::globalKeyObservation,
+                          permissionActionHelps(PermissionKind::globalKeyObservation, platform)};
   }
   if (permissions.notifications != NotificationPermissionStatus::unsupported) {
     rows << PermissionRow{QStringLiteral("bell"),
                           QStringLiteral("notificationPermissionTitle"),
-                          l10n.string(platform == HostPlatform::windows
-                                          ? QStringLiteral("windowsNotificationSettingsHint")
-                                          : QStringLiteral("notificationPermissionDescription")),
+                          notificationPermissionDetail(platform, l10n),
                           permissions.notifications == NotificationPermissionStatus::notDetermined
                               ? allow
                               : openSettings,
                           notificationAsPermission(permissions.notifications),
                           false,
                           true,
-                          std::nullopt};
+                          std::nullopt,
+                          notificationActionHelps(permissions.notifications, platform)};
   }
   return rows;
 }
@@ -103,13 +117,16 @@ QString permissionBadgeLabelKey(PermissionBadge badge) {
   return QStringLiteral("uiOptional");
 }
 
-PermissionFooter permissionFooter(const PermissionState& permissions) {
+PermissionFooter permissionFooter(const PermissionState& permissions, HostPlatform platform) {
   if (permissions.allPermissionsAuthorized())
     return {QStringLiteral("checkmark.circle"), true, QStringLiteral("uiAllPermissionsAreEnabled")};
   if (permissions.requiredPermissionsGranted())
     return {QStringLiteral("info.circle"), false,
             QStringLiteral("notificationPermissionOptionalHint")};
-  return {QStringLiteral("info.circle"), false, QStringLiteral("onboardingPermissionReturnHint")};
+  // On Linux nothing is granted in a settings pane: the probes run again by themselves.
+  return {QStringLiteral("info.circle"), false,
+          platform == HostPlatform::linux ? QStringLiteral("permissionLinuxRecheckHint")
+                                          : QStringLiteral("onboardingPermissionReturnHint")};
 }
 
 }  // namespace orvane

@@ -24,6 +24,9 @@ struct PermissionRow {
   // Offer the action while the row is optional and not granted (only notifications do).
   bool offersActionWhileOptional = false;
   std::optional<PermissionKind> request;
+  // Whether the action can change what the row shows on this host (see permission_wording.h);
+  // an action that cannot is not offered.
+  bool actionHelps = true;
 
   bool operator==(const PermissionRow&) const = default;
 
@@ -34,7 +37,8 @@ struct PermissionRow {
 // What the panel lists on a host: the microphone; then, except on Windows, accessibility (the
 // synthetic keys) and input monitoring (key observation); then notifications unless the
 // desktop has no notification service. `boundShortcuts` joins the bound shortcuts' labels;
-// empty when nothing is bound.
+// empty when nothing is bound. On Linux the rows are worded for the session's probes and offer
+// no action that cannot change them.
 QList<PermissionRow> permissionRows(const PermissionState& permissions, HostPlatform platform,
                                     const QString& boundShortcuts, const AppL10n& l10n);
 
@@ -49,6 +53,6 @@ struct PermissionFooter {
   bool operator==(const PermissionFooter&) const = default;
 };
 
-PermissionFooter permissionFooter(const PermissionState& permissions);
+PermissionFooter permissionFooter(const PermissionState& permissions, HostPlatform platform);
 
 }  // namespace orvane

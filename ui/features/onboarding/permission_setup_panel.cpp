@@ -138,7 +138,7 @@ void PermissionSetupPanel::refresh(const GuideInputs& inputs) {
     rowsLanguage_ = l10n.string(QStringLiteral("uiAllow"));
     rebuildRows(l10n);
   }
-  const PermissionFooter footer = permissionFooter(permissions);
+  const PermissionFooter footer = permissionFooter(permissions, inputs.platform);
   footerIcon_->setName(footer.symbol);
   const GuideColor colour = footer.success ? &GuideStyle::success : &GuideStyle::secondaryText;
   footerIcon_->setColor(guideColor(theme(), colour));
@@ -158,7 +158,9 @@ void PermissionSetupPanel::rebuildRows(const AppL10n& l10n) {
     auto* card = new GuideCardBox(theme());
     card->setObjectName(QStringLiteral("permission-row-") + row.symbol);
     auto* line = new QHBoxLayout(card);
-    line->setContentsMargins(8, 6, 14, 6);
+    // The tile's glow margin pads the row above and below; little more is added, so that the
+    // four rows and the footer fit the 720 x 540 sheet.
+    line->setContentsMargins(8, 3, 14, 3);
     line->setSpacing(6);
     line->addWidget(new GuideGlyphTile(theme(), row.symbol), 0, Qt::AlignVCenter);
     auto* texts = new QVBoxLayout();

@@ -6,6 +6,7 @@
 #include "core/src/util/logger.h"
 #include "ui/app/runtime/coordinator_api.h"
 #include "ui/app/shell/permission_links.h"
+#include "ui/app/shell/permission_wording.h"
 #include "ui/app/widgets/orvane_secondary_button.h"
 #include "ui/features/settings/after_first_frame.h"
 
@@ -17,25 +18,18 @@ Logger permissionsLog() {
   return Logger(QStringLiteral("orvane.app.settings.permissions"));
 }
 
-struct RowSpec {
-  PermissionRowKind kind;
-  const char* titleKey;
-  PermissionKind permission;
-};
-
-constexpr RowSpec kRowSpecs[] = {
-    {PermissionRowKind::microphone, "uiMicrophone", PermissionKind::microphone},
-    {PermissionRowKind::accessibility, "uiAccessibility", PermissionKind::inputInjection},
-    {PermissionRowKind::inputMonitoring, "uiInputMonitoring", PermissionKind::globalKeyObservation},
-    {PermissionRowKind::systemAudio, "systemAudioPermissionTitle",
-     PermissionKind::systemAudioCapture},
-};
-
-const RowSpec& specOf(PermissionRowKind kind) {
-  for (const RowSpec& spec : kRowSpecs)
-    if (spec.kind == kind)
-      return spec;
-  return kRowSpecs[0];
+PermissionKind permissionOf(PermissionRowKind kind) {
+  switch (kind) {
+    case PermissionRowKind::microphone:
+      return PermissionKind::microphone;
+    case PermissionRowKind::accessibility:
+      return PermissionKind::inputInjection;
+    case PermissionRowKind::inputMonitoring:
+      return PermissionKind::globalKeyObservation;
+    case PermissionRowKind::systemAudio:
+      break;
+  }
+  return PermissionKind::systemAudioCapture;
 }
 
 PermissionStatus statusOf(const PermissionState& state, PermissionRowKind kind) {
@@ -98,11 +92,13 @@ PermissionsSection::PermissionsSection(const Theme& theme, CoordinatorApi& coord
   group_ = new SettingGroup(theme, QString());
   column->addWidget(group_);
   for (PermissionRowKind kind : permissionRowKinds(platform)) {
-    const PermissionKind permission = specOf(kind).permission;
+    const PermissionKind permission = permissionOf(kind);
     auto* open = new OrvaneSecondaryButton(theme, QString(), [this, permission] {
-      detach(links_.request(permission), permissionsLog(),
-             QStringLiteral("the permission action failed"));
+      runPermissionAction(links_.request(permission), coordinator_,
+                          permissionTitleKey(permission, platform_));
     });
+    // A button that cannot change the row (on Linux: a probe of the session) is not shown.
+    open->setVisible(permissionActionHelps(permission, platform));
     auto* row = new SettingRow(theme, QString(), open);
     rows_.append({kind, row});
     group_->addRow(row);
@@ -132,18 +128,27 @@ void PermissionsSection::apply(const PermissionState& permissions, const AppL10n
   // The group's label is set once here, with the language of the texts.
   group_->findChild<Eyebrow*>()->setText(l10n.string(QStringLiteral("uiPermissions")));
   for (const auto& [kind, row] : rows_) {
-    row->setTitle(l10n.string(QString::fromLatin1(specOf(kind).titleKey)));
-    row->setDetail(permissionStatusText(statusOf(permissions, kind), l10n));
+    const PermissionKind permission = permissionOf(kind);
+    row->setTitle(l10n.string(permissionTitleKey(permission, platform_)));
+    const PermissionStatus status = statusOf(permissions, kind);
+    QString detail = permissionStatusText(status, l10n);
+    // On Linux: what the probe checks, or what to do, on a line of its own.
+    if (const QString probe = linuxPermissionDetail(permission, status, platform_, l10n);
+        !probe.isEmpty())
+      detail += u'\n' + probe;
+    row->setDetail(detail);
     openButton(row)->setLabel(l10n.string(QStringLiteral("uiOpen")));
   }
   const bool shown = permissions.notifications != NotificationPermissionStatus::unsupported;
   notification_->setVisible(shown);
   notification_->setTitle(l10n.string(QStringLiteral("notificationPermissionTitle")));
   QString detail = notificationStatusText(permissions.notifications, l10n);
-  if (platform_ == HostPlatform::windows)
-    detail += u'\n' + l10n.string(QStringLiteral("windowsNotificationSettingsHint"));
+  if (platform_ == HostPlatform::windows || platform_ == HostPlatform::linux)
+    detail += u'\n' + notificationPermissionDetail(platform_, l10n);
   notification_->setDetail(detail);
   openButton(notification_)->setLabel(l10n.string(QStringLiteral("uiOpen")));
+  openButton(notification_)
+      ->setVisible(notificationActionHelps(permissions.notifications, platform_));
 }
 
 SettingRow* PermissionsSection::row(PermissionRowKind kind) const {

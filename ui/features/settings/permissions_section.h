@@ -17,8 +17,10 @@ QList<PermissionRowKind> permissionRowKinds(HostPlatform platform);
 QString permissionStatusText(PermissionStatus status, const AppL10n& l10n);
 QString notificationStatusText(NotificationPermissionStatus status, const AppL10n& l10n);
 
-// The permissions group: each permission with its status and an Open button that is always
-// there, and the notification row unless notifications are unsupported. After its first frame
+// The permissions group: each permission with its status and an Open button, and the
+// notification row unless notifications are unsupported. On Linux a row also says what the
+// session's probe checks, and a button that cannot change the probe is not shown (see
+// permission_wording.h); an action that fails says so in a toast. After its first frame
 // it re-reads the statuses and starts the live polling; it stops the polling when it goes, if
 // it started it. The polling is one switch shared with the onboarding guide, not counted.
 class PermissionsSection : public ThemedWidget {

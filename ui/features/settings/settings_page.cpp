@@ -149,7 +149,7 @@ void SettingsPage::refresh() {
   personalizationGroup_->findChild<Eyebrow*>()->setText(
       l10n.string(QStringLiteral("settingsGroupPersonalization")));
   language_->setTitle(l10n.string(QStringLiteral("languageTitle")));
-  if (options_.nativeAppShell)
+  if (languageNoteShown(options_.nativeAppShell, platform))
     language_->setDetail(l10n.string(QStringLiteral("languageNativeSurfacesNextLaunch")));
   const ConsentView consents = consentView(session_->snapshot(), state.signedIn);
   personalization_->apply(consents, l10n);

@@ -12,6 +12,7 @@
 #include "ui/app/runtime/ui_language_model.h"
 #include "ui/app/shell/key_caps.h"
 #include "ui/app/shell/key_labels_model.h"
+#include "ui/app/shell/permission_wording.h"
 #include "ui/app/widgets/console_page.h"
 #include "ui/app/widgets/orvane_banner.h"
 #include "ui/app/widgets/orvane_primary_button.h"
@@ -230,7 +231,7 @@ void VoiceInputPage::refreshBanner(const AppL10n& l10n, const OrvaneCoordinatorS
                  l10n.string(microphone ? QStringLiteral("uiMicrophoneAccessNeeded")
                                         : QStringLiteral("uiAutoPasteDisabled")),
                  l10n.string(microphone ? QStringLiteral("microphonePermissionRequiredHint")
-                                        : QStringLiteral("accessibilityPastePermissionHint")),
+                                        : autoPasteHintKey(context_.systemInfo().platform())),
                  l10n.string(QStringLiteral("uiOpenGuide")), [c] { c->openPermissionsGuide(); }});
 }
 

@@ -10,6 +10,7 @@
 #include "platform/src/app/orvane_build_config.h"
 #include "platform/src/services/app_shell/status_item_icons.h"
 #include "platform/src/services/app_shell/status_menu.h"
+#include "platform/src/services/qt_translations.h"
 
 namespace orvane::platform {
 
@@ -293,6 +294,14 @@ void OrvaneAppShellAdapter::showAbout() {
 }
 
 void OrvaneAppShellAdapter::setNativeUiLanguage(const QString& language) {
+  storeNativeUiLanguage(language);
+  // On Linux Qt's own dialogs follow at once; nothing waits for the next launch.
+  applyQtTranslations(language == u"zh-Hans" ? NativeDialogLanguage::simplifiedChinese
+                      : language == u"en"    ? NativeDialogLanguage::english
+                                             : nativeDialogLanguage(std::nullopt));
+}
+
+void OrvaneAppShellAdapter::storeNativeUiLanguage(const QString& language) {
   const QString key = QString::fromLatin1(kInterfaceLanguagesKey);
   if (language == u"zh-Hans" || language == u"en") {
     if (!deps_.domain)

@@ -72,6 +72,8 @@ class OrvaneAppShellAdapter final : public AppShellService {
   void applyPending();
   void onTrayClicked(const QString& button);
   void showAbout();
+  // Keeps the language list of the native preferences; throws on an unknown language.
+  void storeNativeUiLanguage(const QString& language);
 
   NativePreferences& defaults_;
   Dependencies deps_;

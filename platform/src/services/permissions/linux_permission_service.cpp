@@ -35,7 +35,10 @@ LinuxPermissionService::~LinuxPermissionService() {
 QString LinuxPermissionService::status(const QString& kind) {
   if (kind == u"microphone") {
     const PulseDeviceReading reading = probes_.pulse();
-    return word(reading.serverAnswered && reading.defaultSource);
+    // A sound server that does not answer (none, or a stalled one) says nothing about the input.
+    if (!reading.serverAnswered)
+      return QStringLiteral("unknown");
+    return word(reading.defaultSource);
   }
   if (kind == u"inputInjection")
     return word(probes_.inputInjection());
@@ -69,9 +72,16 @@ void LinuxPermissionService::openSettings(const QString& kind) {
     dialog_->activateWindow();
     return;
   }
+  if (kind == u"inputInjection" || kind == u"globalKeyObservation")
+    throw OrvaneChannelError(
+        QString(channel_code::notSupported),
+        kind + QStringLiteral(" is an extension of the X server (") +
+            (kind == u"inputInjection" ? QStringLiteral("XTEST") : QStringLiteral("XInput 2")) +
+            QStringLiteral("), not a setting: no settings program switches it on; an X11 session "
+                           "provides it"));
   if (!openSettingsProgram(kind, currentDesktop_(), launcher_))
     throw OrvaneChannelError(QString(channel_code::ioFailed),
-                             QStringLiteral("no handler for ") + kind);
+                             kind + QStringLiteral(": no sound settings program is installed"));
 }
 
 void LinuxPermissionService::setInputMonitoringRequiredProvider(std::function<bool()> provider) {

@@ -27,8 +27,10 @@ struct PermissionProbes {
 // prompts: the microphone when the sound server answers and has a default source; input
 // injection with XTEST; key observation with XInput 2.1; system audio only after the user's
 // opt-in (refused: denied, undecided: unknown) and while the default sink has a monitor.
-// Opening the settings of system audio shows the opt-in dialog; the other kinds start the
-// desktop's settings program, or fail with "io_failed" when none is installed.
+// Opening the settings of system audio shows the opt-in dialog; the microphone's starts the
+// desktop's sound settings, or fails with "io_failed" when none is installed. Synthetic keys and
+// key observation are extensions of the X server, not settings: opening theirs fails with
+// "not_supported" and says so.
 class LinuxPermissionService final : public PermissionService {
  public:
   LinuxPermissionService(PermissionProbes probes, NativePreferences& preferences,

@@ -24,15 +24,8 @@ std::vector<SettingsProgram> settingsProgramsFor(const QString& kind) {
         row("", "gnome-control-center", {QStringLiteral("sound")}),
     };
   }
-  if (kind == u"inputInjection" || kind == u"globalKeyObservation") {
-    return {
-        row("GNOME", "gnome-control-center", {QStringLiteral("keyboard")}),
-        row("KDE", "systemsettings", {QStringLiteral("kcm_keyboard")}),
-        row("XFCE", "xfce4-keyboard-settings", {}),
-        row("", "gnome-control-center", {QStringLiteral("keyboard")}),
-        row("", "xfce4-keyboard-settings", {}),
-    };
-  }
+  // Synthetic keys (XTEST) and key observation (XInput 2) are extensions of the X server: no
+  // settings program switches them on, so none is opened for them.
   return {};
 }
 

@@ -203,6 +203,8 @@ TEST_P(MeetingStopTest, DecidesWhatToKeep) {
   EXPECT_EQ(lastToastTitle(), c.toastTitle);
   if (c.toastTitle) {
     EXPECT_EQ(host.toasts.last().autoDismissAfter, Millis(5000));
+    // Also in the overlay, which shows while the main window is hidden.
+    EXPECT_EQ(host.overlay(), OverlayState(OverlayFailed{host.toasts.last().item.message}));
   }
   EXPECT_EQ(host.errorMessage ? host.errorMessage->messageKey : std::nullopt, c.errorKey);
   if (c.outcome == MeetingStopOutcome::recorded) {

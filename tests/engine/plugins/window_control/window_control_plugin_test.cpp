@@ -2,6 +2,8 @@
 // sizes, the prevented close reported as an event, and the maximised state.
 #include <gtest/gtest.h>
 
+#include <QGuiApplication>
+#include <QScreen>
 #include <QWidget>
 #include <vector>
 
@@ -51,12 +53,16 @@ struct SizeRow {
 class WindowControlSizeTest : public WindowControlTest,
                               public ::testing::WithParamInterface<SizeRow> {};
 
+// The sizes of the table, each fitted to the screen the window is on (the test platform's).
 TEST_P(WindowControlSizeTest, ConfiguresTheWindow) {
   const SizeRow& row = GetParam();
   window.resize(row.before);
   runTask(host->configure(true, row.minimum, row.size, QStringLiteral("Orvane")));
-  EXPECT_EQ(window.size(), row.after);
-  EXPECT_EQ(window.minimumSize(), row.minimum);
+  const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+  const engine::FittedWindowSize fitted =
+      engine::fittedToArea(row.after, row.minimum, QMargins(), area);
+  EXPECT_EQ(window.size(), fitted.size);
+  EXPECT_EQ(window.minimumSize(), fitted.minimum);
   EXPECT_EQ(window.windowTitle(), QStringLiteral("Orvane"));
   EXPECT_FALSE(window.isVisible());
 }
@@ -103,6 +109,91 @@ INSTANTIATE_TEST_SUITE_P(
             "secondScreen", {1280, 880}, {1, 20, 1, 5}, {1440, 0, 1920, 1080}, {1760, 107}},
         // A frame wider on one side than the other: the client area sits off the frame's middle.
         PlacementRow{"lopsidedFrame", {600, 400}, {10, 30, 2, 0}, {0, 0, 1000, 800}, {204, 215}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct FitRow {
+  const char* name;
+  QSize wanted;
+  QSize minimum;
+  QMargins frame;
+  QRect available;
+  engine::FittedWindowSize fitted;
+};
+
+}  // namespace
+}  // namespace orvane::test
+
+namespace orvane::engine {
+void PrintTo(const FittedWindowSize& fitted, std::ostream* out) {
+  *out << fitted.size.width() << "x" << fitted.size.height() << " (minimum "
+       << fitted.minimum.width() << "x" << fitted.minimum.height() << ")";
+}
+}  // namespace orvane::engine
+
+namespace orvane::test {
+namespace {
+
+class WindowFitTest : public ::testing::TestWithParam<FitRow> {};
+
+TEST_P(WindowFitTest, NeverLargerThanTheScreenNorSmallerThanTheMinimumWhereThatFits) {
+  const FitRow& row = GetParam();
+  EXPECT_EQ(engine::fittedToArea(row.wanted, row.minimum, row.frame, row.available), row.fitted);
+}
+
+// openbox's frame: a 20-pixel title bar, a border of 1 and a 5-pixel handle below.
+INSTANTIATE_TEST_SUITE_P(
+    Fits, WindowFitTest,
+    ::testing::Values(
+        FitRow{"fitsAsAsked",
+               {1280, 880},
+               {1080, 720},
+               {1, 20, 1, 5},
+               {0, 0, 1920, 1080},
+               {{1280, 880}, {1080, 720}}},
+        FitRow{"laptopScreen",
+               {1280, 880},
+               {1080, 720},
+               {1, 20, 1, 5},
+               {0, 0, 1366, 768},
+               {{1280, 743}, {1080, 720}}},
+        // A panel leaves less than the minimum: the minimum gives way, the window stays whole.
+        FitRow{"underAPanel",
+               {1280, 880},
+               {1080, 720},
+               {1, 20, 1, 5},
+               {0, 27, 1366, 741},
+               {{1280, 716}, {1080, 716}}},
+        FitRow{"notYetFramed",
+               {1280, 880},
+               {1080, 720},
+               {},
+               {0, 0, 1366, 768},
+               {{1280, 768}, {1080, 720}}},
+        FitRow{"oneSideTooLarge",
+               {1280, 880},
+               {1080, 720},
+               {1, 20, 1, 5},
+               {0, 0, 1440, 900},
+               {{1280, 875}, {1080, 720}}},
+        FitRow{"belowTheMinimum",
+               {1280, 880},
+               {1080, 720},
+               {1, 20, 1, 5},
+               {0, 0, 1024, 600},
+               {{1022, 575}, {1022, 575}}},
+        FitRow{"restoredLargerThanTheScreen",
+               {1800, 1000},
+               {1080, 720},
+               {1, 20, 1, 5},
+               {0, 0, 1366, 768},
+               {{1364, 743}, {1080, 720}}},
+        FitRow{"languagePage",
+               {560, 360},
+               {560, 360},
+               {1, 20, 1, 5},
+               {0, 0, 1366, 768},
+               {{560, 360}, {560, 360}}},
+        FitRow{"noScreen", {1280, 880}, {1080, 720}, {}, QRect(), {{1280, 880}, {1080, 720}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct ExtentsRow {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/plugins/window_control/window_control_plugin.h"
+#include "engine/plugins/window_control/window_placement.h"
 #include "engine/src/engine.h"
 #include "tests/support/private_x_session.h"
 #include "tests/support/program_windows.h"
@@ -138,13 +139,21 @@ class WindowFramingTest : public ::testing::TestWithParam<FramingRow> {
       XCloseDisplay(display);
   }
 
-  // Waits until the window, at `size`, lies centred; answers where it was last seen.
+  // Waits until the window, asked for `size` (also its minimum), lies centred at that size fitted
+  // to the screen less its frame; answers where it was last seen.
   std::optional<Placement> waitCentred(QSize size) {
     std::optional<Placement> placement;
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
     orvane::testing::pollUntil([&] {
       placement = placementOf(display, static_cast<Window>(window.winId()));
-      return placement && placement->client.size() == size && centredOn(*placement, screen);
+      if (!placement || !placement->frameAnnounced)
+        return false;
+      const QMargins frame(placement->client.left() - placement->frame.left(),
+                           placement->client.top() - placement->frame.top(),
+                           placement->frame.right() - placement->client.right(),
+                           placement->frame.bottom() - placement->client.bottom());
+      const QSize fitted = engine::fittedToArea(size, size, frame, screen).size;
+      return placement->client.size() == fitted && centredOn(*placement, screen);
     });
     return placement;
   }
@@ -178,6 +187,9 @@ TEST_P(WindowFramingTest, CentresTheFrameWithTheClientAreaOnTheScreen) {
     }
     const std::optional<Placement> placement = waitCentred(size);
     ASSERT_TRUE(placement) << "the window is gone";
+    EXPECT_TRUE(screen.contains(placement->frame))
+        << "frame " << ::testing::PrintToString(placement->frame) << " on "
+        << ::testing::PrintToString(screen);
     EXPECT_TRUE(centredOn(*placement, screen))
         << "size " << size.width() << "x" << size.height() << ": client "
         << ::testing::PrintToString(placement->client) << ", frame "
@@ -186,8 +198,8 @@ TEST_P(WindowFramingTest, CentresTheFrameWithTheClientAreaOnTheScreen) {
   }
 }
 
-// On a 1440x900 screen the main window's frame (openbox adds 25 rows) is taller than the screen:
-// it keeps its title bar at the top and the client area ends at the screen's bottom edge.
+// On a 1440x900 screen the main window's frame (openbox adds 25 rows) would be taller than the
+// screen: the window is made lower, so that frame and client area lie whole on the screen.
 INSTANTIATE_TEST_SUITE_P(
     Framings, WindowFramingTest,
     ::testing::Values(FramingRow{"shownAtItsSize", {kLanguagePage}},

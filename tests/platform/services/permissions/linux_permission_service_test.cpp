@@ -63,7 +63,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         StatusCase{"microphone", kNothing, std::nullopt, "microphone", "authorized"},
         StatusCase{"microphone_no_server", [](ProbeValues& v) { v.pulse = {}; }, std::nullopt,
-                   "microphone", "denied"},
+                   "microphone", "unknown"},
         StatusCase{"microphone_no_default_source",
                    [](ProbeValues& v) { v.pulse.defaultSource = false; }, std::nullopt,
                    "microphone", "denied"},
@@ -87,7 +87,7 @@ TEST(PermissionService, EveryProbeIsFresh) {
   MemoryNativePreferences preferences;
   LinuxPermissionService service(values.probes(), preferences);
   EXPECT_EQ(service.status(QStringLiteral("microphone")), QStringLiteral("authorized"));
-  values.pulse = {};
+  values.pulse.defaultSource = false;
   EXPECT_EQ(service.status(QStringLiteral("microphone")), QStringLiteral("denied"));
   EXPECT_EQ(values.pulseReads, 2);
 }
@@ -115,6 +115,8 @@ struct ProgramCase {
   QStringList installed;
   QString expectedPath;  // empty: no handler
   QStringList expectedArguments;
+  // The failure's code when nothing is started.
+  const char* failure = "";
 };
 
 class SettingsProgramCases : public ::testing::TestWithParam<ProgramCase> {};
@@ -133,8 +135,8 @@ TEST_P(SettingsProgramCases, StartsTheFixedProgram) {
       service.openSettings(kind);
       ADD_FAILURE() << "no error";
     } catch (const OrvaneChannelError& error) {
-      EXPECT_EQ(error.code(), QStringLiteral("io_failed"));
-      EXPECT_EQ(error.message(), QStringLiteral("no handler for ") + kind);
+      EXPECT_EQ(error.code(), QString::fromLatin1(GetParam().failure));
+      EXPECT_TRUE(error.message().startsWith(kind)) << error.message().toStdString();
     }
     EXPECT_TRUE(log.started.isEmpty());
     return;
@@ -166,15 +168,29 @@ INSTANTIATE_TEST_SUITE_P(
                     {"pavucontrol"},
                     "/usr/bin/pavucontrol",
                     {"--tab=4"}},
-        ProgramCase{"keyboard",
+        ProgramCase{"kde_program_not_used_elsewhere",
+                    "microphone",
+                    "XFCE",
+                    {"systemsettings"},
+                    {},
+                    {},
+                    "io_failed"},
+        // The keyboard settings switch on neither XTEST nor XInput 2: nothing is started.
+        ProgramCase{"key_observation_is_no_setting",
                     "globalKeyObservation",
                     "GNOME",
                     {"gnome-control-center"},
-                    "/usr/bin/gnome-control-center",
-                    {"keyboard"}},
-        ProgramCase{
-            "kde_program_not_used_elsewhere", "inputInjection", "XFCE", {"systemsettings"}, {}, {}},
-        ProgramCase{"nothing_installed", "microphone", "GNOME", {}, {}, {}}),
+                    {},
+                    {},
+                    "not_supported"},
+        ProgramCase{"synthetic_keys_are_no_setting",
+                    "inputInjection",
+                    "KDE",
+                    {"systemsettings", "xfce4-keyboard-settings"},
+                    {},
+                    {},
+                    "not_supported"},
+        ProgramCase{"nothing_installed", "microphone", "GNOME", {}, {}, {}, "io_failed"}),
     [](const ::testing::TestParamInfo<ProgramCase>& info) { return std::string(info.param.name); });
 
 TEST(SettingsProgram, RunsARealProgramWithItsFixedArguments) {

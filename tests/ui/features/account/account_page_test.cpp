@@ -74,6 +74,20 @@ TEST_F(AccountPageTest, SpacesShowThePlaceholder) {
   EXPECT_TRUE(page->avatarButton()->initial().isEmpty());
 }
 
+// A saved nickname reaches the avatar's initial with the new profile, not only with the next
+// change of the avatar store.
+TEST_F(AccountPageTest, TheAvatarTakesTheSavedNicknamesInitialAtOnce) {
+  shell.signIn(phoneProfile(QStringLiteral("   ")));
+  open();
+  ASSERT_TRUE(page->avatarButton()->initial().isEmpty());
+  shell.signIn(phoneProfile(QStringLiteral("émile")));
+  settle();
+  EXPECT_EQ(page->avatarButton()->initial(), QStringLiteral("É"));
+  shell.signIn(phoneProfile(QString()));
+  settle();
+  EXPECT_TRUE(page->avatarButton()->initial().isEmpty());
+}
+
 struct NicknameRow {
   const char* name;
   std::function<void(NicknameEditor&)> edit;

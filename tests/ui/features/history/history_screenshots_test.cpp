@@ -20,6 +20,7 @@
 #include "tests/ui/features/history/history_fixtures.h"
 #include "ui/app/shell/main_window_view.h"
 #include "ui/app/theme/asset_folder.h"
+#include "ui/app/widgets/orvane_ghost_button.h"
 #include "ui/app/widgets/orvane_secondary_button.h"
 #include "ui/features/history/history_detail_view.h"
 #include "ui/features/history/history_page.h"
@@ -84,9 +85,9 @@ TEST(HistorySectionWiringTest, TheMainWindowShowsTheHistoryPage) {
 class HistoryScreenshots : public ::testing::Test {
  protected:
   QStringList shoot(const char* caseName, std::optional<QString> selected,
-                    const std::function<void(HistoryPage&, bool chinese)>& prepare) {
-    return runner.captureAll(QStringLiteral("history"), QString::fromLatin1(caseName),
-                             QSize(1280, 880),
+                    const std::function<void(HistoryPage&, bool chinese)>& prepare,
+                    QSize size = QSize(1280, 880)) {
+    return runner.captureAll(QStringLiteral("history"), QString::fromLatin1(caseName), size,
                              [&](const test::ShotContext& shot) -> std::unique_ptr<QWidget> {
                                FakeAppContext& shell = seeded(shells, shot.language, selected);
                                auto view = mainWindowAtHistory(shot.theme, shell);
@@ -142,6 +143,27 @@ TEST_F(HistoryScreenshots, ATranscriptBeingCorrected) {
                   })
                 .size(),
             4);
+}
+
+// Editing just begun on a meeting whose recording is gone: Audio, Save correction (nothing
+// changed yet) and Retranscribe (while editing) cannot act and are drawn dimmed.
+TEST_F(HistoryScreenshots, CorrectingAMeetingWhoseAudioIsGone) {
+  const auto startCorrecting = [](HistoryPage& page, bool) {
+    HistoryDetailView* detail = page.detail();
+    HistoryRecord record = detail->record();
+    record.audioFilePath = QStringLiteral("/nonexistent/orvane/m-review.m4a");
+    detail->setRecord(record);
+    detail->selectTab(HistoryTab::transcript);
+    detail->toggleTranscriptView();
+    detail->startEditing();
+    EXPECT_FALSE(detail->audioButton()->hasTapHandler());
+    EXPECT_FALSE(detail->retranscribeButton()->hasTapHandler());
+  };
+  EXPECT_EQ(shoot("correcting-start", QStringLiteral("m-review"), startCorrecting).size(), 4);
+  EXPECT_EQ(
+      shoot("correcting-start-min", QStringLiteral("m-review"), startCorrecting, QSize(1080, 720))
+          .size(),
+      4);
 }
 
 TEST_F(HistoryScreenshots, TheInlineMinutesOptions) {

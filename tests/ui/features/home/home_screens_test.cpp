@@ -1,5 +1,5 @@
-// Screenshots of the main window on its home section, from a realistic day, at the usual and
-// at a narrow window size, light and dark, English and Chinese.
+// Screenshots of the main window on its home section, from a realistic day, at the window's
+// default and minimum sizes and at a narrower one, light and dark, English and Chinese.
 #include <gtest/gtest.h>
 
 #include <QDateTime>
@@ -170,7 +170,7 @@ TEST_P(HomeScreenshotTest, TheMicrophoneBanner) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, HomeScreenshotTest,
-                         ::testing::Values(QSize(1280, 880), QSize(900, 700)),
+                         ::testing::Values(QSize(1280, 880), QSize(1080, 720), QSize(900, 700)),
                          [](const ::testing::TestParamInfo<QSize>& info) {
                            return std::to_string(info.param.width()) + "x" +
                                   std::to_string(info.param.height());

@@ -328,12 +328,15 @@ TEST(HomeTextsTest, BannerContents) {
 
   state = allGranted();
   state.permissions.accessibility = PermissionStatus::unknown;
-  EXPECT_EQ(homeBanner(actions, {}, l10n, HostPlatform::linux, state),
+  EXPECT_EQ(homeBanner(actions, {}, l10n, HostPlatform::macos, state),
             (BannerInfo{BannerStyle::info,
                         l10n.string("uiAutoPasteDisabled"),
                         l10n.string("accessibilityPastePermissionHint"),
                         l10n.string("uiOpenGuide"),
                         {}}));
+  // On Linux the banner says what the session lacks, not a setting to enable.
+  EXPECT_EQ(homeBanner(actions, {}, l10n, HostPlatform::linux, state)->message,
+            l10n.string("permissionLinuxPasteMissing"));
 
   state = allGranted();
   state.hotkeyRuntimeState = HotkeyRuntimeState::disabledKillSwitch;
@@ -348,14 +351,18 @@ TEST(HomeTextsTest, BannerContents) {
   state = allGranted();
   state.permissions.inputMonitoring = PermissionStatus::denied;
   const QString labels = QStringLiteral("Ctrl+Space, Alt+M");
-  EXPECT_EQ(homeBanner(actions, labels, l10n, HostPlatform::linux, state),
+  EXPECT_EQ(homeBanner(actions, labels, l10n, HostPlatform::macos, state),
             (BannerInfo{BannerStyle::info,
                         l10n.string("uiKeyboardShortcutLimited"),
                         "Required to use the Ctrl+Space, Alt+M shortcuts outside Orvane.",
                         l10n.string("uiOpenGuide"),
                         {}}));
-  EXPECT_EQ(homeBanner(actions, labels, chinese(), HostPlatform::linux, state)->message,
+  EXPECT_EQ(homeBanner(actions, labels, chinese(), HostPlatform::macos, state)->message,
             QStringLiteral("启用输入监控后，Ctrl+Space, Alt+M 快捷键才能在 Orvane 外使用。"));
+  EXPECT_EQ(homeBanner(actions, labels, l10n, HostPlatform::linux, state)->message,
+            l10n.string("permissionLinuxShortcutsMissing"));
+  EXPECT_EQ(homeBanner(actions, labels, chinese(), HostPlatform::linux, state)->message,
+            chinese().string("permissionLinuxShortcutsMissing"));
 }
 
 // A device the service did not register comes before everything else, with the service's reason

@@ -69,6 +69,7 @@ TEST_F(LanguagePageTest, AChoiceShowsAtOnceAndChoosingItAgainStillCalls) {
 
 TEST(LanguageSettingsRowTest, TheNoteOnlyWithTheNativeShellAndAChoiceIsStored) {
   test::FakeAppContext shell(LumethUILanguage::zhHans);
+  shell.system.platformValue = HostPlatform::macos;
   Theme theme(LumethColorScheme::light, defaultAssetFolder());
   std::unique_ptr<LanguageSettingsRow> plain(languageSettingsRowFor(theme, *shell.context, false));
   EXPECT_FALSE(plain->note().has_value());

@@ -64,4 +64,12 @@ inline PermissionState grantedPermissions(bool inputMonitoringRequired = true) {
   return p;
 }
 
+// A dictation's result in Chinese, as the try-it step shows it.
+inline SpeechTextEnvelope chineseResult() {
+  SpeechTextEnvelope envelope;
+  envelope.rawTranscript = QStringLiteral("嗯明天下午三点和设计组开会讨论新版首页");
+  envelope.optimizedText = QStringLiteral("明天下午三点和设计组开会，讨论新版首页。");
+  return envelope;
+}
+
 }  // namespace orvane::test

@@ -8,6 +8,7 @@
 #include "core/src/voice/speech_text_envelope.h"
 #include "tests/support/ui/main_window_shot.h"
 #include "tests/support/ui/ui_fixtures.h"
+#include "tests/ui/features/onboarding/onboarding_harness.h"
 #include "ui/features/onboarding/onboarding_page.h"
 
 namespace orvane::test {
@@ -60,9 +61,14 @@ class OnboardingScreenshotTest : public ::testing::TestWithParam<OnboardingCase>
   ScreenshotRunner runner;
 };
 
+// The sheet over the main window at its default size, and at its minimum size (suffix "min").
 TEST_P(OnboardingScreenshotTest, TheSheetOverTheMainWindow) {
   EXPECT_TRUE(fourShotsWritten(
-      captureCase(runner, QStringLiteral("onboarding"), QSize(1180, 760), GetParam())));
+      captureCase(runner, QStringLiteral("onboarding"), QSize(1280, 880), GetParam())));
+  const OnboardingCase& row = GetParam();
+  const std::string small = std::string(row.name) + "-min";
+  EXPECT_TRUE(fourShotsWritten(captureCase(runner, QStringLiteral("onboarding"), QSize(1080, 720),
+                                           OnboardingCase{small.c_str(), row.prepare})));
 }
 
 PermissionState partlyGranted() {
@@ -75,66 +81,84 @@ PermissionState partlyGranted() {
   return p;
 }
 
-SpeechTextEnvelope chineseResult() {
-  SpeechTextEnvelope envelope;
-  envelope.rawTranscript = QStringLiteral("嗯明天下午三点和设计组开会讨论新版首页");
-  envelope.optimizedText = QStringLiteral("明天下午三点和设计组开会，讨论新版首页。");
-  return envelope;
-}
-
 INSTANTIATE_TEST_SUITE_P(
     Steps, OnboardingScreenshotTest,
-    ::testing::Values(OnboardingCase{"welcome-signed-out", [](ShotWindow& w) { w.bindAll(); }},
-                      OnboardingCase{"welcome-signed-in",
-                                     [](ShotWindow& w) {
-                                       w.bindAll();
-                                       w.signIn();
-                                     }},
-                      OnboardingCase{"permissions-partly-granted",
-                                     [](ShotWindow& w) {
-                                       w.bindAll();
-                                       w.shell.coordinator.publish([](OrvaneCoordinatorState& s) {
-                                         s.permissions = partlyGranted();
-                                       });
-                                       w.goTo(OnboardingStep::permissions);
-                                     }},
-                      OnboardingCase{"try-it-recording",
-                                     [](ShotWindow& w) {
-                                       w.bindAll();
-                                       w.shell.coordinator.publish([](OrvaneCoordinatorState& s) {
-                                         s.recorderState = RecorderRecording{};
-                                         s.inputLevel = 0.62;
-                                       });
-                                       w.goTo(OnboardingStep::tryIt);
-                                     }},
-                      OnboardingCase{"try-it-chinese-result",
-                                     [](ShotWindow& w) {
-                                       w.bindAll();
-                                       w.shell.coordinator.publish([](OrvaneCoordinatorState& s) {
-                                         s.latestResult =
-                                             Shared<SpeechTextEnvelope>::of(chineseResult());
-                                       });
-                                       w.goTo(OnboardingStep::tryIt);
-                                     }},
-                      OnboardingCase{"try-it-unbound",
-                                     [](ShotWindow& w) { w.goTo(OnboardingStep::tryIt); }},
-                      OnboardingCase{"meeting-guide",
-                                     [](ShotWindow& w) {
-                                       w.bindAll();
-                                       w.goTo(OnboardingStep::meeting);
-                                     }},
-                      OnboardingCase{"assistant-guide",
-                                     [](ShotWindow& w) {
-                                       w.bindAll();
-                                       w.goTo(OnboardingStep::assistant);
-                                     }},
-                      OnboardingCase{"sign-in-over-guide",
-                                     [](ShotWindow& w) {
-                                       w.bindAll();
-                                       w.shell.coordinator.publish([](OrvaneCoordinatorState& s) {
-                                         s.firstRun.showLogin = true;
-                                       });
-                                     }}),
+    ::testing::Values(
+        OnboardingCase{"welcome-signed-out", [](ShotWindow& w) { w.bindAll(); }},
+        OnboardingCase{"welcome-signed-in",
+                       [](ShotWindow& w) {
+                         w.bindAll();
+                         w.signIn();
+                       }},
+        OnboardingCase{"permissions-partly-granted",
+                       [](ShotWindow& w) {
+                         w.bindAll();
+                         w.shell.coordinator.publish(
+                             [](OrvaneCoordinatorState& s) { s.permissions = partlyGranted(); });
+                         w.goTo(OnboardingStep::permissions);
+                       }},
+        // A Wayland session: paste and global keys missing, notifications
+        // without a service; the rows say so in Linux words and offer no button.
+        OnboardingCase{"permissions-wayland-session",
+                       [](ShotWindow& w) {
+                         w.bindAll();
+                         w.shell.coordinator.publish([](OrvaneCoordinatorState& s) {
+                           PermissionState p;
+                           p.microphone = PermissionStatus::authorized;
+                           p.accessibility = PermissionStatus::denied;
+                           p.inputMonitoring = PermissionStatus::denied;
+                           p.inputMonitoringRequired = true;
+                           p.notifications = NotificationPermissionStatus::denied;
+                           s.permissions = p;
+                         });
+                         w.goTo(OnboardingStep::permissions);
+                       }},
+        // A failed action's toast lies above the guide's dimming layer.
+        OnboardingCase{"permissions-action-failed",
+                       [](ShotWindow& w) {
+                         w.bindAll();
+                         w.shell.coordinator.publish([](OrvaneCoordinatorState& s) {
+                           s.permissions = partlyGranted();
+                           s.toasts = {
+                               ToastItem(LocalizedMessage::keyed("permissionActionFailed"),
+                                         LocalizedMessage::keyed("notificationPermissionTitle"))};
+                         });
+                         w.goTo(OnboardingStep::permissions);
+                       }},
+        OnboardingCase{"try-it-recording",
+                       [](ShotWindow& w) {
+                         w.bindAll();
+                         w.shell.coordinator.publish([](OrvaneCoordinatorState& s) {
+                           s.recorderState = RecorderRecording{};
+                           s.inputLevel = 0.62;
+                         });
+                         w.goTo(OnboardingStep::tryIt);
+                       }},
+        OnboardingCase{"try-it-chinese-result",
+                       [](ShotWindow& w) {
+                         w.bindAll();
+                         w.shell.coordinator.publish([](OrvaneCoordinatorState& s) {
+                           s.latestResult = Shared<SpeechTextEnvelope>::of(chineseResult());
+                         });
+                         w.goTo(OnboardingStep::tryIt);
+                       }},
+        OnboardingCase{"try-it-unbound", [](ShotWindow& w) { w.goTo(OnboardingStep::tryIt); }},
+        OnboardingCase{"meeting-guide",
+                       [](ShotWindow& w) {
+                         w.bindAll();
+                         w.goTo(OnboardingStep::meeting);
+                       }},
+        OnboardingCase{"assistant-guide",
+                       [](ShotWindow& w) {
+                         w.bindAll();
+                         w.goTo(OnboardingStep::assistant);
+                       }},
+        OnboardingCase{"sign-in-over-guide",
+                       [](ShotWindow& w) {
+                         w.bindAll();
+                         w.shell.coordinator.publish(
+                             [](OrvaneCoordinatorState& s) { s.firstRun.showLogin = true; });
+                       }}),
     shotCaseName<ShotWindow>);
 
 }  // namespace

@@ -59,9 +59,11 @@ QString badgeName(PermissionBadge badge) {
 
 class PermissionPanelTest : public ::testing::TestWithParam<PanelCase> {};
 
+// The rows as the Part gives them, on a host whose settings grant the permissions.
 TEST_P(PermissionPanelTest, BadgesButtonsAndFooter) {
   const PanelCase& row = GetParam();
   OnboardingHarness h;
+  h.shell.system.platformValue = HostPlatform::macos;
   h.publish([&](OrvaneCoordinatorState& s) {
     s.firstRun.onboardingStartsAtPermissions = true;
     s.shortcutBindings = Shared<BindingTable>::of(boundVoiceInput());
@@ -187,6 +189,7 @@ class PermissionActionTest : public ::testing::TestWithParam<ActionCase> {};
 
 TEST_P(PermissionActionTest, ButtonsGoThroughThePermissionActions) {
   OnboardingHarness h;
+  h.shell.system.platformValue = HostPlatform::macos;
   h.publish([](OrvaneCoordinatorState& s) {
     s.firstRun.onboardingStartsAtPermissions = true;
     s.shortcutBindings = Shared<BindingTable>::of(boundVoiceInput());
@@ -219,6 +222,143 @@ INSTANTIATE_TEST_SUITE_P(
         ActionCase{"notifications", "permission-action-bell", {"manageNotificationPermission"}},
         ActionCase{"recheck", "permission-recheck", {"refreshPermissions"}}),
     [](const ::testing::TestParamInfo<ActionCase>& info) { return std::string(info.param.name); });
+
+// On Linux every row is a probe of the session: named for what it does, saying what the probe
+// checks and what to do, with no button that could not change it (nothing opens a setting that
+// adds a sound server, XTEST or XInput 2; opening the notification settings does not start a
+// notification service). Only a notification status that the service could still change keeps
+// its button.
+struct LinuxRow {
+  QString symbol;
+  QString titleKey;
+  QString descriptionKey;
+  QString shown;
+};
+
+struct LinuxPanelCase {
+  const char* name;
+  PermissionState permissions;
+  QList<LinuxRow> rows;
+  QString footerKey;
+};
+
+void PrintTo(const LinuxPanelCase& row, std::ostream* out) {
+  *out << row.name;
+}
+
+class LinuxPermissionPanelTest : public ::testing::TestWithParam<LinuxPanelCase> {};
+
+TEST_P(LinuxPermissionPanelTest, SaysWhatEachProbeChecksAndOffersOnlyWhatHelps) {
+  for (const LumethUILanguage language : {LumethUILanguage::en, LumethUILanguage::zhHans}) {
+    OnboardingHarness h(language);
+    ASSERT_EQ(h.shell.system.platformValue, HostPlatform::linux);
+    h.publish([&](OrvaneCoordinatorState& s) {
+      s.firstRun.onboardingStartsAtPermissions = true;
+      s.shortcutBindings = Shared<BindingTable>::of(boundVoiceInput());
+      s.permissions = GetParam().permissions;
+    });
+    OnboardingPage& page = h.show();
+    auto* panel = qobject_cast<PermissionSetupPanel*>(page.currentStep());
+    ASSERT_NE(panel, nullptr);
+    const AppL10n l10n = h.shell.context->l10n();
+    ASSERT_EQ(panel->rows().size(), GetParam().rows.size());
+    for (const LinuxRow& expected : GetParam().rows) {
+      SCOPED_TRACE(expected.symbol.toStdString());
+      auto* title =
+          byKey<GuideLabel>(*panel, QStringLiteral("permission-title-") + expected.symbol);
+      auto* description =
+          byKey<GuideLabel>(*panel, QStringLiteral("permission-description-") + expected.symbol);
+      auto* badge =
+          byKey<PermissionBadgeView>(*panel, QStringLiteral("permission-badge-") + expected.symbol);
+      ASSERT_TRUE(title && description && badge);
+      EXPECT_EQ(title->text(), l10n.string(expected.titleKey));
+      EXPECT_EQ(description->text(), l10n.string(expected.descriptionKey));
+      QString shown = badgeName(badge->badge());
+      if (auto* button = panel->findChild<GuideButton*>(QStringLiteral("permission-action-") +
+                                                        expected.symbol))
+        shown += u'+' + button->accessibleName();
+      EXPECT_EQ(shown, expected.shown.contains(u'+')
+                           ? expected.shown.section(u'+', 0, 0) + u'+' +
+                                 l10n.string(expected.shown.section(u'+', 1))
+                           : expected.shown);
+    }
+    EXPECT_EQ(panel->footerText()->text(), l10n.string(GetParam().footerKey));
+    // The footer's own button re-reads the probes.
+    EXPECT_NE(panel->findChild<GuideButton*>(QStringLiteral("permission-recheck")), nullptr);
+  }
+}
+
+PermissionState nothingFound(NotificationPermissionStatus notifications) {
+  PermissionState p;
+  p.microphone = PermissionStatus::denied;
+  p.accessibility = PermissionStatus::denied;
+  p.inputMonitoring = PermissionStatus::denied;
+  p.inputMonitoringRequired = true;
+  p.notifications = notifications;
+  return p;
+}
+
+const LinuxRow kMicrophoneMissing{"mic.fill", "uiMicrophone", "permissionLinuxMicrophoneMissing",
+                                  "needsYou"};
+const LinuxRow kPasteMissing{"hand.tap.fill", "permissionLinuxPasteTitle",
+                             "permissionLinuxPasteMissing", "needsYou"};
+const LinuxRow kShortcutsMissing{"keyboard", "permissionLinuxShortcutsTitle",
+                                 "permissionLinuxShortcutsMissing", "needsYou"};
+
+INSTANTIATE_TEST_SUITE_P(
+    Probes, LinuxPermissionPanelTest,
+    ::testing::Values(
+        LinuxPanelCase{"nothing_found",
+                       nothingFound(NotificationPermissionStatus::denied),
+                       {kMicrophoneMissing,
+                        kPasteMissing,
+                        kShortcutsMissing,
+                        {"bell", "notificationPermissionTitle",
+                         "permissionLinuxNotificationsDetail", "optional"}},
+                       QStringLiteral("permissionLinuxRecheckHint")},
+        LinuxPanelCase{"notifications_unread",
+                       nothingFound(NotificationPermissionStatus::unknown),
+                       {kMicrophoneMissing,
+                        kPasteMissing,
+                        kShortcutsMissing,
+                        {"bell", "notificationPermissionTitle",
+                         "permissionLinuxNotificationsDetail", "optional+uiOpenSettings"}},
+                       QStringLiteral("permissionLinuxRecheckHint")},
+        LinuxPanelCase{
+            "all_found",
+            grantedPermissions(),
+            {{"mic.fill", "uiMicrophone", "permissionLinuxMicrophoneFound", "allowed"},
+             {"hand.tap.fill", "permissionLinuxPasteTitle", "permissionLinuxPasteFound", "allowed"},
+             {"keyboard", "permissionLinuxShortcutsTitle", "permissionLinuxShortcutsFound",
+              "allowed"},
+             {"bell", "notificationPermissionTitle", "permissionLinuxNotificationsDetail",
+              "allowed"}},
+            QStringLiteral("uiAllPermissionsAreEnabled")}),
+    [](const ::testing::TestParamInfo<LinuxPanelCase>& info) {
+      return std::string(info.param.name);
+    });
+
+// An action that fails says so on screen: a toast titled with the row's title and the message
+// that the setting could not be opened (before, only the log had it).
+TEST(PermissionActionFailureTest, AFailedActionShowsAToastTitledByItsRow) {
+  OnboardingHarness h;
+  h.shell.system.platformValue = HostPlatform::macos;
+  h.publish([](OrvaneCoordinatorState& s) {
+    s.firstRun.onboardingStartsAtPermissions = true;
+    s.shortcutBindings = Shared<BindingTable>::of(boundVoiceInput());
+    PermissionState p = grantedPermissions();
+    p.accessibility = PermissionStatus::denied;
+    s.permissions = p;
+  });
+  OnboardingPage& page = h.show();
+  h.shell.coordinator.outcome.failNext(std::runtime_error("no handler for inputInjection"));
+  click(byKey<GuideButton>(page, QStringLiteral("permission-action-hand.tap.fill")));
+  runTask(waitUntil([&] { return !h.shell.coordinator.toasts.isEmpty(); }));
+  ASSERT_EQ(h.shell.coordinator.toasts.size(), 1);
+  EXPECT_EQ(h.shell.coordinator.toasts.first().title.messageKey, QStringLiteral("uiAccessibility"));
+  EXPECT_EQ(h.shell.coordinator.toasts.first().message.messageKey,
+            QStringLiteral("permissionActionFailed"));
+}
 
 }  // namespace
 }  // namespace orvane::test

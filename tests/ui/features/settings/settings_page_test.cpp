@@ -203,11 +203,22 @@ TEST_F(SettingsPageTest, TurningBetaOnWritesTrueBeforeTheUpdaterHears) {
 
 TEST_F(SettingsPageTest, TheLanguageNoteOnlyWithTheNativeAppShell) {
   FakeAppContext& shell = makeShell();
+  shell.system.platformValue = HostPlatform::macos;
   build(shell, SettingsPageOptions{false});
   EXPECT_EQ(page->languageRow()->note(), std::nullopt);
   build(shell, SettingsPageOptions{true});
   EXPECT_EQ(page->languageRow()->note(),
             shell.context->l10n().string(QStringLiteral("languageNativeSurfacesNextLaunch")));
+}
+
+// On Linux the menu bar, the tray and the dialogs follow a language change at once: no row
+// says they wait for the next launch.
+TEST_F(SettingsPageTest, OnLinuxNoNoteSaysTheNextLaunch) {
+  FakeAppContext& shell = makeShell();
+  shell.system.platformValue = HostPlatform::linux;
+  build(shell, SettingsPageOptions{true});
+  EXPECT_EQ(page->languageRow()->note(), std::nullopt);
+  EXPECT_TRUE(page->languageRow()->detail().isEmpty());
 }
 
 TEST_F(SettingsPageTest, SwitchedOffTheHintIsTheHomeBannersExplanation) {
@@ -347,8 +358,10 @@ struct OpenCase {
 class PermissionOpenTest : public SettingsPageTest,
                            public ::testing::WithParamInterface<OpenCase> {};
 
+// The Part's rule on a host whose settings grant the permissions: every row keeps its button.
 TEST_P(PermissionOpenTest, OpenCallsItsOperationEvenWhenAllowed) {
   FakeAppContext& shell = makeShell();
+  shell.system.platformValue = HostPlatform::macos;
   shell.coordinator.publish([](OrvaneCoordinatorState& s) {
     s.permissions =
         PermissionState{PermissionStatus::authorized, PermissionStatus::authorized,
@@ -376,6 +389,74 @@ INSTANTIATE_TEST_SUITE_P(
                  "openSystemAudioPermissionSettings"},
         OpenCase{"Notifications", std::nullopt, "manageNotificationPermission"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// On Linux each row is a probe of the session: named for what it does, its status followed by
+// what the probe checks and what to do, and a button only where it can change the probe (the
+// system-audio opt-in; notifications while a notification service answers).
+struct LinuxSectionRow {
+  std::optional<PermissionRowKind> kind;  // none: the notification row
+  const char* titleKey;
+  const char* detailKey;
+  bool button;
+};
+
+TEST_F(SettingsPageTest, OnLinuxRowsSayWhatTheProbeChecksAndOfferOnlyWhatHelps) {
+  for (const LumethUILanguage language : {LumethUILanguage::en, LumethUILanguage::zhHans}) {
+    FakeAppContext shell(language);
+    ASSERT_EQ(shell.system.platformValue, HostPlatform::linux);
+    shell.coordinator.publish([](OrvaneCoordinatorState& s) {
+      s.permissions =
+          PermissionState{PermissionStatus::authorized, PermissionStatus::denied,
+                          PermissionStatus::denied,     true,
+                          PermissionStatus::unknown,    NotificationPermissionStatus::denied};
+    });
+    const auto page = std::make_unique<SettingsPage>(theme, *shell.context);
+    PermissionsSection* section = page->permissions();
+    const AppL10n l10n = shell.context->l10n();
+    for (const LinuxSectionRow& row : {
+             LinuxSectionRow{PermissionRowKind::microphone, "uiMicrophone",
+                             "permissionLinuxMicrophoneFound", false},
+             LinuxSectionRow{PermissionRowKind::accessibility, "permissionLinuxPasteTitle",
+                             "permissionLinuxPasteMissing", false},
+             LinuxSectionRow{PermissionRowKind::inputMonitoring, "permissionLinuxShortcutsTitle",
+                             "permissionLinuxShortcutsMissing", false},
+             LinuxSectionRow{PermissionRowKind::systemAudio, "systemAudioPermissionTitle", nullptr,
+                             true},
+             LinuxSectionRow{std::nullopt, "notificationPermissionTitle",
+                             "permissionLinuxNotificationsDetail", false},
+         }) {
+      SCOPED_TRACE(row.titleKey);
+      SettingRow* shown = row.kind ? section->row(*row.kind) : section->notificationRow();
+      ASSERT_NE(shown, nullptr);
+      EXPECT_EQ(shown->title(), l10n.string(QString::fromLatin1(row.titleKey)));
+      if (row.detailKey) {
+        EXPECT_TRUE(
+            shown->detail().endsWith(u'\n' + l10n.string(QString::fromLatin1(row.detailKey))))
+            << shown->detail().toStdString();
+      }
+      EXPECT_EQ(section->openButton(shown)->isVisibleTo(section), row.button);
+    }
+    // A notification service that answers again: its settings can help, the button is back.
+    shell.coordinator.publish([](OrvaneCoordinatorState& s) {
+      s.permissions.notifications = NotificationPermissionStatus::authorized;
+    });
+    EXPECT_TRUE(section->openButton(section->notificationRow())->isVisibleTo(section));
+  }
+}
+
+// An action that fails says so on screen, with a toast titled by its row.
+TEST_F(SettingsPageTest, AFailedPermissionActionShowsAToast) {
+  FakeAppContext& shell = makeShell();
+  build(shell);
+  shell.coordinator.outcome.failNext(std::runtime_error("the opt-in dialog could not open"));
+  PermissionsSection* section = page->permissions();
+  test::click(section->openButton(section->row(PermissionRowKind::systemAudio)));
+  test::runTask(test::waitUntil([&] { return !shell.coordinator.toasts.isEmpty(); }));
+  EXPECT_EQ(shell.coordinator.toasts.first().title.messageKey,
+            QStringLiteral("systemAudioPermissionTitle"));
+  EXPECT_EQ(shell.coordinator.toasts.first().message.messageKey,
+            QStringLiteral("permissionActionFailed"));
+}
 
 TEST_F(SettingsPageTest, PollingStartsAfterTheFirstFrameAndStopsWhenThePageGoes) {
   FakeAppContext& shell = makeShell();

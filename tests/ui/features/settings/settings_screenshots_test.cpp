@@ -81,9 +81,10 @@ class SettingsScreenshotTest : public ::testing::Test {
  protected:
   void expectShots(const QStringList& shots) { EXPECT_TRUE(test::fourShotsWritten(shots)); }
   QStringList capture(const QString& caseName, const std::function<void(ShotWindow&)>& change = {},
-                      const test::ScreenshotRunner::Prepare& prepare = {}) {
+                      const test::ScreenshotRunner::Prepare& prepare = {},
+                      QSize size = QSize(1280, 880)) {
     return runner.captureAll(
-        QStringLiteral("settings"), caseName, QSize(1280, 880),
+        QStringLiteral("settings"), caseName, size,
         [change](const test::ShotContext& shot) {
           auto window = std::make_unique<ShotWindow>(shot);
           if (change)
@@ -104,6 +105,18 @@ TEST_F(SettingsScreenshotTest, PageMiddle) {
   expectShots(capture(QStringLiteral("middle"), {}, [](QWidget& window) {
     scrollTo(window, [](SettingsPage& page) -> QWidget* { return page.permissions(); });
   }));
+}
+
+// The window at its minimum size: the language row (its note gone on Linux) and the
+// permissions group with the Linux rows.
+TEST_F(SettingsScreenshotTest, PageTopAndMiddleAtTheMinimumSize) {
+  expectShots(capture(QStringLiteral("top-min"), {}, {}, QSize(1080, 720)));
+  expectShots(capture(
+      QStringLiteral("middle-min"), {},
+      [](QWidget& window) {
+        scrollTo(window, [](SettingsPage& page) -> QWidget* { return page.permissions(); });
+      },
+      QSize(1080, 720)));
 }
 
 TEST_F(SettingsScreenshotTest, PageBottom) {

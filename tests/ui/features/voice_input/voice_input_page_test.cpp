@@ -276,7 +276,7 @@ TEST_F(VoicePageTest, TheBannerWarnsAboutTheMicrophoneFirstAndOpensTheGuide) {
       [](OrvaneCoordinatorState& s) { s.permissions.microphone = PermissionStatus::authorized; });
   EXPECT_EQ(page->banner()->info().style, BannerStyle::info);
   EXPECT_EQ(page->banner()->info().title, en("uiAutoPasteDisabled"));
-  EXPECT_EQ(page->banner()->info().message, en("accessibilityPastePermissionHint"));
+  EXPECT_EQ(page->banner()->info().message, en("permissionLinuxPasteMissing"));
 
   shell.coordinator.publish([](OrvaneCoordinatorState& s) {
     s.permissions.accessibility = PermissionStatus::authorized;
