@@ -1,0 +1,78 @@
+// Feeds arbitrary bytes to the reader of "history.json", the largest file the application keeps.
+// The streaming reader must agree with reading the parsed tree record by record (the same records,
+// or the same failure), whether it gets the bytes at once or from a device in pieces; what it
+// reads must be written without failure and read back equal, and that writing is canonical.
+#include <QBuffer>
+#include <QList>
+#include <nlohmann/json.hpp>
+#include <optional>
+
+#include "core/src/history/history_decode_exception.h"
+#include "core/src/history/history_document_reader.h"
+#include "core/src/history/history_record.h"
+#include "core/src/history/history_store.h"
+#include "core/src/history/json_array_document.h"
+#include "core/src/history/pretty_sorted_json.h"
+#include "tests/fuzz/fuzz_check.h"
+
+using namespace orvane;
+
+namespace {
+
+struct Outcome {
+  std::optional<QList<HistoryRecord>> records;
+  QString failure;
+};
+
+template <typename Read>
+Outcome outcomeOf(Read read) {
+  Outcome outcome;
+  try {
+    outcome.records = read();
+  } catch (const HistoryDecodeException& error) {
+    outcome.failure = error.message();
+  }
+  return outcome;
+}
+
+// The reading the streaming reader stands in for: the whole tree, then each record object.
+QList<HistoryRecord> readTree(const QByteArray& bytes) {
+  const nlohmann::json document = parseJsonArrayDocument(bytes, QStringLiteral("history.json"));
+  QList<HistoryRecord> records;
+  for (const nlohmann::json& item : document) {
+    if (!item.is_object())
+      throw HistoryDecodeException(
+          QStringLiteral("history.json holds a record that is not an object"));
+    records.append(HistoryRecord::fromJson(item));
+  }
+  return records;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const QByteArray bytes = fuzz::bytesOf(data, size);
+  const Outcome whole = outcomeOf([&] { return readHistoryDocument(bytes); });
+  const Outcome streamed = outcomeOf([&] {
+    QBuffer device;
+    device.setData(bytes);
+    device.open(QIODevice::ReadOnly);
+    return readHistoryDocument(device);
+  });
+  FUZZ_REQUIRE(whole.records == streamed.records && whole.failure == streamed.failure);
+  const Outcome tree = outcomeOf([&] { return readTree(bytes); });
+  FUZZ_REQUIRE(whole.records == tree.records);
+  FUZZ_REQUIRE(whole.failure == tree.failure);
+  if (!whole.records)
+    return 0;
+
+  const QByteArray written = HistoryStore::encode(*whole.records);
+  nlohmann::json list = nlohmann::json::array();
+  for (const HistoryRecord& record : *whole.records)
+    list.push_back(record.toJson());
+  FUZZ_REQUIRE(written == QByteArray::fromStdString(encodePrettySortedJson(list)));
+  const QList<HistoryRecord> again = HistoryStore::decode(written);
+  FUZZ_REQUIRE(again == *whole.records);
+  FUZZ_REQUIRE(HistoryStore::encode(again) == written);
+  return 0;
+}
