@@ -1,9 +1,11 @@
 // Feeds arbitrary bytes to the reader of "history.json", the largest file the application keeps.
 // The streaming reader must agree with reading the parsed tree record by record (the same records,
-// or the same failure), whether it gets the bytes at once or from a device in pieces; what it
-// reads must be written without failure and read back equal, and that writing is canonical.
+// or the same failure), whether it gets the bytes at once or from a device in pieces; a record
+// stored without an id gets a new one at every reading, so ids may differ there, each a UUID. What
+// it reads must be written without failure and read back equal, and that writing is canonical.
 #include <QBuffer>
 #include <QList>
+#include <QUuid>
 #include <nlohmann/json.hpp>
 #include <optional>
 
@@ -48,6 +50,24 @@ QList<HistoryRecord> readTree(const QByteArray& bytes) {
   return records;
 }
 
+// The same records, but for the ids that each reading made up for records stored without one.
+bool sameRecords(const std::optional<QList<HistoryRecord>>& left,
+                 const std::optional<QList<HistoryRecord>>& right) {
+  if (!left || !right || left->size() != right->size())
+    return left.has_value() == right.has_value() && (!left || left->size() == right->size());
+  for (qsizetype i = 0; i < left->size(); ++i) {
+    HistoryRecord record = (*left)[i];
+    const HistoryRecord& other = (*right)[i];
+    if (record.id != other.id &&
+        (QUuid::fromString(record.id).isNull() || QUuid::fromString(other.id).isNull()))
+      return false;
+    record.id = other.id;
+    if (!(record == other))
+      return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -59,9 +79,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     device.open(QIODevice::ReadOnly);
     return readHistoryDocument(device);
   });
-  FUZZ_REQUIRE(whole.records == streamed.records && whole.failure == streamed.failure);
+  FUZZ_REQUIRE(sameRecords(whole.records, streamed.records) && whole.failure == streamed.failure);
   const Outcome tree = outcomeOf([&] { return readTree(bytes); });
-  FUZZ_REQUIRE(whole.records == tree.records);
+  FUZZ_REQUIRE(sameRecords(whole.records, tree.records));
   FUZZ_REQUIRE(whole.failure == tree.failure);
   if (!whole.records)
     return 0;
