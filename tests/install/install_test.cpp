@@ -214,20 +214,41 @@ TEST_F(InstallTest, DesktopEntryQuotesAPrefixWithBlanks) {
   QDir(spaced).removeRecursively();
 }
 
-// The class the window manager and the desktop's launcher match the entry's StartupWMClass with.
-std::optional<QString> windowClass(unsigned long window) {
+// What the window tells the desktop about itself: the class the launcher matches the entry's
+// StartupWMClass with, and whether it carries an icon of its own (for task bars and switchers).
+struct WindowFacts {
+  QString windowClass;
+  bool hasIcon = false;
+};
+
+std::optional<WindowFacts> windowFacts(unsigned long window) {
   Display* display = XOpenDisplay(nullptr);
   if (display == nullptr)
     return std::nullopt;
-  std::optional<QString> result;
+  WindowFacts facts;
   XClassHint hint{};
   if (XGetClassHint(display, window, &hint) != 0) {
-    result = QString::fromLocal8Bit(hint.res_class);
+    facts.windowClass = QString::fromLocal8Bit(hint.res_class);
     XFree(hint.res_name);
     XFree(hint.res_class);
   }
+  Atom type = 0;
+  int format = 0;
+  unsigned long items = 0;
+  unsigned long after = 0;
+  unsigned char* data = nullptr;
+  const Atom icon = XInternAtom(display, "_NET_WM_ICON", False);
+  if (XGetWindowProperty(display, window, icon, 0, 2, False, AnyPropertyType, &type, &format,
+                         &items, &after, &data) == Success &&
+      data != nullptr) {
+    // Width and height come first.
+    const auto* size = reinterpret_cast<const unsigned long*>(data);
+    facts.hasIcon = items == 2 && size[0] > 0 && size[1] > 0;
+  }
+  if (data != nullptr)
+    XFree(data);
   XCloseDisplay(display);
-  return result;
+  return facts;
 }
 
 // Every file of the program the process has mapped (its libraries), by path.
@@ -337,7 +358,10 @@ TEST_F(InstallTest, MovedInstallStartsWithItsWindowAndFindsItsDataBesideItself) 
     return (window && window->viewable) || program.state() == QProcess::NotRunning;
   });
   ASSERT_TRUE(window && window->viewable) << program.readAllStandardError().toStdString();
-  EXPECT_EQ(windowClass(window->id), QStringLiteral("Orvane"));
+  const std::optional<WindowFacts> facts = windowFacts(window->id);
+  ASSERT_TRUE(facts);
+  EXPECT_EQ(facts->windowClass, QStringLiteral("Orvane"));
+  EXPECT_TRUE(facts->hasIcon);
 
   const QStringList mapped = mappedProgramFiles(program.processId());
   for (const QString& file : {QStringLiteral("libApp.so"), QStringLiteral("liborvane_platform.so"),
