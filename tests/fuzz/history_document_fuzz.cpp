@@ -50,21 +50,46 @@ QList<HistoryRecord> readTree(const QByteArray& bytes) {
   return records;
 }
 
-// The same records, but for the ids that each reading made up for records stored without one.
+bool isUuid(const nlohmann::json& value) {
+  return value.is_string() &&
+         !QUuid::fromString(QString::fromStdString(value.get<std::string>())).isNull();
+}
+
+// The same written form, but for ids, anywhere in it, that both readings made up.
+bool sameExceptMadeUpIds(const nlohmann::json& left, const nlohmann::json& right) {
+  if (left.type() != right.type() || left.size() != right.size())
+    return false;
+  if (left.is_object()) {
+    for (auto it = left.begin(); it != left.end(); ++it) {
+      const auto other = right.find(it.key());
+      if (other == right.end())
+        return false;
+      const bool madeUp = it.key() == "id" && isUuid(*it) && isUuid(*other);
+      if (!madeUp && !sameExceptMadeUpIds(*it, *other))
+        return false;
+    }
+    return true;
+  }
+  if (left.is_array()) {
+    for (std::size_t i = 0; i < left.size(); ++i)
+      if (!sameExceptMadeUpIds(left[i], right[i]))
+        return false;
+    return true;
+  }
+  return left == right;
+}
+
+// The same records, but for the ids that each reading made up for those stored without one.
 bool sameRecords(const std::optional<QList<HistoryRecord>>& left,
                  const std::optional<QList<HistoryRecord>>& right) {
-  if (!left || !right || left->size() != right->size())
-    return left.has_value() == right.has_value() && (!left || left->size() == right->size());
-  for (qsizetype i = 0; i < left->size(); ++i) {
-    HistoryRecord record = (*left)[i];
-    const HistoryRecord& other = (*right)[i];
-    if (record.id != other.id &&
-        (QUuid::fromString(record.id).isNull() || QUuid::fromString(other.id).isNull()))
+  if (!left || !right)
+    return left.has_value() == right.has_value();
+  if (left->size() != right->size())
+    return false;
+  for (qsizetype i = 0; i < left->size(); ++i)
+    if (!((*left)[i] == (*right)[i]) &&
+        !sameExceptMadeUpIds((*left)[i].toJson(), (*right)[i].toJson()))
       return false;
-    record.id = other.id;
-    if (!(record == other))
-      return false;
-  }
   return true;
 }
 
