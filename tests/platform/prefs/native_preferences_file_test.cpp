@@ -143,6 +143,23 @@ TEST_F(NativePreferencesFile, AFileOfInvalidJsonIsCopiedAsideBeforeItIsReplaced)
   EXPECT_TRUE(fileBytes().contains("\"k\": 1"));
 }
 
+// Reading such a file recursed once per level and overflowed the stack at every start.
+TEST_F(NativePreferencesFile, AFileNestedDeeperThanTheChannelCarriesIsUnreadable) {
+  const int depth = 100000;
+  const QByteArray deep = "{\"k\": " + QByteArray(depth, '[') + QByteArray(depth, ']') + "}";
+  editFromOutside(deep);
+  auto store = open();
+  EXPECT_FALSE(store->value("k").has_value());
+  store->setValue("k", 1);
+  ASSERT_TRUE(store->synchronize());
+  EXPECT_EQ(asideCopies().size(), 1);
+
+  // As deep as the channel carries is still read.
+  const int carried = 63;
+  editFromOutside("{\"k\": " + QByteArray(carried, '[') + QByteArray(carried, ']') + "}");
+  EXPECT_TRUE(open()->value("k").has_value());
+}
+
 TEST_F(NativePreferencesFile, AnUnreadableFileThatCannotBeCopiedAsideIsNotOverwritten) {
   // A name long enough that the copy's suffix makes it too long, while the temporary file of
   // a rewrite still fits.
