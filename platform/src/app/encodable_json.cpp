@@ -82,12 +82,13 @@ std::optional<Json> jsonFromEncodable(const EncodableValue& value) {
 
 std::optional<Json> parseJsonDocument(const QByteArray& bytes) {
   // Reading a value and writing it back recurse once per level: a document nested as deep as a
-  // file allows would overflow the stack. Nothing deeper than the channel carries is kept.
+  // file allows would overflow the stack. The document's own container holds values as deep as
+  // the channel carries (`depth` counts the containers around the one that opens), no deeper.
   struct TooDeep {};
   const Json::parser_callback_t limitDepth = [](int depth, Json::parse_event_t event, Json&) {
     const bool opens =
         event == Json::parse_event_t::object_start || event == Json::parse_event_t::array_start;
-    if (opens && depth >= engine::wire::kMaxNestingDepth)
+    if (opens && depth > engine::wire::kMaxNestingDepth)
       throw TooDeep{};
     return true;
   };

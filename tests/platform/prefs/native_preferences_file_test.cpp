@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "core/src/util/atomic_file.h"
+#include "engine/src/wire_format.h"
 #include "platform/src/os/freedesktop/json_file_native_preferences.h"
 #include "tests/support/event_loop.h"
 #include "tests/support/fake_scheduler.h"
@@ -157,10 +158,12 @@ TEST_F(NativePreferencesFile, AFileNestedDeeperThanTheChannelCarriesIsUnreadable
   ASSERT_TRUE(store->synchronize());
   EXPECT_EQ(asideCopies().size(), 1);
 
-  // As deep as the channel carries is still read.
-  const int carried = 63;
+  // A value as deep as the channel carries is still read; one level more is not.
+  const int carried = engine::wire::kMaxNestingDepth;
   editFromOutside("{\"k\": " + QByteArray(carried, '[') + QByteArray(carried, ']') + "}");
   EXPECT_TRUE(open()->value("k").has_value());
+  editFromOutside("{\"k\": " + QByteArray(carried + 1, '[') + QByteArray(carried + 1, ']') + "}");
+  EXPECT_FALSE(open()->value("k").has_value());
 }
 
 TEST_F(NativePreferencesFile, AnUnreadableFileThatCannotBeCopiedAsideIsNotOverwritten) {
