@@ -11,8 +11,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -41,13 +39,7 @@ QString buildDir() {
 
 // The identifier that names the desktop entry, the icon and the metadata.
 QString bundleIdentifier() {
-  QFile info(buildDir() + QStringLiteral("/share/orvane/Info.json"));
-  if (!info.open(QIODevice::ReadOnly))
-    return {};
-  return QJsonDocument::fromJson(info.readAll())
-      .object()
-      .value(QStringLiteral("CFBundleIdentifier"))
-      .toString();
+  return testing::builtBundleIdentifier(buildDir());
 }
 
 struct ToolRun {
