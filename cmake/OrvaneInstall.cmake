@@ -43,8 +43,7 @@ install(FILES ${ORVANE_ICON_SOURCE} DESTINATION share/icons/hicolor/scalable/app
 # install runs (`--prefix` overrides the configured prefix), so it is written then.
 install(CODE "
   set(ORVANE_DESKTOP_TEMPLATE \"${CMAKE_SOURCE_DIR}/host/linux/orvane.desktop.in\")
-  set(ORVANE_DESKTOP_STAGED
-      \"${CMAKE_BINARY_DIR}/install-staging/${ORVANE_BUNDLE_IDENTIFIER}.desktop\")
+  set(ORVANE_DESKTOP_STAGING \"${CMAKE_BINARY_DIR}/install-staging\")
   set(ORVANE_BUNDLE_IDENTIFIER \"${ORVANE_BUNDLE_IDENTIFIER}\")
   include(\"${CMAKE_SOURCE_DIR}/cmake/install_desktop_entry.cmake\")
 ")
