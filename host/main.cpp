@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <QCoreApplication>
+#include <QIcon>
 #include <QLibrary>
 #include <csignal>
 #include <cstdio>
@@ -84,6 +85,12 @@ int main(int argc, char** argv) {
   QString identifier = QString::fromUtf8(orvaneHostBundleIdentifier());
   if (identifier.isEmpty())
     identifier = QStringLiteral("com.dravik.orvane");
+  // The desktop entry and the icons are installed under the bundle identifier; the window takes
+  // the mark from the data folder beside the program, where the build tree has it too.
+  QGuiApplication::setDesktopFileName(identifier);
+  QApplication::setWindowIcon(
+      QIcon(QCoreApplication::applicationDirPath() +
+            QStringLiteral("/../share/orvane/assets/brand/ConsoleLogo.png")));
   const QString reopenPath = orvane::reopen_channel::socketPath(identifier);
   if (orvane::reopen_channel::askRunningCopy(reopenPath))
     return 0;

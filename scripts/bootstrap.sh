@@ -17,7 +17,7 @@ PACKAGES=(
   libx11-dev libxcb1-dev libxi-dev libxtst-dev libxkbcommon-dev libxkbcommon-x11-dev
   xvfb xauth openbox xdotool trayer x11-xkb-utils fonts-dejavu-core xterm rxvt-unicode
   pulseaudio pulseaudio-utils dbus dbus-x11 gnome-keyring libsecret-tools at-spi2-core
-  ca-certificates curl
+  ca-certificates curl desktop-file-utils appstream libglib2.0-bin
   python3-onnx python3-numpy espeak-ng sox
   # Qt's own dialogs and buttons in the Chinese interface.
   qt6-translations-l10n

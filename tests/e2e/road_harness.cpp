@@ -45,13 +45,7 @@ const QString kOverlayTitle = QStringLiteral("Orvane overlay");
 const QStringList kRecordingPatterns{"*.wav", "*.flac", "*.m4a", "*.ogg", "*.opus", "*.pcm"};
 
 QString bundleIdentifier() {
-  QFile info(qEnvironmentVariable("ORVANE_BUILD_DIR") + QStringLiteral("/share/orvane/Info.json"));
-  if (!info.open(QIODevice::ReadOnly))
-    return {};
-  return QJsonDocument::fromJson(info.readAll())
-      .object()
-      .value(QStringLiteral("CFBundleIdentifier"))
-      .toString();
+  return testing::builtBundleIdentifier();
 }
 
 QStringList filesBelow(const QString& folder, const QStringList& patterns = {}) {

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
+#include <QJsonObject>
 
 namespace orvane::testing {
 
@@ -41,6 +42,17 @@ QProcessEnvironment ProgramHome::environment() const {
 QString programPath(const QString& buildDir) {
   const QString build = buildDir.isEmpty() ? qEnvironmentVariable("ORVANE_BUILD_DIR") : buildDir;
   return build + QStringLiteral("/bin/Orvane");
+}
+
+QString builtBundleIdentifier(const QString& buildDir) {
+  const QString build = buildDir.isEmpty() ? qEnvironmentVariable("ORVANE_BUILD_DIR") : buildDir;
+  QFile info(build + QStringLiteral("/share/orvane/Info.json"));
+  if (!info.open(QIODevice::ReadOnly))
+    return {};
+  return QJsonDocument::fromJson(info.readAll())
+      .object()
+      .value(QStringLiteral("CFBundleIdentifier"))
+      .toString();
 }
 
 }  // namespace orvane::testing

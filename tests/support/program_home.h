@@ -31,4 +31,8 @@ class ProgramHome {
 // The program of the build tree: "<build>/bin/Orvane"; `buildDir` empty: $ORVANE_BUILD_DIR.
 QString programPath(const QString& buildDir = QString());
 
+// The bundle identifier of the build tree's Info.json (which names the application's files, its
+// desktop entry and icon), or empty when there is none; `buildDir` empty: $ORVANE_BUILD_DIR.
+QString builtBundleIdentifier(const QString& buildDir = QString());
+
 }  // namespace orvane::testing

@@ -94,8 +94,9 @@ void HttpResponseParser::parseHead() {
   const QByteArray statusLine = withoutCr(lines.value(0));
   // "HTTP/1.1 200 OK": the version, the three-digit status, an optional reason.
   const QList<QByteArray> parts = statusLine.split(' ');
+  // A status below 100 is no HTTP status (and 0 would read as "no head yet").
   if (parts.size() < 2 || !parts[0].startsWith("HTTP/1.") || parts[1].size() != 3 ||
-      !isDigits(parts[1])) {
+      !isDigits(parts[1]) || parts[1][0] == '0') {
     fail(QStringLiteral("the answer is not HTTP/1.x"));
     return;
   }

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "engine/src/wire_format.h"
+
 namespace orvane::platform {
 
 using engine::EncodableList;
@@ -79,10 +81,25 @@ std::optional<Json> jsonFromEncodable(const EncodableValue& value) {
 }
 
 std::optional<Json> parseJsonDocument(const QByteArray& bytes) {
-  Json document = Json::parse(bytes.constBegin(), bytes.constEnd(), nullptr, false);
-  if (document.is_discarded())
+  // Reading a value and writing it back recurse once per level: a document nested as deep as a
+  // file allows would overflow the stack. The document's own container holds values as deep as
+  // the channel carries (`depth` counts the containers around the one that opens), no deeper.
+  struct TooDeep {};
+  const Json::parser_callback_t limitDepth = [](int depth, Json::parse_event_t event, Json&) {
+    const bool opens =
+        event == Json::parse_event_t::object_start || event == Json::parse_event_t::array_start;
+    if (opens && depth > engine::wire::kMaxNestingDepth)
+      throw TooDeep{};
+    return true;
+  };
+  try {
+    Json document = Json::parse(bytes.constBegin(), bytes.constEnd(), limitDepth, false);
+    if (document.is_discarded())
+      return std::nullopt;
+    return document;
+  } catch (const TooDeep&) {
     return std::nullopt;
-  return document;
+  }
 }
 
 }  // namespace orvane::platform

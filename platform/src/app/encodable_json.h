@@ -16,7 +16,8 @@ engine::EncodableValue encodableFromJson(const nlohmann::ordered_json& json);
 // None when the value holds a double that JSON cannot write (NaN or an infinity).
 std::optional<nlohmann::ordered_json> jsonFromEncodable(const engine::EncodableValue& value);
 
-// The document in `bytes`, or none when it is not well-formed JSON in UTF-8.
+// The document in `bytes`, or none when it is not well-formed JSON in UTF-8 or nests containers
+// deeper than the channel carries.
 std::optional<nlohmann::ordered_json> parseJsonDocument(const QByteArray& bytes);
 
 }  // namespace orvane::platform

@@ -97,6 +97,11 @@ TEST(HttpResponseParser, ReadsEachFramingAndRefusesMalformedAnswers) {
        false,
        {Stage::failed, 200, "a", false}},
       {"not HTTP", "SSH-2.0-OpenSSH\r\n\r\n", false, {Stage::failed, 0, "", false}},
+      // Status 0 would pass for "no head yet" while the body grew unread.
+      {"a status below 100",
+       "HTTP/1.1 000 Nothing\r\n\r\nstream",
+       true,
+       {Stage::failed, 0, "", false}},
       {"a folded header",
        "HTTP/1.1 200 OK\r\nX-A: 1\r\n continued\r\n\r\n",
        false,

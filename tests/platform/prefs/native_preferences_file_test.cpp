@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "core/src/util/atomic_file.h"
+#include "engine/src/wire_format.h"
 #include "platform/src/os/freedesktop/json_file_native_preferences.h"
 #include "tests/support/event_loop.h"
 #include "tests/support/fake_scheduler.h"
@@ -144,6 +145,25 @@ TEST_F(NativePreferencesFile, AFileOfInvalidJsonIsCopiedAsideBeforeItIsReplaced)
   ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
   EXPECT_EQ(copy.readAll(), broken);
   EXPECT_TRUE(fileBytes().contains("\"k\": 1"));
+}
+
+// Reading such a file recursed once per level and overflowed the stack at every start.
+TEST_F(NativePreferencesFile, AFileNestedDeeperThanTheChannelCarriesIsUnreadable) {
+  const int depth = 100000;
+  const QByteArray deep = "{\"k\": " + QByteArray(depth, '[') + QByteArray(depth, ']') + "}";
+  editFromOutside(deep);
+  auto store = open();
+  EXPECT_FALSE(store->value("k").has_value());
+  store->setValue("k", 1);
+  ASSERT_TRUE(store->synchronize());
+  EXPECT_EQ(asideCopies().size(), 1);
+
+  // A value as deep as the channel carries is still read; one level more is not.
+  const int carried = engine::wire::kMaxNestingDepth;
+  editFromOutside("{\"k\": " + QByteArray(carried, '[') + QByteArray(carried, ']') + "}");
+  EXPECT_TRUE(open()->value("k").has_value());
+  editFromOutside("{\"k\": " + QByteArray(carried + 1, '[') + QByteArray(carried + 1, ']') + "}");
+  EXPECT_FALSE(open()->value("k").has_value());
 }
 
 TEST_F(NativePreferencesFile, AnUnreadableFileThatCannotBeCopiedAsideIsNotOverwritten) {
