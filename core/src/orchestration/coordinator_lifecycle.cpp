@@ -132,15 +132,44 @@ QCoro::Task<void> CoordinatorLifecycle::start() {
       c_.log.info(QStringLiteral(
           "Lumeth RecordingSweep skipped: the history could not be read at this start"));
     } else {
-      detach(c_.retention->sweepRecordings(startedAt, recordingActive,
-                                           c_.history->referencedAudioPaths()),
-             c_.log, QStringLiteral("recording sweep failed"));
+      detach(keepMeetingsThenSweep(startedAt, recordingActive), c_.log,
+             QStringLiteral("recording sweep failed"));
     }
     detach(c_.retention->sweepDerivedTemporaryFolders(), c_.log,
            QStringLiteral("temporary folder sweep failed"));
+    detach(c_.retention->sweepInterruptedWrites(), c_.log,
+           QStringLiteral("interrupted write sweep failed"));
   });
 
   c_.publish();
+}
+
+QCoro::Task<void> CoordinatorLifecycle::keepMeetingsThenSweep(Instant startedAt,
+                                                              bool recordingActive) {
+  const std::weak_ptr<const bool> alive = c_.alive;
+  const auto quitting = [&] { return alive.expired() || shutdownStarted_ || disposed_; };
+  // A meeting whose record was never written (the program ended right after its stop) gets a
+  // record now, as an interrupted meeting that can be transcribed again: the sweep would
+  // otherwise delete its recording in a week.
+  const QList<UnreferencedMeetingRecording> meetings =
+      co_await c_.retention->findUnreferencedMeetings(recordingActive,
+                                                      c_.history->referencedAudioPaths());
+  if (quitting())
+    co_return;
+  for (const UnreferencedMeetingRecording& meeting : meetings) {
+    c_.log.info(QStringLiteral("Lumeth MeetingRecovered reason=no_record, audio=") +
+                QString::number(double(meeting.recording.duration.count()) / 1'000'000.0, 'f', 2) +
+                QStringLiteral("s"));
+    co_await c_.history->insertInterruptedMeeting(Shared<MeetingRecording>::of(meeting.recording),
+                                                  meeting.modified,
+                                                  c_.state()->meetingMinutesOptions);
+    if (quitting())
+      co_return;
+  }
+  if (!meetings.isEmpty())
+    c_.publish();
+  co_await c_.retention->sweepRecordings(startedAt, recordingActive,
+                                         c_.history->referencedAudioPaths());
 }
 
 QCoro::Task<bool> CoordinatorLifecycle::runStartSteps(StartSteps steps) {

@@ -47,6 +47,8 @@ class CoordinatorLifecycle {
   // disposal began.
   QCoro::Task<bool> runStartSteps(StartSteps steps);
   QCoro::Task<void> refreshPermissionsStep();
+  // Gives the unreferenced meeting recordings their records, then sweeps the recordings folder.
+  QCoro::Task<void> keepMeetingsThenSweep(Instant startedAt, bool recordingActive);
   QCoro::Task<void> loadVocabularyStep();
   QCoro::Task<void> boundedWait(QString name, QCoro::Task<void> step, Millis limit);
   QCoro::Task<void> saveInterruptedMeeting();
