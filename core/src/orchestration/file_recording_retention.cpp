@@ -77,17 +77,24 @@ QStringList canonicalPaths(const QSet<QString>& paths) {
   return canonical;
 }
 
+// The plain files of the recordings folder; none (and a line that `what` could not list it)
+// when the folder is missing or cannot be listed.
+std::optional<QList<Listed>> listRecordings(const QString& folder, const QString& what) {
+  if (!QFileInfo(folder).isDir())
+    return std::nullopt;
+  QString error;
+  std::optional<QList<Listed>> files = listPlainFiles(folder, error);
+  if (!files)
+    kLog.fine(what + QStringLiteral(" could not list ") + folder + QStringLiteral(": ") + error);
+  return files;
+}
+
 RecordingSweepReport sweepRecordingsFolder(const QString& folder, Instant startedAt, Instant now,
                                            const QSet<QString>& referencedPaths) {
-  if (!QFileInfo(folder).isDir())
+  const std::optional<QList<Listed>> files =
+      listRecordings(folder, QStringLiteral("recording sweep"));
+  if (!files)
     return {};
-  QString error;
-  const std::optional<QList<Listed>> files = listPlainFiles(folder, error);
-  if (!files) {
-    kLog.fine(QStringLiteral("recording sweep could not list ") + folder + QStringLiteral(": ") +
-              error);
-    return {};
-  }
   // Compared by canonical path, so an equivalent spelling of a referenced path still counts.
   const QStringList referenced = canonicalPaths(referencedPaths);
   std::vector<AudioRecordingCandidate> candidates;
@@ -144,18 +151,12 @@ RecordingSweepReport sweepTempFolders(const QStringList& folders, Instant now) {
   return report;
 }
 
-
 QList<UnreferencedMeetingRecording> unreferencedMeetingsIn(const QString& folder,
                                                            const QSet<QString>& referencedPaths) {
-  if (!QFileInfo(folder).isDir())
+  const std::optional<QList<Listed>> files =
+      listRecordings(folder, QStringLiteral("meeting recovery"));
+  if (!files)
     return {};
-  QString error;
-  const std::optional<QList<Listed>> files = listPlainFiles(folder, error);
-  if (!files) {
-    kLog.fine(QStringLiteral("meeting recovery could not list ") + folder + QStringLiteral(": ") +
-              error);
-    return {};
-  }
   const QStringList referenced = canonicalPaths(referencedPaths);
   QList<UnreferencedMeetingRecording> found;
   for (const Listed& file : *files) {

@@ -53,18 +53,9 @@ class StartupRecoveryTest : public ::testing::Test {
     collaborators = std::make_unique<StoreBackedCollaborators>(scheduler, clock, paths);
     collaborators->fakes.minutesDefaults =
         Shared<MeetingMinutesGenerationOptions>::of(MeetingMinutesGenerationOptions{});
-    auto session = std::make_unique<FakeCoordinatorSession>(collaborators->fakes.log);
-    CoordinatorPorts ports{clock,
-                           scheduler,
-                           settings,
-                           overlayPort,
-                           HostPlatform::linux,
-                           [](const QString& key, const LocalizedArgs&) { return key; },
-                           &textDelivery,
-                           &paths,
-                           nullptr};
-    coordinator =
-        std::make_unique<OrvaneCoordinator>(std::move(ports), *collaborators, std::move(session));
+    coordinator = storeBackedCoordinator(
+        *collaborators, clock, scheduler, settings, overlayPort, textDelivery, paths,
+        std::make_unique<FakeCoordinatorSession>(collaborators->fakes.log));
     runTask(coordinator->start());
   }
 

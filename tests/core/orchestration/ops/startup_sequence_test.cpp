@@ -77,17 +77,8 @@ class StartupSequenceTest : public ::testing::Test {
     collaborators->permissionsPort.current.inputInjection = PermissionStatus::authorized;
     auto ownedSession = std::make_unique<FakeCoordinatorSession>(collaborators->fakes.log);
     ownedSession->restoreSignsIn = true;
-    CoordinatorPorts ports{clock,
-                           scheduler,
-                           settings,
-                           overlayPort,
-                           HostPlatform::linux,
-                           [](const QString& key, const LocalizedArgs&) { return key; },
-                           &textDelivery,
-                           &paths,
-                           nullptr};
-    coordinator = std::make_unique<OrvaneCoordinator>(std::move(ports), *collaborators,
-                                                      std::move(ownedSession));
+    coordinator = storeBackedCoordinator(*collaborators, clock, scheduler, settings, overlayPort,
+                                         textDelivery, paths, std::move(ownedSession));
   }
 
   FakeScheduler scheduler;

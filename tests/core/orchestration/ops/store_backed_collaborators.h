@@ -12,9 +12,12 @@
 #include "tests/support/fake_app_paths.h"
 #include "tests/support/fake_clock.h"
 #include "tests/support/fake_coordinator_collaborators.h"
+#include "tests/support/fake_coordinator_session.h"
+#include "tests/support/fake_overlay_port.h"
 #include "tests/support/fake_permissions.h"
 #include "tests/support/fake_reminder_port.h"
 #include "tests/support/fake_scheduler.h"
+#include "tests/support/fake_text_delivery.h"
 
 namespace orvane::test {
 
@@ -118,5 +121,22 @@ class StoreBackedCollaborators final : public CoordinatorCollaborators {
   std::unique_ptr<HistoryStore> historyStore_;
   std::unique_ptr<VocabularyStore> vocabularyStore_;
 };
+
+// The coordinator over `collaborators` on Linux, every message's text being its key.
+inline std::unique_ptr<OrvaneCoordinator> storeBackedCoordinator(
+    StoreBackedCollaborators& collaborators, FakeClock& clock, FakeScheduler& scheduler,
+    SettingsStore& settings, FakeOverlayPort& overlayPort, FakeTextDelivery& textDelivery,
+    FakeAppPaths& paths, std::unique_ptr<FakeCoordinatorSession> session) {
+  CoordinatorPorts ports{clock,
+                         scheduler,
+                         settings,
+                         overlayPort,
+                         HostPlatform::linux,
+                         [](const QString& key, const LocalizedArgs&) { return key; },
+                         &textDelivery,
+                         &paths,
+                         nullptr};
+  return std::make_unique<OrvaneCoordinator>(std::move(ports), collaborators, std::move(session));
+}
 
 }  // namespace orvane::test
