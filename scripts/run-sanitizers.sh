@@ -2,10 +2,11 @@
 # Builds with AddressSanitizer and UBSan (RelWithDebInfo, -fno-sanitize-recover=all) into a build
 # folder of its own (build-asan/, or ORVANE_SANITIZE_BUILD_DIR) and runs tests there: by default
 # the interface tests and the layers below them (a view touched after an awaited step, once its
-# owner is gone, is the likeliest fault of the screens); with --all, the whole suite. The build
-# goes through the compiler cache like every other.
+# owner is gone, is the likeliest fault of the screens); with --label L, the tests of CTest label
+# L (only what they need is built); with --all, the whole suite. The build goes through the
+# compiler cache like every other.
 #
-#   run-sanitizers.sh [--all] [--build-only | --test-only] [ctest arguments...]
+#   run-sanitizers.sh [--all | --label L] [--build-only | --test-only] [ctest arguments...]
 #
 # Extra arguments go to ctest (for example -L widgets). ORVANE_JOBS bounds the parallel jobs of
 # the build and of ctest.
@@ -17,11 +18,16 @@ JOBS=${ORVANE_JOBS:-$(nproc)}
 SANITIZE="-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
 
 whole=0
+label=""
 build=1
 test=1
 while [ $# -gt 0 ]; do
   case "$1" in
     --all) whole=1 ;;
+    --label)
+      label=$2
+      shift
+      ;;
     --build-only) test=0 ;;
     --test-only) build=0 ;;
     *) break ;;
@@ -46,6 +52,8 @@ if [ "$build" = 1 ]; then
     -DCMAKE_SHARED_LINKER_FLAGS="-fsanitize=address,undefined" >/dev/null
   if [ "$whole" = 1 ]; then
     cmake --build "$BUILD_DIR" --parallel "$JOBS"
+  elif [ -n "$label" ]; then
+    cmake --build "$BUILD_DIR" --parallel "$JOBS" --target "tests-$label"
   else
     # What the interface tests link (ui, l10n, bridge, speech, core, engine) comes with them;
     # the application's data files they read are a target of their own.
@@ -67,6 +75,10 @@ export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0:abort_on_error=1:strict_strin
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 if [ "$whole" = 1 ]; then
   ctest --test-dir "$BUILD_DIR" --output-on-failure --parallel "$JOBS" "$@"
+  exit $?
+fi
+if [ -n "$label" ]; then
+  ctest --test-dir "$BUILD_DIR" --output-on-failure --parallel "$JOBS" -L "$label" "$@"
   exit $?
 fi
 status=0
