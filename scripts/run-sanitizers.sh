@@ -69,9 +69,10 @@ fi
 
 source scripts/test-services.sh
 # Qt and fontconfig keep caches until exit that LeakSanitizer would report; leaks are not what
-# this run looks for. Programs the tests start (bin/Orvane, the recognition worker) inherit
-# these options.
-export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0:abort_on_error=1:strict_string_checks=1}
+# this run looks for. No strict string checks: libxkbcommon-x11 copies counted, unterminated
+# names with strndup when Qt connects to the X server, which they report as an overflow in every
+# test on X. Programs the tests start (bin/Orvane, the recognition worker) inherit these options.
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0:abort_on_error=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 if [ "$whole" = 1 ]; then
   ctest --test-dir "$BUILD_DIR" --output-on-failure --parallel "$JOBS" "$@"
