@@ -75,6 +75,9 @@ struct NativePreferencesCloser {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // First of all: a quit asked for while the program starts is answered in order, once the
+  // application can answer it, instead of ending the process midway.
+  orvane::SignalQuitter signalWatch({SIGTERM, SIGINT});
   QApplication app(argc, argv);
   // Qt's own texts (standard buttons, context menus) follow the stored interface language.
   orvanePlatformInstallQtTranslations();
@@ -98,8 +101,11 @@ int main(int argc, char** argv) {
   orvane::PlatformLaunchEnvironment launch;
   const orvane::PrepareOutcome prepared =
       orvane::shipping_startup::prepare(launch, QCoreApplication::arguments());
-  if (prepared.refusal)
+  if (prepared.refusal) {
+    // A quit asked for while the refusal shows closes it: the program was not going to run.
+    signalWatch.deliverTo([](int) { QCoreApplication::exit(1); });
     return orvane::shipping_startup::refuse(*prepared.refusal);
+  }
 
   orvane::engine::Engine engine;
   MainWindow window(nativeFrameStore());
@@ -111,7 +117,7 @@ int main(int argc, char** argv) {
 
   orvane::ExitRequests exits(engine.nativeMessenger());
   app.installEventFilter(&exits);
-  orvane::SignalQuitter signalWatch({SIGTERM, SIGINT}, [&exits](int signalNumber) {
+  signalWatch.deliverTo([&exits](int signalNumber) {
     exits.request(signalNumber == SIGTERM ? QStringLiteral("SIGTERM") : QStringLiteral("SIGINT"));
   });
   QObject::connect(&app, &QGuiApplication::commitDataRequest, &exits,

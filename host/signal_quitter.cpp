@@ -22,9 +22,8 @@ void onSignal(int signalNumber) {
 
 }  // namespace
 
-SignalQuitter::SignalQuitter(std::initializer_list<int> signalNumbers,
-                             std::function<void(int)> handler, QObject* parent)
-    : QObject(parent), onSignal_(std::move(handler)) {
+SignalQuitter::SignalQuitter(std::initializer_list<int> signalNumbers, QObject* parent)
+    : QObject(parent) {
   if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, fds_) != 0)
     return;
   signalWriteFd = fds_[0];
@@ -32,9 +31,20 @@ SignalQuitter::SignalQuitter(std::initializer_list<int> signalNumbers,
   action.sa_handler = onSignal;
   sigemptyset(&action.sa_mask);
   action.sa_flags = SA_RESTART;
-  for (int signalNumber : signalNumbers)
-    ::sigaction(signalNumber, &action, nullptr);
+  active_ = true;
+  for (int signalNumber : signalNumbers) {
+    if (::sigaction(signalNumber, &action, nullptr) != 0)
+      active_ = false;
+  }
+}
+
+void SignalQuitter::deliverTo(std::function<void(int)> onSignal) {
+  onSignal_ = std::move(onSignal);
+  if (fds_[1] < 0 || notifier_)
+    return;
   notifier_ = std::make_unique<QSocketNotifier>(fds_[1], QSocketNotifier::Read);
+  // A signal caught before now is waiting in the socket: the notifier reports it as soon as
+  // the event loop runs.
   connect(notifier_.get(), &QSocketNotifier::activated, this, &SignalQuitter::onSignalByte);
 }
 

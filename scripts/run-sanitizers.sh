@@ -1,9 +1,15 @@
 #!/usr/bin/env bash
-# Builds the interface layer and the layers below it with AddressSanitizer and UBSan into their
-# own build folder (build-asan/, or ORVANE_SANITIZE_BUILD_DIR) and runs the interface tests
-# there. A view touched after an awaited step, once its owner is gone, is the likeliest fault
-# of the screens; ASan reports it where a normal build may carry on.
-# Extra arguments go to ctest (for example -L widgets). ORVANE_JOBS bounds the parallel jobs.
+# Builds with AddressSanitizer and UBSan (RelWithDebInfo, -fno-sanitize-recover=all) into a build
+# folder of its own (build-asan/, or ORVANE_SANITIZE_BUILD_DIR) and runs tests there: by default
+# the interface tests and the layers below them (a view touched after an awaited step, once its
+# owner is gone, is the likeliest fault of the screens); with --label L, the tests of CTest label
+# L (only what they need is built); with --all, the whole suite. The build goes through the
+# compiler cache like every other.
+#
+#   run-sanitizers.sh [--all | --label L] [--build-only | --test-only] [ctest arguments...]
+#
+# Extra arguments go to ctest (for example -L widgets). ORVANE_JOBS bounds the parallel jobs of
+# the build and of ctest.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -11,31 +17,71 @@ BUILD_DIR=${ORVANE_SANITIZE_BUILD_DIR:-build-asan}
 JOBS=${ORVANE_JOBS:-$(nproc)}
 SANITIZE="-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
 
-scripts/bootstrap.sh
-cmake -S . -B "$BUILD_DIR" -G Ninja \
-  -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DORVANE_WERROR=${ORVANE_WERROR:-OFF} \
-  -DORVANE_BUILD_BENCH=OFF \
-  -DCMAKE_CXX_FLAGS="$SANITIZE" \
-  -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" \
-  -DCMAKE_SHARED_LINKER_FLAGS="-fsanitize=address,undefined" >/dev/null
-# The interface tests (one folder each under tests/ui) and what they link (ui, l10n, bridge,
-# speech, core, engine), and the application's data files they read.
+whole=0
+label=""
+build=1
+test=1
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --all) whole=1 ;;
+    --label)
+      label=$2
+      shift
+      ;;
+    --build-only) test=0 ;;
+    --test-only) build=0 ;;
+    *) break ;;
+  esac
+  shift
+done
+
+# The interface tests (one folder each under tests/ui).
 UI_TEST_DIRS=()
 for list in tests/ui/*/CMakeLists.txt; do
   UI_TEST_DIRS+=("$(dirname "$list")")
 done
-TARGETS=()
-for dir in "${UI_TEST_DIRS[@]}"; do
-  TARGETS+=("$dir/all")
-done
-cmake --build "$BUILD_DIR" --parallel "$JOBS" --target "${TARGETS[@]}" ui_assets
+
+if [ "$build" = 1 ]; then
+  scripts/bootstrap.sh
+  cmake -S . -B "$BUILD_DIR" -G Ninja \
+    -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DORVANE_WERROR=${ORVANE_WERROR:-OFF} \
+    -DORVANE_BUILD_BENCH=OFF \
+    -DCMAKE_CXX_FLAGS="$SANITIZE" \
+    -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" \
+    -DCMAKE_SHARED_LINKER_FLAGS="-fsanitize=address,undefined" >/dev/null
+  if [ "$whole" = 1 ]; then
+    cmake --build "$BUILD_DIR" --parallel "$JOBS"
+  elif [ -n "$label" ]; then
+    cmake --build "$BUILD_DIR" --parallel "$JOBS" --target "tests-$label"
+  else
+    # What the interface tests link (ui, l10n, bridge, speech, core, engine) comes with them;
+    # the application's data files they read are a target of their own.
+    TARGETS=()
+    for dir in "${UI_TEST_DIRS[@]}"; do
+      TARGETS+=("$dir/all")
+    done
+    cmake --build "$BUILD_DIR" --parallel "$JOBS" --target "${TARGETS[@]}" ui_assets
+  fi
+fi
+
+[ "$test" = 1 ] || exit 0
 
 source scripts/test-services.sh
 # Qt and fontconfig keep caches until exit that LeakSanitizer would report; leaks are not what
-# this run looks for.
-export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0:abort_on_error=1:strict_string_checks=1}
+# this run looks for. No strict string checks: libxkbcommon-x11 copies counted, unterminated
+# names with strndup when Qt connects to the X server, which they report as an overflow in every
+# test on X. Programs the tests start (bin/Orvane, the recognition worker) inherit these options.
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0:abort_on_error=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+if [ "$whole" = 1 ]; then
+  ctest --test-dir "$BUILD_DIR" --output-on-failure --parallel "$JOBS" "$@"
+  exit $?
+fi
+if [ -n "$label" ]; then
+  ctest --test-dir "$BUILD_DIR" --output-on-failure --parallel "$JOBS" -L "$label" "$@"
+  exit $?
+fi
 status=0
 for dir in "${UI_TEST_DIRS[@]}"; do
   ctest --test-dir "$BUILD_DIR/$dir" --output-on-failure --parallel "$JOBS" "$@" || status=1

@@ -73,6 +73,7 @@ class Host final : public RecordingHost {
                                                              double) override {
     co_return Shared<HistoryRecord>::of(HistoryRecord{});
   }
+  QCoro::Task<void> persistFailedVoiceInput(QString, double, QString) override { co_return; }
   void recordVoiceInputLatencyReport(const QString&) override {}
   void presentToast(ToastItem, std::optional<Millis>) override {}
   void setCloudVoiceAvailability(CloudVoiceAvailability) override {}

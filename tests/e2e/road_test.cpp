@@ -10,12 +10,14 @@
 #include <cstdio>
 #include <nlohmann/json.hpp>
 
+#include "core/src/voice/voice_pcm_protocol.h"
 #include "tests/e2e/road_harness.h"
 #include "tests/e2e/road_service.h"
 #include "tests/e2e/uploaded_audio.h"
 #include "tests/support/private_x_session.h"
 #include "tests/support/required_service.h"
 #include "tests/support/service/device_registration_route.h"
+#include "tests/support/service/voice_pcm_responder.h"
 #include "tests/support/ui/program_pointer.h"
 #include "tests/support/zeph_fixtures.h"
 
@@ -181,6 +183,36 @@ TEST_F(RoadTest, SilenceAloneDeliversNothingAndLeavesNoRecordOrRecording) {
   EXPECT_TRUE(harness->history().isEmpty());
   EXPECT_EQ(harness->recordings(), QStringList());
   EXPECT_EQ(harness->recordingsAnywhere(), QStringList());
+  EXPECT_EQ(harness->terminate(), 0);
+}
+
+// The service refuses the dictation's stream (an internal error): what the person said is
+// kept, as a failed dictation in the history with its recording, and nothing is pasted.
+TEST_F(RoadTest, ARecognitionFailureKeepsTheRecordingAndAFailedRecord) {
+  startProgram(RoadSetup{});
+  if (HasFatalFailure() || IsSkipped())
+    return;
+  harness->service().acceptWebSockets(
+      QLatin1Char('/') + QLatin1String(voice_pcm::kPath), [](WebSocketPeer& peer) {
+        peer.onText = [](WebSocketPeer& self, const QString&) {
+          self.sendText(voice_pcm_double::error(500, QStringLiteral("internal_error")));
+        };
+      });
+  startListening(QStringLiteral("listening-refused"));
+  if (HasFatalFailure())
+    return;
+  ASSERT_TRUE(harness->speak());
+  harness->tap(kDictationKey);
+
+  ASSERT_TRUE(pollUntil([&] { return harness->history().size() == 1; }))
+      << harness->log().toStdString();
+  const HistoryRecord kept = harness->history().first();
+  EXPECT_EQ(kept.mode, RecordingMode::singleSpeaker);
+  EXPECT_EQ(kept.meetingTranscriptionStatus, MeetingTranscriptionStatus::failed);
+  EXPECT_TRUE(kept.displayText().isEmpty());
+  EXPECT_EQ(harness->recordings(), QStringList{kept.audioFilePath});
+  EXPECT_EQ(harness->target().text(), std::nullopt);
+  harness->screenshot(QStringLiteral("refused"));
   EXPECT_EQ(harness->terminate(), 0);
 }
 

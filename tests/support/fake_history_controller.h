@@ -2,6 +2,7 @@
 
 #include <QList>
 
+#include "core/src/history/history_record.h"
 #include "core/src/orchestration/history_controller.h"
 #include "tests/support/call_log.h"
 #include "tests/support/fake_answers.h"
@@ -84,6 +85,28 @@ class FakeHistoryController final : public HistoryController {
     interruptedMinutesDefaults = minutesDefaults;
     co_return;
   }
+  QCoro::Task<void> insertFailedVoiceInput(QString audioPath, double durationSeconds,
+                                           Instant createdAt, QString failure) override {
+    log_.add(QStringLiteral("history.insertFailedVoiceInput"));
+    failedDictations << FailedDictation{audioPath, durationSeconds, createdAt, failure};
+    co_return;
+  }
+  // Changes the record in `recordsValue`.
+  QCoro::Task<std::optional<HistoryRecord>> update(
+      QString id, std::function<HistoryRecord(const HistoryRecord&)> change) override {
+    log_.add(QStringLiteral("history.update"));
+    QList<HistoryRecord> records = recordsValue.get();
+    for (HistoryRecord& record : records) {
+      if (record.id != id)
+        continue;
+      record = change(record);
+      const HistoryRecord changed = record;
+      recordsValue = SharedList<HistoryRecord>::of(std::move(records));
+      co_await updateOutcome.pass();
+      co_return changed;
+    }
+    co_return std::nullopt;
+  }
   QCoro::Task<void> dispose() override {
     log_.add(QStringLiteral("history.dispose"));
     co_return;
@@ -113,6 +136,7 @@ class FakeHistoryController final : public HistoryController {
   FakeOutcome loadOutcome;
   FakeOutcome flushOutcome;
   FakeOutcome insertOutcome;
+  FakeOutcome updateOutcome;
 
   QStringList deletedAudio;
   Shared<HistoryRecord> insertedRecord = opaqueShared<HistoryRecord>();
@@ -123,6 +147,14 @@ class FakeHistoryController final : public HistoryController {
   QList<Shared<MeetingRecording>> interruptedMeetings;
   Instant interruptedAt{};
   Shared<MeetingMinutesGenerationOptions> interruptedMinutesDefaults;
+  struct FailedDictation {
+    QString audioPath;
+    double durationSeconds = 0;
+    Instant createdAt{};
+    QString failure;
+    bool operator==(const FailedDictation&) const = default;
+  };
+  QList<FailedDictation> failedDictations;
 
  private:
   CallLog& log_;

@@ -50,6 +50,11 @@ class FakeRecordingHost final : public RecordingHost {
                                                              double) override {
     co_return Shared<HistoryRecord>();
   }
+  QCoro::Task<void> persistFailedVoiceInput(QString audioPath, double durationSeconds,
+                                            QString failure) override {
+    failedDictations << FailedDictation{audioPath, durationSeconds, failure};
+    co_return;
+  }
   void recordVoiceInputLatencyReport(const QString&) override {}
   void presentToast(ToastItem toast, std::optional<Millis> autoDismissAfter) override {
     toasts.append(Toast{std::move(toast), autoDismissAfter});
@@ -76,6 +81,13 @@ class FakeRecordingHost final : public RecordingHost {
   std::optional<LocalizedMessage> errorMessage;
   QList<Toast> toasts;
   int meetingStopRequests = 0;
+  struct FailedDictation {
+    QString audioPath;
+    double durationSeconds = 0;
+    QString failure;
+    bool operator==(const FailedDictation&) const = default;
+  };
+  QList<FailedDictation> failedDictations;
 };
 
 }  // namespace orvane::test

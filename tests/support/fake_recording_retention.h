@@ -22,7 +22,24 @@ class FakeRecordingRetention final : public RecordingRetention {
     log_.add(QStringLiteral("retention.sweepDerivedTemporaryFolders"));
     co_return;
   }
+  QCoro::Task<void> sweepInterruptedWrites() override {
+    log_.add(QStringLiteral("retention.sweepInterruptedWrites"));
+    co_return;
+  }
+  QCoro::Task<QList<UnreferencedMeetingRecording>> findUnreferencedMeetings(
+      bool recordingActive, QSet<QString> referencedPaths) override {
+    log_.add(QStringLiteral("retention.findUnreferencedMeetings"));
+    if (recordingActive)
+      co_return {};
+    QList<UnreferencedMeetingRecording> found;
+    for (const UnreferencedMeetingRecording& meeting : std::as_const(unreferencedMeetings))
+      if (!referencedPaths.contains(meeting.recording.path))
+        found << meeting;
+    co_return found;
+  }
 
+  // What findUnreferencedMeetings finds, unless referenced.
+  QList<UnreferencedMeetingRecording> unreferencedMeetings;
   std::optional<Instant> sweptSince;
   bool sweptWhileRecording = false;
   QSet<QString> sweptReferences;

@@ -60,6 +60,15 @@ class FakeVoiceInputSession final : public VoiceInputSession {
     }
   }
 
+  QCoro::Task<SpeechTextEnvelope> transcribeRecording(QString path,
+                                                      RecordingStartFacts facts) override {
+    log_.add(QStringLiteral("voiceInput.transcribeRecording"));
+    transcribedPaths << path;
+    transcribedWith << facts;
+    co_await transcribeOutcome.pass();
+    co_return transcribed;
+  }
+
   // The processing ends: the text was delivered.
   void finishProcessing() {
     host_.setRecorderState(RecorderIdle{});
@@ -72,6 +81,11 @@ class FakeVoiceInputSession final : public VoiceInputSession {
   bool refuseStart = false;
   FakeOutcome startOutcome;
   FakeOutcome cancelOutcome;
+  // What transcribeRecording answers (or how it fails).
+  SpeechTextEnvelope transcribed;
+  FakeOutcome transcribeOutcome;
+  QStringList transcribedPaths;
+  QList<RecordingStartFacts> transcribedWith;
 
  private:
   void endRun() {

@@ -45,15 +45,25 @@ Logger bootstrapLog() {
 // Holds the application for the life of the event loop. A runtime still running when the
 // loop is torn down (the ordered quit did not run) is left to the process's end rather than
 // destroyed under coroutines that may still refer to it.
+//
+// The views put into the host's window point into the application (its context, coordinator and
+// models), so they go first: the holder deletes them before the application, whichever of the
+// window's children Qt happens to delete first.
 class ApplicationHolder final : public QObject {
  public:
   using QObject::QObject;
   ~ApplicationHolder() override {
+    delete root.data();
+    delete theme.data();
     if (app && !app->runtime().isDisposed()) {
       bootstrapLog().warning(QStringLiteral("exiting without the ordered quit"));
       (void)app.release();
     }
   }
+  // The view tree in the host's window and the theme it draws with; both are children of the
+  // window until the holder goes.
+  QPointer<QWidget> root;
+  QPointer<QObject> theme;
   std::unique_ptr<OrvaneApplication> app;
   // Exit requests that came while the application was still being built.
   std::vector<orvane::engine::MethodResult> pendingExits;
@@ -147,6 +157,10 @@ void installRoot(orvane::engine::Engine* engine, OrvaneApplication& running,
     theme->applyTo(*application);
   auto* root = new orvane::OrvaneRoot(running.context(), running.controller(),
                                       running.appMenuHost(), rootPages(*theme), boot);
+  if (holder) {
+    holder->root = root;
+    holder->theme = theme;
+  }
   if (auto* mainWindow = qobject_cast<QMainWindow*>(window)) {
     mainWindow->setCentralWidget(root);
   } else {

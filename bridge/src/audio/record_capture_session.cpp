@@ -236,10 +236,12 @@ void RecordCaptureSession::onPcmError(const QString& error) {
 
 void RecordCaptureSession::onPcmEnded() {
   streamEnded_ = true;
-  streamEndWait_.set();
+  const AsyncLatch ended = streamEndWait_;
   if (!stopping_ && !finished_)
     emitDeviceEvent(AudioDeviceEventKind::streamInvalidated, true,
                     QStringLiteral("capture_stream_closed"));
+  // Last: a stop waiting for the end resumes at once, and its caller may drop this session.
+  ended.set();
 }
 
 void RecordCaptureSession::onState(RecorderState state) {
@@ -532,7 +534,7 @@ void RecordCaptureSession::finish() {
   for (const QMetaObject::Connection& c : std::exchange(recorderConnections_, {}))
     disconnect(c);
   streamEndTimer_.stop();
-  streamEndWait_.set();
+  const AsyncLatch streamEnd = streamEndWait_;
   emit pcmEnded();
   if (backend_) {
     backend_->setAmplitudePolling(false);
@@ -540,6 +542,9 @@ void RecordCaptureSession::finish() {
   }
   if (onFinished_)
     std::exchange(onFinished_, {})(this);
+  // Last: a stop waiting for the stream's end resumes at once, and its caller may drop this
+  // session.
+  streamEnd.set();
 }
 
 }  // namespace orvane

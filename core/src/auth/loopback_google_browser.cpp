@@ -2,6 +2,8 @@
 
 #include <QHostAddress>
 #include <QTcpSocket>
+#include <algorithm>
+#include <utility>
 
 #include "core/src/api/api_exception.h"
 #include "core/src/api/api_localized_exception.h"
@@ -68,6 +70,8 @@ struct LoopbackGoogleBrowser::Run {
 struct LoopbackGoogleBrowser::Connection {
   LoopbackRequestHeadReader reader;
   TaskSlot headTimer;
+  // Order of acceptance: the lowest is the oldest.
+  quint64 sequence = 0;
 };
 
 LoopbackGoogleBrowser::LoopbackGoogleBrowser(OpenUrl openUrl, AfterReturn afterReturn,
@@ -79,9 +83,10 @@ LoopbackGoogleBrowser::LoopbackGoogleBrowser(OpenUrl openUrl, AfterReturn afterR
       timeout_(timeout) {}
 
 LoopbackGoogleBrowser::~LoopbackGoogleBrowser() {
-  if (run_)
-    settle(run_, std::make_exception_ptr(cancelledFailure()));
   closeServer();
+  // The run is forgotten first: the sign-in it resumes finds nothing of this object to clean.
+  if (const std::shared_ptr<Run> run = std::exchange(run_, nullptr))
+    settle(run, std::make_exception_ptr(cancelledFailure()));
 }
 
 quint16 LoopbackGoogleBrowser::port() const {
@@ -176,9 +181,10 @@ QCoro::Task<QUrl> LoopbackGoogleBrowser::authenticate(BeginStep begin) {
 
 void LoopbackGoogleBrowser::cancel() {
   cancelled_ = true;
-  if (run_)
-    settle(run_, std::make_exception_ptr(cancelledFailure()));
   closeServer();
+  // Last: settling resumes the waiting sign-in at once, and its end may destroy this browser.
+  if (const std::shared_ptr<Run> run = run_)
+    settle(run, std::make_exception_ptr(cancelledFailure()));
 }
 
 void LoopbackGoogleBrowser::settle(const std::shared_ptr<Run>& run, std::exception_ptr failure) {
@@ -190,17 +196,18 @@ void LoopbackGoogleBrowser::settle(const std::shared_ptr<Run>& run, std::excepti
 }
 
 void LoopbackGoogleBrowser::acceptConnections() {
-  while (server_ && server_->hasPendingConnections()) {
+  // Reading a connection may settle the run, whose end may destroy this browser.
+  const QPointer<LoopbackGoogleBrowser> self(this);
+  while (!self.isNull() && server_ && server_->hasPendingConnections()) {
     QTcpSocket* socket = server_->nextPendingConnection();
     if (socket == nullptr)
       break;
-    if (std::ssize(connections_) >= kMaxConnections) {
-      log().info(QStringLiteral("sign-in receiver refused a connection: too many open"));
-      socket->abort();
-      socket->deleteLater();
-      continue;
-    }
+    // A full receiver makes room by closing the connection that has waited longest: idle
+    // connections cannot keep the browser's callback out.
+    if (std::ssize(connections_) >= kMaxConnections)
+      dropOldestConnection();
     auto connection = std::make_unique<Connection>();
+    connection->sequence = ++acceptedCount_;
     const QPointer<QTcpSocket> guarded(socket);
     connection->headTimer.arm(scheduler_.after(kHeadTimeout, [this, guarded] {
       if (!guarded.isNull()) {
@@ -285,6 +292,19 @@ void LoopbackGoogleBrowser::dropConnection(QTcpSocket* socket) {
   connections_.erase(found);
   socket->disconnect(this);
   connection->headTimer.cancel();
+}
+
+void LoopbackGoogleBrowser::dropOldestConnection() {
+  const auto oldest = std::min_element(
+      connections_.begin(), connections_.end(),
+      [](const auto& a, const auto& b) { return a.second->sequence < b.second->sequence; });
+  if (oldest == connections_.end())
+    return;
+  QTcpSocket* socket = oldest->first;
+  log().info(QStringLiteral("sign-in receiver closed its oldest connection to take a new one"));
+  dropConnection(socket);
+  socket->abort();
+  socket->deleteLater();
 }
 
 void LoopbackGoogleBrowser::closeServer() {

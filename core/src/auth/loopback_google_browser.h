@@ -30,9 +30,10 @@ class LoopbackGoogleBrowser final : public QObject, public GoogleAuthBrowser {
 
   // The longest wait for the browser to come back.
   static constexpr Millis kTimeout{600'000};
-  // How long one connection may take to send its request head.
-  static constexpr Millis kHeadTimeout{10'000};
-  // Connections open at once; more are closed at once.
+  // How long one connection may take to send its request head: a browser sends it as soon as
+  // it connects, so an idle connection is closed soon.
+  static constexpr Millis kHeadTimeout{2'000};
+  // Connections open at once; a new one beyond them closes the oldest.
   static constexpr int kMaxConnections = 16;
   static constexpr QByteArrayView kCallbackPrefix = "/oauth/google/";
 
@@ -56,6 +57,7 @@ class LoopbackGoogleBrowser final : public QObject, public GoogleAuthBrowser {
   void readFrom(QTcpSocket* socket);
   void answer(QTcpSocket* socket, bool accepted);
   void dropConnection(QTcpSocket* socket);
+  void dropOldestConnection();
   void closeServer();
   void settle(const std::shared_ptr<Run>& run, std::exception_ptr failure);
 
@@ -66,6 +68,7 @@ class LoopbackGoogleBrowser final : public QObject, public GoogleAuthBrowser {
   std::shared_ptr<Run> run_;
   QPointer<QTcpServer> server_;
   std::map<QTcpSocket*, std::unique_ptr<Connection>> connections_;
+  quint64 acceptedCount_ = 0;
   bool cancelled_ = false;
 };
 

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <algorithm>
 #include <chrono>
 
@@ -283,6 +284,19 @@ QCoro::Task<void> CaptureEntryController::migrate() {
   pending_.clear();
 }
 
+QCoro::Task<void> CaptureEntryController::backUpVersion1(QByteArray bytes) {
+  const QString backup = QDir(folder_).filePath(entries_file::kVersion1BackupName);
+  if (QFileInfo(backup).exists())
+    co_return;
+  // The bytes just read, written like every other file of the application: private and whole.
+  try {
+    co_await atomicWriteBytes(backup, std::move(bytes));
+  } catch (const std::exception& failure) {
+    log_.warning(QStringLiteral("entries version 1 backup could not be written"),
+                 errorText(failure));
+  }
+}
+
 QCoro::Task<void> CaptureEntryController::doLoad() {
   try {
     const QString path = filePath();
@@ -290,13 +304,12 @@ QCoro::Task<void> CaptureEntryController::doLoad() {
       QFile file(path);
       if (!file.open(QIODevice::ReadOnly))
         throw FileIoException(file.errorString());
-      const entries_file::Document document =
-          entries_file::decode(file.readAll(), localZone_, clock_.now());
+      const QByteArray bytes = file.readAll();
+      const entries_file::Document document = entries_file::decode(bytes, localZone_, clock_.now());
       entries_ = document.entries;
       pending_ = document.pendingCancellations;
-      const QString backup = QDir(folder_).filePath(entries_file::kVersion1BackupName);
-      if (document.version == 1 && !QFile::exists(backup) && !QFile::copy(path, backup))
-        log_.warning(QStringLiteral("entries version 1 backup could not be written"));
+      if (document.version == 1)
+        co_await backUpVersion1(bytes);
     } else {
       co_await migrate();
     }

@@ -77,6 +77,8 @@ class CaptureEntryController final : public EntryController {
   QCoro::Task<T> serial(std::function<QCoro::Task<T>()> operation);
 
   QCoro::Task<void> doLoad();
+  // Keeps a version 1 file's bytes once, as "entries.json.pre-vantrel"; a failure is logged.
+  QCoro::Task<void> backUpVersion1(QByteArray bytes);
   QCoro::Task<void> migrate();
   QCoro::Task<EntryItem> doCreate(EntryItem entry, IsCurrent isCurrent);
   QCoro::Task<void> doUpdate(EntryItem entry);

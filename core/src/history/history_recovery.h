@@ -14,8 +14,9 @@ struct HistoryRecoveryOutcome {
   bool operator==(const HistoryRecoveryOutcome&) const = default;
 };
 
-// Meetings that an ended process left running: a transcription still `transcribing` becomes
-// `failed` with "meetingTranscriptionInterruptedMessage", minutes still `generating` become
+// Work that an ended process left running: a transcription still `transcribing` (a meeting's,
+// or a failed dictation's second try) becomes `failed` with
+// "meetingTranscriptionInterruptedMessage", a meeting's minutes still `generating` become
 // `failed` with "meetingMinutesInterruptedMessage". Everything else, the ids and the order
 // stay. Pure.
 HistoryRecoveryOutcome recoverInterruptedWork(const QList<HistoryRecord>& records);

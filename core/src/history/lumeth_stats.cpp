@@ -24,14 +24,14 @@ bool isWordCharacter(char32_t c) {
   return QChar::isLetterOrNumber(c);
 }
 
-bool isTranscribingMeeting(const HistoryRecord& record) {
-  return record.isMeeting() &&
-         record.meetingTranscriptionStatus == MeetingTranscriptionStatus::transcribing;
+// A dictation has these statuses only when its recognition failed and was kept (a stored
+// dictation of an older document always reads as completed).
+bool isTranscribing(const HistoryRecord& record) {
+  return record.meetingTranscriptionStatus == MeetingTranscriptionStatus::transcribing;
 }
 
-bool isFailedMeeting(const HistoryRecord& record) {
-  return record.isMeeting() &&
-         record.meetingTranscriptionStatus == MeetingTranscriptionStatus::failed;
+bool isFailedTranscription(const HistoryRecord& record) {
+  return record.meetingTranscriptionStatus == MeetingTranscriptionStatus::failed;
 }
 
 // The first summary line that says something: not a heading of the general template, not a
@@ -89,9 +89,10 @@ std::optional<QString> LumethStats::durationLabel(const HistoryRecord& record) {
 }
 
 QString LumethStats::bestText(const HistoryRecord& record, const StatsLocalization& localization) {
-  if (isTranscribingMeeting(record))
-    return localization.meetingTranscriptionIsRunning();
-  if (isFailedMeeting(record))
+  if (isTranscribing(record))
+    return record.isMeeting() ? localization.meetingTranscriptionIsRunning()
+                              : localization.transcribingInBackground();
+  if (isFailedTranscription(record))
     return record.meetingTranscriptionError;
   if (const auto edit = record.currentEdit(); edit && !edit->text.isEmpty())
     return edit->text;
@@ -162,9 +163,9 @@ WeeklyVoiceInputMetrics LumethStats::weeklyVoiceInputMetrics(const QList<History
 QString LumethStats::summarySnippet(const HistoryRecord& record,
                                     const StatsLocalization& localization) {
   QString text;
-  if (isTranscribingMeeting(record)) {
+  if (isTranscribing(record)) {
     text = localization.transcribingInBackground();
-  } else if (isFailedMeeting(record)) {
+  } else if (isFailedTranscription(record)) {
     text = record.meetingTranscriptionError.isEmpty() ? localization.transcriptionFailed()
                                                       : record.meetingTranscriptionError;
   } else if (record.isMeeting() && !record.summary.isEmpty()) {

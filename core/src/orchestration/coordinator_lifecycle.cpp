@@ -74,15 +74,21 @@ QCoro::Task<void> CoordinatorLifecycle::start() {
     c_.optimizer->applyPolishLevel(polishLevel);
   });
 
-  // Stored data, permissions, scenes and the overlay's place.
-  co_await startStep(QStringLiteral("history load"), c_.history->load());
-  co_await startStep(QStringLiteral("entries load"), c_.entries->load());
-  co_await startStep(QStringLiteral("answers load"), c_.answers->load());
-  co_await startStep(QStringLiteral("shortcut bindings load"), c_.shortcuts->load());
-  co_await startStep(QStringLiteral("permissions refresh"), refreshPermissionsStep());
-  co_await startStep(QStringLiteral("vocabulary load"), loadVocabularyStep());
-  co_await startStep(QStringLiteral("scene detection"), c_.scenes->start());
-  co_await startStep(QStringLiteral("overlay origin"), c_.overlay->restoreOrigin());
+  // Stored data, permissions, scenes and the overlay's place, one after the other. A quit may
+  // begin during any of them: the start then ends there, leaving the rest to a runtime that is
+  // going away.
+  const StartSteps loads = {
+      {QStringLiteral("history load"), [this] { return c_.history->load(); }},
+      {QStringLiteral("entries load"), [this] { return c_.entries->load(); }},
+      {QStringLiteral("answers load"), [this] { return c_.answers->load(); }},
+      {QStringLiteral("shortcut bindings load"), [this] { return c_.shortcuts->load(); }},
+      {QStringLiteral("permissions refresh"), [this] { return refreshPermissionsStep(); }},
+      {QStringLiteral("vocabulary load"), [this] { return loadVocabularyStep(); }},
+      {QStringLiteral("scene detection"), [this] { return c_.scenes->start(); }},
+      {QStringLiteral("overlay origin"), [this] { return c_.overlay->restoreOrigin(); }},
+  };
+  if (!co_await runStartSteps(loads))
+    co_return;
 
   c_.amend([&](OrvaneCoordinatorState& s) {
     s.meetingSpeakerLabelsEnabled = speakerLabels;
@@ -94,8 +100,13 @@ QCoro::Task<void> CoordinatorLifecycle::start() {
   startStep(QStringLiteral("optimizer context"), [&] { host_.pushOptimizerContext(); });
 
   // Shortcuts and the account session.
-  co_await startStep(QStringLiteral("shortcut registration"), c_.shortcuts->applyRegistration());
-  co_await startStep(QStringLiteral("session restore"), c_.session->restoreIfPossible());
+  const StartSteps session = {
+      {QStringLiteral("shortcut registration"),
+       [this] { return c_.shortcuts->applyRegistration(); }},
+      {QStringLiteral("session restore"), [this] { return c_.session->restoreIfPossible(); }},
+  };
+  if (!co_await runStartSteps(session))
+    co_return;
   const bool signedIn = c_.session->isSignedIn();
   c_.lastSignedIn = signedIn;
   detach(host_.refreshCloudVoiceAvailability(), c_.log,
@@ -121,15 +132,56 @@ QCoro::Task<void> CoordinatorLifecycle::start() {
       c_.log.info(QStringLiteral(
           "Lumeth RecordingSweep skipped: the history could not be read at this start"));
     } else {
-      detach(c_.retention->sweepRecordings(startedAt, recordingActive,
-                                           c_.history->referencedAudioPaths()),
-             c_.log, QStringLiteral("recording sweep failed"));
+      detach(keepMeetingsThenSweep(startedAt, recordingActive), c_.log,
+             QStringLiteral("recording sweep failed"));
     }
     detach(c_.retention->sweepDerivedTemporaryFolders(), c_.log,
            QStringLiteral("temporary folder sweep failed"));
+    detach(c_.retention->sweepInterruptedWrites(), c_.log,
+           QStringLiteral("interrupted write sweep failed"));
   });
 
   c_.publish();
+}
+
+QCoro::Task<void> CoordinatorLifecycle::keepMeetingsThenSweep(Instant startedAt,
+                                                              bool recordingActive) {
+  const std::weak_ptr<const bool> alive = c_.alive;
+  const auto quitting = [&] { return alive.expired() || shutdownStarted_ || disposed_; };
+  // A meeting whose record was never written (the program ended right after its stop) gets a
+  // record now, as an interrupted meeting that can be transcribed again: the sweep would
+  // otherwise delete its recording in a week.
+  const QList<UnreferencedMeetingRecording> meetings =
+      co_await c_.retention->findUnreferencedMeetings(recordingActive,
+                                                      c_.history->referencedAudioPaths());
+  if (quitting())
+    co_return;
+  for (const UnreferencedMeetingRecording& meeting : meetings) {
+    c_.log.info(QStringLiteral("Lumeth MeetingRecovered reason=no_record, audio=") +
+                QString::number(double(meeting.recording.duration.count()) / 1'000'000.0, 'f', 2) +
+                QStringLiteral("s"));
+    co_await c_.history->insertInterruptedMeeting(Shared<MeetingRecording>::of(meeting.recording),
+                                                  meeting.modified,
+                                                  c_.state()->meetingMinutesOptions);
+    if (quitting())
+      co_return;
+  }
+  if (!meetings.isEmpty())
+    c_.publish();
+  co_await c_.retention->sweepRecordings(startedAt, recordingActive,
+                                         c_.history->referencedAudioPaths());
+}
+
+QCoro::Task<bool> CoordinatorLifecycle::runStartSteps(StartSteps steps) {
+  for (const auto& [name, step] : steps) {
+    co_await startStep(name, step());
+    if (shutdownStarted_ || disposed_) {
+      c_.log.info(QStringLiteral("start stopped after \"") + name +
+                  QStringLiteral("\": the quit began"));
+      co_return false;
+    }
+  }
+  co_return true;
 }
 
 QCoro::Task<void> CoordinatorLifecycle::boundedWait(QString name, QCoro::Task<void> step,

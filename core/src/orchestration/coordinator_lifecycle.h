@@ -2,6 +2,9 @@
 
 #include <QCoroTask>
 #include <QString>
+#include <functional>
+#include <utility>
+#include <vector>
 
 #include "core/src/orchestration/coordinator_context.h"
 #include "core/src/orchestration/recording_host_services.h"
@@ -23,7 +26,8 @@ class CoordinatorLifecycle {
       : c_(context), host_(host) {}
 
   // Loads and starts everything, then publishes. A failing step is logged and start goes on
-  // with the next one: start-up never stops on a platform failure.
+  // with the next one: start-up never stops on a platform failure. A quit that begins while it
+  // runs ends it after the step under way.
   QCoro::Task<void> start();
   // Runs once; a later call returns at once. Waits for a meeting stop under way (5 s), a
   // running dictation (2 s), the upload queue (2 s) and the history flush (1 s) at most; a
@@ -38,7 +42,13 @@ class CoordinatorLifecycle {
   QCoro::Task<void> startStep(QString name, QCoro::Task<void> step);
   // Runs a synchronous start step, logging its failure.
   void startStep(const QString& name, const std::function<void()>& step);
+  using StartSteps = std::vector<std::pair<QString, std::function<QCoro::Task<void>()>>>;
+  // Runs the steps in order, each failure logged; false (and no further step) once shutdown or
+  // disposal began.
+  QCoro::Task<bool> runStartSteps(StartSteps steps);
   QCoro::Task<void> refreshPermissionsStep();
+  // Gives the unreferenced meeting recordings their records, then sweeps the recordings folder.
+  QCoro::Task<void> keepMeetingsThenSweep(Instant startedAt, bool recordingActive);
   QCoro::Task<void> loadVocabularyStep();
   QCoro::Task<void> boundedWait(QString name, QCoro::Task<void> step, Millis limit);
   QCoro::Task<void> saveInterruptedMeeting();

@@ -3,6 +3,7 @@
 #include "core/src/meeting/meeting_history_record.h"
 #include "core/src/util/logger.h"
 #include "core/src/util/unsupported_operation_exception.h"
+#include "core/src/voice/failed_dictation.h"
 
 namespace orvane {
 
@@ -240,6 +241,13 @@ QCoro::Task<void> DefaultHistoryController::insertInterruptedMeeting(
           ? factories_.interruptedMeetingRecord(recording, createdAt, minutesDefaults)
           : interruptedMeetingHistoryRecord(recording.get(), createdAt, minutesDefaults.get());
   co_await insert(std::move(record));
+}
+
+QCoro::Task<void> DefaultHistoryController::insertFailedVoiceInput(QString audioPath,
+                                                                   double durationSeconds,
+                                                                   Instant createdAt,
+                                                                   QString failure) {
+  co_await insert(failedDictationRecord(audioPath, durationSeconds, createdAt, failure));
 }
 
 QCoro::Task<void> DefaultHistoryController::dispose() {

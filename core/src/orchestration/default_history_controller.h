@@ -67,7 +67,7 @@ class DefaultHistoryController final : public HistoryController {
   QCoro::Task<HistoryRecord> insert(HistoryRecord record);
   // Replaces the record with `change(record)`; none when there is no such record.
   QCoro::Task<std::optional<HistoryRecord>> update(
-      QString id, std::function<HistoryRecord(const HistoryRecord&)> change);
+      QString id, std::function<HistoryRecord(const HistoryRecord&)> change) override;
   // Stores or (with none) removes a running meeting's progress; nothing is written.
   void setProgress(const QString& id, std::optional<MeetingTranscriptionProgress> progress);
   void clearProgress(const QString& id) { setProgress(id, std::nullopt); }
@@ -81,6 +81,8 @@ class DefaultHistoryController final : public HistoryController {
   QCoro::Task<void> insertInterruptedMeeting(
       Shared<MeetingRecording> recording, Instant createdAt,
       Shared<MeetingMinutesGenerationOptions> minutesDefaults) override;
+  QCoro::Task<void> insertFailedVoiceInput(QString audioPath, double durationSeconds,
+                                           Instant createdAt, QString failure) override;
   QCoro::Task<void> dispose() override;
 
  private:

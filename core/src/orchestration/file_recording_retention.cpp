@@ -8,8 +8,12 @@
 #include <QtConcurrent/QtConcurrentRun>
 #include <optional>
 
+#include "core/src/audio/audio_duration_policy.h"
+#include "core/src/audio/audio_file_duration.h"
+#include "core/src/audio/audio_recording_files.h"
 #include "core/src/audio/audio_recording_retention.h"
 #include "core/src/history/managed_audio.h"
+#include "core/src/util/atomic_write_leftovers.h"
 #include "core/src/util/logger.h"
 
 namespace orvane {
@@ -65,22 +69,34 @@ void logSummary(const QString& tag, const RecordingSweepReport& report) {
             QStringLiteral(", failed=") + QString::number(report.failed.size()));
 }
 
+QStringList canonicalPaths(const QSet<QString>& paths) {
+  QStringList canonical;
+  for (const QString& path : paths)
+    if (!path.isEmpty())
+      canonical << canonicalizePath(path);
+  return canonical;
+}
+
+// The plain files of the recordings folder; none (and a line that `what` could not list it)
+// when the folder is missing or cannot be listed.
+std::optional<QList<Listed>> listRecordings(const QString& folder, const QString& what) {
+  if (!QFileInfo(folder).isDir())
+    return std::nullopt;
+  QString error;
+  std::optional<QList<Listed>> files = listPlainFiles(folder, error);
+  if (!files)
+    kLog.fine(what + QStringLiteral(" could not list ") + folder + QStringLiteral(": ") + error);
+  return files;
+}
+
 RecordingSweepReport sweepRecordingsFolder(const QString& folder, Instant startedAt, Instant now,
                                            const QSet<QString>& referencedPaths) {
-  if (!QFileInfo(folder).isDir())
+  const std::optional<QList<Listed>> files =
+      listRecordings(folder, QStringLiteral("recording sweep"));
+  if (!files)
     return {};
-  QString error;
-  const std::optional<QList<Listed>> files = listPlainFiles(folder, error);
-  if (!files) {
-    kLog.fine(QStringLiteral("recording sweep could not list ") + folder + QStringLiteral(": ") +
-              error);
-    return {};
-  }
   // Compared by canonical path, so an equivalent spelling of a referenced path still counts.
-  QStringList referenced;
-  for (const QString& path : referencedPaths)
-    if (!path.isEmpty())
-      referenced << canonicalizePath(path);
+  const QStringList referenced = canonicalPaths(referencedPaths);
   std::vector<AudioRecordingCandidate> candidates;
   QHash<QString, QString> originalOf;
   for (const Listed& file : *files) {
@@ -135,6 +151,46 @@ RecordingSweepReport sweepTempFolders(const QStringList& folders, Instant now) {
   return report;
 }
 
+QList<UnreferencedMeetingRecording> unreferencedMeetingsIn(const QString& folder,
+                                                           const QSet<QString>& referencedPaths) {
+  const std::optional<QList<Listed>> files =
+      listRecordings(folder, QStringLiteral("meeting recovery"));
+  if (!files)
+    return {};
+  const QStringList referenced = canonicalPaths(referencedPaths);
+  QList<UnreferencedMeetingRecording> found;
+  for (const Listed& file : *files) {
+    const std::optional<AudioRecordingFileName> name = AudioRecordingFiles::parse(file.path);
+    if (!name || name->mode != RecordingMode::multiSpeaker ||
+        referenced.contains(canonicalizePath(file.path)))
+      continue;
+    // Readable: its headers state a length (a file cut off while recording does not).
+    const std::optional<double> seconds = audioFileDurationSeconds(file.path);
+    if (!seconds)
+      continue;
+    const Duration duration(static_cast<qint64>(*seconds * 1'000'000.0));
+    if (!AudioDurationPolicy::isLongEnough(duration, RecordingMode::multiSpeaker))
+      continue;
+    found << UnreferencedMeetingRecording{MeetingRecording{file.path, duration, name->format},
+                                          file.modified};
+  }
+  return found;
+}
+
+void sweepInterruptedWritesIn(const QString& appData, int depth, const QString& recordings) {
+  AtomicWriteLeftovers outcome = removeAtomicWriteLeftovers(appData, depth);
+  // The recordings folder may lie elsewhere; its files are all directly inside it.
+  const AtomicWriteLeftovers inRecordings = removeAtomicWriteLeftovers(recordings, 0);
+  outcome.removed += inRecordings.removed;
+  outcome.failed += inRecordings.failed;
+  for (const QString& path : outcome.failed)
+    kLog.fine(QStringLiteral("interrupted write sweep skipped ") + path);
+  if (!outcome.removed.isEmpty() || !outcome.failed.isEmpty())
+    kLog.info(QStringLiteral("Lumeth InterruptedWriteSweep deleted=") +
+              QString::number(outcome.removed.size()) + QStringLiteral(", failed=") +
+              QString::number(outcome.failed.size()));
+}
+
 }  // namespace
 
 QCoro::Task<RecordingSweepReport> FileRecordingRetention::sweepUnreferencedRecordings(
@@ -163,6 +219,20 @@ QCoro::Task<void> FileRecordingRetention::sweepRecordings(Instant startedAt, boo
 
 QCoro::Task<void> FileRecordingRetention::sweepDerivedTemporaryFolders() {
   co_await sweepDerivedTempDirectories();
+}
+
+QCoro::Task<void> FileRecordingRetention::sweepInterruptedWrites() {
+  co_await QtConcurrent::run(sweepInterruptedWritesIn, paths_.appDataDir(), kInterruptedWriteDepth,
+                             paths_.recordingsDir());
+}
+
+QCoro::Task<QList<UnreferencedMeetingRecording>> FileRecordingRetention::findUnreferencedMeetings(
+    bool recordingActive, QSet<QString> referencedPaths) {
+  // The file being written is unreferenced until its meeting ends.
+  if (recordingActive)
+    co_return QList<UnreferencedMeetingRecording>();
+  co_return co_await QtConcurrent::run(unreferencedMeetingsIn, paths_.recordingsDir(),
+                                       std::move(referencedPaths));
 }
 
 }  // namespace orvane

@@ -11,10 +11,14 @@ namespace orvane {
 // record refers to (dictation and quick-capture files of an earlier run, meetings after a
 // week); the two upload temporary folders lose files older than an hour. Only plain files
 // directly in those folders are looked at: symbolic links and folders are never followed or
-// deleted. The folder work runs on a worker thread.
+// deleted. The folder work runs on a worker thread. Temporary files of interrupted atomic writes
+// are removed from the application-data folder and the folders below it.
 class FileRecordingRetention final : public RecordingRetention {
  public:
   static constexpr std::chrono::seconds kTempFileAge{3600};
+
+  // How deep below the application-data folder interrupted writes are looked for.
+  static constexpr int kInterruptedWriteDepth = 3;
 
   FileRecordingRetention(const Clock& clock, const AppPaths& paths)
       : clock_(clock), paths_(paths) {}
@@ -22,6 +26,9 @@ class FileRecordingRetention final : public RecordingRetention {
   QCoro::Task<void> sweepRecordings(Instant startedAt, bool recordingActive,
                                     QSet<QString> referencedPaths) override;
   QCoro::Task<void> sweepDerivedTemporaryFolders() override;
+  QCoro::Task<void> sweepInterruptedWrites() override;
+  QCoro::Task<QList<UnreferencedMeetingRecording>> findUnreferencedMeetings(
+      bool recordingActive, QSet<QString> referencedPaths) override;
 
   // The sweeps with their reports.
   QCoro::Task<RecordingSweepReport> sweepUnreferencedRecordings(Instant startedAt,

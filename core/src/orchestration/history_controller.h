@@ -4,6 +4,7 @@
 #include <QObject>
 #include <QSet>
 #include <QString>
+#include <functional>
 #include <optional>
 
 #include "core/src/history/managed_audio.h"
@@ -65,6 +66,15 @@ class HistoryController : public QObject {
   virtual QCoro::Task<void> insertInterruptedMeeting(
       Shared<MeetingRecording> recording, Instant createdAt,
       Shared<MeetingMinutesGenerationOptions> minutesDefaults) = 0;
+  // Stores a dictation whose recognition failed: a single-speaker record of the recording,
+  // created at `createdAt`, with empty texts and the transcription failed with `failure` (a
+  // message key or a text), first in the list; completes when written.
+  virtual QCoro::Task<void> insertFailedVoiceInput(QString audioPath, double durationSeconds,
+                                                   Instant createdAt, QString failure) = 0;
+  // Replaces the record with `change(record)` and writes the list; none when there is no such
+  // record.
+  virtual QCoro::Task<std::optional<HistoryRecord>> update(
+      QString id, std::function<HistoryRecord(const HistoryRecord&)> change) = 0;
 
   virtual QCoro::Task<void> dispose() = 0;
 

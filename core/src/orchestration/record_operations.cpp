@@ -5,7 +5,10 @@
 #include "core/src/meeting/meeting_keyterm_limits.h"
 #include "core/src/orchestration/orvane_toasts.h"
 #include "core/src/settings/settings_key_registry.h"
+#include "core/src/util/detach.h"
 #include "core/src/util/state_exception.h"
+#include "core/src/voice/failed_dictation.h"
+#include "core/src/voice/voice_input_texts.h"
 
 namespace orvane {
 
@@ -86,6 +89,74 @@ QCoro::Task<bool> RecordOperations::retryMeetingTranscription(QString id) {
   co_return co_await c_.meetingWorkflow->retryTranscription(
       std::move(id), std::move(keyTerms), state->meetingSpeakerLabelsEnabled,
       state->meetingStreamingTranscriptionEnabled);
+}
+
+QCoro::Task<bool> RecordOperations::retryDictationTranscription(QString id) {
+  const std::weak_ptr<const bool> alive = c_.alive;
+  const SharedList<HistoryRecord> records = c_.history->records();
+  const HistoryRecord* record = findRecord(records, id);
+  // Only a kept failure is retried, and never beside a dictation that uses the same polishing.
+  if (!record || record->isMeeting() ||
+      record->meetingTranscriptionStatus != MeetingTranscriptionStatus::failed ||
+      record->audioFilePath.isEmpty() || c_.voiceInput->isRunInProgress() || c_.isShuttingDown)
+    co_return false;
+  const QString path = record->audioFilePath;
+  co_await c_.history->update(id, [](const HistoryRecord& failed) {
+    HistoryRecord running = failed;
+    running.meetingTranscriptionStatus = MeetingTranscriptionStatus::transcribing;
+    running.meetingTranscriptionError.clear();
+    return running;
+  });
+  if (alive.expired())
+    co_return true;
+  c_.publish();
+  RecordingStartFacts facts;
+  facts.scenes = c_.scenes->selection();
+  facts.polishLevel = c_.state()->voiceInputPolishLevel;
+  facts.vocabulary = c_.state()->vocabulary;
+  facts.protectedTerms = host_.protectedTermSnapshot();
+  detach(transcribeDictationAgain(std::move(id), path, std::move(facts)), c_.log,
+         QStringLiteral("transcribing a dictation again failed"));
+  co_return true;
+}
+
+QCoro::Task<void> RecordOperations::transcribeDictationAgain(QString id, QString path,
+                                                             RecordingStartFacts facts) {
+  const std::weak_ptr<const bool> alive = c_.alive;
+  std::optional<SpeechTextEnvelope> recognised;
+  QString failure;
+  try {
+    recognised = co_await c_.voiceInput->transcribeRecording(path, std::move(facts));
+  } catch (const std::exception& error) {
+    c_.log.warning(QStringLiteral("Lumeth VoiceInputRetry failed, error=") +
+                   QString::fromUtf8(error.what()));
+    failure = storedFailureText(describeVoiceInputError(error));
+  }
+  if (alive.expired())
+    co_return;
+  const bool usable = recognised && recognised->hasUsableText();
+  if (recognised && !usable)
+    failure = QStringLiteral("uiNoSpeechDetected");
+  const auto change = [&](const HistoryRecord& running) {
+    HistoryRecord done = running;
+    if (usable) {
+      done.rawTranscript = recognised->rawTranscript;
+      done.optimizedText = recognised->optimizedText;
+      done.meetingTranscriptionStatus = MeetingTranscriptionStatus::completed;
+      done.meetingTranscriptionError.clear();
+      // The new texts are content the upload has not seen.
+      done.upload.reenqueueForNewEdit();
+    } else {
+      done.meetingTranscriptionStatus = MeetingTranscriptionStatus::failed;
+      done.meetingTranscriptionError = failure;
+    }
+    return done;
+  };
+  co_await c_.history->update(id, change);
+  if (alive.expired())
+    co_return;
+  c_.uploads->recount();
+  c_.publish();
 }
 
 void RecordOperations::refreshContentUploadSummary() {

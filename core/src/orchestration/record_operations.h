@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "core/src/orchestration/coordinator_context.h"
+#include "core/src/orchestration/recording_facts.h"
 #include "core/src/orchestration/recording_host_services.h"
 #include "core/src/util/instant.h"
 
@@ -24,6 +25,10 @@ class RecordOperations {
   QCoro::Task<void> clearHistory();
   QCoro::Task<bool> recordUserEdit(std::optional<Duration> editDuration, QString id, QString text);
   QCoro::Task<bool> retryMeetingTranscription(QString id);
+  // A dictation whose recognition failed is recognised again from its recording: false unless
+  // the record is such a dictation with a recording and no dictation runs now. The record shows
+  // the transcription running, then the texts or the new failure.
+  QCoro::Task<bool> retryDictationTranscription(QString id);
   void refreshContentUploadSummary();
 
   void setMeetingAutoSummaryEnabled(bool value);
@@ -40,6 +45,7 @@ class RecordOperations {
 
  private:
   QCoro::Task<void> replaceVocabulary(QList<VocabularyTerm> terms);
+  QCoro::Task<void> transcribeDictationAgain(QString id, QString path, RecordingStartFacts facts);
 
   CoordinatorContext& c_;
   RecordingHostServices& host_;

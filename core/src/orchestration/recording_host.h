@@ -50,6 +50,10 @@ class RecordingHost {
   // Stores a dictation result in the history and makes it the latest result.
   virtual QCoro::Task<Shared<HistoryRecord>> persistVoiceInputResult(
       Shared<SpeechTextEnvelope> envelope, QString audioPath, double durationSeconds) = 0;
+  // Stores a dictation whose recognition failed, with its recording and the failure (a message
+  // key or a text), so that it can be transcribed again from the history.
+  virtual QCoro::Task<void> persistFailedVoiceInput(QString audioPath, double durationSeconds,
+                                                    QString failure) = 0;
   virtual void recordVoiceInputLatencyReport(const QString& line) = 0;
   // Shows a toast for `autoDismissAfter` (6 s when absent).
   virtual void presentToast(ToastItem toast, std::optional<Millis> autoDismissAfter) = 0;

@@ -79,6 +79,18 @@ QCoro::Task<Shared<HistoryRecord>> RecordingHostServices::persistVoiceInputResul
   co_return Shared<HistoryRecord>(record);
 }
 
+QCoro::Task<void> RecordingHostServices::persistFailedVoiceInput(QString audioPath,
+                                                                 double durationSeconds,
+                                                                 QString failure) {
+  const std::weak_ptr<const bool> alive = c_.alive;
+  co_await c_.history->insertFailedVoiceInput(std::move(audioPath), durationSeconds,
+                                              c_.ports.clock.now(), std::move(failure));
+  if (alive.expired())
+    co_return;
+  c_.uploads->recount();
+  c_.publish();
+}
+
 void RecordingHostServices::recordVoiceInputLatencyReport(const QString& line) {
   c_.log.info(line);
   c_.publish([&](OrvaneCoordinatorState& s) { s.lastVoiceInputLatencyReport = line; });

@@ -35,6 +35,8 @@ class RecordingHostServices final : public RecordingHost {
   QCoro::Task<Shared<HistoryRecord>> persistVoiceInputResult(Shared<SpeechTextEnvelope> envelope,
                                                              QString audioPath,
                                                              double durationSeconds) override;
+  QCoro::Task<void> persistFailedVoiceInput(QString audioPath, double durationSeconds,
+                                            QString failure) override;
   void recordVoiceInputLatencyReport(const QString& line) override;
   void presentToast(ToastItem toast, std::optional<Millis> autoDismissAfter) override;
   void setCloudVoiceAvailability(CloudVoiceAvailability availability) override;

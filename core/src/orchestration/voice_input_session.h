@@ -3,6 +3,7 @@
 #include <QCoroTask>
 
 #include "core/src/orchestration/recording_facts.h"
+#include "core/src/voice/speech_text_envelope.h"
 
 namespace orvane {
 
@@ -24,6 +25,11 @@ class VoiceInputSession {
   virtual QCoro::Task<void> cancel() = 0;
   // Completes when the run in progress has its outcome (at once when none runs).
   virtual QCoro::Task<void> runFinished() = 0;
+  // Recognises a kept recording again with the recogniser chosen now, as a dictation would be
+  // (the same time limit), and polishes the text. Fails as a dictation's recognition fails;
+  // the texts are empty when no speech was recognised.
+  virtual QCoro::Task<SpeechTextEnvelope> transcribeRecording(QString path,
+                                                              RecordingStartFacts facts) = 0;
 };
 
 }  // namespace orvane

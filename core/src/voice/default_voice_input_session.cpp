@@ -16,6 +16,7 @@
 #include "core/src/util/orvane_exception.h"
 #include "core/src/util/private_directories.h"
 #include "core/src/util/with_timeout.h"
+#include "core/src/voice/failed_dictation.h"
 #include "core/src/voice/voice_input_asr_provider.h"
 #include "core/src/voice/voice_input_operation_timeout.h"
 #include "core/src/voice/voice_input_processing_mode.h"
@@ -133,7 +134,8 @@ void DefaultVoiceInputSession::applyContext(TextOptimizationClient& optimizer,
   optimizer.applyProtectedTerms(context.protectedTerms);
 }
 
-QCoro::Task<bool> DefaultVoiceInputSession::start(RecordingStartFacts facts) {
+VoiceInputStartContext DefaultVoiceInputSession::contextFor(
+    const RecordingStartFacts& facts) const {
   const VoiceInputChoices choices = parts_.choices ? parts_.choices() : VoiceInputChoices{};
   VoiceInputStartContext context;
   context.scene = facts.scenes.isSet() ? facts.scenes->resolvedVoiceInputScene()
@@ -144,7 +146,50 @@ QCoro::Task<bool> DefaultVoiceInputSession::start(RecordingStartFacts facts) {
   for (const VocabularyTerm& term : facts.vocabulary.get())
     context.recognition.hotWords << term.term;
   context.protectedTerms = facts.protectedTerms;
-  co_return co_await startWith(std::move(context));
+  return context;
+}
+
+QCoro::Task<bool> DefaultVoiceInputSession::start(RecordingStartFacts facts) {
+  co_return co_await startWith(contextFor(facts));
+}
+
+QCoro::Task<SpeechTextEnvelope> DefaultVoiceInputSession::transcribeRecording(
+    QString path, RecordingStartFacts facts) {
+  const std::weak_ptr<const bool> alive = alive_;
+  const VoiceInputStartContext context = contextFor(facts);
+  const CancellationToken token;
+  SpeechTextEnvelope recognised;
+  try {
+    QCoro::Task<SpeechTextEnvelope> asr = recogniseFile(path, context, token);
+    recognised = co_await withTimeout(parts_.scheduler, std::move(asr), kRecognitionTimeout);
+  } catch (const TimeoutException&) {
+    token.cancel();
+    throw VoiceInputOperationTimeout(QStringLiteral("uiVoiceInputTranscription"));
+  }
+  if (alive.expired() || !recognised.hasUsableText())
+    co_return recognised;
+  applyContext(parts_.finalOptimizer, context);
+  const FinalTextPolishOutcome polished =
+      co_await polishFinalText(parts_.finalOptimizer, parts_.scheduler, recognised);
+  co_return polished.envelope;
+}
+
+QCoro::Task<SpeechTextEnvelope> DefaultVoiceInputSession::recogniseFile(
+    QString path, VoiceInputStartContext context, CancellationToken token) {
+  if (context.recognition.provider == VoiceInputASRProvider::server) {
+    if (!parts_.transcription)
+      throw OrvaneException(QStringLiteral("no ASR provider is available for voice input"));
+    co_return co_await parts_.transcription->transcribeVoiceInput(path, token,
+                                                                  context.recognition.hotWords);
+  }
+  if (!parts_.recognizer)
+    throw SpeechRecognitionException(
+        SpeechRecognitionFailure::modelMissing,
+        QStringLiteral("Local speech recognition is unavailable. Restore the local model or "
+                       "choose cloud recognition."));
+  const SpeechRecognitionResult result =
+      co_await parts_.recognizer->transcribeFile(path, token, context.recognition.hotWords);
+  co_return envelopeOfRecognition(result);
 }
 
 QCoro::Task<bool> DefaultVoiceInputSession::startWith(VoiceInputStartContext context) {
@@ -544,6 +589,12 @@ QCoro::Task<void> DefaultVoiceInputSession::process(quint64 generation,
                                    failureText, false, std::nullopt, nullptr, std::nullopt);
     if (alive.expired())
       co_return;
+    // What the person said is kept when recognition failed: the recording and a record that
+    // can be transcribed again from the history.
+    if (!recognised && !saved)
+      saved = co_await keepFailedDictation(result.path, audioSeconds, *failureMessage);
+    if (alive.expired())
+      co_return;
     co_await recoverFromTerminalFailure(*failureMessage);
     if (alive.expired())
       co_return;
@@ -714,6 +765,21 @@ void DefaultVoiceInputSession::dismissSilently(double audioSeconds, const QStrin
   host_.setActiveRecordingMode(std::nullopt);
   host_.setRecorderState(RecorderIdle{});
   host_.hideOverlay();
+}
+
+QCoro::Task<bool> DefaultVoiceInputSession::keepFailedDictation(QString path, double audioSeconds,
+                                                                LocalizedMessage failure) {
+  if (path.isEmpty())
+    co_return false;
+  try {
+    co_await host_.persistFailedVoiceInput(path, audioSeconds, storedFailureText(failure));
+  } catch (const std::exception& error) {
+    log_.warning(QStringLiteral("the failed dictation could not be kept: ") + errorText(error));
+    co_return false;
+  }
+  log_.info(QStringLiteral("Lumeth VoiceInput kept for another transcription, audio=") +
+            QString::number(audioSeconds, 'f', 2) + QStringLiteral("s"));
+  co_return true;
 }
 
 QCoro::Task<void> DefaultVoiceInputSession::discardRecording(QString path) {

@@ -99,6 +99,8 @@ class DefaultVoiceInputSession final : public VoiceInputSession {
   void stop() override;
   QCoro::Task<void> cancel() override;
   QCoro::Task<void> runFinished() override;
+  QCoro::Task<SpeechTextEnvelope> transcribeRecording(QString path,
+                                                      RecordingStartFacts facts) override;
 
   // Starts with an explicit context (the facts are turned into one with the settings' choices).
   QCoro::Task<bool> startWith(VoiceInputStartContext context);
@@ -115,7 +117,12 @@ class DefaultVoiceInputSession final : public VoiceInputSession {
   };
   struct Timings;
 
+  // The context of a dictation started now with these facts (the settings' current choices).
+  VoiceInputStartContext contextFor(const RecordingStartFacts& facts) const;
   void applyContext(TextOptimizationClient& optimizer, const VoiceInputStartContext& context);
+  // Recognises a whole recording: the cloud's batch upload or the on-device recogniser.
+  QCoro::Task<SpeechTextEnvelope> recogniseFile(QString path, VoiceInputStartContext context,
+                                                CancellationToken token);
   void startCloudStream(AudioCaptureSession& capture, const QString& path,
                         const VoiceInputStartContext& context);
   QCoro::Task<void> finishStopping();
@@ -145,6 +152,10 @@ class DefaultVoiceInputSession final : public VoiceInputSession {
                                           SpeechTextEnvelope envelope);
   void dismissSilently(double audioSeconds, const QString& reason);
   QCoro::Task<void> discardRecording(QString path);
+  // Stores the recording of a run whose recognition failed as a failed dictation; false when
+  // it could not be stored (the recording then goes as any other).
+  QCoro::Task<bool> keepFailedDictation(QString path, double audioSeconds,
+                                        LocalizedMessage failure);
   QCoro::Task<void> abandonAfterCancel(std::shared_ptr<AudioCaptureSession> capture,
                                        std::shared_ptr<VoiceRecognitionRun> run);
   QCoro::Task<void> recoverFromTerminalFailure(LocalizedMessage message);

@@ -4,7 +4,9 @@
 #include <QHostAddress>
 #include <QRegularExpression>
 #include <QTcpSocket>
+#include <memory>
 #include <optional>
+#include <vector>
 
 #include "core/src/api/api_exception.h"
 #include "core/src/api/api_localized_exception.h"
@@ -239,7 +241,7 @@ INSTANTIATE_TEST_SUITE_P(
                     }}),
     [](const ::testing::TestParamInfo<RefusedCase>& info) { return info.param.name; });
 
-TEST_F(LoopbackBrowserTest, AClientThatNeverFinishesItsHeadIsClosedAfterTenSeconds) {
+TEST_F(LoopbackBrowserTest, AClientThatNeverFinishesItsHeadIsClosedAfterTheHeadTimeout) {
   start();
   waitForOpen();
   QTcpSocket slow;
@@ -255,6 +257,28 @@ TEST_F(LoopbackBrowserTest, AClientThatNeverFinishesItsHeadIsClosedAfterTenSecon
   runTask(waitUntil([&] { return slow.state() == QAbstractSocket::UnconnectedState; }));
   EXPECT_FALSE(outcome.done);
   browser.cancel();
+}
+
+// Local programs (or a browser's speculative connections) holding every place of the receiver
+// with connections that send nothing: the browser's callback is still answered at once, with
+// no virtual time passing.
+TEST_F(LoopbackBrowserTest, IdleConnectionsDoNotKeepTheCallbackWaiting) {
+  start();
+  waitForOpen();
+  std::vector<std::unique_ptr<QTcpSocket>> idle;
+  for (int i = 0; i < LoopbackGoogleBrowser::kMaxConnections; ++i) {
+    idle.push_back(std::make_unique<QTcpSocket>());
+    idle.back()->connectToHost(QHostAddress(QHostAddress::LocalHost), port());
+  }
+  // Each accepted connection arms its head timer (the run's own time-out is one more).
+  runTask(waitUntil(
+      [&] { return scheduler.pendingCount() >= LoopbackGoogleBrowser::kMaxConnections + 1; }));
+
+  const QByteArray response = exchange(port(), get(callbackPath() + kQuery, port()));
+
+  EXPECT_TRUE(response.startsWith("HTTP/1.1 200 OK\r\n")) << response.toStdString();
+  runTask(waitUntil([&] { return outcome.done; }));
+  EXPECT_TRUE(outcome.callback.has_value());
 }
 
 TEST_F(LoopbackBrowserTest, TheTimeOutFailsWithItsMessageAndClosesThePort) {

@@ -36,6 +36,8 @@ TEST_P(RequestHeadTest, ReadsInOnePieceAndByteByByteAlike) {
 }
 
 const QByteArray kPad(8 * 1024, 'a');
+// A head with a NUL byte inside a header value (the literal's own terminator left out).
+constexpr char kNulInHeader[] = "GET / HTTP/1.1\r\nX: a\0b\r\n\r\n";
 
 INSTANTIATE_TEST_SUITE_P(
     Table, RequestHeadTest,
@@ -62,7 +64,7 @@ INSTANTIATE_TEST_SUITE_P(
             "ControlInTarget", QByteArray("GET /a\x01 HTTP/1.1\r\n\r\n"), Status::malformed, {}},
         HeadCase{"NotHttp1", "GET / HTTP/2\r\n\r\n", Status::malformed, {}},
         HeadCase{"NulInHeader",
-                 QByteArray("GET / HTTP/1.1\r\nX: a\0b\r\n\r\n", 28),
+                 QByteArray(kNulInHeader, sizeof kNulInHeader - 1),
                  Status::malformed,
                  {}},
         HeadCase{"OverTheCapUnfinished", "GET / HTTP/1.1\r\nX: " + kPad, Status::tooLarge, {}},

@@ -50,8 +50,10 @@ TEST_F(CoordinatorStartTest, StartRunsItsStepsInOrderAndPublishesOnce) {
       QStringLiteral("firstRun.resolve"),
       QStringLiteral("uploads.start"),
       QStringLiteral("meetingWorkflow.backfillMissingMeetingTitles"),
+      QStringLiteral("retention.findUnreferencedMeetings"),
       QStringLiteral("retention.sweepRecordings"),
       QStringLiteral("retention.sweepDerivedTemporaryFolders"),
+      QStringLiteral("retention.sweepInterruptedWrites"),
   };
   EXPECT_EQ(fakes.log.calls, expectedOrder);
   EXPECT_TRUE(overlayPort.origins.isEmpty());  // on Linux the native side keeps the origin
@@ -107,7 +109,7 @@ TEST_F(CoordinatorStartTest, FailingStepsAreLoggedAndStartStillEndsWithItsPublis
 
   runTask(coordinator->start());
 
-  EXPECT_EQ(fakes.log.calls.constLast(), QStringLiteral("retention.sweepDerivedTemporaryFolders"));
+  EXPECT_EQ(fakes.log.calls.constLast(), QStringLiteral("retention.sweepInterruptedWrites"));
   EXPECT_EQ(fakes.log.count(QStringLiteral("firstRun.resolve")), 1);
   EXPECT_EQ(fakes.log.count(QStringLiteral("uploads.start")), 1);
   ASSERT_FALSE(published.empty());

@@ -77,6 +77,11 @@ QCoro::Task<bool> FakeCoordinator::retryMeetingTranscription(QString id) {
   co_await recorded;
   co_return answer;
 }
+QCoro::Task<bool> FakeCoordinator::retryDictationTranscription(QString id) {
+  auto recorded = call(QStringLiteral("retryDictationTranscription(") + id + u')');
+  co_await recorded;
+  co_return answer;
+}
 void FakeCoordinator::refreshContentUploadSummary() {
   log.add(QStringLiteral("refreshContentUploadSummary"));
 }

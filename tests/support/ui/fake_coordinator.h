@@ -43,6 +43,7 @@ class FakeCoordinator final : public CoordinatorApi {
   QCoro::Task<bool> recordUserEdit(std::optional<Duration> editDuration, QString id,
                                    QString text) override;
   QCoro::Task<bool> retryMeetingTranscription(QString id) override;
+  QCoro::Task<bool> retryDictationTranscription(QString id) override;
   void refreshContentUploadSummary() override;
   void setMeetingAutoSummaryEnabled(bool value) override;
   void setMeetingStreamingTranscriptionEnabled(bool value) override;

@@ -52,6 +52,8 @@ class CoordinatorApi {
   virtual QCoro::Task<bool> recordUserEdit(std::optional<Duration> editDuration, QString id,
                                            QString text) = 0;
   virtual QCoro::Task<bool> retryMeetingTranscription(QString id) = 0;
+  // Recognises a dictation whose recognition failed again from its recording.
+  virtual QCoro::Task<bool> retryDictationTranscription(QString id) = 0;
   virtual void refreshContentUploadSummary() = 0;
   virtual void setMeetingAutoSummaryEnabled(bool value) = 0;
   virtual void setMeetingStreamingTranscriptionEnabled(bool value) = 0;

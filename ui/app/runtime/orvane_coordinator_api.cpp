@@ -50,6 +50,9 @@ QCoro::Task<bool> OrvaneCoordinatorApi::recordUserEdit(std::optional<Duration> e
 QCoro::Task<bool> OrvaneCoordinatorApi::retryMeetingTranscription(QString id) {
   return c_.records().retryMeetingTranscription(std::move(id));
 }
+QCoro::Task<bool> OrvaneCoordinatorApi::retryDictationTranscription(QString id) {
+  return c_.records().retryDictationTranscription(std::move(id));
+}
 void OrvaneCoordinatorApi::refreshContentUploadSummary() {
   c_.records().refreshContentUploadSummary();
 }

@@ -195,16 +195,17 @@ QString HistoryDetailView::headerSubtitle(const HistoryRecord& record, const App
                                           const StatsLocalization& stats) {
   const QString recordedAt = formatDate(record.createdAt, DatePattern::yMMMd, localeName) + u' ' +
                              formatDate(record.createdAt, DatePattern::jm, localeName);
+  const LocalizedArgs at{{QStringLiteral("recordedAt"), recordedAt}};
+  // A dictation is transcribing or failed only when its recognition failed and was kept.
+  if (record.meetingTranscriptionStatus == MeetingTranscriptionStatus::transcribing)
+    return l10n.lookup(QStringLiteral("ui1Transcribing"), at);
+  if (record.meetingTranscriptionStatus == MeetingTranscriptionStatus::failed)
+    return l10n.lookup(QStringLiteral("ui1TranscriptionFailed"), at);
   if (!record.isMeeting())
     return l10n.lookup(QStringLiteral("ui12DWords"),
                        {{QStringLiteral("recordedAt"), recordedAt},
                         {QStringLiteral("wordCount"),
                          LumethStats::wordCount(LumethStats::bestText(record, stats))}});
-  const LocalizedArgs at{{QStringLiteral("recordedAt"), recordedAt}};
-  if (record.meetingTranscriptionStatus == MeetingTranscriptionStatus::transcribing)
-    return l10n.lookup(QStringLiteral("ui1Transcribing"), at);
-  if (record.meetingTranscriptionStatus == MeetingTranscriptionStatus::failed)
-    return l10n.lookup(QStringLiteral("ui1TranscriptionFailed"), at);
   if (record.segments.isEmpty())
     return l10n.lookup(QStringLiteral("ui1Transcript"), at);
   return recordedAt + QStringLiteral(" · ") +
@@ -318,17 +319,27 @@ void HistoryDetailView::rebuild() {
 
   const HistoryTab tab = selectedTab();
   tabs_->setTabs(historyTabsFor(record_), tab);
-  tools_->setVisible(tab == HistoryTab::transcript);
+  // A kept failed dictation is transcribed again from its text tab.
+  const bool keptDictation = !record_.isMeeting() && keptDictationStatus(record_);
+  tools_->setVisible(tab == HistoryTab::transcript ||
+                     (keptDictation && tab == HistoryTab::polished));
+  export_->setVisible(record_.isMeeting());
   export_->setLabel(l10n.string(QStringLiteral("uiExportTXT")));
   export_->setToolTip(l10n.string(QStringLiteral("uiExportTimestampedSpeakerTranscript")));
   export_->setOnPressed(onlyWhen(canExportTranscript(record_), [this] { exportTranscript(); }));
   retranscribe_->setLabel(l10n.string(QStringLiteral("uiRetranscribe")));
-  retranscribe_->setToolTip(l10n.string(editing_
-                                            ? QStringLiteral("uiSaveOrCancelYourCorrectionFirst")
-                                            : QStringLiteral("uiRetryMeetingTranscription")));
-  retranscribe_->setOnPressed(onlyWhen(canRetranscribe(record_, editing_), [this] {
-    detach(withoutAnswer(context_.coordinator().retryMeetingTranscription(record_.id)), detailLog(),
-           QStringLiteral("retranscribing failed"));
+  retranscribe_->setToolTip(
+      l10n.string(editing_              ? QStringLiteral("uiSaveOrCancelYourCorrectionFirst")
+                  : record_.isMeeting() ? QStringLiteral("uiRetryMeetingTranscription")
+                                        : QStringLiteral("uiRetryTranscript")));
+  const bool canRetry = canRetranscribe(record_, editing_) &&
+                        (record_.isMeeting() ||
+                         record_.meetingTranscriptionStatus == MeetingTranscriptionStatus::failed);
+  retranscribe_->setOnPressed(onlyWhen(canRetry, [this] {
+    CoordinatorApi& coordinator = context_.coordinator();
+    detach(withoutAnswer(record_.isMeeting() ? coordinator.retryMeetingTranscription(record_.id)
+                                             : coordinator.retryDictationTranscription(record_.id)),
+           detailLog(), QStringLiteral("retranscribing failed"));
   }));
 
   copy_->setLabel(l10n.string(copyTitleKeyForTab(record_, tab)));
@@ -365,7 +376,10 @@ void HistoryDetailView::rebuildBody() {
   const AppL10n l10n = context_.l10n();
   switch (selectedTab()) {
     case HistoryTab::polished:
-      bodyColumn_->addWidget(editableBody(false, nullptr));
+      if (QWidget* status = keptDictationBody())
+        bodyColumn_->addWidget(status);
+      else
+        bodyColumn_->addWidget(editableBody(false, nullptr));
       break;
     case HistoryTab::transcript:
       bodyColumn_->addWidget(transcriptBody(reached));
@@ -385,6 +399,27 @@ void HistoryDetailView::rebuildBody() {
                                               l10n.string(QStringLiteral("uiNoContentAvailable"))));
       break;
   }
+}
+
+bool HistoryDetailView::keptDictationStatus(const HistoryRecord& record) {
+  return record.meetingTranscriptionStatus == MeetingTranscriptionStatus::failed ||
+         record.meetingTranscriptionStatus == MeetingTranscriptionStatus::transcribing;
+}
+
+QWidget* HistoryDetailView::keptDictationBody() {
+  if (record_.isMeeting() || !keptDictationStatus(record_))
+    return nullptr;
+  const AppL10n l10n = context_.l10n();
+  if (record_.meetingTranscriptionStatus == MeetingTranscriptionStatus::transcribing)
+    return new StatusCard(theme_, context_.motion(),
+                          l10n.string(QStringLiteral("uiTranscribingSpeech")),
+                          l10n.string(QStringLiteral("uiTranscribingInBackground")), true);
+  const StoredErrorLookup lookup = [&l10n](const QString& text) { return l10n.string(text); };
+  const QString error = resolveStoredError(record_.meetingTranscriptionError, lookup);
+  return new StatusCard(
+      theme_, context_.motion(), l10n.string(QStringLiteral("uiTranscriptionFailed")),
+      error.isEmpty() ? l10n.string(QStringLiteral("uiTranscriptionFailedTryAgainLater")) : error,
+      false);
 }
 
 QWidget* HistoryDetailView::toggleButton() {

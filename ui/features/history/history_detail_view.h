@@ -111,6 +111,10 @@ class HistoryDetailView : public ConsolePage {
   // `reached`: how many speaker rows the panel being replaced had.
   QWidget* transcriptBody(qsizetype reached);
   QWidget* toggleButton();
+  // A dictation whose recognition failed and was kept, or is being transcribed again.
+  static bool keptDictationStatus(const HistoryRecord& record);
+  // Its status in place of the text; none for any other record.
+  QWidget* keptDictationBody();
   const MeetingTranscriptionProgress* progress() const;
   bool plainText() const;
   void onDraftChanged();

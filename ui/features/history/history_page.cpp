@@ -388,15 +388,16 @@ HistoryRow* HistoryPage::recordRow(const HistoryRecord& record) {
     inputs.copy.summary =
         l10n.string(record.isMeeting() ? QStringLiteral("uiNoMeetingMinutesYet")
                                        : QStringLiteral("uiNoTranscriptAvailable"));
-  if (!record.isMeeting()) {
+  // A dictation is transcribing or failed only when its recognition failed and was kept.
+  if (record.meetingTranscriptionStatus == MeetingTranscriptionStatus::transcribing) {
+    inputs.copy.meta = l10n.string(QStringLiteral("uiTranscribing"));
+  } else if (record.meetingTranscriptionStatus == MeetingTranscriptionStatus::failed) {
+    inputs.copy.meta = l10n.string(QStringLiteral("uiTranscriptionFailed"));
+  } else if (!record.isMeeting()) {
     inputs.copy.meta =
         l10n.lookup(QStringLiteral("uiDWords"),
                     {{QStringLiteral("wordCount"),
                       LumethStats::wordCount(LumethStats::bestText(record, stats))}});
-  } else if (record.meetingTranscriptionStatus == MeetingTranscriptionStatus::transcribing) {
-    inputs.copy.meta = l10n.string(QStringLiteral("uiTranscribing"));
-  } else if (record.meetingTranscriptionStatus == MeetingTranscriptionStatus::failed) {
-    inputs.copy.meta = l10n.string(QStringLiteral("uiTranscriptionFailed"));
   } else {
     inputs.copy.meta =
         l10n.lookup(QStringLiteral("uiDSpeakers"),

@@ -6,6 +6,7 @@
 #include <QStandardPaths>
 
 #include "core/src/util/atomic_file.h"
+#include "core/src/util/atomic_write_leftovers.h"
 #include "core/src/util/detach.h"
 #include "core/src/util/file_io_exception.h"
 #include "core/src/util/private_directories.h"
@@ -26,6 +27,12 @@ JsonFileNativePreferences::JsonFileNativePreferences(QString path,
                                                      QObject* parent)
     : NativePreferences(parent), path_(std::move(path)), scheduler_(std::move(scheduler)) {
   backgroundWriteEnded_.set();
+  // A write that a kill interrupted leaves its temporary copy beside the file; the folder is
+  // shared with other programs, so only this file's own temporary names are taken.
+  const AtomicWriteLeftovers leftovers = removeAtomicWriteLeftoversOf(path_);
+  if (!leftovers.removed.isEmpty())
+    log_.info(QStringLiteral("removed interrupted preference writes: ") +
+              QString::number(leftovers.removed.size()));
   DiskState disk = readDisk(path_);
   diskBytes_ = disk.bytes;
   if (!disk.readable) {

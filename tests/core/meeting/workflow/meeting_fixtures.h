@@ -37,6 +37,7 @@ class MeetingHost final : public RecordingHost {
                                                              double) override {
     co_return Shared<HistoryRecord>();
   }
+  QCoro::Task<void> persistFailedVoiceInput(QString, double, QString) override { co_return; }
   void recordVoiceInputLatencyReport(const QString&) override {}
   void presentToast(ToastItem toast, std::optional<Millis> shownFor) override {
     toasts.append({std::move(toast), shownFor});

@@ -25,6 +25,8 @@ std::uint16_t u16At(const QByteArray& bytes, int offset) {
 
 Samples samplesAfterHeader(const QByteArray& bytes) {
   Samples samples(static_cast<std::size_t>((bytes.size() - 44) / 2));
+  if (samples.empty())
+    return samples;  // no data to convert (and no buffer to convert into)
   qFromLittleEndian<std::int16_t>(bytes.constData() + 44, static_cast<qsizetype>(samples.size()),
                                   samples.data());
   return samples;
