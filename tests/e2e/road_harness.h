@@ -36,6 +36,8 @@ struct RoadSetup {
   bool terminalTarget = false;
   // The native side's stored answer to recording what the computer plays.
   bool systemAudioOptIn = false;
+  // "history.json" as the program finds it at its start; empty: no history file.
+  QByteArray history;
 };
 
 // Everything a user of the program has, private to one run: a D-Bus session with an unlocked
@@ -87,6 +89,13 @@ class RoadHarness {
   // Every file in the home whose name ends with one of the recording suffixes.
   QStringList recordingsAnywhere() const;
 
+  // Starts the program a second time, as a user reopens it: the running copy shows its window
+  // and the second one exits. False when the second one did not end.
+  bool reopen();
+  // The program's main window.
+  std::optional<testing::ProgramWindow> mainWindow();
+  testing::ProgramWindows& windows() { return windows_; }
+
   // Ends the program with SIGTERM; its exit code, none when it did not end normally.
   std::optional<int> terminate();
   // What the program logged so far.
@@ -96,6 +105,7 @@ class RoadHarness {
   void screenshot(const QString& name) const;
 
   platform::testing::PasteTargetProcess& target() { return *target_; }
+  const testing::PrivatePulseServer& pulse() const { return pulse_; }
   LoopbackService& service() { return service_; }
   qint64 programPid() const { return program_.processId(); }
 

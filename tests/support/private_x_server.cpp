@@ -96,10 +96,11 @@ PrivateXServer::PrivateXServer(Options options) {
   server_->setStandardErrorFile(QProcess::nullDevice());
   // -noreset: by default the server resets when its last client goes (our readiness probe), and a
   // client connecting during that reset is refused.
-  server_->start(xvfb,
-                 {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-noreset"),
-                  QStringLiteral("-screen"), QStringLiteral("0"), QStringLiteral("1440x900x24"),
-                  QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+  server_->start(
+      xvfb, {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-noreset"),
+             QStringLiteral("-screen"), QStringLiteral("0"),
+             QStringLiteral("%1x%2x24").arg(options.screen.width()).arg(options.screen.height()),
+             QStringLiteral("-nolisten"), QStringLiteral("tcp")});
   if (!server_->waitForStarted(kStartBoundMs)) {
     failure_ = QStringLiteral("Xvfb did not start: ") + server_->errorString();
     return;

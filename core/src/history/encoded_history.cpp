@@ -151,8 +151,22 @@ bool EncodedHistory::keptFileUnchanged() {
   return !drainEvents() && sameSize;
 }
 
+const EncodedHistory::Place* EncodedHistory::KeptRecords::find(const HistoryRecord& record) const {
+  const auto index = byId.constFind(record.id);
+  // Comparing is cheap for a record the caller's list still shares with the kept one (its
+  // texts are the same strings); encoding is what costs.
+  if (index == byId.cend() || !(records[*index] == record))
+    return nullptr;
+  return &places[std::size_t(*index)];
+}
+
+void EncodedHistory::KeptRecords::add(qsizetype index, Place place) {
+  places[std::size_t(index)] = place;
+  byId.insert(records.at(index).id, index);  // at(): the list stays shared
+}
+
 void EncodedHistory::forget() {
-  kept_.clear();
+  kept_ = KeptRecords{};
   if (watch_ >= 0) {
     ::inotify_rm_watch(watcher_, watch_);
     watch_ = -1;
@@ -163,7 +177,7 @@ void EncodedHistory::forget() {
   fd_ = -1;
 }
 
-void EncodedHistory::keep(int fd, const QString& path, QHash<QString, Kept> records) {
+void EncodedHistory::keep(int fd, const QString& path, KeptRecords records) {
   forget();
   struct stat info {};
   if (watcher_ < 0)
@@ -186,15 +200,15 @@ void EncodedHistory::keep(int fd, const QString& path, QHash<QString, Kept> reco
 
 std::optional<FileIoException> EncodedHistory::write(int fd, const QString& tempPath,
                                                      const QList<HistoryRecord>& records) {
-  if (!kept_.isEmpty() && !keptFileUnchanged())
+  if (!kept_.byId.isEmpty() && !keptFileUnchanged())
     forget();
-  QHash<QString, Kept> next;
+  KeptRecords next;
   bool sourceChanged = false;
   std::optional<FileIoException> error = writeFrom(fd, tempPath, records, next, sourceChanged);
   if (sourceChanged) {
     // The kept file was not what it seemed: start over with every record encoded.
     forget();
-    next.clear();
+    next = KeptRecords{};
     sourceChanged = false;
     if (::ftruncate(fd, 0) != 0 || ::lseek(fd, 0, SEEK_SET) != 0)
       return FileIoException::fromErrno(QStringLiteral("write"), tempPath, errno);
@@ -214,15 +228,16 @@ std::optional<FileIoException> EncodedHistory::write(int fd, const QString& temp
 
 std::optional<FileIoException> EncodedHistory::writeFrom(int fd, const QString& tempPath,
                                                          const QList<HistoryRecord>& records,
-                                                         QHash<QString, Kept>& next,
-                                                         bool& sourceChanged) {
+                                                         KeptRecords& next, bool& sourceChanged) {
   FileAppender out(fd, tempPath);
   lastEncoded_ = 0;
   if (records.isEmpty()) {
     out.append("[]", 2);
     return out.finish();
   }
-  next.reserve(records.size());
+  next.records = records;
+  next.places.assign(std::size_t(records.size()), Place{});
+  next.byId.reserve(records.size());
   out.append("[", 1);
   // A run of records kept side by side in the old file goes out as one copy, commas included.
   qint64 runOffset = -1;
@@ -232,15 +247,12 @@ std::optional<FileIoException> EncodedHistory::writeFrom(int fd, const QString& 
       out.copy(fd_, runOffset, runLength);
     runOffset = -1;
   };
-  bool first = true;
-  for (const HistoryRecord& record : records) {
+  for (qsizetype i = 0; i < records.size(); ++i) {
     if (out.failed())
       break;
+    const bool first = i == 0;
     const qint64 at = out.position() + qint64(runOffset >= 0 ? runLength : 0) + (first ? 0 : 1);
-    // Comparing is cheap for a record the list still shares with the kept one (its texts are
-    // the same strings); encoding is what costs.
-    const auto kept = kept_.constFind(record.id);
-    if (kept != kept_.cend() && kept->record == record) {
+    if (const Place* kept = kept_.find(records[i])) {
       if (runOffset >= 0 && kept->offset == runOffset + runLength + 1) {
         runLength += 1 + kept->length;  // the comma between them lies in the old file too
       } else {
@@ -250,17 +262,16 @@ std::optional<FileIoException> EncodedHistory::writeFrom(int fd, const QString& 
         runOffset = kept->offset;
         runLength = kept->length;
       }
-      next.insert(record.id, Kept{record, at, kept->length});
+      next.add(i, Place{at, kept->length});
     } else {
       endRun();
       if (!first)
         out.append(",", 1);
-      const QByteArray bytes = element(record);
+      const QByteArray bytes = element(records[i]);
       ++lastEncoded_;
       out.append(bytes);
-      next.insert(record.id, Kept{record, at, bytes.size()});
+      next.add(i, Place{at, bytes.size()});
     }
-    first = false;
   }
   endRun();
   out.append("\n]", 2);
@@ -274,8 +285,10 @@ void EncodedHistory::adopt(const QString& path, const QList<HistoryRecord>& reco
   const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
   if (fd < 0)
     return;
-  QHash<QString, Kept> found;
-  found.reserve(records.size());
+  KeptRecords found;
+  found.records = records;
+  found.places.assign(std::size_t(records.size()), Place{});
+  found.byId.reserve(records.size());
   char bracket = 0;
   qint64 offset = 1;
   if (records.isEmpty() || ::pread(fd, &bracket, 1, 0) != 1 || bracket != '[') {
@@ -291,7 +304,7 @@ void EncodedHistory::adopt(const QString& path, const QList<HistoryRecord>& reco
     if (got != onDisk.size() || (separator == 1 && onDisk[0] != ',') ||
         QByteArrayView(onDisk).sliced(separator) != QByteArrayView(bytes))
       break;
-    found.insert(records[i].id, Kept{records[i], offset + separator, bytes.size()});
+    found.add(i, Place{offset + separator, bytes.size()});
     offset += onDisk.size();
   }
   keep(fd, path, std::move(found));

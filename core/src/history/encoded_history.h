@@ -5,6 +5,7 @@
 #include <QList>
 #include <QString>
 #include <optional>
+#include <vector>
 
 #include "core/src/history/history_record.h"
 #include "core/src/util/file_io_exception.h"
@@ -42,29 +43,40 @@ class EncodedHistory {
   // How many records the latest write had to encode.
   qsizetype lastEncodedCount() const { return lastEncoded_; }
   // How many records the kept file holds bytes of.
-  qsizetype keptCount() const { return kept_.size(); }
+  qsizetype keptCount() const { return kept_.byId.size(); }
 
   // One record as an element of the file's list: a line break, its indent, then the object.
   static QByteArray element(const HistoryRecord& record);
 
  private:
-  struct Kept {
-    HistoryRecord record;
+  // Where a record's bytes lie in the kept file.
+  struct Place {
     qint64 offset = 0;
     qint64 length = 0;
+  };
+  // The records of the kept file (the list shares its records with the caller's), with their
+  // places, found by id.
+  struct KeptRecords {
+    QList<HistoryRecord> records;
+    std::vector<Place> places;
+    QHash<QString, qsizetype> byId;
+
+    // Where this very record lies; none when the file holds it otherwise or not at all.
+    const Place* find(const HistoryRecord& record) const;
+    void add(qsizetype index, Place place);
   };
 
   std::optional<FileIoException> writeFrom(int fd, const QString& tempPath,
                                            const QList<HistoryRecord>& records,
-                                           QHash<QString, Kept>& next, bool& sourceChanged);
+                                           KeptRecords& next, bool& sourceChanged);
   // Keeps `fd` (owned from now on), the file at `path`, with those records.
-  void keep(int fd, const QString& path, QHash<QString, Kept> records);
+  void keep(int fd, const QString& path, KeptRecords records);
   void forget();
   bool keptFileUnchanged();
   // Reads every pending event of the watcher; whether one was the current watch's.
   bool drainEvents();
 
-  QHash<QString, Kept> kept_;
+  KeptRecords kept_;
   int fd_ = -1;
   qint64 size_ = 0;
   int watcher_ = -1;  // the inotify instance, made on first use

@@ -18,6 +18,7 @@
 #include "core/src/ports/app_paths.h"
 #include "core/src/util/atomic_file.h"
 #include "core/src/util/file_io_exception.h"
+#include "core/src/util/freed_memory.h"
 #include "core/src/util/logger.h"
 
 namespace orvane {
@@ -247,8 +248,12 @@ QCoro::Task<void> HistoryStore::rewrite(std::shared_ptr<State> state,
 
 QCoro::Task<void> HistoryStore::encodeAhead(std::shared_ptr<State> state,
                                             QList<HistoryRecord> records) {
-  QFuture<void> reading = QtConcurrent::run([encoded = state->encoded, path = state->historyPath,
-                                             records] { encoded->adopt(path, records); });
+  QFuture<void> reading =
+      QtConcurrent::run([encoded = state->encoded, path = state->historyPath, records] {
+        encoded->adopt(path, records);
+        // Checking a long history leaves megabytes of encoded records freed.
+        returnFreedMemory();
+      });
   co_await reading;
 }
 

@@ -1,6 +1,7 @@
 #include "ui/features/history/history_search_index.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "core/src/history/lumeth_stats.h"
 #include "core/src/text/text_trimming.h"
@@ -28,7 +29,7 @@ void HistorySearchIndex::setFeed(const QList<HistoryItem>& feed) {
     QHash<QString, std::size_t> byKey;
     for (std::size_t i = 0; i < previous.size(); ++i)
       if (previous[i].record || previous[i].answer)
-        byKey.insert(feed_[qsizetype(i)].key(), i);
+        byKey.insert(feed_.at(qsizetype(i)).key(), i);
     previousEntries_ = std::move(previous);
     previousByKey_ = std::move(byKey);
   }
@@ -41,11 +42,11 @@ void HistorySearchIndex::align() {
     return;
   entries_.assign(std::size_t(feed_.size()), Entry{});
   for (qsizetype i = 0; i < feed_.size(); ++i) {
-    const auto found = previousByKey_.constFind(feed_[i].key());
+    const auto found = previousByKey_.constFind(feed_.at(i).key());
     if (found == previousByKey_.cend())
       continue;
     Entry& kept = previousEntries_[*found];
-    if (madeFrom(kept, feed_[i]))
+    if (madeFrom(kept, feed_.at(i)))
       entries_[std::size_t(i)] = std::move(kept);
   }
   previousEntries_.clear();
@@ -56,7 +57,7 @@ void HistorySearchIndex::align() {
 const QStringList& HistorySearchIndex::loweredTexts(std::size_t index,
                                                     const StatsLocalization& localization) {
   Entry& entry = entries_[index];
-  const HistoryItem& item = feed_[qsizetype(index)];
+  const HistoryItem& item = feed_.at(qsizetype(index));
   if (entry.record || entry.answer)
     return entry.lowered;
   if (const HistoryRecord* record = item.record()) {
@@ -77,7 +78,7 @@ QList<HistoryItem> HistorySearchIndex::filter(HistoryFilter filter, const QStrin
   QList<HistoryItem> kept;
   kept.reserve(feed_.size());
   if (needle.isEmpty()) {
-    for (const HistoryItem& item : feed_)
+    for (const HistoryItem& item : std::as_const(feed_))
       if (filter == HistoryFilter::all || item.type() == filter)
         kept.append(item);
     return kept;
@@ -90,7 +91,7 @@ QList<HistoryItem> HistorySearchIndex::filter(HistoryFilter filter, const QStrin
     runningText_ = running;
   }
   for (qsizetype i = 0; i < feed_.size(); ++i) {
-    const HistoryItem& item = feed_[i];
+    const HistoryItem& item = feed_.at(i);
     if (filter != HistoryFilter::all && item.type() != filter)
       continue;
     const QStringList& texts = loweredTexts(std::size_t(i), localization);
