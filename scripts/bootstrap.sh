@@ -15,7 +15,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   libpulse-dev libsndfile1-dev libsoxr-dev flac libflac-dev sox espeak-ng
   libx11-dev libxcb1-dev libxi-dev libxtst-dev libxkbcommon-dev libxkbcommon-x11-dev
-  xvfb xauth openbox xdotool trayer x11-xkb-utils fonts-dejavu-core
+  xvfb xauth openbox xdotool trayer x11-xkb-utils fonts-dejavu-core xterm rxvt-unicode
   pulseaudio pulseaudio-utils dbus dbus-x11 gnome-keyring libsecret-tools
   ca-certificates curl
   python3-onnx python3-numpy espeak-ng sox

@@ -33,6 +33,7 @@ class CountingSettings final : public platform::SettingsService {
     inner_.write(writes);
   }
   bool synchronize() override { return inner_.synchronize(); }
+  QCoro::Task<bool> flush() override { return inner_.flush(); }
 
   int writeCalls = 0;
 

@@ -37,6 +37,8 @@ class PrivatePulseServer {
   const QString& pipeSourcePath() const { return pipePath_; }
   // The system environment with PULSE_SERVER set, for pactl, paplay and the like.
   QProcessEnvironment environment() const;
+  // The daemon's process, for tests that stop or kill the server under a client.
+  qint64 pid() const { return daemon_ ? daemon_->processId() : 0; }
 
  private:
   QTemporaryDir folder_;

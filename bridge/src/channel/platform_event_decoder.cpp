@@ -54,7 +54,9 @@ PlatformEvent hotkeyCapture(const EncodableMap& map, const QString& type) {
   return HotkeyCaptureMessage{
       {*eventKind, readNullableString(map, QStringLiteral("key")),
        wire::hotkeyModifiersFromWire(map.value(QStringLiteral("modifiers"))),
-       readBool(map, QStringLiteral("isRepeat"))}};
+       readBool(map, QStringLiteral("isRepeat")),
+       *eventKind == HotkeyCaptureEventKind::cancelled &&
+           readNullableString(map, QStringLiteral("reason")) == QStringLiteral("keyboardBusy")}};
 }
 
 PlatformEvent overlayMoved(const EncodableMap& map, const QString& type) {

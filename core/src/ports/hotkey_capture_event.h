@@ -14,6 +14,9 @@ struct HotkeyCaptureEvent {
   std::optional<QString> key;
   HotkeyModifiers modifiers;
   bool isRepeat = false;
+  // A cancel because another client holds the keyboard (a password prompt, a screen locker):
+  // the keys would reach it, so the capture could not start.
+  bool keyboardBusy = false;
 
   bool operator==(const HotkeyCaptureEvent&) const = default;
 };

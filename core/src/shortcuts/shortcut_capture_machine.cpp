@@ -24,6 +24,9 @@ std::optional<ShortcutCaptureOutcome> ShortcutCaptureMachine::handle(
 
   switch (event.kind) {
     case HotkeyCaptureEventKind::cancelled:
+      // Cancelled before it began because the keyboard is taken: the row says why.
+      if (event.keyboardBusy)
+        return finish(ShortcutCaptureInvalid{ShortcutValidationError::keyboardBusy});
       return finish(ShortcutCaptureCancelled{});
 
     case HotkeyCaptureEventKind::modifierChange: {

@@ -39,6 +39,7 @@ enum class ShortcutValidationError {
   tooManyKeys,
   unsupportedKey,
   unsupportedShape,
+  keyboardBusy,  // a capture found the keyboard held by another client
 };
 
 // Where the current binding table came from; compared by position.
@@ -137,6 +138,7 @@ struct WireNames<ShortcutValidationError> {
       {ShortcutValidationError::tooManyKeys, "tooManyKeys"},
       {ShortcutValidationError::unsupportedKey, "unsupportedKey"},
       {ShortcutValidationError::unsupportedShape, "unsupportedShape"},
+      {ShortcutValidationError::keyboardBusy, "keyboardBusy"},
   });
 };
 

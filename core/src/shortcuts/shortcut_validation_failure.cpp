@@ -19,6 +19,8 @@ QString ShortcutValidationFailure::messageKey() const {
       return QStringLiteral("uiThisKeyCannotBeUsedAsAShortcut");
     case ShortcutValidationError::unsupportedShape:
       return QStringLiteral("uiThisShortcutShapeIsNotSupported");
+    case ShortcutValidationError::keyboardBusy:
+      return QStringLiteral("uiShortcutCaptureKeyboardBusy");
   }
   return QStringLiteral("uiThisShortcutShapeIsNotSupported");
 }

@@ -2,6 +2,7 @@
 
 #include <QTimer>
 #include <algorithm>
+#include <limits>
 
 #include "core/src/util/async_latch.h"
 
@@ -9,24 +10,32 @@ namespace orvane {
 
 namespace {
 
+// QTimer keeps its interval as an int of milliseconds (Qt 6.4 truncates a longer std::chrono
+// value, so 2^31 ms would never fire and 2^32 + 1 ms would fire at once): a longer delay is
+// waited out in steps of at most this.
+constexpr Millis kLongestStep{std::numeric_limits<int>::max()};
+
 // A pending timer keeps itself alive (like a timer of the event loop), so a caller may drop
 // the returned handle; it lets go of itself once it fired (one-shot) or was cancelled.
 class TimerTask final : public ScheduledTask, public std::enable_shared_from_this<TimerTask> {
  public:
   TimerTask(Millis interval, bool periodic, std::function<void()> callback)
-      : timer_(new QTimer), periodic_(periodic), callback_(std::move(callback)) {
-    timer_->setSingleShot(!periodic);
+      : timer_(new QTimer),
+        // A deadline already passed fires at once (QTimer refuses a negative interval).
+        interval_(std::max(interval, Millis(0))),
+        periodic_(periodic),
+        callback_(std::move(callback)) {
     timer_->setTimerType(Qt::PreciseTimer);
-    // QTimer refuses a negative interval and would never fire: a deadline already passed
-    // fires at once.
-    timer_->setInterval(std::max(interval, Millis(0)));
+    // A delay that fits one QTimer runs as one (periodic timers keep QTimer's own rhythm);
+    // a longer one is re-armed step by step.
+    timer_->setSingleShot(!periodic_ || interval_ > kLongestStep);
   }
   ~TimerTask() override { timer_->deleteLater(); }
 
   void start() {
     self_ = shared_from_this();
-    QObject::connect(timer_, &QTimer::timeout, timer_, [this] { fire(); });
-    timer_->start();
+    QObject::connect(timer_, &QTimer::timeout, timer_, [this] { stepEnded(); });
+    beginPeriod();
   }
 
   void cancel() override {
@@ -39,18 +48,37 @@ class TimerTask final : public ScheduledTask, public std::enable_shared_from_thi
   bool isCancelled() const override { return cancelled_; }
 
  private:
-  void fire() {
+  void beginPeriod() {
+    left_ = interval_;
+    armStep();
+  }
+
+  void armStep() {
+    const Millis step = std::min(left_, kLongestStep);
+    left_ -= step;
+    timer_->start(static_cast<int>(step.count()));
+  }
+
+  void stepEnded() {
     if (cancelled_)
       return;
+    if (left_ > Millis(0)) {
+      armStep();
+      return;
+    }
     // Keep this task and its callable alive while the callback runs: it may cancel the task.
     std::shared_ptr<TimerTask> keep = self_;
     if (!periodic_)
       self_.reset();
     auto callback = callback_;
     callback();
+    if (periodic_ && !cancelled_ && timer_->isSingleShot())
+      beginPeriod();
   }
 
   QTimer* timer_;  // deleted later: the task may die inside the timer's own signal
+  Millis interval_;
+  Millis left_{0};  // of the current period, beyond the step under way
   bool periodic_;
   std::function<void()> callback_;
   bool cancelled_ = false;

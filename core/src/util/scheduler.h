@@ -62,6 +62,7 @@ class TaskSlot {
 };
 
 // The scheduler of the running application, over QTimer on the calling thread's event loop.
+// Every delay is honoured in full, also one longer than a QTimer can hold (about 24.8 days).
 class SystemScheduler final : public Scheduler {
  public:
   std::shared_ptr<ScheduledTask> after(Millis delay, std::function<void()> callback) override;

@@ -8,27 +8,29 @@ namespace orvane {
 namespace {
 
 constexpr auto kTerminals = std::to_array<TerminalWindowClass>({
-    {"XTerm", "xterm", "xterm"},
-    {"UXTerm", "uxterm", "uxterm"},
-    {"URxvt", "urxvt", "rxvt-unicode"},
-    {"Gnome-terminal", "gnome-terminal-server", "org.gnome.Terminal"},
-    {"kgx", "kgx", "org.gnome.Console"},
-    {"konsole", "konsole", "org.kde.konsole"},
-    {"kitty", "kitty", "kitty"},
-    {"Alacritty", "Alacritty", "Alacritty"},
-    {"Xfce4-terminal", "xfce4-terminal", "xfce4-terminal"},
-    {"Tilix", "tilix", "com.gexperts.Tilix"},
-    {"Terminator", "terminator", "terminator"},
-    {"st-256color", "st-256color", ""},
-    {"org.wezfurlong.wezterm", "org.wezfurlong.wezterm", "org.wezfurlong.wezterm"},
-    {"Lxterminal", "lxterminal", "lxterminal"},
-    {"Mate-terminal", "mate-terminal", "mate-terminal"},
-    {"qterminal", "qterminal", "qterminal"},
-    {"terminology", "terminology", "terminology"},
-    {"Sakura", "sakura", "sakura"},
-    {"Guake", "guake", "guake"},
-    {"Tilda", "tilda", "tilda"},
-    {"com.mitchellh.ghostty", "ghostty", "com.mitchellh.ghostty"},
+    {"XTerm", "xterm", "xterm", TerminalPaste::shiftInsert},
+    {"UXTerm", "uxterm", "uxterm", TerminalPaste::shiftInsert},
+    {"URxvt", "urxvt", "rxvt-unicode", TerminalPaste::shiftInsert},
+    {"Gnome-terminal", "gnome-terminal-server", "org.gnome.Terminal", TerminalPaste::controlShiftV},
+    {"kgx", "kgx", "org.gnome.Console", TerminalPaste::controlShiftV},
+    {"konsole", "konsole", "org.kde.konsole", TerminalPaste::controlShiftV},
+    {"yakuake", "yakuake", "org.kde.yakuake", TerminalPaste::controlShiftV},
+    {"kitty", "kitty", "kitty", TerminalPaste::controlShiftV},
+    {"Alacritty", "Alacritty", "Alacritty", TerminalPaste::controlShiftV},
+    {"Xfce4-terminal", "xfce4-terminal", "xfce4-terminal", TerminalPaste::controlShiftV},
+    {"Tilix", "tilix", "com.gexperts.Tilix", TerminalPaste::controlShiftV},
+    {"Terminator", "terminator", "terminator", TerminalPaste::controlShiftV},
+    {"st-256color", "st-256color", "", TerminalPaste::controlShiftV},
+    {"org.wezfurlong.wezterm", "org.wezfurlong.wezterm", "org.wezfurlong.wezterm",
+     TerminalPaste::controlShiftV},
+    {"Lxterminal", "lxterminal", "lxterminal", TerminalPaste::controlShiftV},
+    {"Mate-terminal", "mate-terminal", "mate-terminal", TerminalPaste::controlShiftV},
+    {"qterminal", "qterminal", "qterminal", TerminalPaste::controlShiftV},
+    {"terminology", "terminology", "terminology", TerminalPaste::controlShiftV},
+    {"Sakura", "sakura", "sakura", TerminalPaste::controlShiftV},
+    {"Guake", "guake", "guake", TerminalPaste::controlShiftV},
+    {"Tilda", "tilda", "tilda", TerminalPaste::controlShiftV},
+    {"com.mitchellh.ghostty", "ghostty", "com.mitchellh.ghostty", TerminalPaste::controlShiftV},
 });
 
 bool same(const char* name, QStringView text) {
@@ -41,12 +43,16 @@ std::span<const TerminalWindowClass> terminalWindowClasses() {
   return kTerminals;
 }
 
-bool isTerminalWindowClass(QStringView classOrInstance) {
+const TerminalWindowClass* terminalWindowClass(QStringView classOrInstance) {
   for (const TerminalWindowClass& row : kTerminals) {
     if (same(row.windowClass, classOrInstance) || same(row.instance, classOrInstance))
-      return true;
+      return &row;
   }
-  return false;
+  return nullptr;
+}
+
+bool isTerminalWindowClass(QStringView classOrInstance) {
+  return terminalWindowClass(classOrInstance) != nullptr;
 }
 
 bool isTerminalApplicationId(QStringView appId) {

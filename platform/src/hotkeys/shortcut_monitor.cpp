@@ -42,28 +42,12 @@ constexpr bool isNavigationKey(std::int64_t code) {
   }
 }
 
-constexpr std::uint64_t flagMask(ModifierKey modifier) {
-  switch (modifier) {
-    case ModifierKey::fn:
-      return flags::secondaryFn;
-    case ModifierKey::control:
-      return flags::control;
-    case ModifierKey::option:
-      return flags::option;
-    case ModifierKey::shift:
-      return flags::shift;
-    case ModifierKey::command:
-      return flags::command;
-  }
-  return 0;
-}
-
 // The plain modifiers of the flags; never Fn, and Caps Lock is ignored.
 constexpr ModifierSet normalizedModifiers(std::uint64_t eventFlags) {
   ModifierSet modifiers;
   for (const auto modifier :
        {ModifierKey::control, ModifierKey::option, ModifierKey::shift, ModifierKey::command}) {
-    if ((eventFlags & flagMask(modifier)) == flagMask(modifier))
+    if ((eventFlags & modifier_flags::of(modifier)) == modifier_flags::of(modifier))
       modifiers.insert(modifier);
   }
   return modifiers;
@@ -464,7 +448,7 @@ void ShortcutMonitor::updateModifierSession(std::int64_t keyCode, std::uint64_t 
     modifierSessionInterrupted_ = true;
 
   const std::uint16_t bit = sidedBit(keyCode);
-  const std::uint64_t mask = flagMask(*kind);
+  const std::uint64_t mask = modifier_flags::of(*kind);
   if ((heldModifierKeys_ & bit) == 0 && (eventFlags & mask) == mask) {
     if (heldModifierKeys_ == 0) {
       modifierSessionActive_ = true;
@@ -647,7 +631,7 @@ void ShortcutMonitor::captureFlagsChanged(const KeyEvent& event) {
   if (!kind)
     return;
   const std::uint16_t bit = sidedBit(code);
-  const std::uint64_t mask = flagMask(*kind);
+  const std::uint64_t mask = modifier_flags::of(*kind);
   if ((captureHeldModifiers_ & bit) != 0 || (event.flags & mask) != mask) {
     captureHeldModifiers_ &= static_cast<std::uint16_t>(~bit);
     commitCaptureIfComplete();

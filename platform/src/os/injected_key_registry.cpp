@@ -9,6 +9,7 @@ void InjectedKeyRegistry::registerSequence(std::vector<KeyEdge> edges) {
     return;
   dropExpired();
   pending_.push_back(Pending{std::move(edges), 0, clock_.monotonic() + kDeadline});
+  emit sequenceRegistered(pending_.back().edges);
 }
 
 bool InjectedKeyRegistry::consume(const KeyEdge& edge) {

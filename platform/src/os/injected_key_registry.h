@@ -22,7 +22,9 @@ struct KeyEdge {
 // application's own, so it is passed on untouched and never fires a shortcut. A sequence that is
 // not seen in full before its deadline is forgotten, so a lost injection cannot hide the user's
 // real keys for long.
-class InjectedKeyRegistry {
+class InjectedKeyRegistry final : public QObject {
+  Q_OBJECT
+
  public:
   static constexpr std::chrono::milliseconds kDeadline{500};
 
@@ -37,6 +39,11 @@ class InjectedKeyRegistry {
 
   // Registered sequences not yet seen in full and not expired.
   std::size_t pendingCount() const;
+
+ signals:
+  // Told while `registerSequence` runs, before the caller sends the keys: a keyboard edge lifts
+  // its grabs of the keys the sequence presses, so they reach the focused window.
+  void sequenceRegistered(const std::vector<orvane::platform::KeyEdge>& edges);
 
  private:
   struct Pending {

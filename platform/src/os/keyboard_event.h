@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "platform/src/hotkeys/shortcut_enums.h"
+
 namespace orvane::platform {
 
 // Modifier flag bits of a translated keyboard event (a modifier counts as down only when all
@@ -12,6 +14,23 @@ inline constexpr std::uint64_t control = 0x40000;
 inline constexpr std::uint64_t option = 0x80000;
 inline constexpr std::uint64_t command = 0x100000;
 inline constexpr std::uint64_t secondaryFn = 0x800000;
+
+// The bits of a plain modifier (Fn: the secondary-Fn bit).
+constexpr std::uint64_t of(ModifierKey modifier) {
+  switch (modifier) {
+    case ModifierKey::fn:
+      return secondaryFn;
+    case ModifierKey::control:
+      return control;
+    case ModifierKey::option:
+      return option;
+    case ModifierKey::shift:
+      return shift;
+    case ModifierKey::command:
+      return command;
+  }
+  return 0;
+}
 }  // namespace modifier_flags
 
 enum class KeyEventType {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoroTask>
 #include <QObject>
 #include <QString>
 #include <optional>
@@ -23,8 +24,11 @@ class NativePreferences : public QObject {
   virtual void setValue(const QString& key, const engine::EncodableValue& value) = 0;
   // Removing a key that is not stored does nothing and posts no notice.
   virtual void remove(const QString& key) = 0;
-  // Writes pending changes to disk now; false when that failed (the values in memory stay).
+  // Writes pending changes to disk now, blocking the calling thread; false when that failed (the
+  // values in memory stay). For the end of the process, when no event loop runs any more.
   virtual bool synchronize() = 0;
+  // The same without blocking: completes once the pending changes are on disk.
+  virtual QCoro::Task<bool> flush() { co_return synchronize(); }
 
  signals:
   // The store may have changed: posted for every change made in this process (possibly while the

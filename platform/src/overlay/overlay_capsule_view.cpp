@@ -108,6 +108,9 @@ OverlayCapsuleView::OverlayCapsuleView(OverlayViewModel& model, Options options,
       model_, [this] { return spinnerPhase(); }, this);
   for (QWidget* child : std::initializer_list<QWidget*>{trailing_, pause_, draftBody_, card_})
     child->hide();
+  // The expanded card spans the content beside the glyph, under the trailing control's corner:
+  // the control lies over it, or the card would take its clicks.
+  trailing_->raise();
 
   connect(trailing_, &QAbstractButton::clicked, this, [this] {
     // The callbacks are read when pressed: the adapter installs them after construction.

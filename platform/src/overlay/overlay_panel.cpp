@@ -108,17 +108,31 @@ void OverlayPanel::mouseMoveEvent(QMouseEvent* event) {
   // Qt's y grows downwards, the panel's origin upwards.
   frame_.moveTo(drag_->startOrigin + QPointF(delta.x(), -delta.y()));
   applyGeometry();
-  panelDidMove();
+  // Told once, where the drag ends: a report is stored, and a drag moves many times a second.
   event->accept();
 }
 
 void OverlayPanel::mouseReleaseEvent(QMouseEvent* event) {
   if (event->button() == Qt::LeftButton && drag_) {
-    drag_.reset();
+    endDrag();
     event->accept();
     return;
   }
   QWidget::mouseReleaseEvent(event);
+}
+
+void OverlayPanel::hideEvent(QHideEvent* event) {
+  // Hidden under the pointer (the application hid the overlay mid-drag): the release never
+  // comes here, so the drag ends where the panel stands.
+  endDrag();
+  QWidget::hideEvent(event);
+}
+
+void OverlayPanel::endDrag() {
+  if (!drag_)
+    return;
+  drag_.reset();
+  panelDidMove();
 }
 
 void OverlayPanel::resizeEvent(QResizeEvent* event) {

@@ -14,7 +14,8 @@ namespace orvane::platform {
 // The overlay's window: frameless, above every window on every workspace, bypassing the window
 // manager and never focused. Its frame is kept in overlay coordinates (y upwards) and turned into
 // Qt's only when it is applied. A left press on any part of the content that does not take the
-// press itself (the controls do) drags the panel; every new origin is told once.
+// press itself (the controls do) drags the panel; every new origin is told once, a dragged one
+// when the drag ends.
 class OverlayPanel final : public QWidget {
   Q_OBJECT
 
@@ -43,6 +44,7 @@ class OverlayPanel final : public QWidget {
   void mousePressEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
+  void hideEvent(QHideEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
 
  private:
@@ -55,6 +57,8 @@ class OverlayPanel final : public QWidget {
   };
 
   void applyGeometry();
+  // The drag is over: its last origin is told.
+  void endDrag();
   void report(QPointF origin);
   // The window moved under the pointer.
   void panelDidMove();

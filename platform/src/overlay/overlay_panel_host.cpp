@@ -2,6 +2,7 @@
 
 #include "platform/src/os/native_preferences.h"
 #include "platform/src/os/x11/x11_compositor.h"
+#include "platform/src/os/x11/x11_focused_window.h"
 #include "platform/src/overlay/overlay_geometry.h"
 #include "platform/src/overlay/overlay_origin_store.h"
 
@@ -54,7 +55,7 @@ void OverlayPanelHost::setContentSize(QSizeF size, ResizeAnchor anchor) {
 }
 
 void OverlayPanelHost::setOrigin(std::optional<QPointF> origin) {
-  const OverlayScreenSpace space = environment_.screens();
+  const OverlayScreenSpace space = placementSpace();
   const QSizeF size = panel_->frame().size();
   if (origin) {
     panel_->setFrameOrigin(placed(*origin, size, space));
@@ -78,8 +79,9 @@ void OverlayPanelHost::setContentWidget(QWidget* content) {
 
 OverlayHostFactory OverlayPanelHost::factory(NativePreferences& preferences) {
   return [&preferences](QSizeF size, MovedCallback onMoved) -> std::unique_ptr<OverlayHost> {
-    return std::make_unique<OverlayPanelHost>(size, preferences, std::move(onMoved),
-                                              Environment{.compositor = &x11CompositorRunning});
+    return std::make_unique<OverlayPanelHost>(
+        size, preferences, std::move(onMoved),
+        Environment{.compositor = &x11CompositorRunning, .focusedWindow = &x11FocusedWindowFrame});
   };
 }
 
@@ -87,6 +89,15 @@ void OverlayPanelHost::originDidChange(QPointF origin) {
   overlay_origin_store::write(origin, preferences_);
   if (onMoved_)
     onMoved_(origin);
+}
+
+OverlayScreenSpace OverlayPanelHost::placementSpace() const {
+  OverlayScreenSpace space = environment_.screens();
+  if (environment_.focusedWindow) {
+    if (const std::optional<QRect> focused = environment_.focusedWindow())
+      space.preferScreenOf(QRectF(*focused));
+  }
+  return space;
 }
 
 QPointF OverlayPanelHost::placed(QPointF origin, QSizeF size,
@@ -97,7 +108,7 @@ QPointF OverlayPanelHost::placed(QPointF origin, QSizeF size,
 }
 
 void OverlayPanelHost::restoreOrDefaultOrigin() {
-  const OverlayScreenSpace space = environment_.screens();
+  const OverlayScreenSpace space = placementSpace();
   const QSizeF size = panel_->frame().size();
   if (const std::optional<QPointF> saved =
           overlay_origin_store::read(preferences_, size, space.visibleFrames, space.defaultFrame)) {

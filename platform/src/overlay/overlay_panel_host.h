@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QRect>
 #include <QTimer>
 #include <functional>
 #include <memory>
@@ -13,8 +14,9 @@ namespace orvane::platform {
 
 class NativePreferences;
 
-// The overlay's real panel: placement on the screens, resizing about an anchor, and the
-// remembered origin in the native preferences, written after every reported origin.
+// The overlay's real panel: placement on the screens (by default on the screen of the focused
+// window), resizing about an anchor, and the remembered origin in the native preferences,
+// written after every reported origin (a drag reports once, where it ends).
 class OverlayPanelHost final : public OverlayHost {
  public:
   struct Environment {
@@ -22,6 +24,9 @@ class OverlayPanelHost final : public OverlayHost {
     // Whether a compositor draws the transparent margin; none off X11 (the margin is then left
     // transparent).
     std::function<std::optional<bool>()> compositor;
+    // Where the session's focused window is (Qt coordinates), whichever application owns it:
+    // the default place is on its screen. Without it, the screens' own default.
+    std::function<std::optional<QRect>()> focusedWindow;
   };
 
   // How often a shown panel looks again for a compositor that came or went.
@@ -47,6 +52,8 @@ class OverlayPanelHost final : public OverlayHost {
  private:
   void originDidChange(QPointF origin);
   QPointF placed(QPointF origin, QSizeF size, const OverlayScreenSpace& space) const;
+  // The screens for a placement: the default one is the focused window's.
+  OverlayScreenSpace placementSpace() const;
   void restoreOrDefaultOrigin();
   void checkCompositor();
 

@@ -4,6 +4,8 @@
 #include <QScreen>
 #include <QWindow>
 
+#include "platform/src/overlay/overlay_geometry.h"
+
 namespace orvane::platform {
 
 OverlayScreenSpace OverlayScreenSpace::current() {
@@ -23,6 +25,12 @@ OverlayScreenSpace OverlayScreenSpace::current() {
     chosen = primary != nullptr ? primary : screens.front();
   space.defaultFrame = space.fromQt(QRectF(chosen->availableGeometry()));
   return space;
+}
+
+void OverlayScreenSpace::preferScreenOf(const QRectF& window) {
+  if (const std::optional<QRectF> frame =
+          overlay_geometry::bestVisibleFrame(fromQt(window), visibleFrames, std::nullopt))
+    defaultFrame = frame;
 }
 
 QRectF OverlayScreenSpace::fromQt(const QRectF& qt) const {

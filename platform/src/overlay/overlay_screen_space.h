@@ -20,6 +20,10 @@ struct OverlayScreenSpace {
 
   static OverlayScreenSpace current();
 
+  // Makes the screen that `window` (Qt coordinates) overlaps most the default one; nothing
+  // changes when it overlaps none.
+  void preferScreenOf(const QRectF& window);
+
   QRectF fromQt(const QRectF& qt) const;
   QRectF toQt(const QRectF& overlay) const;
 };

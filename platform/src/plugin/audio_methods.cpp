@@ -42,7 +42,10 @@ void systemAudioStart(PluginServices& services, const OrvaneArgs& args,
     refuse(result, channel_code::invalidArgument, QStringLiteral("path is required"));
     return;
   }
-  respondSystemAudio(result, services.systemAudioAdapter().start(*path));
+  services.systemAudioAdapter().start(*path,
+                                      [result](const Outcome<engine::EncodableMap>& outcome) {
+                                        respondSystemAudio(result, outcome);
+                                      });
 }
 
 void systemAudioPause(PluginServices& services, const OrvaneArgs&,

@@ -152,10 +152,15 @@ QCoro::Task<void> answerCancel(std::shared_ptr<ReminderScheduler> scheduler, Orv
     refuseReminder(result, channel_code::invalidArgument, QStringLiteral("Invalid reminder ID"));
     co_return;
   }
-  const QUuid uuid = *id;
-  QCoro::Task<void> cancelling = scheduler->cancel(uuid);
-  co_await std::move(cancelling);
-  answerEmpty(result);
+  try {
+    const QUuid uuid = *id;
+    QCoro::Task<void> cancelling = scheduler->cancel(uuid);
+    co_await std::move(cancelling);
+    answerEmpty(result);
+  } catch (const std::exception& error) {
+    // The reminder file could not be written: the reminder is still scheduled.
+    refuseReminder(result, channel_code::ioFailed, failureText(error));
+  }
 }
 
 engine::EncodableList stringValues(const QStringList& strings) {

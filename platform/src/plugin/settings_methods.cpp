@@ -1,3 +1,4 @@
+#include "core/src/util/detach.h"
 #include "platform/src/plugin/method_handlers.h"
 
 namespace orvane::platform::methods {
@@ -20,6 +21,12 @@ std::optional<engine::EncodableValue> rawValue(const OrvaneArgs& args) {
 std::optional<OrvaneSettingsValueType> valueType(const OrvaneArgs& args) {
   const std::optional<QString> word = args.string(kType);
   return word ? fromWireName<OrvaneSettingsValueType>(*word) : std::nullopt;
+}
+
+// Answers {} once the flush ended; its outcome is not part of the answer.
+QCoro::Task<void> answerWhenFlushed(QCoro::Task<bool> flushing, engine::MethodResult result) {
+  co_await std::move(flushing);
+  answerEmpty(result);
 }
 
 // Writes and answers {}; every failure is "settings_failed" with the failure's text.
@@ -120,8 +127,10 @@ void settingsWrite(PluginServices& services, const OrvaneArgs& args,
 
 void settingsSynchronize(PluginServices& services, const OrvaneArgs&,
                          const engine::MethodResult& result) {
-  services.settingsAdapter().synchronize();
-  answerEmpty(result);
+  // The write flushes off the main thread; the answer waits for it.
+  detach(answerWhenFlushed(services.settingsAdapter().flush(), result),
+         Logger(QStringLiteral("orvane.platform.preferences")),
+         QStringLiteral("settingsSynchronize failed"));
 }
 
 }  // namespace orvane::platform::methods

@@ -10,6 +10,9 @@ using engine::EncodableMap;
 
 const QString kText = QStringLiteral("text");
 constexpr qint64 kDefaultSettleDelayMs = 120;
+// Deliveries run one after another: a settle delay of days would hold every later paste and
+// clipboard write, so a longer one is cut to this.
+constexpr qint64 kLongestSettleDelayMs = 10'000;
 
 // The kind named exactly by "kind", or none.
 std::optional<QString> permissionKind(const OrvaneArgs& args) {
@@ -176,7 +179,8 @@ void pasteIntoForeground(PluginServices& services, const OrvaneArgs& args,
   TextDeliveryRequest request;
   request.text = *text;
   request.expectedAppId = args.string(QStringLiteral("expectedAppId"));
-  request.settleDelayMs = settle ? std::max<qint64>(*settle, 0) : kDefaultSettleDelayMs;
+  request.settleDelayMs =
+      settle ? std::clamp<qint64>(*settle, 0, kLongestSettleDelayMs) : kDefaultSettleDelayMs;
   request.releasesHeldModifiers = true;
   delivery->deliver(request, [result](const TextDeliveryOutcome& outcome) {
     result.success(EncodableMap{{QStringLiteral("outcome"), outcome.outcome},

@@ -120,6 +120,40 @@ TEST(OverlayPanelHost, WithoutAScreenKeepsThePanelWhereItIs) {
   EXPECT_EQ(host.panel().frame().topLeft(), QPointF(-500, 7000));
 }
 
+// Two screens side by side, the primary on the left; the second is 1920 by 1080.
+OverlayScreenSpace twoScreens() {
+  OverlayScreenSpace space;
+  space.primaryBottom = 900;
+  space.visibleFrames = {QRectF(0, 0, 1440, 875), QRectF(1440, -180, 1920, 1080)};
+  space.defaultFrame = space.visibleFrames.front();
+  return space;
+}
+
+TEST(OverlayPanelHost, TheDefaultPlaceIsOnTheScreenOfTheFocusedWindow) {
+  MemoryNativePreferences preferences;
+  std::optional<QRect> focused = QRect(2000, 100, 800, 600);  // Qt coordinates, second screen
+  OverlayPanelHost host(
+      QSizeF(344, 68), preferences, {},
+      {.screens = &twoScreens, .compositor = {}, .focusedWindow = [&] { return focused; }});
+  host.setOrigin(std::nullopt);
+  // Centred on the second screen, 72 above the bottom of its visible frame.
+  EXPECT_EQ(host.panel().frame().topLeft(), QPointF(1440 + 960 - 172, -180 + 72));
+
+  // No focused window, or one on no screen: the screens' own default.
+  focused.reset();
+  host.setOrigin(std::nullopt);
+  EXPECT_EQ(host.panel().frame().topLeft(), QPointF(548, 72));
+  focused = QRect(-5000, -5000, 100, 100);
+  host.setOrigin(std::nullopt);
+  EXPECT_EQ(host.panel().frame().topLeft(), QPointF(548, 72));
+
+  // A remembered origin stays where the user put it, whatever has the focus.
+  focused = QRect(2000, 100, 800, 600);
+  preferences.setValue(overlay_origin_store::kKey, engine::EncodableValue("{100, 200}"));
+  host.restoreSavedOrigin();
+  EXPECT_EQ(host.panel().frame().topLeft(), QPointF(100, 200));
+}
+
 TEST(OverlayPanelHost, CutsThePanelToItsContentOnlyWithoutACompositor) {
   MemoryNativePreferences preferences;
   bool compositing = true;

@@ -2,6 +2,7 @@
 
 #include <QLineEdit>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QWidget>
 #include <memory>
@@ -11,6 +12,8 @@
 #include "bridge/src/channel/platform_event_stream.h"
 #include "engine/src/engine.h"
 #include "platform/src/overlay/orvane_overlay_adapter.h"
+#include "platform/src/overlay/overlay_answer_card.h"
+#include "platform/src/overlay/overlay_capsule_view.h"
 #include "platform/src/overlay/overlay_origin_store.h"
 #include "platform/src/overlay/overlay_panel_host.h"
 #include "platform/src/plugin/platform_backends.h"
@@ -72,6 +75,9 @@ class OverlayX11Test : public ::testing::Test {
                        events_.append(platformEventType(event));
                        if (const auto* moved = std::get_if<OverlayMovedEvent>(&event))
                          moves_.push_back(QPointF(moved->origin.x, moved->origin.y));
+                       if (const auto* action = std::get_if<OverlayAnswerActionEvent>(&event))
+                         events_.last() += u' ' + action->action +
+                                           (action->url ? u' ' + *action->url : QString());
                      });
     // Some window of another kind has the focus, as in real use.
     editor_.setWindowTitle(QStringLiteral("Editor"));
@@ -92,10 +98,31 @@ class OverlayX11Test : public ::testing::Test {
     awaitTask(platform_->invokeVoid(method, std::move(arguments)));
   }
   void present(EncodableMap presentation) { call(QStringLiteral("overlayPresent"), presentation); }
-  void capsule() {
-    call(QStringLiteral("overlayApplyTokens"), {{"tokens", tokenPayload()}, {"dark", true}});
+  void capsule(bool dark = true) {
+    call(QStringLiteral("overlayApplyTokens"), {{"tokens", tokenPayload()}, {"dark", dark}});
     call(QStringLiteral("overlayApplyStrings"),
          {{"strings", EncodableMap{{"uiFinishRecording", "Finish recording"}}}});
+  }
+  // A left click through the X server at the centre of a control of the mapped panel: the
+  // server's hit-testing and Qt's decide which widget takes it.
+  void click(const QWidget* control) {
+    const QPoint centre = control->mapToGlobal(control->rect().center());
+    xdotool({"mousemove", QString::number(centre.x()), QString::number(centre.y()), "click", "1"});
+  }
+  // A press on a control, moved 40 pixels to the right before it is released.
+  void dragFrom(const QWidget* control) {
+    const QPoint centre = control->mapToGlobal(control->rect().center());
+    xdotool({"mousemove", QString::number(centre.x()), QString::number(centre.y()), "mousedown",
+             "1", "mousemove", QString::number(centre.x() + 20), QString::number(centre.y()),
+             "mousemove", QString::number(centre.x() + 40), QString::number(centre.y()), "mouseup",
+             "1"});
+  }
+  void presentAtRest(const EncodableMap& presentation) {
+    present(presentation);
+    waitFor([&] { return mapped(panel()); });
+    ASSERT_NE(adapter_->capsuleView(), nullptr);
+    waitFor([&] { return !adapter_->capsuleView()->isTransitioning(); });
+    settle();
   }
 
   Window panel() {
@@ -235,6 +262,149 @@ TEST_F(OverlayX11Test, AClickOnFinishFinishesAndMovesNothing) {
   EXPECT_EQ(events_.count(QStringLiteral("overlayFinish")), 1);
   EXPECT_TRUE(moves_.empty());
   saveScreenshot(adapter_->capsuleView()->grab().toImage(), QStringLiteral("x11_capsule_finish"));
+}
+
+TEST_F(OverlayX11Test, ADragOfManyStepsIsToldAndStoredOnceWhereItEnds) {
+  present(listening());
+  waitFor([&] { return mapped(panel()); });
+  int writes = 0;
+  QObject::connect(preferences_, &NativePreferences::changed, &context_, [&] { ++writes; });
+  xdotool({"mousemove", "600", "790", "mousedown", "1"});
+  // Each step reaches the panel before the next is sent, as a hand moves: Qt would merge moves
+  // that wait in its queue together.
+  for (int step = 1; step <= 16; ++step) {
+    xdotool({"mousemove", QString::number(600 + 6 * step), QString::number(790 + 3 * step)});
+    settle();
+  }
+  xdotool({"mouseup", "1"});
+  waitFor([&] { return !moves_.empty(); });
+  settle();
+  // Moved by (96, 48) from the default place (548, 72); y grows upwards.
+  EXPECT_EQ(moves_, std::vector<QPointF>{QPointF(644, 24)});
+  EXPECT_EQ(writes, 1);
+  EXPECT_EQ(preferences_->value(overlay_origin_store::kKey),
+            engine::EncodableValue(QStringLiteral("{644, 24}")));
+  EXPECT_EQ(geometryOf(panel()), QRect(644, 808, 344, 68));
+}
+
+TEST_F(OverlayX11Test, EveryControlOfEveryCapsuleStateTakesARealClick) {
+  capsule();
+  using Pick = std::function<const QWidget*(const OverlayCapsuleView&)>;
+  const Pick trailing = [](const OverlayCapsuleView& v) { return v.trailingControl(); };
+  const Pick pause = [](const OverlayCapsuleView& v) { return v.pauseControl(); };
+  const auto card = [](auto member) {
+    return Pick([member](const OverlayCapsuleView& v) -> const QWidget* {
+      return (v.answerCard()->*member)();
+    });
+  };
+  const Pick sourceRow = [](const OverlayCapsuleView& v) -> const QWidget* {
+    const auto rows = v.answerCard()->sourceRows();
+    return rows.isEmpty() ? nullptr : rows.first();
+  };
+  const auto state = [](const char* mode, const char* recording) {
+    return EncodableMap{{"mode", mode}, {"recordingMode", recording}, {"elapsedMs", 5000}};
+  };
+  const auto answer = [](const char* status, bool recoverable, EncodableList sources) {
+    EncodableMap content = answerMap(std::move(sources));
+    content.insert("status", status);
+    content.insert("recoverable", recoverable);
+    return EncodableMap{{"mode", "answer"},
+                        {"answer", content},
+                        {"answerTitle", "Answer"},
+                        {"answerMessage", "Thinking"},
+                        {"answerLabels", EncodableMap{{"agentSave", "Save"},
+                                                      {"agentCopy", "Copy"},
+                                                      {"agentStop", "Stop"},
+                                                      {"agentRecover", "Recover"},
+                                                      {"agentRetry", "Retry"}}}};
+  };
+  EncodableMap finishing = state("listening", "singleSpeaker");
+  finishing.insert("controls", EncodableList{"finish"});
+  EncodableMap capture = state("inserted", "singleSpeaker");
+  capture.insert("quickCapture", true);
+  const EncodableList sources{sourceMap(QStringLiteral("https://example.com/a"))};
+
+  const struct {
+    const char* name;
+    EncodableMap presentation;
+    Pick control;
+    QString expected;  // the event the click sends; empty for none
+  } cases[] = {
+      {"dictation: dismiss", state("listening", "singleSpeaker"), trailing, "overlayDismiss"},
+      {"dictation: finish", finishing, trailing, "overlayFinish"},
+      {"meeting: pause", state("listening", "multiSpeaker"), pause, "overlayTogglePause"},
+      {"meeting: finish", state("listening", "multiSpeaker"), trailing, "overlayFinish"},
+      {"paused meeting: resume", state("paused", "multiSpeaker"), pause, "overlayTogglePause"},
+      {"paused meeting: finish", state("paused", "multiSpeaker"), trailing, "overlayFinish"},
+      {"paused dictation: resume", state("paused", "singleSpeaker"), pause, "overlayTogglePause"},
+      {"paused dictation: dismiss", state("paused", "singleSpeaker"), trailing, "overlayDismiss"},
+      {"processing: dismiss", state("processing", "singleSpeaker"), trailing, "overlayDismiss"},
+      {"meeting processing: dismiss", state("processing", "multiSpeaker"), trailing,
+       "overlayDismiss"},
+      {"draft: dismiss", state("draft", "singleSpeaker"), trailing, "overlayDismiss"},
+      {"meeting draft: dismiss", state("draft", "multiSpeaker"), trailing, "overlayDismiss"},
+      {"inserted: dismiss", state("inserted", "singleSpeaker"), trailing, "overlayDismiss"},
+      {"capture done: dismiss", capture, trailing, "overlayDismiss"},
+      {"failed: dismiss", state("failed", "singleSpeaker"), trailing, "overlayDismiss"},
+      {"streaming answer: dismiss", answer("streaming", false, {}), trailing, "overlayDismiss"},
+      {"streaming answer: copy", answer("streaming", false, {}),
+       card(&OverlayAnswerCard::copyButton), "overlayAnswerAction copy"},
+      {"streaming answer: save (disabled)", answer("streaming", false, {}),
+       card(&OverlayAnswerCard::saveButton), ""},
+      {"streaming answer: stop", answer("streaming", false, {}), card(&OverlayAnswerCard::stopLink),
+       "overlayAnswerAction cancel"},
+      {"answer: save", answer("completed", false, sources), card(&OverlayAnswerCard::saveButton),
+       "overlayAnswerAction save"},
+      {"answer: copy", answer("completed", false, sources), card(&OverlayAnswerCard::copyButton),
+       "overlayAnswerAction copy"},
+      {"answer: sources toggle", answer("completed", false, sources),
+       card(&OverlayAnswerCard::sourcesToggle), ""},
+      {"answer: source row", answer("completed", false, sources), sourceRow,
+       "overlayAnswerAction source https://example.com/a"},
+      {"answer with sources open: dismiss", answer("completed", false, sources), trailing,
+       "overlayDismiss"},
+      {"failed answer: recover", answer("failed", true, {}), card(&OverlayAnswerCard::recoverLink),
+       "overlayAnswerAction recover"},
+      {"failed answer: retry", answer("failed", true, {}), card(&OverlayAnswerCard::retryLink),
+       "overlayAnswerAction retry"},
+      {"failed answer: dismiss", answer("failed", true, {}), trailing, "overlayDismiss"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    presentAtRest(c.presentation);
+    const QWidget* control = c.control(*adapter_->capsuleView());
+    ASSERT_NE(control, nullptr);
+    ASSERT_TRUE(control->isVisible());
+    events_.clear();
+    click(control);
+    if (!c.expected.isEmpty())
+      waitFor([&] { return !events_.isEmpty(); });
+    settle();
+    // Only the control's own event: nothing else, and the click moved nothing.
+    events_.removeAll(QStringLiteral("displayChanged"));
+    EXPECT_EQ(events_, c.expected.isEmpty() ? QStringList() : QStringList{c.expected});
+    EXPECT_TRUE(moves_.empty());
+    saveScreenshot(adapter_->capsuleView()->grab().toImage(),
+                   QStringLiteral("x11_clicks_") +
+                       QString::fromUtf8(c.name).replace(QRegularExpression("[^a-z]+"), "_"),
+                   QStringLiteral("x11-keyboard"));
+  }
+}
+
+TEST_F(OverlayX11Test, APressOnAControlNeverDragsThePanel) {
+  capsule();
+  EncodableMap streaming{{"mode", "answer"}, {"answer", answerMap()}, {"answerTitle", "Answer"}};
+  presentAtRest(streaming);
+  const OverlayCapsuleView& view = *adapter_->capsuleView();
+  // The dismiss control over the card, and the Save button, disabled while the answer streams.
+  for (const QWidget* control : {static_cast<const QWidget*>(view.trailingControl()),
+                                 static_cast<const QWidget*>(view.answerCard()->saveButton())}) {
+    const QRect before = geometryOf(panel());
+    dragFrom(control);
+    settle();
+    EXPECT_EQ(geometryOf(panel()), before);
+  }
+  EXPECT_TRUE(moves_.empty());
 }
 
 TEST_F(OverlayX11Test, ARightPressOnTheClassicViewDismissesOnce) {

@@ -84,7 +84,10 @@ TEST_F(NativePreferencesFile, ABurstOfChangesIsOneWriteAfterTheDelay) {
   EXPECT_FALSE(QFile::exists(path()));
 
   scheduler->advance(JsonFileNativePreferences::kWriteDelay);
-  EXPECT_EQ(fileBytes(), QByteArray("{\n  \"b\": true\n}\n"));
+  // The write flushes off the main thread and lands a moment later.
+  EXPECT_TRUE(orvane::testing::runEventsUntil([&] {
+    return fileBytes() == QByteArray("{\n  \"b\": true\n}\n");
+  })) << fileBytes().toStdString();
   EXPECT_EQ(scheduler->pendingCount(), 0u);
 }
 

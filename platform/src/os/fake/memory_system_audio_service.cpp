@@ -14,7 +14,11 @@ OrvaneChannelError notRunning() {
 
 }  // namespace
 
-Outcome<engine::EncodableMap> MemorySystemAudioService::start(const QString& file) {
+void MemorySystemAudioService::start(const QString& file, StartDone done) {
+  done(startNow(file));
+}
+
+Outcome<engine::EncodableMap> MemorySystemAudioService::startNow(const QString& file) {
   calls << QStringLiteral("start:") + file;
   if (!file.endsWith(u".wav"))
     return OrvaneChannelError(QString(channel_code::invalidArgument),

@@ -10,7 +10,8 @@ namespace orvane::platform {
 // otherwise it keeps the capture state and answers the usual shapes with zero frames.
 class MemorySystemAudioService final : public SystemAudioService {
  public:
-  Outcome<engine::EncodableMap> start(const QString& path) override;
+  // Answers at once.
+  void start(const QString& path, StartDone done) override;
   Outcome<engine::EncodableMap> pause() override;
   Outcome<engine::EncodableMap> resume() override;
   Outcome<engine::EncodableMap> stop() override;
@@ -20,6 +21,9 @@ class MemorySystemAudioService final : public SystemAudioService {
   QString path;
   enum class State { idle, recording, paused } state = State::idle;
   QStringList calls;
+
+ private:
+  Outcome<engine::EncodableMap> startNow(const QString& path);
 };
 
 }  // namespace orvane::platform

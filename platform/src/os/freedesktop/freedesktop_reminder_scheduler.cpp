@@ -6,6 +6,7 @@
 #include <QDBusVariant>
 #include <algorithm>
 
+#include "core/src/util/detach.h"
 #include "core/src/util/file_io_exception.h"
 
 namespace orvane::platform {
@@ -37,6 +38,14 @@ QCoro::Task<QDBusMessage> callBus(QDBusConnection bus, QDBusMessage message) {
   co_return reply;
 }
 
+qsizetype indexIn(const QList<StoredReminder>& reminders, const QString& id) {
+  for (qsizetype i = 0; i < reminders.size(); ++i) {
+    if (reminders[i].id == id)
+      return i;
+  }
+  return -1;
+}
+
 QDBusMessage busMethod(const QString& method, const QVariantList& arguments) {
   QDBusMessage message = QDBusMessage::createMethodCall(kBusService, kBusPath, kBusService, method);
   message.setArguments(arguments);
@@ -49,6 +58,7 @@ FreedesktopReminderScheduler::FreedesktopReminderScheduler(Dependencies dependen
                                                            QObject* parent)
     : QObject(parent), deps_(std::move(dependencies)), file_(deps_.filePath) {
   reminders_ = file_.read();
+  lastCommit_.set();
   // Waking from suspend: the timers slept too, so the wall clock is read at once. Without a
   // login manager on the system bus the periodic check alone covers it.
   QDBusConnection::systemBus().connect(
@@ -61,6 +71,7 @@ FreedesktopReminderScheduler::FreedesktopReminderScheduler(Dependencies dependen
 }
 
 FreedesktopReminderScheduler::~FreedesktopReminderScheduler() {
+  *alive_ = false;
   QDBusConnection::systemBus().disconnect(
       QStringLiteral("org.freedesktop.login1"), QStringLiteral("/org/freedesktop/login1"),
       QStringLiteral("org.freedesktop.login1.Manager"), QStringLiteral("PrepareForSleep"), this,
@@ -114,47 +125,64 @@ QCoro::Task<void> FreedesktopReminderScheduler::schedule(QUuid id, QString title
     throw ReminderSchedulerError(kDisabled);
 
   const QString key = idText(id);
-  StoredReminder reminder{key, title, appName, at.toMSecsSinceEpoch(), false, 0};
-  QList<StoredReminder> previous = reminders_;
-  const qsizetype index = indexOf(key);
-  if (index >= 0) {
-    // Scheduling again replaces the reminder, and a notification already shown for it goes.
-    if (reminders_[index].delivered && reminders_[index].notificationId != 0)
-      closeNotification(reminders_[index].notificationId);
-    reminders_[index] = reminder;
-  } else {
-    if (reminders_.size() >= kMaxReminders) {
-      const auto oldest = std::find_if(reminders_.begin(), reminders_.end(),
-                                       [](const StoredReminder& r) { return r.delivered; });
-      if (oldest == reminders_.end())
-        throw ReminderSchedulerError(kTooMany);
-      reminders_.erase(oldest);
+  const StoredReminder reminder{key, title, appName, at.toMSecsSinceEpoch(), false, 0};
+  std::optional<quint32> replacedNotice;
+  const Change change = [&key, &reminder, &replacedNotice](QList<StoredReminder>& reminders) {
+    const qsizetype index = indexIn(reminders, key);
+    if (index >= 0) {
+      // Scheduling again replaces the reminder, and a notification already shown for it goes.
+      if (reminders[index].delivered && reminders[index].notificationId != 0)
+        replacedNotice = reminders[index].notificationId;
+      reminders[index] = reminder;
+      return;
     }
-    reminders_.append(reminder);
-  }
+    if (reminders.size() >= kMaxReminders) {
+      const auto oldest = std::find_if(reminders.begin(), reminders.end(),
+                                       [](const StoredReminder& r) { return r.delivered; });
+      if (oldest == reminders.end())
+        throw ReminderSchedulerError(kTooMany);
+      reminders.erase(oldest);
+    }
+    reminders.append(reminder);
+  };
+  const std::function<void()> written = [this, &key, &replacedNotice] {
+    if (replacedNotice)
+      closeNotification(*replacedNotice);
+    revisions_[key] = nextRevision_++;
+    inFlight_.remove(key);
+    armNextDue();
+  };
   try {
-    writeFile();
+    co_await commit(change, written);
   } catch (const FileIoException& error) {
-    reminders_ = previous;
     throw ReminderSchedulerError(error.message());
   }
-  revisions_[key] = nextRevision_++;
-  inFlight_.remove(key);
-  armNextDue();
 }
 
 QCoro::Task<void> FreedesktopReminderScheduler::cancel(QUuid id) {
   const QString key = idText(id);
-  const qsizetype index = indexOf(key);
-  revisions_.remove(key);
-  inFlight_.remove(key);
-  if (index < 0)
-    co_return;
-  const StoredReminder removed = reminders_.takeAt(index);
-  if (removed.delivered && removed.notificationId != 0)
-    closeNotification(removed.notificationId);
-  store();
-  armNextDue();
+  std::optional<quint32> shownNotice;
+  const Change change = [&key, &shownNotice](QList<StoredReminder>& reminders) {
+    const qsizetype index = indexIn(reminders, key);
+    if (index < 0)
+      return;
+    const StoredReminder removed = reminders.takeAt(index);
+    if (removed.delivered && removed.notificationId != 0)
+      shownNotice = removed.notificationId;
+  };
+  const std::function<void()> written = [this, &key, &shownNotice] {
+    // A notification on its way is closed when the server answers (onSent).
+    revisions_.remove(key);
+    inFlight_.remove(key);
+    if (shownNotice)
+      closeNotification(*shownNotice);
+    armNextDue();
+  };
+  try {
+    co_await commit(change, written);
+  } catch (const FileIoException& error) {
+    throw ReminderSchedulerError(error.message());
+  }
 }
 
 ReminderSnapshot FreedesktopReminderScheduler::current() const {
@@ -214,18 +242,38 @@ void FreedesktopReminderScheduler::send(const StoredReminder& reminder) {
 
 void FreedesktopReminderScheduler::onSent(const QString& id, quint64 revision,
                                           quint32 notificationId) {
-  const qsizetype index = indexOf(id);
-  const bool current = index >= 0 && inFlight_.contains(id) && inFlight_.value(id) == revision &&
-                       revisions_.value(id, 0) == revision;
+  const bool current = indexOf(id) >= 0 && inFlight_.contains(id) &&
+                       inFlight_.value(id) == revision && revisions_.value(id, 0) == revision;
   if (!current) {
     // Cancelled or scheduled anew while the server answered: the notice is stale.
     closeNotification(notificationId);
     return;
   }
-  inFlight_.remove(id);
-  reminders_[index].delivered = true;
-  reminders_[index].notificationId = notificationId;
-  store();
+  // The reminder stays in flight, so it is not sent again, until the mark below is made.
+  detach(markDelivered(id, revision, notificationId), log_,
+         QStringLiteral("recording a sent reminder failed"));
+}
+
+QCoro::Task<void> FreedesktopReminderScheduler::markDelivered(QString id, quint64 revision,
+                                                              quint32 notificationId) {
+  bool marked = false;
+  const Change change = [this, &id, revision, notificationId,
+                         &marked](QList<StoredReminder>& reminders) {
+    const qsizetype index = indexIn(reminders, id);
+    // Cancelled or scheduled anew before this change's turn came.
+    if (index < 0 || revisions_.value(id, 0) != revision)
+      return;
+    reminders[index].delivered = true;
+    reminders[index].notificationId = notificationId;
+    marked = true;
+  };
+  const std::function<void()> written = [this, &id, revision, notificationId, &marked] {
+    if (inFlight_.value(id) == revision)
+      inFlight_.remove(id);
+    if (!marked)
+      closeNotification(notificationId);
+  };
+  co_await commit(change, written, /*keepOnFailure=*/true);
 }
 
 void FreedesktopReminderScheduler::closeNotification(quint32 notificationId) {
@@ -251,16 +299,41 @@ void FreedesktopReminderScheduler::armNextDue() {
   nextDue_.arm(deps_.scheduler->after(std::min(delay, kWallClockCheck), [this] { deliverDue(); }));
 }
 
-void FreedesktopReminderScheduler::writeFile() {
-  file_.write(reminders_);
-}
+QCoro::Task<void> FreedesktopReminderScheduler::commit(Change change, std::function<void()> written,
+                                                       bool keepOnFailure) {
+  const std::weak_ptr<bool> alive = alive_;
+  const AsyncLatch previous = lastCommit_;
+  // Lets the next commit run however this one ends: the last thing this coroutine does.
+  struct Release {
+    AsyncLatch latch;
+    ~Release() { latch.set(); }
+  } release;
+  lastCommit_ = release.latch;
+  co_await previous.wait();
+  if (alive.expired())
+    co_return;
 
-void FreedesktopReminderScheduler::store() {
-  try {
-    writeFile();
-  } catch (const FileIoException& error) {
-    log_.warning(QStringLiteral("the reminder file could not be written"), error.message());
+  QList<StoredReminder> next = reminders_;
+  change(next);
+  if (next != reminders_) {
+    std::optional<FileIoException> failure;
+    try {
+      co_await file_.write(next);
+    } catch (const FileIoException& error) {
+      failure = error;
+    }
+    if (alive.expired())
+      co_return;
+    // A failure after the rename (flushing the folder) leaves the new file in place.
+    if (failure && file_.read() != next) {
+      if (!keepOnFailure)
+        throw *failure;
+      log_.warning(QStringLiteral("the reminder file could not be written"), failure->message());
+    }
+    reminders_ = std::move(next);
   }
+  if (written)
+    written();
 }
 
 qsizetype FreedesktopReminderScheduler::indexOf(const QString& id) const {

@@ -3,8 +3,10 @@
 #include <QDBusConnection>
 #include <QHash>
 #include <QObject>
+#include <functional>
 #include <memory>
 
+#include "core/src/util/async_latch.h"
 #include "core/src/util/clock.h"
 #include "core/src/util/logger.h"
 #include "core/src/util/scheduler.h"
@@ -17,7 +19,10 @@ namespace orvane::platform {
 // Reminders as freedesktop notifications. The notification server keeps no schedule, so this
 // scheduler keeps its own in a private file and sends each notification itself at its second,
 // while the application runs; a reminder whose time passed while it was not running is sent
-// once at the next start. Everything runs on the main thread.
+// once at the next start. Everything runs on the main thread except the flush of the file.
+// A schedule or a cancel is answered once the file holds it; when the file cannot be written it
+// fails and the reminders stay as the file has them, so a restart brings back nothing that was
+// answered as cancelled.
 class FreedesktopReminderScheduler final : public QObject, public ReminderScheduler {
   Q_OBJECT
 
@@ -64,9 +69,16 @@ class FreedesktopReminderScheduler final : public QObject, public ReminderSchedu
   void onSent(const QString& id, quint64 revision, quint32 notificationId);
   void closeNotification(quint32 notificationId);
   void armNextDue();
-  // Throws FileIoException; `store` logs instead.
-  void writeFile();
-  void store();
+  using Change = std::function<void(QList<StoredReminder>&)>;
+  // Once every earlier change is written: applies `change` to a copy of the reminders, writes
+  // the copy and only then makes it the reminders. Throws what `change` throws, or
+  // FileIoException with the reminders left as they were.
+  // `written` runs once the change holds, before the next commit starts. With
+  // `keepOnFailure` a change that must hold in memory even when the file cannot take it (a sent
+  // notification is never sent again) is kept and the failure logged.
+  QCoro::Task<void> commit(Change change, std::function<void()> written = {},
+                           bool keepOnFailure = false);
+  QCoro::Task<void> markDelivered(QString id, quint64 revision, quint32 notificationId);
   qsizetype indexOf(const QString& id) const;
   qint64 nowMs() const;
 
@@ -78,6 +90,9 @@ class FreedesktopReminderScheduler final : public QObject, public ReminderSchedu
   QHash<QString, quint64> revisions_;
   QHash<QString, quint64> inFlight_;
   quint64 nextRevision_ = 1;
+  // Set when the latest commit has ended; the next one waits for it.
+  AsyncLatch lastCommit_;
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
   TaskSlot nextDue_;
   TaskSlot wallClock_;
   Logger log_{QStringLiteral("orvane.platform.reminders")};

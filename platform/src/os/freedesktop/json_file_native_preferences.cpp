@@ -6,6 +6,7 @@
 #include <QStandardPaths>
 
 #include "core/src/util/atomic_file.h"
+#include "core/src/util/detach.h"
 #include "core/src/util/file_io_exception.h"
 #include "core/src/util/private_directories.h"
 #include "core/src/util/unreadable_copy.h"
@@ -24,6 +25,7 @@ JsonFileNativePreferences::JsonFileNativePreferences(QString path,
                                                      std::shared_ptr<Scheduler> scheduler,
                                                      QObject* parent)
     : NativePreferences(parent), path_(std::move(path)), scheduler_(std::move(scheduler)) {
+  backgroundWriteEnded_.set();
   DiskState disk = readDisk(path_);
   diskBytes_ = disk.bytes;
   if (!disk.readable) {
@@ -42,8 +44,8 @@ JsonFileNativePreferences::JsonFileNativePreferences(QString path,
 }
 
 JsonFileNativePreferences::~JsonFileNativePreferences() {
-  if (pendingWrite_)
-    pendingWrite_->cancel();
+  cancelScheduledWrite();
+  // A background write still under way gives way to this one when it resumes.
   writeNow();
 }
 
@@ -73,11 +75,26 @@ void JsonFileNativePreferences::remove(const QString& key) {
 }
 
 bool JsonFileNativePreferences::synchronize() {
-  if (pendingWrite_) {
-    pendingWrite_->cancel();
-    pendingWrite_.reset();
-  }
+  cancelScheduledWrite();
   return writeNow();
+}
+
+QCoro::Task<bool> JsonFileNativePreferences::flush() {
+  const QPointer self(this);
+  cancelScheduledWrite();
+  if (!backgroundWrite_)
+    startWrite();
+  while (backgroundWrite_) {
+    const AsyncLatch ended = backgroundWriteEnded_;
+    co_await ended.wait();
+    if (!self)
+      co_return false;
+    if (!lastWriteSucceeded_)
+      co_return false;
+    if (!backgroundWrite_)
+      startWrite();  // changes made while the write ran
+  }
+  co_return !hasUnwritten();
 }
 
 void JsonFileNativePreferences::changedLocally(const QString& key) {
@@ -93,8 +110,15 @@ void JsonFileNativePreferences::scheduleWrite() {
     if (!self)
       return;
     self->pendingWrite_.reset();
-    self->writeNow();
+    self->startWrite();
   });
+}
+
+void JsonFileNativePreferences::cancelScheduledWrite() {
+  if (pendingWrite_) {
+    pendingWrite_->cancel();
+    pendingWrite_.reset();
+  }
 }
 
 JsonFileNativePreferences::DiskState JsonFileNativePreferences::readDisk(const QString& path) {
@@ -118,20 +142,124 @@ JsonFileNativePreferences::DiskState JsonFileNativePreferences::readDisk(const Q
   return state;
 }
 
-bool JsonFileNativePreferences::writeNow() {
+QByteArray JsonFileNativePreferences::serialized() const {
+  nlohmann::ordered_json document = nlohmann::ordered_json::object();
+  for (const auto& [key, value] : values_)
+    document[key.toStdString()] = *jsonFromEncodable(value);
+  return QByteArray::fromStdString(
+             document.dump(2, ' ', false, nlohmann::json::error_handler_t::replace)) +
+         '\n';
+}
+
+void JsonFileNativePreferences::startWrite() {
+  if (backgroundWrite_) {
+    writeAgain_ = true;
+    return;
+  }
   // An edit from outside that the watch has not reported yet is taken over first, so that the
   // rewrite does not undo it.
   onFolderChanged();
   if (dirty_.empty())
+    return;
+  writing_ = std::exchange(dirty_, {});
+  backgroundWrite_ = true;
+  backgroundWriteEnded_ = AsyncLatch();
+  detach(writeInBackground(serialized(), values_, ++issuedWrites_, unreadableCopyPending_), log_,
+         QStringLiteral("preferences save failed"));
+}
+
+QCoro::Task<void> JsonFileNativePreferences::writeInBackground(QByteArray bytes, Values values,
+                                                               quint64 generation, bool copyAside) {
+  const QPointer self(this);
+  const QString path = path_;
+  // Tells a waiting flush that this write ended, however it ends: the last thing done here,
+  // since the flush may resume at once.
+  struct Ended {
+    AsyncLatch latch;
+    ~Ended() { latch.set(); }
+  } ended{backgroundWriteEnded_};
+  std::optional<QString> failure;
+  bool supersededWrite = false;
+  if (copyAside) {
+    QFile file(path);
+    if (file.exists()) {
+      QByteArray unreadable;
+      if (!file.open(QIODevice::ReadOnly)) {
+        failure = QStringLiteral("the unreadable file cannot be read to copy it aside: ") +
+                  file.errorString();
+      } else {
+        unreadable = file.readAll();
+        const QString copyPath = unreadableCopyPath(path);
+        try {
+          co_await atomicWriteBytes(copyPath, unreadable);
+          log_.severe(QStringLiteral("unreadable preferences file copied aside to ") + copyPath);
+        } catch (const FileIoException& error) {
+          failure =
+              QStringLiteral("the unreadable file could not be copied aside: ") + error.message();
+        }
+      }
+    }
+    if (!self)
+      co_return;
+    if (!failure && committedWrite_ < generation)
+      unreadableCopyPending_ = false;
+  }
+  if (!failure) {
+    bool tookTurn = false;
+    Values previousDisk;
+    QByteArray previousBytes;
+    const BeforeCommit takeTurn = [&] {
+      if (!self || committedWrite_ > generation) {
+        supersededWrite = true;
+        throw FileIoException(QStringLiteral("a later write replaced this one"));
+      }
+      // The watch may report the rename before this coroutine resumes: it is ours.
+      tookTurn = true;
+      previousDisk = std::exchange(disk_, values);
+      previousBytes = std::exchange(diskBytes_, bytes);
+    };
+    try {
+      co_await atomicWriteBytes(path, bytes, takeTurn);
+    } catch (const FileIoException& error) {
+      // Only flushing the folder failed when the file already holds the bytes.
+      if (!supersededWrite && !(tookTurn && readDisk(path).bytes == bytes)) {
+        failure = error.message();
+        // The rename failed at once, in the same turn of the event loop as `takeTurn`.
+        if (tookTurn && self) {
+          disk_ = std::move(previousDisk);
+          diskBytes_ = std::move(previousBytes);
+        }
+      }
+    }
+  }
+  if (!self)
+    co_return;
+  if (!supersededWrite && committedWrite_ < generation) {
+    if (failure) {
+      log_.severe(QStringLiteral("preferences save failed, trying again at the next change: ") +
+                  *failure);
+      dirty_.insert(writing_.begin(), writing_.end());
+    } else {
+      committedWrite_ = generation;
+      watchFolder();
+    }
+  }
+  writing_.clear();
+  lastWriteSucceeded_ = !failure;
+  backgroundWrite_ = false;
+  if (std::exchange(writeAgain_, false))
+    startWrite();
+}
+
+bool JsonFileNativePreferences::writeNow() {
+  // An edit from outside that the watch has not reported yet is taken over first, so that the
+  // rewrite does not undo it.
+  onFolderChanged();
+  if (!hasUnwritten())
     return true;
   if (unreadableCopyPending_ && !preserveUnreadableFile())
     return false;
-  nlohmann::ordered_json document = nlohmann::ordered_json::object();
-  for (const auto& [key, value] : values_)
-    document[key.toStdString()] = *jsonFromEncodable(value);
-  const QByteArray bytes = QByteArray::fromStdString(document.dump(
-                               2, ' ', false, nlohmann::json::error_handler_t::replace)) +
-                           '\n';
+  const QByteArray bytes = serialized();
   try {
     atomicWriteBytesNow(path_, bytes);
   } catch (const FileIoException& error) {
@@ -139,9 +267,11 @@ bool JsonFileNativePreferences::writeNow() {
                 error.message());
     return false;
   }
+  committedWrite_ = ++issuedWrites_;
   disk_ = values_;
   diskBytes_ = bytes;
   dirty_.clear();
+  writing_.clear();
   watchFolder();
   return true;
 }
@@ -217,7 +347,7 @@ void JsonFileNativePreferences::onFolderChanged() {
     const bool isThere = after != disk.values.end();
     if (wasThere == isThere && (!isThere || before->second == after->second))
       continue;  // unchanged on disk
-    if (dirty_.count(key) > 0)
+    if (dirty_.count(key) > 0 || writing_.count(key) > 0)
       continue;  // our own change, not written yet, wins
     const auto current = values_.find(key);
     if (isThere) {

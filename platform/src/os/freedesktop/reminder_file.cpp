@@ -57,7 +57,7 @@ QList<StoredReminder> ReminderFile::read() const {
   return reminders;
 }
 
-void ReminderFile::write(const QList<StoredReminder>& reminders) const {
+QCoro::Task<void> ReminderFile::write(QList<StoredReminder> reminders) const {
   nlohmann::json items = nlohmann::json::array();
   for (const StoredReminder& reminder : reminders) {
     items.push_back({{"id", reminder.id},
@@ -68,7 +68,7 @@ void ReminderFile::write(const QList<StoredReminder>& reminders) const {
                      {"notificationId", reminder.notificationId}});
   }
   const nlohmann::json document = {{"version", kFormatVersion}, {"reminders", items}};
-  atomicWriteBytesNow(path_, QByteArray::fromStdString(document.dump()));
+  co_await atomicWriteBytes(path_, QByteArray::fromStdString(document.dump()));
 }
 
 }  // namespace orvane::platform

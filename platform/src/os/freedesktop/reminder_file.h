@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoroTask>
 #include <QList>
 #include <QString>
 
@@ -20,7 +21,8 @@ struct StoredReminder {
 
 // The scheduler's private file of reminders in the application-data folder. Reading never
 // fails (a missing, oversized or unreadable file gives no reminders and is logged); writing
-// replaces the file atomically with mode 0600 and throws FileIoException.
+// replaces the file atomically with mode 0600, flushing it to the device off the calling
+// thread, and throws FileIoException.
 class ReminderFile {
  public:
   // More than this is no file of ours.
@@ -30,7 +32,7 @@ class ReminderFile {
 
   const QString& path() const { return path_; }
   QList<StoredReminder> read() const;
-  void write(const QList<StoredReminder>& reminders) const;
+  QCoro::Task<void> write(QList<StoredReminder> reminders) const;
 
  private:
   QString path_;

@@ -1,12 +1,19 @@
 #include "platform/src/os/pulse/pulse_device_probe.h"
 
+#include <fcntl.h>
 #include <pulse/context.h>
 #include <pulse/introspect.h>
-#include <pulse/mainloop.h>
+#include <pulse/mainloop-api.h>
+#include <pulse/subscribe.h>
+#include <pulse/thread-mainloop.h>
+#include <pulse/timeval.h>
 
-#include <QDeadlineTimer>
-#include <functional>
-#include <string>
+#include <unistd.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <utility>
 
 namespace orvane::platform {
 
@@ -14,129 +21,267 @@ namespace {
 
 constexpr char kClientName[] = "Orvane permission probe";
 
-// Runs the loop until `done` or the deadline; false on the deadline or a loop failure.
-bool runUntil(pa_mainloop* loop, const std::function<bool()>& done,
-              const QDeadlineTimer& deadline) {
-  while (!done()) {
-    const qint64 remainingMs = deadline.remainingTime();
-    if (remainingMs == 0)
-      return false;
-    if (pa_mainloop_prepare(loop, static_cast<int>(remainingMs) * 1000) < 0 ||
-        pa_mainloop_poll(loop) < 0 || pa_mainloop_dispatch(loop) < 0)
-      return false;
-  }
-  return true;
-}
-
-// Waits for one operation; it is cancelled when the wait ends without it.
-bool await(pa_mainloop* loop, pa_operation* operation, const QDeadlineTimer& deadline) {
-  if (operation == nullptr)
-    return false;
-  const bool finished = runUntil(
-      loop, [operation] { return pa_operation_get_state(operation) != PA_OPERATION_RUNNING; },
-      deadline);
-  if (!finished)
-    pa_operation_cancel(operation);
-  pa_operation_unref(operation);
-  return finished;
-}
-
-struct ServerNames {
-  bool answered = false;
-  std::string source;
-  std::string sink;
-};
+using Clock = std::chrono::steady_clock;
 
 }  // namespace
 
+// The connection's state lives on PulseAudio's thread (under the threaded main loop's lock,
+// which that thread holds while it dispatches, also while it makes a context: that reads the
+// client configuration and may connect to the X server). read() never takes that lock: it wakes
+// the thread through a pipe and returns the reading the thread last published.
+struct PulseDeviceProbe::Watch {
+  QByteArray server;
+  pa_threaded_mainloop* loop = nullptr;
+  pa_context* context = nullptr;
+  Clock::time_point connectingSince;
+  // A question (server, then source and sink) is under way.
+  bool asking = false;
+  bool askAgain = false;
+  Clock::time_point askedAt;
+  int outstanding = 0;
+  PulseDeviceReading draft;
+  PulseDeviceReading reading;
+  // What read() answers, published under `publishedLock`.
+  std::mutex publishedLock;
+  std::condition_variable firstAnswer;
+  PulseDeviceReading published;
+  bool settledOnce = false;  // the server answered, or the connection failed, at least once
+  bool waitedForFirst = false;
+  // read() wakes PulseAudio's thread through this pipe, once per wake-up.
+  int wakePipe[2] = {-1, -1};
+  pa_io_event* wakeEvent = nullptr;
+  std::atomic<bool> wakePending{false};
+
+  void connect() {
+    context = pa_context_new(pa_threaded_mainloop_get_api(loop), kClientName);
+    if (context == nullptr)
+      return;
+    pa_context_set_state_callback(context, &Watch::onContextState, this);
+    connectingSince = Clock::now();
+    if (pa_context_connect(context, server.isEmpty() ? nullptr : server.constData(),
+                           PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0) {
+      drop();
+      settle({});
+    }
+  }
+
+  // Leaves the connection; its callbacks are not called any more.
+  void drop() {
+    if (context != nullptr) {
+      pa_context_set_state_callback(context, nullptr, nullptr);
+      pa_context_set_subscribe_callback(context, nullptr, nullptr);
+      pa_context_disconnect(context);
+      pa_context_unref(context);
+      context = nullptr;
+    }
+    asking = false;
+    askAgain = false;
+    outstanding = 0;
+  }
+
+  void ask() {
+    if (context == nullptr || pa_context_get_state(context) != PA_CONTEXT_READY)
+      return;
+    if (asking) {
+      askAgain = true;  // a change came while the server was being asked
+      return;
+    }
+    pa_operation* operation = pa_context_get_server_info(context, &Watch::onServer, this);
+    if (operation == nullptr)
+      return;
+    pa_operation_unref(operation);
+    asking = true;
+    askedAt = Clock::now();
+  }
+
+  void publish() {
+    {
+      const std::lock_guard guard(publishedLock);
+      published = reading;
+      settledOnce = true;
+    }
+    firstAnswer.notify_all();
+  }
+
+  void settle(const PulseDeviceReading& answer) {
+    reading = answer;
+    asking = false;
+    publish();
+    if (std::exchange(askAgain, false))
+      ask();
+  }
+
+  // PulseAudio's thread, woken by read(): keeps the connection alive and asking; gives up on a
+  // server that does not answer within kAnswerBound and connects anew.
+  void refresh() {
+    const Clock::time_point now = Clock::now();
+    const pa_context_state_t state =
+        context == nullptr ? PA_CONTEXT_FAILED : pa_context_get_state(context);
+    const bool stalled = (PA_CONTEXT_IS_GOOD(state) && state != PA_CONTEXT_READY &&
+                          now - connectingSince > kAnswerBound) ||
+                         (state == PA_CONTEXT_READY && asking && now - askedAt > kAnswerBound);
+    if (!PA_CONTEXT_IS_GOOD(state) || stalled) {
+      if (stalled) {
+        reading = {};
+        publish();
+      }
+      drop();
+      connect();
+      return;
+    }
+    ask();
+  }
+
+  static void onWake(pa_mainloop_api*, pa_io_event*, int fd, pa_io_event_flags_t, void* data) {
+    auto* watch = static_cast<Watch*>(data);
+    char bytes[64];
+    while (::read(fd, bytes, sizeof bytes) > 0) {
+    }
+    watch->wakePending = false;
+    watch->refresh();
+  }
+
+  // The caller's side: wakes PulseAudio's thread unless a wake-up is on its way.
+  void wake() {
+    if (wakePending.exchange(true))
+      return;
+    const char byte = 1;
+    if (::write(wakePipe[1], &byte, 1) != 1)
+      wakePending = false;
+  }
+
+  // The caller's side: the latest reading; before the first answer of all, waits for it once,
+  // briefly.
+  PulseDeviceReading latest() {
+    std::unique_lock guard(publishedLock);
+    if (!settledOnce && !std::exchange(waitedForFirst, true))
+      firstAnswer.wait_for(guard, kFirstAnswerWait, [this] { return settledOnce; });
+    return published;
+  }
+
+  static void onContextState(pa_context* context, void* data) {
+    auto* watch = static_cast<Watch*>(data);
+    switch (pa_context_get_state(context)) {
+      case PA_CONTEXT_READY:
+        pa_context_set_subscribe_callback(context, &Watch::onChange, watch);
+        if (pa_operation* subscribing = pa_context_subscribe(
+                context,
+                static_cast<pa_subscription_mask_t>(PA_SUBSCRIPTION_MASK_SERVER |
+                                                    PA_SUBSCRIPTION_MASK_SINK |
+                                                    PA_SUBSCRIPTION_MASK_SOURCE),
+                nullptr, nullptr))
+          pa_operation_unref(subscribing);
+        watch->ask();
+        break;
+      case PA_CONTEXT_FAILED:
+      case PA_CONTEXT_TERMINATED:
+        // Made anew at the next read.
+        watch->askAgain = false;
+        watch->settle({});
+        break;
+      default:
+        break;
+    }
+  }
+
+  static void onChange(pa_context*, pa_subscription_event_type_t, uint32_t, void* data) {
+    static_cast<Watch*>(data)->ask();
+  }
+
+  static void onServer(pa_context* context, const pa_server_info* info, void* data) {
+    auto* watch = static_cast<Watch*>(data);
+    if (context != watch->context)
+      return;
+    if (info == nullptr) {
+      watch->settle({});
+      return;
+    }
+    watch->draft = PulseDeviceReading{true, false, false};
+    watch->outstanding = 0;
+    if (info->default_source_name != nullptr && *info->default_source_name != '\0') {
+      if (pa_operation* operation = pa_context_get_source_info_by_name(
+              context, info->default_source_name, &Watch::onSource, watch)) {
+        pa_operation_unref(operation);
+        ++watch->outstanding;
+      }
+    }
+    if (info->default_sink_name != nullptr && *info->default_sink_name != '\0') {
+      if (pa_operation* operation = pa_context_get_sink_info_by_name(
+              context, info->default_sink_name, &Watch::onSink, watch)) {
+        pa_operation_unref(operation);
+        ++watch->outstanding;
+      }
+    }
+    if (watch->outstanding == 0)
+      watch->settle(watch->draft);
+  }
+
+  // `eol` is 0 for an entry, then 1 at the end of the list, or negative when the lookup failed.
+  void entryDone(int eol) {
+    if (eol != 0 && --outstanding == 0)
+      settle(draft);
+  }
+
+  static void onSource(pa_context* context, const pa_source_info* info, int eol, void* data) {
+    auto* watch = static_cast<Watch*>(data);
+    if (context != watch->context)
+      return;
+    if (eol == 0 && info != nullptr)
+      watch->draft.defaultSource = true;
+    watch->entryDone(eol);
+  }
+
+  static void onSink(pa_context* context, const pa_sink_info* info, int eol, void* data) {
+    auto* watch = static_cast<Watch*>(data);
+    if (context != watch->context)
+      return;
+    if (eol == 0 && info != nullptr && info->monitor_source != PA_INVALID_INDEX)
+      watch->draft.defaultSinkMonitor = true;
+    watch->entryDone(eol);
+  }
+};
+
+PulseDeviceProbe::PulseDeviceProbe(QByteArray server) : watch_(std::make_unique<Watch>()) {
+  watch_->server = std::move(server);
+  if (::pipe2(watch_->wakePipe, O_NONBLOCK | O_CLOEXEC) != 0)
+    return;
+  watch_->loop = pa_threaded_mainloop_new();
+  if (watch_->loop == nullptr)
+    return;
+  pa_mainloop_api* api = pa_threaded_mainloop_get_api(watch_->loop);
+  watch_->wakeEvent =
+      api->io_new(api, watch_->wakePipe[0], PA_IO_EVENT_INPUT, &Watch::onWake, watch_.get());
+  if (watch_->wakeEvent == nullptr || pa_threaded_mainloop_start(watch_->loop) < 0) {
+    if (watch_->wakeEvent != nullptr)
+      api->io_free(watch_->wakeEvent);
+    pa_threaded_mainloop_free(watch_->loop);
+    watch_->loop = nullptr;
+    return;
+  }
+  watch_->wake();  // connects on PulseAudio's thread
+}
+
 PulseDeviceProbe::~PulseDeviceProbe() {
-  disconnect();
-}
-
-void PulseDeviceProbe::disconnect() {
-  if (context_ != nullptr) {
-    pa_context_disconnect(context_);
-    pa_context_unref(context_);
-    context_ = nullptr;
+  if (watch_->loop != nullptr) {
+    pa_threaded_mainloop_lock(watch_->loop);
+    pa_mainloop_api* api = pa_threaded_mainloop_get_api(watch_->loop);
+    api->io_free(watch_->wakeEvent);
+    watch_->drop();
+    pa_threaded_mainloop_unlock(watch_->loop);
+    pa_threaded_mainloop_stop(watch_->loop);
+    pa_threaded_mainloop_free(watch_->loop);
   }
-  if (loop_ != nullptr) {
-    pa_mainloop_free(loop_);
-    loop_ = nullptr;
+  for (const int fd : watch_->wakePipe) {
+    if (fd >= 0)
+      ::close(fd);
   }
-}
-
-bool PulseDeviceProbe::connect() {
-  if (context_ != nullptr && pa_context_get_state(context_) == PA_CONTEXT_READY)
-    return true;
-  disconnect();
-  loop_ = pa_mainloop_new();
-  if (loop_ == nullptr)
-    return false;
-  context_ = pa_context_new(pa_mainloop_get_api(loop_), kClientName);
-  if (context_ == nullptr ||
-      pa_context_connect(context_, server_.isEmpty() ? nullptr : server_.constData(),
-                         PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0) {
-    disconnect();
-    return false;
-  }
-  const QDeadlineTimer deadline(kAnswerBound);
-  pa_context* context = context_;
-  const bool settled = runUntil(
-      loop_,
-      [context] {
-        const pa_context_state_t state = pa_context_get_state(context);
-        return state == PA_CONTEXT_READY || !PA_CONTEXT_IS_GOOD(state);
-      },
-      deadline);
-  if (!settled || pa_context_get_state(context_) != PA_CONTEXT_READY) {
-    disconnect();
-    return false;
-  }
-  return true;
 }
 
 PulseDeviceReading PulseDeviceProbe::read() {
-  PulseDeviceReading reading;
-  if (!connect())
-    return reading;
-  const QDeadlineTimer deadline(kAnswerBound);
-  ServerNames names;
-  auto onServer = [](pa_context*, const pa_server_info* info, void* user) {
-    auto* out = static_cast<ServerNames*>(user);
-    if (info == nullptr)
-      return;
-    out->answered = true;
-    out->source = info->default_source_name != nullptr ? info->default_source_name : "";
-    out->sink = info->default_sink_name != nullptr ? info->default_sink_name : "";
-  };
-  if (!await(loop_, pa_context_get_server_info(context_, onServer, &names), deadline) ||
-      !names.answered) {
-    disconnect();  // a server that stopped answering is asked on a fresh connection next time
-    return reading;
-  }
-  reading.serverAnswered = true;
-
-  if (!names.source.empty()) {
-    auto onSource = [](pa_context*, const pa_source_info* info, int eol, void* user) {
-      if (eol == 0 && info != nullptr)
-        *static_cast<bool*>(user) = true;
-    };
-    await(loop_,
-          pa_context_get_source_info_by_name(context_, names.source.c_str(), onSource,
-                                             &reading.defaultSource),
-          deadline);
-  }
-  if (!names.sink.empty()) {
-    auto onSink = [](pa_context*, const pa_sink_info* info, int eol, void* user) {
-      if (eol == 0 && info != nullptr && info->monitor_source != PA_INVALID_INDEX)
-        *static_cast<bool*>(user) = true;
-    };
-    await(loop_,
-          pa_context_get_sink_info_by_name(context_, names.sink.c_str(), onSink,
-                                           &reading.defaultSinkMonitor),
-          deadline);
-  }
-  return reading;
+  if (watch_->loop == nullptr)
+    return {};
+  watch_->wake();
+  return watch_->latest();
 }
 
 }  // namespace orvane::platform

@@ -2,9 +2,7 @@
 
 #include <QByteArray>
 #include <chrono>
-
-struct pa_mainloop;
-struct pa_context;
+#include <memory>
 
 namespace orvane::platform {
 
@@ -18,15 +16,21 @@ struct PulseDeviceReading {
   bool operator==(const PulseDeviceReading&) const = default;
 };
 
-// Reads the default source and the default sink's monitor on one connection of its own, kept
-// between readings (the permission page polls several times a second) and opened again after it
-// failed. Each reading waits at most kAnswerBound for the server, on the calling thread.
+// Watches the default source and the default sink's monitor on a connection of its own, which
+// PulseAudio's threaded main loop serves on a thread of its own: the server's change notices
+// keep the reading current, and each read() asks the server again. read() answers at once with
+// the latest reading, so a sound server that stopped answering (suspended, hung) never holds up
+// the caller; once a question has waited kAnswerBound the reading says the server did not
+// answer and the connection is made anew.
 class PulseDeviceProbe {
  public:
-  static constexpr std::chrono::milliseconds kAnswerBound{2000};
+  static constexpr std::chrono::milliseconds kAnswerBound{1500};
+  // Before the first answer of all, read() waits this long at most, once: a snapshot taken as
+  // the application starts then sees a healthy server. Well below what a person notices.
+  static constexpr std::chrono::milliseconds kFirstAnswerWait{40};
 
-  // An empty server means the default one.
-  explicit PulseDeviceProbe(QByteArray server = {}) : server_(std::move(server)) {}
+  // An empty server means the default one. Connects at once, in the background.
+  explicit PulseDeviceProbe(QByteArray server = {});
   ~PulseDeviceProbe();
   PulseDeviceProbe(const PulseDeviceProbe&) = delete;
   PulseDeviceProbe& operator=(const PulseDeviceProbe&) = delete;
@@ -34,12 +38,8 @@ class PulseDeviceProbe {
   PulseDeviceReading read();
 
  private:
-  bool connect();
-  void disconnect();
-
-  QByteArray server_;
-  pa_mainloop* loop_ = nullptr;
-  pa_context* context_ = nullptr;
+  struct Watch;
+  std::unique_ptr<Watch> watch_;
 };
 
 }  // namespace orvane::platform

@@ -15,8 +15,6 @@ constexpr char kMonitorSource[] = "@DEFAULT_MONITOR@";
 constexpr std::uint32_t kSampleRate = 16000;
 // 100 ms fragments: two reads per 200 ms drain, so the pending queue stays near one drain's worth.
 constexpr std::uint32_t kFragmentBytes = kSampleRate / 10 * 2;
-// Hang guard for each step of the connection; a healthy server answers in milliseconds.
-constexpr pa_usec_t kStepBoundUs = 10 * PA_USEC_PER_SEC;
 
 const Logger& log() {
   static const Logger logger(QStringLiteral("orvane.platform.pulse"));
@@ -37,11 +35,13 @@ struct MonitorLookup {
 
 }  // namespace
 
-PulseMonitorRecorder::PulseMonitorRecorder(Receiver receiver) : receiver_(std::move(receiver)) {}
+PulseMonitorRecorder::PulseMonitorRecorder(Receiver receiver, LossReceiver lost)
+    : receiver_(std::move(receiver)), lost_(std::move(lost)) {}
 
 std::variant<std::unique_ptr<PulseMonitorRecorder>, PulseFailure> PulseMonitorRecorder::open(
-    Receiver receiver) {
-  std::unique_ptr<PulseMonitorRecorder> recorder(new PulseMonitorRecorder(std::move(receiver)));
+    Receiver receiver, LossReceiver lost) {
+  std::unique_ptr<PulseMonitorRecorder> recorder(
+      new PulseMonitorRecorder(std::move(receiver), std::move(lost)));
   if (auto failed = recorder->connect())
     return *failed;
   return recorder;
@@ -50,7 +50,7 @@ std::variant<std::unique_ptr<PulseMonitorRecorder>, PulseFailure> PulseMonitorRe
 bool PulseMonitorRecorder::waitFor(const std::function<bool()>& done) {
   timedOut_ = false;
   pa_time_event* guard = pa_context_rttime_new(
-      context_, pa_rtclock_now() + kStepBoundUs,
+      context_, deadlineUs_,
       [](pa_mainloop_api*, pa_time_event*, const struct timeval*, void* self) {
         auto* recorder = static_cast<PulseMonitorRecorder*>(self);
         recorder->timedOut_ = true;
@@ -82,6 +82,9 @@ std::optional<PulseFailure> PulseMonitorRecorder::connect() {
     pa_threaded_mainloop* loop;
     ~Unlock() { pa_threaded_mainloop_unlock(loop); }
   } unlock{loop_};
+  deadlineUs_ = pa_rtclock_now() +
+                static_cast<pa_usec_t>(
+                    std::chrono::duration_cast<std::chrono::microseconds>(kConnectBound).count());
 
   const auto contextSettled = [this] {
     const pa_context_state_t state = pa_context_get_state(context_);
@@ -153,7 +156,17 @@ std::optional<PulseFailure> PulseMonitorRecorder::connect() {
     return failure("pa_stream_connect_record failed: ", PA_ERR_TIMEOUT);
   if (pa_stream_get_state(stream_) != PA_STREAM_READY)
     return failure("pa_stream_connect_record failed: ", pa_context_errno(context_));
+  recording_ = true;
   return std::nullopt;
+}
+
+void PulseMonitorRecorder::reportLoss(const QString& reason) {
+  if (!recording_)
+    return;  // still connecting: the connection's own wait reports it
+  recording_ = false;
+  log().warning(QStringLiteral("the system-audio recording lost its sound server"), reason);
+  if (lost_)
+    lost_(reason);
 }
 
 PulseMonitorRecorder::~PulseMonitorRecorder() {
@@ -180,17 +193,25 @@ PulseMonitorRecorder::~PulseMonitorRecorder() {
 
 void PulseMonitorRecorder::onContextState(pa_context* context, void* self) {
   auto* recorder = static_cast<PulseMonitorRecorder*>(self);
-  if (pa_context_get_state(context) == PA_CONTEXT_FAILED)
+  const pa_context_state_t state = pa_context_get_state(context);
+  if (state == PA_CONTEXT_FAILED)
     log().warning(QStringLiteral("the PulseAudio connection failed"),
                   pulseErrorText(pa_context_errno(context)));
+  if (state == PA_CONTEXT_FAILED || state == PA_CONTEXT_TERMINATED)
+    recorder->reportLoss(QStringLiteral("the sound server connection ended: ") +
+                         pulseErrorText(pa_context_errno(context)));
   pa_threaded_mainloop_signal(recorder->loop_, 0);
 }
 
 void PulseMonitorRecorder::onStreamState(pa_stream* stream, void* self) {
   auto* recorder = static_cast<PulseMonitorRecorder*>(self);
-  if (pa_stream_get_state(stream) == PA_STREAM_FAILED)
-    log().warning(QStringLiteral("the system-audio stream failed"),
-                  pulseErrorText(pa_context_errno(pa_stream_get_context(stream))));
+  const pa_stream_state_t state = pa_stream_get_state(stream);
+  const int error = pa_context_errno(pa_stream_get_context(stream));
+  if (state == PA_STREAM_FAILED)
+    log().warning(QStringLiteral("the system-audio stream failed"), pulseErrorText(error));
+  if (state == PA_STREAM_FAILED || state == PA_STREAM_TERMINATED)
+    recorder->reportLoss(QStringLiteral("the sound server ended the system-audio stream: ") +
+                         pulseErrorText(error));
   pa_threaded_mainloop_signal(recorder->loop_, 0);
 }
 

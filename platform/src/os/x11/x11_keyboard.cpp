@@ -101,16 +101,4 @@ bool X11Keyboard::send(const std::vector<KeyEdge>& edges) {
   return true;
 }
 
-bool X11Keyboard::keyboardGrabbedElsewhere() {
-  Display* display = display_->handle();
-  const int status =
-      XGrabKeyboard(display, display_->root(), False, GrabModeAsync, GrabModeAsync, CurrentTime);
-  if (status == GrabSuccess) {
-    XUngrabKeyboard(display, CurrentTime);
-    XFlush(display);
-  }
-  display_->scheduleDispatch();
-  return status == AlreadyGrabbed;
-}
-
 }  // namespace orvane::platform

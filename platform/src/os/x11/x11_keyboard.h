@@ -35,11 +35,6 @@ class X11Keyboard {
   // Sends the edges in order; false when the server does not take one.
   bool send(const std::vector<KeyEdge>& edges);
 
-  // True when another client holds an active keyboard grab (a password prompt, a screen
-  // locker): our probe grab is refused with AlreadyGrabbed. A probe grab that succeeds is
-  // released at once.
-  bool keyboardGrabbedElsewhere();
-
  private:
   std::shared_ptr<X11Display> display_;
 };

@@ -1,12 +1,10 @@
 #include "platform/src/os/x11/x11_keyboard_edge.h"
 
 #include <QSocketNotifier>
-#include <cstring>
 
 #include "platform/src/hotkeys/physical_key.h"
 #include "platform/src/hotkeys/sided_modifier_key.h"
-#include "platform/src/keys/key_table.h"
-#include "platform/src/os/injected_key_registry.h"
+#include "platform/src/os/x11/x11_error_trap.h"
 
 // Xlib last: its macros would rename words in the headers above.
 #include <X11/XKBlib.h>
@@ -22,25 +20,10 @@ namespace {
 // modifier gesture, but it matches no chord.
 constexpr std::int64_t kUnknownKeyCode = -1;
 
-// The Xlib error seen by the requests of one checked section (Xlib reports errors through one
-// process-wide handler).
-thread_local int gLastErrorCode = 0;
-
-int recordError(Display*, XErrorEvent* error) {
-  gLastErrorCode = error->error_code;
-  return 0;
-}
-
-// Runs the requests of `requests` and answers the first X error they caused, 0 for none.
-template <typename Requests>
-int checked(Display* display, Requests requests) {
-  XSync(display, False);
-  gLastErrorCode = 0;
-  XErrorHandler previous = XSetErrorHandler(&recordError);
-  requests();
-  XSync(display, False);
-  XSetErrorHandler(previous);
-  return gLastErrorCode;
+// The flag bits of the modifier a key holds, none for none. Fn never comes from here: the X
+// server has no Fn key.
+std::uint64_t modifierFlag(std::optional<ModifierKey> modifier) {
+  return modifier ? modifier_flags::of(*modifier) : 0;
 }
 
 // The connection is lost: Xlib must not end the process; the edge reports the loss.
@@ -82,25 +65,53 @@ std::unique_ptr<X11KeyboardEdge> X11KeyboardEdge::open(const QByteArray& display
     XCloseDisplay(display);
     return nullptr;
   }
+  int xkbOpcode = 0;
+  int xkbEvent = 0;
+  int xkbError = 0;
+  int xkbMajor = XkbMajorVersion;
+  int xkbMinor = XkbMinorVersion;
+  if (!XkbQueryExtension(display, &xkbOpcode, &xkbEvent, &xkbError, &xkbMajor, &xkbMinor)) {
+    XCloseDisplay(display);
+    return nullptr;
+  }
   Display* grabDisplay = XOpenDisplay(name);
   if (grabDisplay == nullptr) {
     XCloseDisplay(display);
     return nullptr;
   }
   return std::unique_ptr<X11KeyboardEdge>(
-      new X11KeyboardEdge(display, grabDisplay, opcode, injectedKeys));
+      new X11KeyboardEdge(displayName, display, grabDisplay, opcode, xkbEvent, injectedKeys));
 }
 
-X11KeyboardEdge::X11KeyboardEdge(Display* display, Display* grabDisplay, int xiOpcode,
-                                 InjectedKeyRegistry* injectedKeys)
-    : display_(display),
+X11KeyboardEdge::X11KeyboardEdge(QByteArray displayName, Display* display, Display* grabDisplay,
+                                 int xiOpcode, int xkbEventBase, InjectedKeyRegistry* injectedKeys)
+    : displayName_(std::move(displayName)),
+      display_(display),
       grabDisplay_(grabDisplay),
       xiOpcode_(xiOpcode),
+      xkbEventBase_(xkbEventBase),
       injectedKeys_(injectedKeys),
       lost_(std::make_unique<bool>(false)) {
   XSetIOErrorExitHandler(display_, &markLost, lost_.get());
   XSetIOErrorExitHandler(grabDisplay_, &markLost, lost_.get());
   rebuildKeymap();
+  // A client of XKB hears of a new keymap (setxkbmap, a layout switch) only through XKB's own
+  // events, never through a core MappingNotify. The layout group decides what a modifier key is
+  // (the right Alt key is Alt in one layout of a pair and AltGr in the other).
+  const unsigned long keymapEvents = XkbNewKeyboardNotifyMask | XkbMapNotifyMask;
+  XkbSelectEvents(display_, XkbUseCoreKbd, keymapEvents, keymapEvents);
+  XkbSelectEventDetails(display_, XkbUseCoreKbd, XkbStateNotify, XkbGroupStateMask,
+                        XkbGroupStateMask);
+  XkbStateRec state{};
+  if (XkbGetState(display_, XkbUseCoreKbd, &state) == Success)
+    group_ = state.group;
+  if (injectedKeys_ != nullptr)
+    connect(injectedKeys_, &InjectedKeyRegistry::sequenceRegistered, this,
+            [this](const std::vector<KeyEdge>& edges) { liftGrabsFor(edges); });
+  liftDeadline_.setSingleShot(true);
+  liftDeadline_.setTimerType(Qt::PreciseTimer);
+  liftDeadline_.setInterval(kLiftBound);
+  connect(&liftDeadline_, &QTimer::timeout, this, [this] { restoreLiftedGrabs(); });
   notifier_ = std::make_unique<QSocketNotifier>(ConnectionNumber(display_), QSocketNotifier::Read);
   connect(notifier_.get(), &QSocketNotifier::activated, this, [this] { drain(); });
   grabNotifier_ =
@@ -111,8 +122,9 @@ X11KeyboardEdge::X11KeyboardEdge(Display* display, Display* grabDisplay, int xiO
 X11KeyboardEdge::~X11KeyboardEdge() {
   notifier_.reset();
   grabNotifier_.reset();
+  liftedGrabs_.clear();
+  keeper_.reset();  // gives the keyboard back
   if (isConnected()) {
-    releaseKeyboard();
     releaseChords();
     XSync(grabDisplay_, False);
   }
@@ -135,7 +147,6 @@ KeyboardTapFactory X11KeyboardEdge::tapFactory() {
 void X11KeyboardEdge::attach(KeyboardTapClient* client) {
   client_ = client;
   heldKeycodes_.clear();
-  heldModifierCodes_.clear();
   selectRawEvents(true);
 }
 
@@ -187,29 +198,9 @@ void X11KeyboardEdge::drain() {
 }
 
 void X11KeyboardEdge::handleGrabEvent(XEvent& event) {
-  if (event.type == MappingNotify) {
+  if (event.type == MappingNotify)
     XRefreshKeyboardMapping(&event.xmapping);  // the observing connection handles the change
-    return;
-  }
-  if (event.type == KeyPress) {
-    // A grab took the press and froze the keyboard: answer at once. The application's own
-    // press goes on to the focused window as if nothing were grabbed. When the raw event of
-    // the same press (same server time) came first it has the verdict; otherwise the registry
-    // is asked here and the raw event takes this verdict when it comes.
-    const auto keycode = static_cast<std::uint32_t>(event.xkey.keycode);
-    const unsigned long time = event.xkey.time;
-    const auto seen = rawPresses_.constFind(keycode);
-    bool own = false;
-    if (seen != rawPresses_.cend() && seen->time == time) {
-      own = seen->own;
-    } else {
-      own = injectedKeys_ != nullptr && injectedKeys_->consume(KeyEdge{keycode, true});
-      earlyGrabs_.insert(keycode, RawPress{time, own, keycode});
-    }
-    XAllowEvents(grabDisplay_, own ? ReplayKeyboard : AsyncKeyboard, time);
-    XFlush(grabDisplay_);
-  }
-  // Other core key events of our grabs: swallowed by being read here.
+  // The core key events of our grabs: swallowed by being read here. Nothing waits for them.
 }
 
 void X11KeyboardEdge::handle(XEvent& event) {
@@ -221,6 +212,18 @@ void X11KeyboardEdge::handle(XEvent& event) {
       keyboardChanged();
     return;
   }
+  if (event.type == xkbEventBase_) {
+    auto& xkb = reinterpret_cast<XkbEvent&>(event);
+    if (xkb.any.xkb_type == XkbStateNotify) {
+      group_ = xkb.state.group;
+    } else if (xkb.any.xkb_type == XkbNewKeyboardNotify || xkb.any.xkb_type == XkbMapNotify) {
+      if (xkb.any.xkb_type == XkbMapNotify)
+        XkbRefreshKeyboardMapping(&xkb.map);
+      if (rebuildKeymap())
+        keyboardChanged();
+    }
+    return;
+  }
   if (event.type != GenericEvent || event.xcookie.extension != xiOpcode_)
     return;
   if (!XGetEventData(display_, &event.xcookie))
@@ -229,9 +232,8 @@ void X11KeyboardEdge::handle(XEvent& event) {
   if (type == XI_RawKeyPress || type == XI_RawKeyRelease) {
     const auto* raw = static_cast<const XIRawEvent*>(event.xcookie.data);
     const auto keycode = static_cast<std::uint32_t>(raw->detail);
-    const unsigned long time = raw->time;
     XFreeEventData(display_, &event.xcookie);
-    handleRawKey(keycode, type == XI_RawKeyPress, time);
+    handleRawKey(keycode, type == XI_RawKeyPress);
     return;
   }
   if (type == XI_RawButtonPress) {
@@ -254,7 +256,6 @@ void X11KeyboardEdge::handle(XEvent& event) {
   if (changed) {
     rebuildKeymap();
     heldKeycodes_.clear();
-    heldModifierCodes_.clear();
     keyboardChanged();
   }
 }
@@ -266,18 +267,11 @@ void X11KeyboardEdge::keyboardChanged() {
     client_->handleKeyEvent({KeyEventType::tapReset});
 }
 
-void X11KeyboardEdge::handleRawKey(std::uint32_t keycode, bool press, unsigned long time) {
-  bool own = false;
-  const auto early = press ? earlyGrabs_.constFind(keycode) : earlyGrabs_.cend();
-  if (early != earlyGrabs_.cend() && early->time == time) {
-    own = early->own;  // judged when its grab took it
-    earlyGrabs_.erase(early);
-  } else {
-    own = injectedKeys_ != nullptr && injectedKeys_->consume(KeyEdge{keycode, press});
-  }
-  if (press)
-    rawPresses_.insert(keycode, RawPress{time, own, keycode});
-  const std::int64_t code = virtualCodes_.value(keycode, kUnknownKeyCode);
+void X11KeyboardEdge::handleRawKey(std::uint32_t keycode, bool press) {
+  const bool own = injectedKeys_ != nullptr && injectedKeys_->consume(KeyEdge{keycode, press});
+  if (own && !liftedGrabs_.isEmpty() && injectedKeys_->pendingCount() == 0)
+    restoreLiftedGrabs();  // every injected key has come through
+  const std::int64_t code = keymap_.virtualCodes.value(keycode, kUnknownKeyCode);
   const bool wasHeld = heldKeycodes_.contains(keycode);
   if (press)
     heldKeycodes_.insert(keycode);
@@ -289,11 +283,13 @@ void X11KeyboardEdge::handleRawKey(std::uint32_t keycode, bool press, unsigned l
   if (PhysicalKey::isModifierVirtualKeyCode(code)) {
     if (press && wasHeld)
       return;  // a modifier's auto-repeat is no change
+    std::uint64_t flags = heldFlags();
+    // A sided key's own press counts as its kind even where the layout makes it something else
+    // (the right Alt key as AltGr): tapped alone it is still that key's tap. The keys pressed
+    // while it is held see only what it really holds.
     if (press)
-      heldModifierCodes_.insert(code);
-    else
-      heldModifierCodes_.remove(code);
-    client_->handleKeyEvent({KeyEventType::flagsChanged, code, heldFlags(), false, own});
+      flags |= modifierFlag(sidedModifierKind(code));
+    client_->handleKeyEvent({KeyEventType::flagsChanged, code, flags, false, own});
     return;
   }
   if (!press && !wasHeld)
@@ -304,142 +300,28 @@ void X11KeyboardEdge::handleRawKey(std::uint32_t keycode, bool press, unsigned l
 
 std::uint64_t X11KeyboardEdge::heldFlags() const {
   std::uint64_t flags = 0;
-  for (const std::int64_t code : heldModifierCodes_) {
-    switch (sidedModifierKind(code).value_or(ModifierKey::fn)) {
-      case ModifierKey::shift:
-        flags |= modifier_flags::shift;
-        break;
-      case ModifierKey::control:
-        flags |= modifier_flags::control;
-        break;
-      case ModifierKey::option:
-        flags |= modifier_flags::option;
-        break;
-      case ModifierKey::command:
-        flags |= modifier_flags::command;
-        break;
-      case ModifierKey::fn:
-        break;  // Caps Lock carries no flag here
-    }
-  }
+  for (const std::uint32_t keycode : heldKeycodes_)
+    flags |= modifierFlag(keymap_.heldBy(keycode, group_));
   return flags;
 }
 
 bool X11KeyboardEdge::rebuildKeymap() {
-  const QHash<std::uint32_t, std::int64_t> previousCodes = virtualCodes_;
-  const ModifierMasks previousMasks = masks_;
-  virtualCodes_.clear();
-  keycodes_.clear();
-  XkbDescPtr keyboard = XkbGetMap(display_, 0, XkbUseCoreKbd);
-  if (keyboard == nullptr || XkbGetNames(display_, XkbKeyNamesMask, keyboard) != Success ||
-      keyboard->names == nullptr || keyboard->names->keys == nullptr) {
+  X11Keymap next = X11Keymap::read(display_);
+  if (next.virtualCodes.isEmpty())
     log_.warning(QStringLiteral("the X server's keyboard has no XKB key names"));
-    if (keyboard != nullptr)
-      XkbFreeKeyboard(keyboard, 0, True);
-    return !previousCodes.isEmpty();
-  }
-  for (int keycode = keyboard->min_key_code; keycode <= keyboard->max_key_code; ++keycode) {
-    // A key name is four characters, not always terminated.
-    char name[XkbKeyNameLength + 1] = {};
-    std::memcpy(name, keyboard->names->keys[keycode].name, XkbKeyNameLength);
-    const QString keyName = QString::fromLatin1(name, static_cast<qsizetype>(std::strlen(name)));
-    if (keyName.isEmpty())
-      continue;
-    if (const auto code = KeyTable::virtualKeyCodeForXkbName(keyName)) {
-      virtualCodes_.insert(static_cast<std::uint32_t>(keycode), *code);
-      keycodes_[*code].append(static_cast<std::uint32_t>(keycode));
-    }
-  }
-  XkbFreeKeyboard(keyboard, 0, True);
-
-  // The modifier bits the server gives each modifier key: the left key's, else the right one's.
-  masks_ = {};
-  unsigned numLock = 0;
-  unsigned scrollLock = 0;
-  XModifierKeymap* mapping = XGetModifierMapping(display_);
-  if (mapping != nullptr) {
-    const KeyCode numLockKey = XKeysymToKeycode(display_, XK_Num_Lock);
-    const KeyCode scrollLockKey = XKeysymToKeycode(display_, XK_Scroll_Lock);
-    for (int index = 0; index < 8; ++index) {
-      for (int slot = 0; slot < mapping->max_keypermod; ++slot) {
-        const KeyCode keycode = mapping->modifiermap[index * mapping->max_keypermod + slot];
-        if (keycode == 0)
-          continue;
-        const unsigned bit = 1u << index;
-        if (keycode == numLockKey)
-          numLock = bit;
-        if (keycode == scrollLockKey)
-          scrollLock = bit;
-        const std::int64_t code = virtualCodes_.value(keycode, kUnknownKeyCode);
-        const auto sided = sidedModifierKey(code);
-        if (!sided)
-          continue;
-        const ModifierKey kind = sidedModifierInfo(*sided).kind;
-        const bool isLeft =
-            *sided == SidedModifierKey::leftCommand || *sided == SidedModifierKey::leftOption ||
-            *sided == SidedModifierKey::leftShift || *sided == SidedModifierKey::leftControl;
-        unsigned* mask = kind == ModifierKey::control  ? &masks_.control
-                         : kind == ModifierKey::option ? &masks_.option
-                         : kind == ModifierKey::shift  ? &masks_.shift
-                                                       : &masks_.command;
-        if (*mask == 0 || isLeft)
-          *mask = bit;
-      }
-    }
-    XFreeModifiermap(mapping);
-  }
-  if (masks_.control == 0)
-    masks_.control = ControlMask;
-  if (masks_.shift == 0)
-    masks_.shift = ShiftMask;
-  if (masks_.option == 0)
-    masks_.option = Mod1Mask;
-  if (masks_.command == 0)
-    masks_.command = Mod4Mask;
-  // A grab matches the exact modifier state, so each chord is grabbed once per combination of
-  // the lock modifiers the user may have on.
-  QList<unsigned> locks{LockMask};
-  if (numLock != 0 && numLock != LockMask)
-    locks << numLock;
-  if (scrollLock != 0 && !locks.contains(scrollLock))
-    locks << scrollLock;
-  for (unsigned combination = 0; combination < (1u << locks.size()); ++combination) {
-    unsigned variant = 0;
-    for (int index = 0; index < locks.size(); ++index) {
-      if ((combination & (1u << index)) != 0)
-        variant |= locks[index];
-    }
-    masks_.lockVariants << variant;
-  }
-  return virtualCodes_ != previousCodes || masks_.control != previousMasks.control ||
-         masks_.option != previousMasks.option || masks_.shift != previousMasks.shift ||
-         masks_.command != previousMasks.command ||
-         masks_.lockVariants != previousMasks.lockVariants;
-}
-
-unsigned X11KeyboardEdge::maskFor(ModifierSet modifiers) const {
-  unsigned mask = 0;
-  if (modifiers.contains(ModifierKey::control))
-    mask |= masks_.control;
-  if (modifiers.contains(ModifierKey::option))
-    mask |= masks_.option;
-  if (modifiers.contains(ModifierKey::shift))
-    mask |= masks_.shift;
-  if (modifiers.contains(ModifierKey::command))
-    mask |= masks_.command;
-  return mask;
+  const bool changed = next != keymap_;
+  keymap_ = std::move(next);
+  return changed;
 }
 
 ChordGrabResult X11KeyboardEdge::grabKeycode(std::uint32_t keycode, unsigned modifiers) {
   const Window root = DefaultRootWindow(grabDisplay_);
   QList<unsigned> done;
-  for (const unsigned variant : masks_.lockVariants) {
-    const int error = checked(grabDisplay_, [&] {
-      // The keyboard freezes when the grab activates, until the edge has decided whether the
-      // press is the application's own (replayed to the focused window) or the user's
-      // (swallowed).
+  for (const unsigned variant : keymap_.masks.lockVariants) {
+    const int error = x11FirstError(grabDisplay_, [&] {
+      // Asynchronous: the keyboard goes on at once; the grab ends with the key's release.
       XGrabKey(grabDisplay_, static_cast<int>(keycode), modifiers | variant, root, False,
-               GrabModeAsync, GrabModeSync);
+               GrabModeAsync, GrabModeAsync);
     });
     if (error != 0) {
       // Half a chord is no chord: give back the variants taken so far.
@@ -462,13 +344,13 @@ QList<ChordGrabResult> X11KeyboardEdge::grabChords(const QList<Chord>& chords) {
   grabbedChords_ = chords;
   QList<ChordGrabResult> results;
   for (const Chord& chord : chords) {
-    const QList<std::uint32_t> keys = keycodes_.value(chord.keyCode());
+    const QList<std::uint32_t> keys = keymap_.keycodes.value(chord.keyCode());
     if (!isConnected() || chord.kind() != ChordKind::keyed || keys.isEmpty()) {
       results << ChordGrabResult::unavailable;
       continue;
     }
     ChordGrabResult result = ChordGrabResult::grabbed;
-    const unsigned modifiers = maskFor(chord.modifiers());
+    const unsigned modifiers = keymap_.maskFor(chord.modifiers());
     for (const std::uint32_t keycode : keys) {
       result = grabKeycode(keycode, modifiers);
       if (result != ChordGrabResult::grabbed)
@@ -481,6 +363,8 @@ QList<ChordGrabResult> X11KeyboardEdge::grabChords(const QList<Chord>& chords) {
 
 void X11KeyboardEdge::releaseChords() {
   grabbedChords_.clear();
+  liftedGrabs_.clear();
+  liftDeadline_.stop();
   if (activeGrabs_.isEmpty() || !isConnected()) {
     activeGrabs_.clear();
     return;
@@ -500,17 +384,71 @@ void X11KeyboardEdge::regrab() {
   grabChords(chords);
 }
 
+void X11KeyboardEdge::liftGrabsFor(const std::vector<KeyEdge>& edges) {
+  if (!isConnected() || activeGrabs_.isEmpty())
+    return;
+  QSet<std::uint32_t> pressed;
+  for (const KeyEdge& edge : edges) {
+    if (edge.press)
+      pressed.insert(edge.keycode);
+  }
+  const Window root = DefaultRootWindow(grabDisplay_);
+  bool lifted = false;
+  for (auto it = activeGrabs_.begin(); it != activeGrabs_.end();) {
+    if (!pressed.contains(it->first)) {
+      ++it;
+      continue;
+    }
+    XUngrabKey(grabDisplay_, static_cast<int>(it->first), it->second, root);
+    liftedGrabs_.append(*it);
+    it = activeGrabs_.erase(it);
+    lifted = true;
+  }
+  if (!lifted)
+    return;
+  // The server has let go before the caller sends: its keys come later on another connection.
+  XSync(grabDisplay_, False);
+  drain();
+  liftDeadline_.start();
+}
+
+void X11KeyboardEdge::restoreLiftedGrabs() {
+  liftDeadline_.stop();
+  if (liftedGrabs_.isEmpty() || !isConnected()) {
+    liftedGrabs_.clear();
+    return;
+  }
+  const Window root = DefaultRootWindow(grabDisplay_);
+  for (const auto& [keycode, modifiers] : liftedGrabs_) {
+    const int error = x11FirstError(grabDisplay_, [&] {
+      XGrabKey(grabDisplay_, static_cast<int>(keycode), modifiers, root, False, GrabModeAsync,
+               GrabModeAsync);
+    });
+    if (error == 0)
+      activeGrabs_.append({keycode, modifiers});
+    else
+      log_.warning(
+          QStringLiteral("keycode %1 could not be grabbed again after the application's own keys "
+                         "(X error %2): its chord is not swallowed")
+              .arg(keycode)
+              .arg(error));
+  }
+  liftedGrabs_.clear();
+  drain();
+}
+
 bool X11KeyboardEdge::grabKeyboard() {
   if (!isConnected())
     return false;
-  const int status = XGrabKeyboard(grabDisplay_, DefaultRootWindow(grabDisplay_), False,
-                                   GrabModeAsync, GrabModeAsync, CurrentTime);
-  XSync(grabDisplay_, False);
-  drain();
-  keyboardGrabbed_ = status == GrabSuccess;
+  if (!keeper_)
+    keeper_ = X11KeyboardGrabKeeper::open(displayName_);  // the first capture's
+  if (!keeper_)
+    return false;
+  keyboardGrabbed_ = keeper_->grab();
   if (!keyboardGrabbed_)
     log_.warning(
-        QStringLiteral("the keyboard could not be grabbed for a capture (status %1)").arg(status));
+        QStringLiteral("the keyboard could not be grabbed for a capture: another client "
+                       "holds it"));
   return keyboardGrabbed_;
 }
 
@@ -518,11 +456,8 @@ void X11KeyboardEdge::releaseKeyboard() {
   if (!keyboardGrabbed_)
     return;
   keyboardGrabbed_ = false;
-  if (!isConnected())
-    return;
-  XUngrabKeyboard(grabDisplay_, CurrentTime);
-  XSync(grabDisplay_, False);
-  drain();
+  if (keeper_)
+    keeper_->release();
 }
 
 }  // namespace orvane::platform

@@ -5,14 +5,19 @@
 #include <QList>
 #include <QObject>
 #include <QSet>
+#include <QTimer>
 #include <QVector>
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <optional>
 
 #include "core/src/util/logger.h"
+#include "platform/src/os/injected_key_registry.h"
 #include "platform/src/os/keyboard_grabs.h"
 #include "platform/src/os/keyboard_tap.h"
+#include "platform/src/os/x11/x11_keyboard_grab_keeper.h"
+#include "platform/src/os/x11/x11_keymap.h"
 
 class QSocketNotifier;
 typedef struct _XDisplay Display;
@@ -20,17 +25,20 @@ union _XEvent;
 
 namespace orvane::platform {
 
-class InjectedKeyRegistry;
-
 // The keyboard edge of an X11 session, on a connection of its own:
 // - observes XInput2 raw key and button events on the root window (they arrive whatever
 //   window has the focus and whoever grabs the keyboard), translates each keycode through
 //   its XKB key name into the engine's virtual key codes, computes the modifier flags from the
-//   keys it saw held, and feeds the client of the installed tap;
+//   keys it saw held and what the layout makes of them (AltGr is not Alt), and feeds the
+//   client of the installed tap;
 // - swallows by grabbing: a passive grab per keyed chord, the whole keyboard for a capture.
 //   The grabs live on a second connection: the server sends no raw event to the client whose
 //   grab is active, so an edge that grabbed on its observing connection would lose the release
-//   of every grabbed key and every key of a capture;
+//   of every grabbed key and every key of a capture. Chord grabs are asynchronous: the server
+//   never waits for this process to answer, so a busy or stopped application cannot freeze the
+//   session's keyboard. The application's own keys get through because the edge lifts the
+//   grabs of their keys while they are sent. The capture's grab of the whole keyboard is kept
+//   by a thread that lets it go while the main thread is stuck;
 // - rebuilds its keymap and grabs when the keyboard mapping changes, and tells the client that
 //   half-seen gestures are lost.
 // An edge of the registry of injected key sequences is the application's own.
@@ -59,16 +67,15 @@ class X11KeyboardEdge final : public QObject, public KeyboardGrabs {
 
  private:
   class Tap;
-  struct ModifierMasks {
-    unsigned control = 0;
-    unsigned option = 0;
-    unsigned shift = 0;
-    unsigned command = 0;
-    QVector<unsigned> lockVariants;  // every combination of the lock modifiers, 0 first
-  };
 
-  X11KeyboardEdge(Display* display, Display* grabDisplay, int xiOpcode,
-                  InjectedKeyRegistry* injectedKeys);
+  // How long the grabs stay lifted for a sequence that is not seen in full: a little less than
+  // the registry remembers it, so that once the registry takes keys for the user's again,
+  // their chords are always swallowed again.
+  static constexpr std::chrono::milliseconds kLiftBound =
+      InjectedKeyRegistry::kDeadline - std::chrono::milliseconds(50);
+
+  X11KeyboardEdge(QByteArray displayName, Display* display, Display* grabDisplay, int xiOpcode,
+                  int xkbEventBase, InjectedKeyRegistry* injectedKeys);
 
   void attach(KeyboardTapClient* client);
   void detach();
@@ -76,19 +83,25 @@ class X11KeyboardEdge final : public QObject, public KeyboardGrabs {
   void drain();
   void handle(_XEvent& event);
   void handleGrabEvent(_XEvent& event);
-  void handleRawKey(std::uint32_t keycode, bool press, unsigned long time);
-  // True when the keymap or the modifier masks differ from the ones before.
+  void handleRawKey(std::uint32_t keycode, bool press);
+  // True when the keymap differs from the one before.
   bool rebuildKeymap();
   void keyboardChanged();
   void regrab();
   std::uint64_t heldFlags() const;
-  unsigned maskFor(ModifierSet modifiers) const;
   // A grab request per lock variant; false when the server refused any with BadAccess.
   ChordGrabResult grabKeycode(std::uint32_t keycode, unsigned modifiers);
+  // The application is about to send `edges`: the grabs of the keys they press are lifted
+  // until the sequence has been seen or its deadline passed.
+  void liftGrabsFor(const std::vector<KeyEdge>& edges);
+  void restoreLiftedGrabs();
 
-  Display* display_;      // observes: raw events, the keymap
-  Display* grabDisplay_;  // grabs, and the core events they bring
+  QByteArray displayName_;
+  Display* display_;      // observes: raw events, the keymap, the layout group
+  Display* grabDisplay_;  // chord grabs, and the core events they bring
+  std::unique_ptr<X11KeyboardGrabKeeper> keeper_;  // the whole keyboard, for a capture
   int xiOpcode_;
+  int xkbEventBase_;
   InjectedKeyRegistry* injectedKeys_;
   std::unique_ptr<bool> lost_;  // set by Xlib's I/O error exit handler
   std::unique_ptr<QSocketNotifier> notifier_;
@@ -96,22 +109,15 @@ class X11KeyboardEdge final : public QObject, public KeyboardGrabs {
   KeyboardTapClient* client_ = nullptr;
   const Logger log_{QStringLiteral("orvane.platform.hotkeys")};
 
-  QHash<std::uint32_t, std::int64_t> virtualCodes_;     // X keycode -> virtual key code
-  QHash<std::int64_t, QList<std::uint32_t>> keycodes_;  // virtual key code -> X keycodes
-  ModifierMasks masks_;
+  X11Keymap keymap_;
+  int group_ = 0;  // the layout group in effect
   QSet<std::uint32_t> heldKeycodes_;
-  QSet<std::int64_t> heldModifierCodes_;
-  // The last raw press of each key, and grabbed presses judged before their raw event.
-  struct RawPress {
-    unsigned long time = 0;
-    bool own = false;
-    std::uint32_t keycode = 0;
-  };
-  QHash<std::uint32_t, RawPress> rawPresses_;
-  QHash<std::uint32_t, RawPress> earlyGrabs_;
 
   QList<Chord> grabbedChords_;
   QList<std::pair<std::uint32_t, unsigned>> activeGrabs_;  // keycode, modifiers
+  // Grabs lifted while the application sends its own keys, and the bound on how long.
+  QList<std::pair<std::uint32_t, unsigned>> liftedGrabs_;
+  QTimer liftDeadline_;
   bool keyboardGrabbed_ = false;
 };
 

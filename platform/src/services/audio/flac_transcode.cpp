@@ -113,7 +113,7 @@ class FlacSink {
 
 // Reads, mixes down, resamples and writes; the number of frames written.
 std::variant<sf_count_t, Failure> encode(SNDFILE* in, const SF_INFO& inInfo,
-                                         const QString& outputPath) {
+                                         const QString& outputPath, const std::stop_token& stop) {
   SF_INFO outInfo{};
   outInfo.samplerate = TranscodedAudio::kSampleRate;
   outInfo.channels = 1;
@@ -133,6 +133,7 @@ std::variant<sf_count_t, Failure> encode(SNDFILE* in, const SF_INFO& inInfo,
   const auto channels = static_cast<std::size_t>(inInfo.channels);
   std::vector<float> interleaved(static_cast<std::size_t>(kBlockFrames) * channels);
   std::vector<float> mono(static_cast<std::size_t>(kBlockFrames));
+  // At most 16 times the input block: the source rate is at least kMinSourceSampleRate.
   const auto outCapacity =
       static_cast<std::size_t>(kTargetRate / inInfo.samplerate * kBlockFrames) +
       kOutputHeadroomFrames;
@@ -143,6 +144,8 @@ std::variant<sf_count_t, Failure> encode(SNDFILE* in, const SF_INFO& inInfo,
   const bool lengthKnown = inInfo.frames < SF_COUNT_MAX;
   sf_count_t read = 0;
   while (!lengthKnown || read < inInfo.frames) {
+    if (stop.stop_requested())
+      return Failure{Kind::stopped, QString(), std::nullopt};
     const sf_count_t want =
         lengthKnown ? std::min(kBlockFrames, inInfo.frames - read) : kBlockFrames;
     const sf_count_t got = sf_readf_float(in, interleaved.data(), want);
@@ -197,16 +200,22 @@ qint64 roundedMs(sf_count_t frames) {
 
 }  // namespace
 
-std::variant<TranscodedAudio, AudioTranscodeError> transcodeToFlacFile(
-    const QString& sourcePath, const QString& targetFolder) {
+std::variant<TranscodedAudio, AudioTranscodeError> transcodeToFlacFile(const QString& sourcePath,
+                                                                       const QString& targetFolder,
+                                                                       std::stop_token stop) {
   SF_INFO inInfo{};
   SndfileHandle in(sf_open(QFile::encodeName(sourcePath).constData(), SFM_READ, &inInfo));
   if (!in)
     return Failure{Kind::cannotReadSource, QString::fromUtf8(sf_strerror(nullptr)), std::nullopt};
-  if (inInfo.channels < 1 || inInfo.samplerate < 1)
+  if (inInfo.channels < 1 || inInfo.channels > kMaxSourceChannels)
     return Failure{Kind::cannotReadSource,
-                   QStringLiteral("the source declares no channel or no sample rate"),
+                   QStringLiteral("the source declares %1 channels").arg(inInfo.channels),
                    std::nullopt};
+  if (inInfo.samplerate < kMinSourceSampleRate || inInfo.samplerate > kMaxSourceSampleRate)
+    return Failure{
+        Kind::cannotReadSource,
+        QStringLiteral("the source declares a sample rate of %1 Hz").arg(inInfo.samplerate),
+        std::nullopt};
   const int sourceRate = inInfo.samplerate;
 
   std::error_code made;
@@ -226,7 +235,7 @@ std::variant<TranscodedAudio, AudioTranscodeError> transcodeToFlacFile(
     return conversionFailed(readFailure(cut->first, cut->second));
 
   QFile::remove(output);
-  auto encoded = encode(in.get(), inInfo, output);
+  auto encoded = encode(in.get(), inInfo, output, stop);
   if (auto* failed = std::get_if<Failure>(&encoded)) {
     // A half-written FLAC must never look like a recording.
     QFile::remove(output);
@@ -272,6 +281,11 @@ engine::EncodableMap transcodedAudioWire(const TranscodedAudio& audio) {
   };
 }
 
+OrvaneChannelError transcoderShutDown() {
+  return {QString(channel_code::ioFailed),
+          QStringLiteral("the transcoder shut down before this transcode")};
+}
+
 OrvaneChannelError transcodeChannelError(const AudioTranscodeError& error) {
   const QString io(channel_code::ioFailed);
   switch (error.kind) {
@@ -283,6 +297,8 @@ OrvaneChannelError transcodeChannelError(const AudioTranscodeError& error) {
       return {io, QStringLiteral("this system cannot encode 16 kHz mono FLAC")};
     case Kind::emptyOutput:
       return {io, QStringLiteral("the transcode produced no frames")};
+    case Kind::stopped:
+      return transcoderShutDown();
     case Kind::fileSystem:
       break;
   }

@@ -2,8 +2,7 @@
 
 #include <QDir>
 #include <QFileInfo>
-
-#include "platform/src/services/audio/flac_transcode.h"
+#include <exception>
 
 namespace orvane::platform {
 
@@ -17,11 +16,33 @@ QString standardizedFolder(const QString& path) {
   return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
 }
 
+// The answer of one transcode; nothing it throws escapes the worker.
+Outcome<engine::EncodableMap> answerOf(const OrvaneAudioTranscodeAdapter::Transcoder& transcode,
+                                       const QString& sourcePath, const QString& targetDirectory,
+                                       std::stop_token stop) {
+  const QString failed = QStringLiteral("the transcode failed: ");
+  try {
+    const auto outcome = transcode(sourcePath, targetDirectory, std::move(stop));
+    if (const auto* audio = std::get_if<TranscodedAudio>(&outcome))
+      return transcodedAudioWire(*audio);
+    return transcodeChannelError(std::get<AudioTranscodeError>(outcome));
+  } catch (const std::exception& error) {
+    return OrvaneChannelError(QString(channel_code::ioFailed),
+                              failed + QString::fromLocal8Bit(error.what()));
+  } catch (...) {
+    return OrvaneChannelError(QString(channel_code::ioFailed),
+                              failed + QStringLiteral("unknown error"));
+  }
+}
+
 }  // namespace
 
-OrvaneAudioTranscodeAdapter::OrvaneAudioTranscodeAdapter() : worker_([this] { run(); }) {}
+OrvaneAudioTranscodeAdapter::OrvaneAudioTranscodeAdapter(Transcoder transcode)
+    : transcode_(transcode ? std::move(transcode) : Transcoder(&transcodeToFlacFile)),
+      worker_([this] { run(); }) {}
 
 OrvaneAudioTranscodeAdapter::~OrvaneAudioTranscodeAdapter() {
+  stop_.request_stop();
   std::deque<std::function<void()>> refusals;
   {
     std::lock_guard lock(mutex_);
@@ -54,17 +75,10 @@ void OrvaneAudioTranscodeAdapter::transcodeToFlac(
   auto shared =
       std::make_shared<std::function<void(Outcome<engine::EncodableMap>)>>(std::move(done));
   std::lock_guard lock(mutex_);
-  jobs_.push_back([shared, sourcePath, targetDirectory] {
-    const auto outcome = transcodeToFlacFile(sourcePath, targetDirectory);
-    if (const auto* audio = std::get_if<TranscodedAudio>(&outcome))
-      (*shared)(transcodedAudioWire(*audio));
-    else
-      (*shared)(transcodeChannelError(std::get<AudioTranscodeError>(outcome)));
+  jobs_.push_back([this, shared, sourcePath, targetDirectory] {
+    (*shared)(answerOf(transcode_, sourcePath, targetDirectory, stop_.get_token()));
   });
-  refusals_.push_back([shared] {
-    (*shared)(OrvaneChannelError(QString(channel_code::ioFailed),
-                                 QStringLiteral("the transcoder shut down before this transcode")));
-  });
+  refusals_.push_back([shared] { (*shared)(transcoderShutDown()); });
   wake_.notify_one();
 }
 

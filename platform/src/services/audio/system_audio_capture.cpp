@@ -89,7 +89,8 @@ class CaptureSession {
     }
     if (pending_.size() + count > kMaxPendingSamples) {
       if (!failure_)
-        failure_ = QStringLiteral("the system-audio queue overflowed: the file fell behind");
+        failure_ =
+            ioFailed(QStringLiteral("the system-audio queue overflowed: the file fell behind"));
       return;
     }
     queued_ += static_cast<qint64>(count);
@@ -184,11 +185,19 @@ class CaptureSession {
       log().warning(QStringLiteral("a system-audio write failed"), error->message);
       std::lock_guard state(stateLock_);
       if (!failure_)
-        failure_ = error->message;
+        failure_ = ioFailed(error->message);
     }
   }
 
-  std::optional<QString> failure() const {
+  // PulseAudio's thread: the stream ended without being closed here. What follows would be
+  // silence standing in for sound that was never heard, so the recording has failed.
+  void lose(const QString& reason) {
+    std::lock_guard state(stateLock_);
+    if (!failure_)
+      failure_ = captureFailed(reason);
+  }
+
+  std::optional<OrvaneChannelError> failure() const {
     std::lock_guard state(stateLock_);
     return failure_;
   }
@@ -210,7 +219,7 @@ class CaptureSession {
   // Under the state lock: silence up to the clock when the stream has been quiet for long.
   void fillIdleStretch() {
     const Clock::time_point now = Clock::now();
-    if (paused_ || now - lastDataAt_ < kIdleGap)
+    if (paused_ || failure_ || now - lastDataAt_ < kIdleGap)
       return;
     const qint64 missing =
         std::min<qint64>(dueSamples(now, kDeliveryAllowance) - queued_,
@@ -244,7 +253,7 @@ class CaptureSession {
   std::vector<std::int16_t> pending_;
   bool paused_ = false;
   bool sawSignal_ = false;
-  std::optional<QString> failure_;
+  std::optional<OrvaneChannelError> failure_;
   qint64 largestPending_ = 0;
   Clock::time_point clockStart_ = Clock::now();
   Clock::time_point lastDataAt_ = clockStart_;
@@ -298,7 +307,8 @@ std::optional<OrvaneChannelError> SystemAudioCapture::start(const QString& path)
   auto session =
       std::make_shared<CaptureSession>(path, std::move(std::get<std::unique_ptr<WavWriter>>(made)));
   auto opened = PulseMonitorRecorder::open(
-      [raw = session.get()](const void* bytes, std::size_t count) { raw->receive(bytes, count); });
+      [raw = session.get()](const void* bytes, std::size_t count) { raw->receive(bytes, count); },
+      [raw = session.get()](const QString& reason) { raw->lose(reason); });
   if (auto* failed = std::get_if<PulseFailure>(&opened)) {
     session->discard();
     return captureFailed(failed->message, failed->code);
@@ -348,11 +358,12 @@ std::variant<SystemAudioCaptureResult, OrvaneChannelError> SystemAudioCapture::s
   session->stopRecording();
   session->stopDrains();
   session->flushRemaining(/*last=*/true);
-  if (const std::optional<QString> failure = session->failure()) {
-    // The file lacks samples somewhere: every later sound would sit too early in the mix.
+  if (const std::optional<OrvaneChannelError> failure = session->failure()) {
+    // The file lacks samples somewhere: every later sound would sit too early in the mix, or
+    // the sound server went away and the rest is missing.
     if (auto error = session->writer().close())
       log().warning(QStringLiteral("closing a failed system-audio file failed"), error->message);
-    return ioFailed(*failure);
+    return *failure;
   }
   SystemAudioCaptureResult result;
   result.filePath = session->path();

@@ -41,11 +41,14 @@ class SystemAudioCapture {
   SystemAudioCapture(const SystemAudioCapture&) = delete;
   SystemAudioCapture& operator=(const SystemAudioCapture&) = delete;
 
+  // Blocks until the stream records or failed (at most PulseMonitorRecorder::kConnectBound):
+  // call it off the main thread.
   std::optional<OrvaneChannelError> start(const QString& path);
   std::optional<OrvaneChannelError> pause();
   std::optional<OrvaneChannelError> resume();
-  // Completes the file. Fails with "io_failed" when any write of the session failed, so that a
-  // file with lost samples is never taken for the whole recording.
+  // Completes the file. Fails with "io_failed" when any write of the session failed, and with
+  // "audio_capture_failed" when the sound server went away during it, so that a file with lost
+  // samples is never taken for the whole recording.
   std::variant<SystemAudioCaptureResult, OrvaneChannelError> stop();
   // Stops a running session and removes its file; nothing when idle.
   void cancel();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 
 #include "engine/src/encodable_value.h"
 #include "platform/src/plugin/orvane_channel_error.h"
@@ -12,8 +13,12 @@ class SystemAudioService {
  public:
   virtual ~SystemAudioService() = default;
 
-  // {"sampleRate": 16000, "channels": 1}, or the failure.
-  virtual Outcome<engine::EncodableMap> start(const QString& path) = 0;
+  using StartDone = std::function<void(Outcome<engine::EncodableMap>)>;
+
+  // Calls `done` once, on the main thread, when the capture records or failed: {"sampleRate":
+  // 16000, "channels": 1}, or the failure. Connecting to the sound server never blocks the
+  // main thread.
+  virtual void start(const QString& path, StartDone done) = 0;
   virtual Outcome<engine::EncodableMap> pause() = 0;
   virtual Outcome<engine::EncodableMap> resume() = 0;
   // {"filePath", "frameCount", "sampleRate", "channels", "sawSignal"}, or the failure.

@@ -27,14 +27,15 @@ class ObservedTextMimeData final : public QMimeData {
 
 }  // namespace
 
-bool offerClipboardText(const QString& text, std::function<void()> onRead) {
+bool offerClipboardText(const QString& text, std::function<void()> onRead,
+                        QClipboard::Mode selection) {
   QClipboard* clipboard = QGuiApplication::clipboard();
   if (clipboard == nullptr)
     return false;
   auto* data = new ObservedTextMimeData(std::move(onRead));
   data->setText(text);
-  clipboard->setMimeData(data, QClipboard::Clipboard);  // the clipboard owns it from here
-  return clipboard->mimeData(QClipboard::Clipboard) == data;
+  clipboard->setMimeData(data, selection);  // the clipboard owns it from here
+  return clipboard->mimeData(selection) == data;
 }
 
 }  // namespace orvane::platform

@@ -98,13 +98,17 @@ void QueuedTextDelivery::settle(std::uint64_t generation) {
   }
   // Reads from here on are the target's.
   awaitingRead_ = true;
-  const bool posted = operations_.injectPaste(current_->delivery->releasesHeldModifiers);
+  const std::weak_ptr<bool> alive = alive_;
+  const bool posted = operations_.injectPaste(
+      current_->text, current_->delivery->releasesHeldModifiers, [this, alive, generation] {
+        if (!alive.expired())
+          clipboardRead(generation);
+      });
   if (!posted) {
     finishCurrent();
     done(delivery_answer::eventCreationFailed());
     return;
   }
-  const std::weak_ptr<bool> alive = alive_;
   timer_ = scheduler_->after(kReadBound, [this, alive, generation] {
     if (!alive.expired() && generation == generation_)
       finishCurrent();

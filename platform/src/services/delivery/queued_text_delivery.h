@@ -20,12 +20,15 @@ struct DeliveryOperations {
   std::function<bool(const QString& text, std::function<void()> onRead)> writeClipboard;
   // Whether synthetic input may be sent at all.
   std::function<bool()> injectionAllowed;
-  // Whether another client holds the keyboard.
+  // Whether synthetic keys cannot reach the application in front (the answer is then
+  // "unconfirmed" and the text stays on the clipboard).
   std::function<bool()> secureInputActive;
   std::function<std::optional<QString>()> frontmostAppId;
   // Sends the paste chord, after key-ups of the held modifiers when asked; false when a key could
-  // not be sent.
-  std::function<bool(bool releaseHeldModifiers)> injectPaste;
+  // not be sent. A target that pastes another selection than the clipboard is offered `text`
+  // there first, `onRead` running at each read as for writeClipboard.
+  std::function<bool(const QString& text, bool releaseHeldModifiers, std::function<void()> onRead)>
+      injectPaste;
 };
 
 // Deliveries and plain clipboard writes, one at a time. Each delivery writes the clipboard,

@@ -282,7 +282,9 @@ void OrvaneHotkeyAdapter::startCapture() {
       // The application's capture ends on the cancel.
       isCapturing_ = false;
       syncMonitor();
-      emit captureEvent(captureEventWire({ShortcutCaptureEventKind::cancelled}));
+      EncodableMap cancelled = captureEventWire({ShortcutCaptureEventKind::cancelled});
+      cancelled.insert(QStringLiteral("reason"), QStringLiteral("keyboardBusy"));
+      emit captureEvent(cancelled);
       return;
     }
   }

@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "core/src/util/detach.h"
 #include "platform/src/services/permissions/system_audio_opt_in.h"
 
 namespace orvane::platform {
@@ -12,6 +13,11 @@ namespace orvane::platform {
 namespace {
 
 constexpr int kMinimumWidth = 440;
+
+// A flush whose outcome nobody needs: a failed write is logged by the store and tried again.
+QCoro::Task<void> whenWritten(QCoro::Task<bool> flushing) {
+  co_await std::move(flushing);
+}
 
 struct Texts {
   const char* title;
@@ -84,7 +90,9 @@ SystemAudioOptInDialog::SystemAudioOptInDialog(NativePreferences& preferences,
 
 void SystemAudioOptInDialog::store(bool given) {
   storeSystemAudioOptIn(preferences_, given);
-  preferences_.synchronize();
+  // Written at once, off the main thread.
+  detach(whenWritten(preferences_.flush()), Logger(QStringLiteral("orvane.platform.permissions")),
+         QStringLiteral("saving the system-audio answer failed"));
   showState();
   accept();
 }

@@ -34,8 +34,10 @@ class ReminderScheduler {
   virtual QCoro::Task<QString> authorizationStatus() = 0;
   // Whether the user allows notifications; throws ReminderSchedulerError when asking failed.
   virtual QCoro::Task<bool> requestAuthorization() = 0;
-  // Throws ReminderSchedulerError (a blank title, a past time, notifications disabled).
+  // Throws ReminderSchedulerError (a blank title, a past time, notifications disabled, a
+  // schedule that could not be kept).
   virtual QCoro::Task<void> schedule(QUuid id, QString title, QDateTime at, QString appName) = 0;
+  // Throws ReminderSchedulerError when the cancel could not be kept (the reminder then stays).
   virtual QCoro::Task<void> cancel(QUuid id) = 0;
   virtual QCoro::Task<ReminderSnapshot> snapshot() = 0;
   // Opens the system's notification settings; false when nothing opened.

@@ -119,6 +119,11 @@ bool OrvaneSettingsAdapter::synchronize() {
   return defaults_.synchronize();
 }
 
+QCoro::Task<bool> OrvaneSettingsAdapter::flush() {
+  // Nothing of this adapter is touched after the wait.
+  return defaults_.flush();
+}
+
 void OrvaneSettingsAdapter::onDefaultsChanged() {
   QStringList keys(whitelist_.begin(), whitelist_.end());
   std::sort(keys.begin(), keys.end());

@@ -20,6 +20,7 @@ class OrvaneSettingsAdapter final : public SettingsService {
   engine::EncodableMap snapshot(const QStringList& keys) override;
   void write(const std::vector<OrvaneSettingsWrite>& writes) override;
   bool synchronize() override;
+  QCoro::Task<bool> flush() override;
 
   // The value stored for `type`, or none when `value` cannot be stored as that type: no text is
   // parsed, and a number JSON cannot hold, or an integer out of range, is refused.

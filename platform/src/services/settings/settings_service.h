@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoroTask>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -30,8 +31,10 @@ class SettingsService : public QObject {
   virtual engine::EncodableMap snapshot(const QStringList& keys) = 0;
   // All or nothing; throws OrvaneSettingsError for a refused write.
   virtual void write(const std::vector<OrvaneSettingsWrite>& writes) = 0;
-  // Writes pending changes to disk; false when that failed.
+  // Writes pending changes to disk, blocking the calling thread; false when that failed.
   virtual bool synchronize() = 0;
+  // The same without blocking: completes once the pending changes are on disk.
+  virtual QCoro::Task<bool> flush() { co_return synchronize(); }
 
  signals:
   // Whitelisted keys whose stored values changed, in ascending order.

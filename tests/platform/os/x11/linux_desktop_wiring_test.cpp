@@ -87,10 +87,17 @@ TEST_F(LinuxDesktopWiring, ReportsTheForegroundApplication) {
 }
 
 TEST_F(LinuxDesktopWiring, ThePermissionSnapshotProbesTheRealServices) {
-  ORVANE_REQUIRE_SERVICE(platform::PulseDeviceProbe().read().serverAnswered, "a PulseAudio server");
+  platform::PulseDeviceProbe probe;
+  ORVANE_REQUIRE_SERVICE(waitFor([&probe] { return probe.read().serverAnswered; }),
+                         "a PulseAudio server");
   PlatformPermissions permissions(*facade_);
-  const PermissionSnapshot snapshot = awaitTask(permissions.snapshot());
-  EXPECT_EQ(snapshot.microphone, PermissionStatus::authorized);
+  // The plug-in's probe answers from its own connection, which has its first answer a moment
+  // after the plug-in started.
+  PermissionSnapshot snapshot;
+  EXPECT_TRUE(waitFor([&] {
+    snapshot = awaitTask(permissions.snapshot());
+    return snapshot.microphone == PermissionStatus::authorized;
+  }));
   EXPECT_EQ(snapshot.inputInjection, PermissionStatus::authorized);
   EXPECT_EQ(snapshot.globalKeyObservation, PermissionStatus::authorized);
   EXPECT_EQ(snapshot.systemAudioCapture, PermissionStatus::unknown);  // nothing decided yet

@@ -5,8 +5,10 @@
 //   KEY <text>         every key press that reaches the field with printable text
 //   CLIPBOARD <base64> the CLIPBOARD selection's text, read when asked
 // A line "clear" on stdin empties the field; "clipboard" reads the clipboard.
-// Options: --class <name> sets the WM_CLASS class; --terminal pastes only on Control+Shift+V,
-// as terminals do, and ignores Control+V.
+// Options: --class <name> sets the WM_CLASS class; --paste-chord control-shift-v pastes the
+// CLIPBOARD only on Control+Shift+V, and --paste-chord shift-insert the PRIMARY selection only
+// on Shift+Insert, as terminals do; either ignores Control+V (a terminal sends it to its
+// program).
 
 #include <unistd.h>
 #include <QApplication>
@@ -30,7 +32,9 @@ void emitLine(const QByteArray& line) {
 
 class TargetField final : public QLineEdit {
  public:
-  explicit TargetField(bool terminal) : terminal_(terminal) {
+  enum class Chord { ordinary, controlShiftV, shiftInsert };
+
+  explicit TargetField(Chord chord) : chord_(chord) {
     setMaxLength(std::numeric_limits<int>::max());
   }
 
@@ -38,18 +42,27 @@ class TargetField final : public QLineEdit {
   void keyPressEvent(QKeyEvent* event) override {
     if (!event->text().isEmpty() && event->text().at(0).isPrint())
       emitLine("KEY " + event->text().toUtf8());
+    if (chord_ == Chord::ordinary) {
+      QLineEdit::keyPressEvent(event);
+      return;
+    }
     const bool control = event->modifiers().testFlag(Qt::ControlModifier);
     const bool shift = event->modifiers().testFlag(Qt::ShiftModifier);
-    if (terminal_ && event->key() == Qt::Key_V && control) {
-      if (shift)
+    if (event->key() == Qt::Key_V && control) {
+      if (shift && chord_ == Chord::controlShiftV)
         paste();
       return;  // a terminal sends Control+V to its program, it does not paste
+    }
+    if (event->key() == Qt::Key_Insert && shift) {
+      if (chord_ == Chord::shiftInsert)
+        insert(QGuiApplication::clipboard()->text(QClipboard::Selection));
+      return;
     }
     QLineEdit::keyPressEvent(event);
   }
 
  private:
-  bool terminal_;
+  Chord chord_;
 };
 
 // Calls `exposed` once, on the first expose event that leaves the window exposed.
@@ -76,7 +89,11 @@ int main(int argc, char** argv) {
   const qsizetype classAt = arguments.indexOf(QStringLiteral("--class"));
   if (classAt >= 0 && classAt + 1 < arguments.size())
     QCoreApplication::setApplicationName(arguments.at(classAt + 1));  // the WM_CLASS class
-  TargetField field(arguments.contains(QStringLiteral("--terminal")));
+  const qsizetype chordAt = arguments.indexOf(QStringLiteral("--paste-chord"));
+  const QString chord = chordAt >= 0 ? arguments.value(chordAt + 1) : QString();
+  TargetField field(chord == u"control-shift-v" ? TargetField::Chord::controlShiftV
+                    : chord == u"shift-insert"  ? TargetField::Chord::shiftInsert
+                                                : TargetField::Chord::ordinary);
   QObject::connect(&field, &QLineEdit::textChanged,
                    [](const QString& text) { emitLine("TEXT " + text.toUtf8().toBase64()); });
   QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);

@@ -6,6 +6,8 @@
 #include <QDeadlineTimer>
 #include <QEventLoop>
 
+#include "platform/src/services/delivery/paste_chord.h"
+
 // Xlib last: its macros (None, Bool, KeyPress) would clash with names in Qt's headers.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -61,8 +63,12 @@ unsigned long activeWindowId() {
 
 PasteTargetProcess::PasteTargetProcess(const Options& options) {
   QStringList arguments{QStringLiteral("--class"), options.windowClass};
-  if (options.terminal)
-    arguments << QStringLiteral("--terminal");
+  if (options.terminal) {
+    const bool primary =
+        pasteChordFor(options.windowClass, options.windowClass) == PasteChord::shiftInsert;
+    arguments << QStringLiteral("--paste-chord")
+              << (primary ? QStringLiteral("shift-insert") : QStringLiteral("control-shift-v"));
+  }
   QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
   environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
   process_.setProcessEnvironment(environment);
@@ -85,22 +91,26 @@ bool PasteTargetProcess::waitForWindow() {
          window_ != 0;
 }
 
-bool PasteTargetProcess::activate() {
+bool activateWindow(unsigned long window) {
   const QString xdotool = QStandardPaths::findExecutable(QStringLiteral("xdotool"));
-  if (xdotool.isEmpty() || window_ == 0)
+  if (xdotool.isEmpty() || window == 0)
     return false;
   // The window manager may drop a request that meets it busy with another window's focus: ask
   // again now and then until it says the window is active.
   QDeadlineTimer again(0);
   return waitFor([&] {
-    if (activeWindowId() == window_)
+    if (activeWindowId() == window)
       return true;
     if (again.hasExpired()) {
-      QProcess::execute(xdotool, {QStringLiteral("windowactivate"), QString::number(window_)});
+      QProcess::execute(xdotool, {QStringLiteral("windowactivate"), QString::number(window)});
       again.setRemainingTime(kActivationRepeatMs);
     }
     return false;
   });
+}
+
+bool PasteTargetProcess::activate() {
+  return activateWindow(window_);
 }
 
 void PasteTargetProcess::clear() {

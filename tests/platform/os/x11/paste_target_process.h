@@ -14,6 +14,8 @@ class PasteTargetProcess {
  public:
   struct Options {
     QString windowClass = QStringLiteral("Orvane-paste-target");
+    // Poses as the terminal of that class: pastes only with the chord the terminal table gives
+    // it (Control+Shift+V, or Shift+Insert from the PRIMARY selection).
     bool terminal = false;
   };
 
@@ -63,5 +65,9 @@ QString pasteTargetProgram();
 
 // The window that _NET_ACTIVE_WINDOW names on $DISPLAY, 0 for none.
 unsigned long activeWindowId();
+
+// Makes `window` the active one (xdotool windowactivate) and waits until the window manager says
+// so; false when it never did.
+bool activateWindow(unsigned long window);
 
 }  // namespace orvane::platform::testing

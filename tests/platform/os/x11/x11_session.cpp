@@ -2,8 +2,10 @@
 
 #include <QDeadlineTimer>
 #include <QThread>
+#include <cstring>
 
 // Xlib last: its macros would rename words in the headers above.
+#include <X11/XKBlib.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
@@ -73,6 +75,36 @@ unsigned X11Session::keycode(const char* keysym) const {
   return XKeysymToKeycode(input_, XStringToKeysym(keysym));
 }
 
+unsigned X11Session::keycodeOfKey(const char* xkbName) const {
+  XkbDescPtr keyboard = XkbGetMap(input_, 0, XkbUseCoreKbd);
+  if (keyboard == nullptr)
+    return 0;
+  unsigned found = 0;
+  if (XkbGetNames(input_, XkbKeyNamesMask, keyboard) == Success && keyboard->names != nullptr) {
+    for (int code = keyboard->min_key_code; code <= keyboard->max_key_code && found == 0; ++code) {
+      if (std::strncmp(keyboard->names->keys[code].name, xkbName, XkbKeyNameLength) == 0)
+        found = static_cast<unsigned>(code);
+    }
+  }
+  XkbFreeKeyboard(keyboard, 0, True);
+  return found;
+}
+
+void X11Session::lockGroup(int group) {
+  XkbLockGroup(input_, XkbUseCoreKbd, static_cast<unsigned>(group));
+  XSync(input_, False);
+}
+
+void X11Session::pressKeycode(unsigned keycode) {
+  XTestFakeKeyEvent(input_, keycode, True, CurrentTime);
+  XFlush(input_);
+}
+
+void X11Session::releaseKeycode(unsigned keycode) {
+  XTestFakeKeyEvent(input_, keycode, False, CurrentTime);
+  XFlush(input_);
+}
+
 void X11Session::press(const char* keysym) {
   XTestFakeKeyEvent(input_, keycode(keysym), True, CurrentTime);
   XFlush(input_);
@@ -111,6 +143,7 @@ QString X11Session::sinkText() {
     XNextEvent(sink_, &event);
     if (event.type != KeyPress)
       continue;
+    keycodes_ << event.xkey.keycode;
     char buffer[16] = {};
     KeySym symbol = 0;
     const int length = XLookupString(&event.xkey, buffer, sizeof(buffer), &symbol, nullptr);
@@ -118,6 +151,11 @@ QString X11Session::sinkText() {
       text_ += QString::fromLatin1(buffer, length);
   }
   return text_;
+}
+
+QList<unsigned> X11Session::sinkKeycodes() {
+  sinkText();
+  return keycodes_;
 }
 
 OtherClient::OtherClient(const QByteArray& display) : display_(XOpenDisplay(display.constData())) {}
@@ -144,6 +182,13 @@ bool OtherClient::grabKey(const char* keysym, unsigned modifiers) {
   XSync(display_, False);
   XSetErrorHandler(previous);
   return gError == 0;
+}
+
+bool OtherClient::holdKeyboard() {
+  const int status = XGrabKeyboard(display_, DefaultRootWindow(display_), False, GrabModeAsync,
+                                   GrabModeAsync, CurrentTime);
+  XSync(display_, False);
+  return status == GrabSuccess;
 }
 
 bool OtherClient::canGrabKeyboard() {

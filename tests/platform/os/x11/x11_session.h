@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 #include <memory>
 
@@ -28,9 +29,19 @@ class X11Session {
   void click();
   // The X keycode of a key symbol name.
   unsigned keycode(const char* keysym) const;
+  // The X keycode of an XKB key name ("RALT", "AC01"): the same physical key whatever the
+  // layout; 0 when the keyboard has no such key.
+  unsigned keycodeOfKey(const char* xkbName) const;
+  // Locks the keyboard's layout group (0 for the first layout of a pair, 1 for the second).
+  void lockGroup(int group);
+  // An XTest edge of a keycode.
+  void pressKeycode(unsigned keycode);
+  void releaseKeycode(unsigned keycode);
 
   // Reads what reached the sink so far: the text of its key presses.
   QString sinkText();
+  // The keycodes of every key press that reached the sink so far, whatever their text.
+  QList<unsigned> sinkKeycodes();
   // The sink has received every event sent before this call.
   void sync();
 
@@ -39,6 +50,7 @@ class X11Session {
   Display* sink_ = nullptr;
   unsigned long window_ = 0;
   QString text_;
+  QList<unsigned> keycodes_;
   bool ready_ = false;
 };
 
@@ -51,6 +63,8 @@ class OtherClient {
   bool grabKey(const char* keysym, unsigned modifiers);
   // Whether the whole keyboard can be grabbed now (released again at once).
   bool canGrabKeyboard();
+  // Holds the whole keyboard, as a password prompt does, until the client goes.
+  bool holdKeyboard();
 
  private:
   Display* display_ = nullptr;

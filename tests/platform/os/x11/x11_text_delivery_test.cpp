@@ -7,11 +7,8 @@
 #include <QTimer>
 
 #include "platform/src/os/x11/x11_display.h"
-#include "tests/platform/os/x11/paste_target_process.h"
-#include "tests/support/fake_clock.h"
-#include "tests/support/private_x_session.h"
+#include "tests/platform/os/x11/x11_delivery_fixture.h"
 #include "tests/support/qt_printers.h"
-#include "tests/support/required_service.h"
 
 // Xlib last: its macros (None, Bool, KeyPress) would clash with names in Qt's headers.
 #include <X11/Xlib.h>
@@ -21,56 +18,11 @@
 namespace orvane::platform {
 namespace {
 
+using testing::kDelivered;
+using testing::kSettleMs;
 using testing::PasteTargetProcess;
 using testing::waitFor;
-
-constexpr qint64 kSettleMs = 120;
-
-// A clock that stands still: the registered chord never expires during the test.
-struct InjectedKeys {
-  orvane::test::FakeClock clock;
-  InjectedKeyRegistry registry{clock};
-};
-
-// Delivery on the private X server, pasting into a target process that is in front.
-class X11DeliveryTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    const orvane::testing::PrivateXSession& session = orvane::testing::privateXSession();
-    ORVANE_REQUIRE_SERVICE(session.running, session.failure.toStdString());
-    display_ = X11Display::open();
-    ASSERT_NE(display_, nullptr);
-    ASSERT_TRUE(display_->hasXTest());
-    keys_ = std::make_shared<InjectedKeys>();
-    delivery_ =
-        makeX11TextDelivery(display_, std::shared_ptr<InjectedKeyRegistry>(keys_, &keys_->registry),
-                            std::make_shared<SystemScheduler>());
-  }
-
-  // Starts a target and brings it to the front.
-  std::unique_ptr<PasteTargetProcess> startTarget(PasteTargetProcess::Options options = {}) {
-    auto target = std::make_unique<PasteTargetProcess>(options);
-    EXPECT_TRUE(target->waitForWindow());
-    EXPECT_TRUE(target->activate());
-    return target;
-  }
-
-  std::optional<TextDeliveryOutcome> deliver(const QString& text, qint64 settleMs = kSettleMs) {
-    std::optional<TextDeliveryOutcome> outcome;
-    TextDeliveryRequest request;
-    request.text = text;
-    request.settleDelayMs = settleMs;
-    delivery_->deliver(request, [&outcome](TextDeliveryOutcome o) { outcome = o; });
-    waitFor([&] { return outcome.has_value(); });
-    return outcome;
-  }
-
-  std::shared_ptr<X11Display> display_;
-  std::shared_ptr<InjectedKeys> keys_;
-  std::unique_ptr<QueuedTextDelivery> delivery_;
-};
-
-const TextDeliveryOutcome kDelivered{QStringLiteral("delivered"), QStringLiteral("cgevent")};
+using testing::X11DeliveryTest;
 
 struct TextCase {
   const char* name;
@@ -105,15 +57,6 @@ INSTANTIATE_TEST_SUITE_P(
                       TextCase{"hundred_kilobytes", largeText()}),
     [](const ::testing::TestParamInfo<TextCase>& info) { return std::string(info.param.name); });
 
-TEST_F(X11DeliveryTest, ATerminalGetsControlShiftV) {
-  PasteTargetProcess::Options options;
-  options.windowClass = QStringLiteral("XTerm");
-  options.terminal = true;
-  auto target = startTarget(options);
-  EXPECT_EQ(deliver(QStringLiteral("ls -la")), kDelivered);
-  EXPECT_TRUE(waitFor([&] { return target->text() == QStringLiteral("ls -la"); }));
-}
-
 TEST_F(X11DeliveryTest, TwoDeliveriesCloseTogetherKeepBothTexts) {
   auto target = startTarget();
   std::optional<TextDeliveryOutcome> first;
@@ -147,23 +90,6 @@ TEST_F(X11DeliveryTest, AHeldShiftIsReleasedBeforeThePaste) {
   const KeyCode shift = XKeysymToKeycode(other, XK_Shift_L);
   EXPECT_EQ(keys[shift / 8] & (1 << (shift % 8)), 0) << "Shift is still down";
   XCloseDisplay(other);
-}
-
-TEST_F(X11DeliveryTest, AKeyboardGrabOfAnotherClientIsSecureInput) {
-  auto target = startTarget();
-  Display* prompt = XOpenDisplay(nullptr);
-  ASSERT_NE(prompt, nullptr);
-  ASSERT_EQ(XGrabKeyboard(prompt, DefaultRootWindow(prompt), False, GrabModeAsync, GrabModeAsync,
-                          CurrentTime),
-            GrabSuccess);
-  XSync(prompt, False);
-  EXPECT_EQ(deliver(QStringLiteral("secret")),
-            (TextDeliveryOutcome{QStringLiteral("unconfirmed"), QStringLiteral("secure_input")}));
-  XUngrabKeyboard(prompt, CurrentTime);
-  XCloseDisplay(prompt);
-  // The text stays on the clipboard for the user to paste by hand.
-  EXPECT_EQ(target->readClipboard(), QStringLiteral("secret"));
-  EXPECT_FALSE(target->text().has_value());
 }
 
 TEST_F(X11DeliveryTest, TheChordIsRegisteredAsTheApplicationsOwnKeys) {

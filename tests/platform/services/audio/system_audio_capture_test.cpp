@@ -15,6 +15,7 @@
 #include "tests/platform/services/audio/failing_wav_output.h"
 #include "tests/platform/services/audio/tone_player.h"
 #include "tests/support/child_process.h"
+#include "tests/support/event_loop.h"
 #include "tests/support/private_pulse_server.h"
 #include "tests/support/qt_printers.h"
 #include "tests/support/required_service.h"
@@ -44,6 +45,14 @@ double framesIn(Clock::duration span) {
 void expectAbout(qint64 frames, double expected) {
   EXPECT_GT(static_cast<double>(frames), expected - kLagFrames);
   EXPECT_LT(static_cast<double>(frames), expected + kExcessFrames);
+}
+
+// The adapter's start answers once the capture records or failed, on the event loop.
+Outcome<engine::EncodableMap> started(OrvaneSystemAudioAdapter& adapter, const QString& path) {
+  std::optional<Outcome<engine::EncodableMap>> answer;
+  adapter.start(path, [&answer](Outcome<engine::EncodableMap> outcome) { answer = outcome; });
+  EXPECT_TRUE(orvane::testing::runEventsUntil([&answer] { return answer.has_value(); }, 60000));
+  return answer.value_or(OrvaneChannelError("unanswered", "the start was never answered"));
 }
 
 SystemAudioCaptureResult stopped(SystemAudioCapture& capture) {
@@ -215,7 +224,7 @@ TEST_P(SystemAudioStartRefusals, NeverOpenTheMonitor) {
     storeSystemAudioOptIn(preferences, true);
   OrvaneSystemAudioAdapter adapter(preferences);
   const QString path = wav(row.path);
-  const auto outcome = adapter.start(path);
+  const auto outcome = started(adapter, path);
   ASSERT_TRUE(std::holds_alternative<OrvaneChannelError>(outcome));
   EXPECT_EQ(
       std::get<OrvaneChannelError>(outcome),
@@ -240,8 +249,9 @@ TEST_F(SystemAudioCaptureTest, TheAdapterAnswersTheChannelShapes) {
   MemoryNativePreferences preferences;
   storeSystemAudioOptIn(preferences, true);
   OrvaneSystemAudioAdapter adapter(preferences);
-  EXPECT_EQ(adapter.start(wav("shapes.wav")), (Outcome<engine::EncodableMap>(engine::EncodableMap{
-                                                  {"sampleRate", 16000}, {"channels", 1}})));
+  EXPECT_EQ(started(adapter, wav("shapes.wav")),
+            (Outcome<engine::EncodableMap>(
+                engine::EncodableMap{{"sampleRate", 16000}, {"channels", 1}})));
   EXPECT_EQ(adapter.pause(), (Outcome<engine::EncodableMap>(engine::EncodableMap{})));
   EXPECT_EQ(adapter.resume(), (Outcome<engine::EncodableMap>(engine::EncodableMap{})));
   const auto stop = adapter.stop();

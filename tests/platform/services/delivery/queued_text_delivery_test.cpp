@@ -20,6 +20,7 @@ struct FakeSystem {
   QStringList log;
   QString clipboard;
   std::function<void()> onRead;
+  std::function<void()> primaryRead;  // what a paste from another selection reports reads with
   bool clipboardAccepts = true;
   bool injectionAllowed = true;
   bool grabHeld = false;
@@ -39,8 +40,9 @@ struct FakeSystem {
     o.injectionAllowed = [this] { return injectionAllowed; };
     o.secureInputActive = [this] { return grabHeld; };
     o.frontmostAppId = [this] { return front; };
-    o.injectPaste = [this](bool release) {
-      log << QStringLiteral("paste ") + clipboard + (release ? QStringLiteral(" releasing") : "");
+    o.injectPaste = [this](const QString& text, bool release, std::function<void()> read) {
+      log << QStringLiteral("paste ") + text + (release ? QStringLiteral(" releasing") : "");
+      primaryRead = std::move(read);
       return injectionWorks;
     };
     return o;
@@ -101,6 +103,17 @@ TEST_F(QueuedDeliveryTest, TheSecondDeliveryWritesOnlyAfterTheTargetReadTheFirst
   scheduler->advance(milliseconds(120));
   EXPECT_EQ(system.log,
             (QStringList{"write A", "paste A releasing", "write B", "paste B releasing"}));
+  EXPECT_EQ(*second, delivery_answer::delivered());
+}
+
+TEST_F(QueuedDeliveryTest, AReadOfTheSelectionThePasteOfferedAlsoLetsTheNextStart) {
+  deliver(QStringLiteral("A"));
+  auto* second = deliver(QStringLiteral("B"));
+  scheduler->advance(milliseconds(120));
+  ASSERT_TRUE(system.primaryRead);
+  system.primaryRead();  // a terminal that pastes the PRIMARY selection fetched it
+  scheduler->advance(milliseconds(0));
+  scheduler->advance(milliseconds(120));
   EXPECT_EQ(*second, delivery_answer::delivered());
 }
 

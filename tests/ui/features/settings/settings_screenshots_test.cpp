@@ -121,6 +121,16 @@ TEST_F(SettingsScreenshotTest, ACaptureInProgress) {
   }));
 }
 
+TEST_F(SettingsScreenshotTest, ACaptureThatFoundTheKeyboardTaken) {
+  expectShots(capture(QStringLiteral("capture-keyboard-busy"), [](ShotWindow& window) {
+    window.shell.coordinator.publish([](OrvaneCoordinatorState& s) {
+      s.shortcutCaptureFailure = Shared<ShortcutValidationFailure>::of(ShortcutValidationFailure{
+          ShortcutValidationError::keyboardBusy, std::nullopt, HostPlatform::linux});
+      s.shortcutCaptureFailureIntent = ShortcutIntent::meeting;
+    });
+  }));
+}
+
 TEST_F(SettingsScreenshotTest, TheNativeTable) {
   expectShots(capture(
       QStringLiteral("native"),

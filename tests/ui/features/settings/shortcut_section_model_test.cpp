@@ -332,7 +332,12 @@ INSTANTIATE_TEST_SUITE_P(
                                      HostPlatform::macos, "Shortcuts must include a modifier key."},
                       ValidationCase{"ShapeLinux", ShortcutValidationError::unsupportedShape,
                                      HostPlatform::linux,
-                                     "This key combination is not supported. Add a regular key."}),
+                                     "This key combination is not supported. Add a regular key."},
+                      ValidationCase{"KeyboardBusyLinux", ShortcutValidationError::keyboardBusy,
+                                     HostPlatform::linux,
+                                     "Another app is holding the keyboard (a password prompt or a "
+                                     "screen lock), so the shortcut could not be recorded. Close "
+                                     "it and try again."}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ShortcutSectionModelTest, TooManyKeysTakesTheOtherHostsKeyOffMacOS) {

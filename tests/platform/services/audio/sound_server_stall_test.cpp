@@ -1,0 +1,128 @@
+// A sound server that stops answering (suspended with SIGSTOP, as a hung or swapped-out server
+// behaves) while the application asks for the permissions and starts a meeting's system audio:
+// the event loop keeps running, and the answers say the server is not there.
+
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include "engine/src/method_codec.h"
+#include "platform/src/os/pulse/pulse_device_probe.h"
+#include "platform/src/services/audio/orvane_system_audio_adapter.h"
+#include "platform/src/services/permissions/linux_permission_service.h"
+#include "platform/src/services/permissions/system_audio_opt_in.h"
+#include "tests/platform/plugin/plugin_harness.h"
+#include "tests/support/event_loop.h"
+#include "tests/support/private_pulse_server.h"
+#include "tests/support/qt_printers.h"
+#include "tests/support/required_service.h"
+
+namespace orvane::platform {
+namespace {
+
+using engine::EncodableMap;
+using engine::EncodableValue;
+using orvane::testing::PrivatePulseServer;
+using orvane::testing::runEventsUntil;
+
+// The longest the event loop may go without running: far below what a person notices, far
+// above what a healthy loop takes on a loaded machine.
+constexpr qint64 kLongestStallMs = 50;
+constexpr int kGuardMs = 60000;  // a hang guard, not a timing assertion
+
+// Measures the longest time the event loop went without serving a timer of a few milliseconds.
+class EventLoopWatchdog {
+ public:
+  EventLoopWatchdog() {
+    timer_.setTimerType(Qt::PreciseTimer);
+    timer_.setInterval(5);
+    QObject::connect(&timer_, &QTimer::timeout,
+                     [this] { longest_ = std::max(longest_, clock_.restart()); });
+    clock_.start();
+    timer_.start();
+  }
+  qint64 longestStallMs() const { return longest_; }
+
+ private:
+  QTimer timer_;
+  QElapsedTimer clock_;
+  qint64 longest_ = 0;
+};
+
+// The plug-in with the Linux permission probes and system-audio capture over the private
+// server; the other services in memory.
+PlatformBackends& withSoundServerServices(PlatformBackends& backends) {
+  backends.permissions = [](NativePreferences& preferences) {
+    auto pulse = std::make_shared<PulseDeviceProbe>();
+    PermissionProbes probes;
+    probes.pulse = [pulse] { return pulse->read(); };
+    probes.inputInjection = [] { return false; };
+    probes.keyObservation = [] { return false; };
+    return std::make_unique<LinuxPermissionService>(std::move(probes), preferences);
+  };
+  backends.systemAudio = [](NativePreferences& preferences) {
+    return std::make_unique<OrvaneSystemAudioAdapter>(preferences);
+  };
+  return backends;
+}
+
+QString microphone(testing::PlatformHarness& harness) {
+  const testing::Answer snapshot = harness.ask("permissionSnapshot");
+  const auto* map = snapshot.value.getIf<EncodableMap>();
+  const EncodableValue* status = map == nullptr ? nullptr : map->find("microphone");
+  const auto* word = status == nullptr ? nullptr : status->getIf<QString>();
+  return word == nullptr ? QString() : *word;
+}
+
+// Sends "systemAudioStart" without waiting; `answer` gets the error code, or "started".
+void startSystemAudio(testing::PlatformHarness& harness, const QString& path,
+                      std::shared_ptr<std::optional<QString>> answer) {
+  harness.engine().applicationMessenger().send(
+      OrvanePlatform::kMethodChannelName,
+      engine::encodeMethodCall({"systemAudioStart", EncodableMap{{"path", path}}}),
+      [answer](const QByteArray& reply) {
+        const engine::MethodEnvelope envelope = engine::decodeEnvelope(reply);
+        const auto* error = std::get_if<engine::MethodError>(&envelope);
+        *answer = error == nullptr ? QStringLiteral("started") : error->code;
+      });
+}
+
+TEST(SoundServerStall, NeverHoldsUpTheEventLoopAndIsAnsweredAsNoServer) {
+  PrivatePulseServer pulse(PrivatePulseServer::Options{.pipeSource = true});
+  ORVANE_REQUIRE_SERVICE(pulse.running(), pulse.failure().toStdString());
+  testing::PlatformHarness harness(
+      {}, [](PlatformBackends& backends) { withSoundServerServices(backends); });
+  ASSERT_TRUE(harness.services.preferences);
+  storeSystemAudioOptIn(*harness.services.preferences, true);
+  ASSERT_TRUE(runEventsUntil([&] { return microphone(harness) == u"authorized"; }, kGuardMs));
+  QTemporaryDir folder;
+
+  EventLoopWatchdog watchdog;
+  ASSERT_EQ(::kill(static_cast<pid_t>(pulse.pid()), SIGSTOP), 0);
+  auto started = std::make_shared<std::optional<QString>>();
+  startSystemAudio(harness, folder.filePath("meeting.wav"), started);
+  const bool answered = runEventsUntil(
+      [&] { return microphone(harness) != u"authorized" && started->has_value(); }, kGuardMs);
+  const qint64 longestWhileStopped = watchdog.longestStallMs();
+  ::kill(static_cast<pid_t>(pulse.pid()), SIGCONT);
+
+  ASSERT_TRUE(answered) << "a stopped server was never reported";
+  EXPECT_LT(longestWhileStopped, kLongestStallMs);
+  EXPECT_EQ(started->value_or(QString()), "audio_capture_failed");
+  EXPECT_FALSE(QFile::exists(folder.filePath("meeting.wav")));
+
+  // The server is back: both notice it.
+  EXPECT_TRUE(runEventsUntil([&] { return microphone(harness) == u"authorized"; }, kGuardMs));
+  auto again = std::make_shared<std::optional<QString>>();
+  startSystemAudio(harness, folder.filePath("again.wav"), again);
+  ASSERT_TRUE(runEventsUntil([&] { return again->has_value(); }, kGuardMs));
+  EXPECT_EQ(again->value_or(QString()), "started");
+  harness.ask("systemAudioCancel");
+  EXPECT_LT(watchdog.longestStallMs(), kLongestStallMs);
+}
+
+}  // namespace
+}  // namespace orvane::platform
