@@ -16,6 +16,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
@@ -120,8 +121,14 @@ Figures run(const QList<HistoryRecord>& history, const Options& options) {
   service.waitForReadyRead(60'000);
   const int port = service.readLine().trimmed().toInt();
   int uploaded = 0;
-  QObject::connect(&service, &QProcess::readyReadStandardOutput,
-                   [&] { uploaded += int(service.readAllStandardOutput().count('\n')); });
+  // Waits in an event loop of its own: processEvents with a time bound would spin, and its
+  // processor time would be counted as the upload's.
+  QEventLoop enough;
+  QObject::connect(&service, &QProcess::readyReadStandardOutput, [&] {
+    uploaded += int(service.readAllStandardOutput().count('\n'));
+    if (uploaded >= options.uploads)
+      enough.quit();
+  });
 
   HistoryStore store(folder.filePath(QStringLiteral("history.json")), folder.path(), clock, {});
   DefaultHistoryController controller(store, clock);
@@ -143,8 +150,8 @@ Figures run(const QList<HistoryRecord>& history, const Options& options) {
   wall.start();
   const double cpuFrom = cpuSeconds();
   detach(sweep(queue), Logger(QStringLiteral("bench")), QStringLiteral("the sweep failed"));
-  while (uploaded < options.uploads)
-    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
+  if (uploaded < options.uploads)
+    enough.exec();
   const double seconds = double(wall.nsecsElapsed()) / 1e9;
   figures.cpuPercent = (cpuSeconds() - cpuFrom) / seconds * 100.0;
   figures.uploadingMb = double(statusKb("VmRSS")) / 1024.0;
