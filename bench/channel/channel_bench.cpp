@@ -11,6 +11,7 @@
 
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QUrl>
 #include <algorithm>
 #include <chrono>
 #include <thread>
@@ -88,11 +89,13 @@ QString text(int length, quint32 seed) {
 EncodableMap answerPresentation() {
   EncodableList sources;
   for (int i = 0; i < 10; ++i) {
-    sources.emplace_back(EncodableMap{{"title", text(60, 10 + i)},
-                                      {"url", QStringLiteral("https://example%1.org/articles/%2")
-                                                  .arg(i)
-                                                  .arg(text(20, 30 + i).toHtmlEscaped())},
-                                      {"domain", QStringLiteral("example%1.org").arg(i)}});
+    // A link as a page gives it: the title's words percent-encoded in the path, which a
+    // strict parse accepts (the overlay refuses an answer with a malformed source).
+    const QString slug = QString::fromLatin1(QUrl::toPercentEncoding(text(20, 30 + i)));
+    sources.emplace_back(
+        EncodableMap{{"title", text(60, 10 + i)},
+                     {"url", QStringLiteral("https://example%1.org/articles/%2").arg(i).arg(slug)},
+                     {"domain", QStringLiteral("example%1.org").arg(i)}});
   }
   EncodableMap labels;
   for (const char* key : {"agentCopy", "agentSave", "agentRetry", "agentRecover", "agentStop",
@@ -240,7 +243,13 @@ void BM_LargestMessage(benchmark::State& state) {
         benchmark::DoNotOptimize(engine::decodeEnvelope(envelope));
         break;
       case Step::dispatch:
-        benchmark::DoNotOptimize(awaitTask(channel.facade.invokeMap(message.method, arguments)));
+        try {
+          benchmark::DoNotOptimize(awaitTask(channel.facade.invokeMap(message.method, arguments)));
+        } catch (const std::exception& error) {
+          // A refused sample is a fault of this benchmark: said, not aborting the others.
+          state.SkipWithError(error.what());
+          return;
+        }
         break;
     }
   }

@@ -137,6 +137,14 @@ bool RoadHarness::storePreferences(QString& why) {
     why = QStringLiteral("the settings could not be stored");
     return false;
   }
+  if (!setup_.history.isEmpty()) {
+    QFile history(home_.dataHome() + QStringLiteral("/Lumeth/history.json"));
+    if (!history.open(QIODevice::WriteOnly) ||
+        history.write(setup_.history) != setup_.history.size()) {
+      why = QStringLiteral("the history could not be stored");
+      return false;
+    }
+  }
   // The native side's own preferences, in the file named after the bundle identifier.
   const QString identifier = bundleIdentifier();
   if (identifier.isEmpty()) {
@@ -288,6 +296,19 @@ QStringList RoadHarness::meetingUploadScratch() const {
 
 QStringList RoadHarness::recordingsAnywhere() const {
   return filesBelow(home_.path(), kRecordingPatterns);
+}
+
+bool RoadHarness::reopen() {
+  QProcess second;
+  second.setProcessEnvironment(program_.processEnvironment());
+  second.setStandardOutputFile(QProcess::nullDevice());
+  second.setStandardErrorFile(QProcess::nullDevice());
+  second.start(testing::programPath(), {});
+  return second.waitForFinished(kProgramGuardMs) && second.exitStatus() == QProcess::NormalExit;
+}
+
+std::optional<testing::ProgramWindow> RoadHarness::mainWindow() {
+  return windows_.find(program_.processId());
 }
 
 std::optional<int> RoadHarness::terminate() {

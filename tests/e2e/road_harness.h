@@ -41,6 +41,8 @@ struct RoadSetup {
   // signed in) and a desktop whose keyring does not exist yet, so that the first secret
   // raises the keyring's prompt.
   bool firstRun = false;
+  // "history.json" as the program finds it at its start; empty: no history file.
+  QByteArray history;
 };
 
 // Everything a user of the program has, private to one run: a D-Bus session with an unlocked
@@ -103,6 +105,13 @@ class RoadHarness {
   // Every file in the home whose name ends with one of the recording suffixes.
   QStringList recordingsAnywhere() const;
 
+  // Starts the program a second time, as a user reopens it: the running copy shows its window
+  // and the second one exits. False when the second one did not end.
+  bool reopen();
+  // The program's main window.
+  std::optional<testing::ProgramWindow> mainWindow();
+  testing::ProgramWindows& windows() { return windows_; }
+
   // Ends the program with SIGTERM; its exit code, none when it did not end normally.
   std::optional<int> terminate();
   // What the program logged so far.
@@ -112,6 +121,7 @@ class RoadHarness {
   void screenshot(const QString& name) const;
 
   platform::testing::PasteTargetProcess& target() { return *target_; }
+  const testing::PrivatePulseServer& pulse() const { return pulse_; }
   LoopbackService& service() { return service_; }
   qint64 programPid() const { return program_.processId(); }
 

@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "core/src/audio/audio_file_duration.h"
+#include "core/src/history/encoded_history.h"
 #include "core/src/history/history_decode_exception.h"
 #include "core/src/history/history_document_reader.h"
 #include "core/src/history/history_rewrite_guard.h"
@@ -17,6 +18,7 @@
 #include "core/src/ports/app_paths.h"
 #include "core/src/util/atomic_file.h"
 #include "core/src/util/file_io_exception.h"
+#include "core/src/util/freed_memory.h"
 #include "core/src/util/logger.h"
 
 namespace orvane {
@@ -88,6 +90,8 @@ struct HistoryStore::State {
   UnreadableFileCopy unreadable;
   std::shared_ptr<HistoryRewriteGuard> guard;
   std::shared_ptr<PendingWrite> pending;  // queued and not started yet
+  // The records as last encoded; used by the queue's jobs only, one at a time.
+  std::shared_ptr<EncodedHistory> encoded = std::make_shared<EncodedHistory>();
   bool loaded = false;  // a load has completed: from now on lists are built on what it read
   bool lastWriteSucceeded = false;
   bool lastLoadFailed = false;
@@ -131,6 +135,10 @@ QCoro::Task<QList<HistoryRecord>> HistoryStore::load() {
       state->unreadable.require();  // an empty file has nothing to lose
     co_return QList<HistoryRecord>();
   }
+  // The file is checked against the records once now, in the background, so that the first
+  // rewrite (a dictation waits for it) copies the records it holds instead of encoding them.
+  if (!outcome.records.isEmpty())
+    writes_.enqueue([state, records = outcome.records] { return encodeAhead(state, records); });
   co_return std::move(outcome.records);
 }
 
@@ -222,10 +230,13 @@ QCoro::Task<void> HistoryStore::rewrite(std::shared_ptr<State> state,
       if (!co_await guarding)
         throw HistoryWriteHeldException(QStringLiteral("history.json is not yet backed up"));
     }
-    QFuture<QByteArray> encoding = QtConcurrent::run(&HistoryStore::encode, records);
-    QByteArray bytes = co_await encoding;
+    // Only the records changed since the last write are encoded; the others are copied from
+    // the file written then.
+    FileFiller fill = [encoded = state->encoded, records](int fd, const QString& tempPath) {
+      return encoded->write(fd, tempPath, records);
+    };
     QString path = state->historyPath;
-    QCoro::Task<void> replacing = atomicWriteBytes(std::move(path), std::move(bytes));
+    QCoro::Task<void> replacing = atomicWriteWith(std::move(path), std::move(fill));
     co_await replacing;
     state->lastWriteSucceeded = true;
   } catch (...) {
@@ -233,6 +244,17 @@ QCoro::Task<void> HistoryStore::rewrite(std::shared_ptr<State> state,
   }
   if (state->guard)
     state->guard->afterRewrite(state->lastWriteSucceeded);
+}
+
+QCoro::Task<void> HistoryStore::encodeAhead(std::shared_ptr<State> state,
+                                            QList<HistoryRecord> records) {
+  QFuture<void> reading =
+      QtConcurrent::run([encoded = state->encoded, path = state->historyPath, records] {
+        encoded->adopt(path, records);
+        // Checking a long history leaves megabytes of encoded records freed.
+        returnFreedMemory();
+      });
+  co_await reading;
 }
 
 std::unique_ptr<HistoryStore> HistoryStore::fromPaths(const AppPaths& paths, const Clock& clock) {

@@ -23,7 +23,9 @@ class HistoryRewriteGuard;
 // the deterministic JSON form. The history controller loads it once and keeps the list; every
 // write goes through the store's one queue, in order, and replaces the file atomically. Only
 // the newest list waiting in the queue is written: a save superseded before its turn completes
-// with the outcome of the write that replaced it.
+// with the outcome of the write that replaced it. A write encodes only the records that changed
+// since the write before; the others are copied from the file written then (or loaded, once
+// checked in the background), so a long history costs a copy, not an encoding.
 //
 // What the file on disk holds is never lost to a rewrite: nothing is written before a load has
 // completed (a list built before then knows nothing of the file); after a load that failed,
@@ -86,6 +88,7 @@ class HistoryStore {
   struct PendingWrite;
   static QCoro::Task<void> rewrite(std::shared_ptr<State> state,
                                    std::shared_ptr<PendingWrite> write);
+  static QCoro::Task<void> encodeAhead(std::shared_ptr<State> state, QList<HistoryRecord> records);
   QCoro::Task<void> write(QList<HistoryRecord> records);
 
   std::shared_ptr<State> state_;

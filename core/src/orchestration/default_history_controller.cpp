@@ -1,6 +1,7 @@
 #include "core/src/orchestration/default_history_controller.h"
 
 #include "core/src/meeting/meeting_history_record.h"
+#include "core/src/util/freed_memory.h"
 #include "core/src/util/logger.h"
 #include "core/src/util/unsupported_operation_exception.h"
 #include "core/src/voice/failed_dictation.h"
@@ -124,6 +125,9 @@ QCoro::Task<void> DefaultHistoryController::load() {
   }
   updateMetrics();
   notify();
+  // Reading the file and counting the words of every record leave tens of megabytes freed
+  // on a long history: given back, the history costs its records, not also that garbage.
+  returnFreedMemory();
 }
 
 QCoro::Task<void> DefaultHistoryController::flush() {

@@ -1,6 +1,8 @@
 #include "core/src/util/atomic_file.h"
 
 #include <fcntl.h>
+#include <limits.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <QCoroFuture>
@@ -8,9 +10,11 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QtConcurrent/QtConcurrentRun>
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <optional>
+#include <vector>
 
 #include "core/src/util/file_io_exception.h"
 #include "core/src/util/private_directories.h"
@@ -38,27 +42,43 @@ int retryOnInterrupt(const std::function<int()>& call) {
   return result;
 }
 
-std::optional<FileIoException> writeAllAndSync(int fd, const QString& tempPath,
-                                               const QByteArray& bytes) {
-  const char* data = bytes.constData();
-  qsizetype remaining = bytes.size();
-  while (remaining > 0) {
-    const ssize_t written = ::write(fd, data, static_cast<size_t>(remaining));
+}  // namespace
+
+std::optional<FileIoException> writePieces(int fd, const QString& tempPath,
+                                           const QList<QByteArray>& pieces) {
+  std::vector<iovec> vectors;
+  vectors.reserve(static_cast<std::size_t>(pieces.size()));
+  for (const QByteArray& piece : pieces) {
+    if (!piece.isEmpty())
+      vectors.push_back(
+          iovec{const_cast<char*>(piece.constData()), static_cast<std::size_t>(piece.size())});
+  }
+  std::size_t next = 0;
+  while (next < vectors.size()) {
+    const int count = static_cast<int>(std::min<std::size_t>(vectors.size() - next, IOV_MAX));
+    ssize_t written = ::writev(fd, vectors.data() + next, count);
     if (written < 0) {
       if (errno == EINTR)
         continue;
       return FileIoException::fromErrno(QStringLiteral("write"), tempPath, errno);
     }
-    data += written;
-    remaining -= written;
+    // Skip what went out; a piece written in part goes on from where it stopped.
+    while (next < vectors.size() && static_cast<std::size_t>(written) >= vectors[next].iov_len) {
+      written -= static_cast<ssize_t>(vectors[next].iov_len);
+      ++next;
+    }
+    if (next < vectors.size()) {
+      vectors[next].iov_base = static_cast<char*>(vectors[next].iov_base) + written;
+      vectors[next].iov_len -= static_cast<std::size_t>(written);
+    }
   }
-  if (retryOnInterrupt([fd] { return ::fsync(fd); }) != 0)
-    return FileIoException::fromErrno(QStringLiteral("flush"), tempPath, errno);
   return std::nullopt;
 }
 
+namespace {
+
 // Steps 1 and 2; blocking, runs on a worker thread.
-StagedFile stage(const QString& target, const QByteArray& bytes) {
+StagedFile stage(const QString& target, const FileFiller& fill) {
   try {
     createPrivateDirectories(QFileInfo(target).absolutePath());
   } catch (const FileIoException& error) {
@@ -68,14 +88,16 @@ StagedFile stage(const QString& target, const QByteArray& bytes) {
     const QString tempPath = atomicTempPathFor(target);
     const QByteArray native = QFile::encodeName(tempPath);
     const int fd = retryOnInterrupt([&native] {
-      return ::open(native.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+      return ::open(native.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     });
     if (fd < 0) {
       if (errno == EEXIST)
         continue;
       return {{}, FileIoException::fromErrno(QStringLiteral("create"), tempPath, errno)};
     }
-    std::optional<FileIoException> error = writeAllAndSync(fd, tempPath, bytes);
+    std::optional<FileIoException> error = fill(fd, tempPath);
+    if (!error && retryOnInterrupt([fd] { return ::fsync(fd); }) != 0)
+      error = FileIoException::fromErrno(QStringLiteral("flush"), tempPath, errno);
     // close() can report a deferred write error (network file systems); EINTR still closes.
     if (::close(fd) != 0 && !error && errno != EINTR)
       error = FileIoException::fromErrno(QStringLiteral("close"), tempPath, errno);
@@ -135,7 +157,21 @@ QString atomicTempPathFor(const QString& path) {
 }
 
 QCoro::Task<void> atomicWriteBytes(QString path, QByteArray bytes, BeforeCommit beforeCommit) {
-  StagedFile staged = co_await QtConcurrent::run(stage, path, bytes);
+  QList<QByteArray> pieces;
+  pieces.append(std::move(bytes));
+  co_await atomicWritePieces(std::move(path), std::move(pieces), std::move(beforeCommit));
+}
+
+QCoro::Task<void> atomicWritePieces(QString path, QList<QByteArray> pieces,
+                                    BeforeCommit beforeCommit) {
+  FileFiller fill = [pieces = std::move(pieces)](int fd, const QString& tempPath) {
+    return writePieces(fd, tempPath, pieces);
+  };
+  co_await atomicWriteWith(std::move(path), std::move(fill), std::move(beforeCommit));
+}
+
+QCoro::Task<void> atomicWriteWith(QString path, FileFiller fill, BeforeCommit beforeCommit) {
+  StagedFile staged = co_await QtConcurrent::run(stage, path, std::move(fill));
   if (staged.error)
     throw *staged.error;
 
@@ -156,7 +192,9 @@ QCoro::Task<void> atomicWriteBytes(QString path, QByteArray bytes, BeforeCommit 
 }
 
 void atomicWriteBytesNow(const QString& path, const QByteArray& bytes) {
-  const StagedFile staged = stage(path, bytes);
+  const StagedFile staged = stage(path, [&bytes](int fd, const QString& tempPath) {
+    return writePieces(fd, tempPath, QList<QByteArray>{bytes});
+  });
   if (staged.error)
     throw *staged.error;
   commit(staged.tempPath, path);

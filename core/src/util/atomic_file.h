@@ -2,8 +2,12 @@
 
 #include <QByteArray>
 #include <QCoroTask>
+#include <QList>
 #include <QString>
 #include <functional>
+#include <optional>
+
+#include "core/src/util/file_io_exception.h"
 
 namespace orvane {
 
@@ -23,6 +27,21 @@ using BeforeCommit = std::function<void()>;
 // FileIoException for the file system, or whatever `beforeCommit` threw. A failure to flush
 // the folder (step 4) is reported too, although the target then already holds the bytes.
 QCoro::Task<void> atomicWriteBytes(QString path, QByteArray bytes, BeforeCommit beforeCommit = {});
+// The same with the file's bytes given as pieces written one after another, so a large file
+// made of parts kept elsewhere need not be joined in memory first.
+QCoro::Task<void> atomicWritePieces(QString path, QList<QByteArray> pieces,
+                                    BeforeCommit beforeCommit = {});
+
+// Fills the fresh temporary file of an atomic write through its descriptor (open for reading
+// and writing, at offset 0; the descriptor stays the writer's: it is closed after the flush,
+// so a filler that wants to read the file later keeps a duplicate). Gives the failure, if any.
+// Runs on a worker thread.
+using FileFiller = std::function<std::optional<FileIoException>(int fd, const QString& tempPath)>;
+// atomicWriteBytes with the content written by `fill`.
+QCoro::Task<void> atomicWriteWith(QString path, FileFiller fill, BeforeCommit beforeCommit = {});
+// Writes the pieces to `fd` in order, with as few calls as the system allows.
+std::optional<FileIoException> writePieces(int fd, const QString& tempPath,
+                                           const QList<QByteArray>& pieces);
 
 // The same steps done on the calling thread, blocking until the bytes and the rename are on the
 // device: for small files whose writer must know the outcome at once. Throws FileIoException.

@@ -7,6 +7,7 @@
 #include <pulse/timeval.h>
 
 #include <cstdint>
+#include <utility>
 
 namespace orvane::engine {
 
@@ -91,7 +92,9 @@ void PulseRecordStream::connectStream() {
   pa_stream_set_read_callback(stream_, &PulseRecordStream::streamReadable, this);
   pa_buffer_attr attributes{};
   attributes.maxlength = std::uint32_t(-1);
-  attributes.fragsize = std::uint32_t(pa_usec_to_bytes(kFragmentMs * PA_USEC_PER_MSEC, &spec));
+  blockBytes_ = qsizetype(pa_usec_to_bytes(kFragmentMs * PA_USEC_PER_MSEC, &spec));
+  gathered_.reserve(2 * blockBytes_);
+  attributes.fragsize = std::uint32_t(blockBytes_);
   if (pa_stream_connect_record(stream_, nullptr, &attributes, PA_STREAM_ADJUST_LATENCY) < 0)
     reportFailure(QStringLiteral("cannot record: ") + contextError());
 }
@@ -125,7 +128,7 @@ void PulseRecordStream::streamStateChanged(pa_stream* stream, void* opaque) {
 
 void PulseRecordStream::streamReadable(pa_stream* stream, size_t, void* opaque) {
   auto* self = static_cast<PulseRecordStream*>(opaque);
-  QByteArray bytes;
+  QByteArray& bytes = self->gathered_;
   while (pa_stream_readable_size(stream) > 0) {
     const void* data = nullptr;
     size_t length = 0;
@@ -143,8 +146,16 @@ void PulseRecordStream::streamReadable(pa_stream* stream, size_t, void* opaque) 
       bytes.append(static_cast<const char*>(data), qsizetype(length));
     pa_stream_drop(stream);
   }
-  if (!bytes.isEmpty())
-    self->post([self, bytes] { self->onData_(bytes); });
+  if (bytes.size() >= self->blockBytes_)
+    self->deliverGathered();
+}
+
+void PulseRecordStream::deliverGathered() {
+  if (gathered_.isEmpty())
+    return;
+  QByteArray bytes = std::exchange(gathered_, QByteArray());
+  gathered_.reserve(2 * blockBytes_);
+  post([this, bytes = std::move(bytes)] { onData_(bytes); });
 }
 
 void PulseRecordStream::reportFailure(const QString& text) {
@@ -168,6 +179,9 @@ void PulseRecordStream::setCorked(bool corked, Done done) {
   }
   auto* request = new CorkRequest{this, std::move(done)};
   pa_threaded_mainloop_lock(loop_);
+  // What was heard before the pause belongs to the recording: it goes out before the pause.
+  if (corked)
+    deliverGathered();
   // What the server kept for the stream while it was corked is not part of the recording.
   if (!corked) {
     if (pa_operation* flushing = pa_stream_flush(stream_, nullptr, nullptr))
@@ -202,6 +216,8 @@ void PulseRecordStream::close() {
     return;
   pa_threaded_mainloop_lock(loop_);
   closing_ = true;
+  // The recording's tail: delivered before anything that follows the close on the main thread.
+  deliverGathered();
   if (stream_ != nullptr) {
     pa_stream_set_state_callback(stream_, nullptr, nullptr);
     pa_stream_set_read_callback(stream_, nullptr, nullptr);

@@ -23,7 +23,10 @@ class PulseRecordStream : public QObject {
   // Nothing on success, the failure's text otherwise.
   using Done = std::function<void(std::optional<QString> error)>;
 
-  // How much audio one read delivers: the server is asked for fragments of this length.
+  // How much audio one delivery carries: the server is asked for fragments of this length, and
+  // whatever it sends in smaller pieces is gathered to it on the client library's thread, so
+  // the main thread wakes a few times a second per stream, not once per server packet. What is
+  // gathered goes out early when the stream is corked or closed.
   static constexpr int kFragmentMs = 50;
 
   PulseRecordStream(std::function<void(const QByteArray&)> onData,
@@ -46,6 +49,8 @@ class PulseRecordStream : public QObject {
   // Runs `work` on the main thread unless this object is gone by then.
   void post(std::function<void()> work);
   void connectStream();
+  // Pulse thread, with the loop locked: hands what was gathered to the main thread.
+  void deliverGathered();
   void reportFailure(const QString& text);
   QString contextError() const;
 
@@ -56,6 +61,8 @@ class PulseRecordStream : public QObject {
   int channels_ = 0;
   bool started_ = false;  // pulse thread: the stream reached READY
   bool closing_ = false;  // pulse thread: close() began
+  QByteArray gathered_;   // pulse thread: audio read and not yet delivered
+  qsizetype blockBytes_ = 0;
   pa_threaded_mainloop* loop_ = nullptr;
   pa_context* context_ = nullptr;
   pa_stream* stream_ = nullptr;

@@ -161,6 +161,24 @@ OverlayCapsuleView::OverlayCapsuleView(OverlayViewModel& model, Options options,
 
 OverlayCapsuleView::~OverlayCapsuleView() = default;
 
+void OverlayCapsuleView::followSpinner() {
+  const bool ticks = spinning_ && options_.animated && isVisible();
+  if (ticks && !spinnerTick_.isActive())
+    spinnerTick_.start();
+  else if (!ticks)
+    spinnerTick_.stop();
+}
+
+void OverlayCapsuleView::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  followSpinner();
+}
+
+void OverlayCapsuleView::hideEvent(QHideEvent* event) {
+  QWidget::hideEvent(event);
+  followSpinner();
+}
+
 bool OverlayCapsuleView::expanded() const {
   return model_.state().showsExpandedContent();
 }
@@ -279,13 +297,9 @@ void OverlayCapsuleView::rebuild() {
   if (showsCard)
     card_->showAnswer(*s.answer);
 
-  const bool spinning = showsSpinnerSlot(s) ||
-                        (s.showsLiveTranscript() && s.mode == Mode::processing) ||
-                        (showsCard && s.answer->running());
-  if (spinning && options_.animated && !spinnerTick_.isActive())
-    spinnerTick_.start();
-  else if (!spinning || !options_.animated)
-    spinnerTick_.stop();
+  spinning_ = showsSpinnerSlot(s) || (s.showsLiveTranscript() && s.mode == Mode::processing) ||
+              (showsCard && s.answer->running());
+  followSpinner();
 
   layoutChildren();
   update();

@@ -60,6 +60,9 @@ class OverlayCapsuleView final : public QWidget {
   QLabel* draftBody() const { return draftBody_; }
   OverlayAnswerCard* answerCard() const { return card_; }
 
+  // Whether the spinner's frames are ticking now.
+  bool isSpinnerTicking() const { return spinnerTick_.isActive(); }
+
   // The spinner's turn per frame and the frame interval.
   static constexpr int kSpinnerFrameMs = 50;
   static constexpr double kSpinnerTurnMs = 1000;
@@ -72,9 +75,16 @@ class OverlayCapsuleView final : public QWidget {
  protected:
   void paintEvent(QPaintEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+  void hideEvent(QHideEvent* event) override;
 
  private:
   struct Row;
+
+  // The spinner ticks only while its state wants it and the capsule is shown: the panel hides
+  // with the state of its last dictation still set, and a hidden spinner would wake the program
+  // every frame for as long as it runs.
+  void followSpinner();
 
   void rebuild();
   void followLevels();
@@ -121,6 +131,7 @@ class OverlayCapsuleView final : public QWidget {
   QVariantAnimation levelFollow_;
   std::vector<float> levelsFrom_;
   std::vector<float> levelsTo_;
+  bool spinning_ = false;
   QTimer spinnerTick_;
   QElapsedTimer spinnerClock_;
   // The live transcript's text laid out for one width.

@@ -23,6 +23,7 @@
 #include "core/src/util/scheduler.h"
 #include "core/src/util/wav_file_writer.h"
 #include "engine/plugins/audio_recorder/audio_recorder_plugin.h"
+#include "engine/plugins/audio_recorder/pulse_record_stream.h"
 #include "engine/src/engine.h"
 #include "engine/src/method_channel.h"
 #include "tests/bridge/audio/pcm_feeder.h"
@@ -160,6 +161,32 @@ TEST_F(RecordCapturePulseTest, ADictationRecordsTheFedSamplesForItsElapsedTime) 
   const qsizetype compared = std::min<qsizetype>(written.size(), looped.size() - at);
   EXPECT_TRUE(QByteArrayView(looped).sliced(at, compared) ==
               QByteArrayView(written).first(compared));
+}
+
+// The feeder writes 10 ms at a time and the source passes each piece on: the recorder gathers
+// them, so the application wakes for blocks of tens of milliseconds (only the tail at the stop
+// may be shorter), and nothing is lost on the way.
+TEST_F(RecordCapturePulseTest, ChunksArriveInBlocksOfTensOfMilliseconds) {
+  ORVANE_REQUIRE_SERVICE(startServices(), "PulseAudio with a pipe source");
+  auto capture = makeCapture();
+  const QString path = folder.filePath("blocks.wav");
+  auto session = runTask(
+      capture->start(AudioFileFormat::wavPcm16Mono16k, RecordingMode::singleSpeaker, path, true));
+  std::vector<qsizetype> sizes;
+  QByteArray bytes;
+  QObject::connect(session.get(), &AudioCaptureSession::pcmChunk, [&](const QByteArray& chunk) {
+    sizes.push_back(chunk.size());
+    bytes += chunk;
+  });
+  runTask(waitUntil([&] { return bytes.size() >= 2 * kRate * 2; }));
+  runTask(session->stop());
+
+  ASSERT_GE(sizes.size(), 2u);
+  constexpr qsizetype kBlockBytes =
+      qsizetype(engine::PulseRecordStream::kFragmentMs) * kRate / 1000 * 2;
+  for (std::size_t i = 0; i + 1 < sizes.size(); ++i)
+    EXPECT_GE(sizes[i], kBlockBytes) << "chunk " << i << " of " << sizes.size();
+  EXPECT_TRUE(wavData(path).endsWith(bytes));
 }
 
 // The pipe source stops reading while its only listener is corked, so what was fed meanwhile

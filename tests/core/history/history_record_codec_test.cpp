@@ -5,7 +5,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 
+#include "core/src/history/encoded_history.h"
 #include "core/src/history/history_decode_exception.h"
 #include "core/src/history/history_store.h"
 #include "tests/core/history/history_test_records.h"
@@ -89,6 +91,63 @@ QList<HistoryRecord> goldenRecords() {
 
 TEST(HistoryRecordCodec, WritesTheGoldenFileByteForByte) {
   EXPECT_EQ(HistoryStore::encode(goldenRecords()).toStdString(), goldenFile().toStdString());
+}
+
+// What the writer that copies unchanged records from its last file writes into a new file
+// `name` of `folder` (the files stay, as the store's last one does).
+QByteArray writtenBy(EncodedHistory& encoded, const QList<HistoryRecord>& records,
+                     const QTemporaryDir& folder, const QString& name) {
+  QFile file(folder.filePath(name));
+  EXPECT_TRUE(file.open(QIODevice::ReadWrite | QIODevice::NewOnly));
+  EXPECT_EQ(encoded.write(file.handle(), file.fileName(), records), std::nullopt);
+  file.close();
+  EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+  return file.readAll();
+}
+
+// It gives the same file as the whole-list encoder, first from nothing, then copying every
+// record from the file written before.
+TEST(HistoryRecordCodec, WritesTheGoldenFileByteForByteFromKeptRecords) {
+  QTemporaryDir folder;
+  EncodedHistory encoded;
+  EXPECT_EQ(writtenBy(encoded, goldenRecords(), folder, QStringLiteral("first")), goldenFile());
+  EXPECT_EQ(encoded.lastEncodedCount(), 2);
+  EXPECT_EQ(writtenBy(encoded, goldenRecords(), folder, QStringLiteral("second")), goldenFile());
+  EXPECT_EQ(encoded.lastEncodedCount(), 0);
+}
+
+// Only records that changed since the kept file are encoded; a loaded file is taken as kept
+// for the records it holds as written here, up to the first one it does not.
+TEST(HistoryRecordCodec, EncodesOnlyWhatChangedSinceTheKeptFile) {
+  QTemporaryDir folder;
+  const HistoryRecord a = test::dictation(QStringLiteral("0A000000-0000-4000-8000-00000000000A"));
+  const HistoryRecord b = test::meeting(QStringLiteral("0B000000-0000-4000-8000-00000000000B"));
+  const HistoryRecord c = test::dictation(QStringLiteral("0C000000-0000-4000-8000-00000000000C"));
+  const HistoryRecord d = test::dictation(QStringLiteral("0D000000-0000-4000-8000-00000000000D"));
+  HistoryRecord bEdited = b;
+  bEdited.summary = QStringLiteral("Changed.");
+
+  EncodedHistory encoded;
+  writtenBy(encoded, {a, b, c}, folder, QStringLiteral("1"));
+  EXPECT_EQ(encoded.lastEncodedCount(), 3);
+  EXPECT_EQ(writtenBy(encoded, {d, a, bEdited, c}, folder, QStringLiteral("2")),
+            HistoryStore::encode({d, a, bEdited, c}));
+  EXPECT_EQ(encoded.lastEncodedCount(), 2);
+
+  const QString loaded = folder.filePath(QStringLiteral("loaded.json"));
+  QFile file(loaded);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(HistoryStore::encode({a, b, c}));
+  file.close();
+  EncodedHistory adopted;
+  adopted.adopt(loaded, {a, b, c});
+  EXPECT_EQ(adopted.keptCount(), 3);
+  EXPECT_EQ(writtenBy(adopted, {a, b, c}, folder, QStringLiteral("3")),
+            HistoryStore::encode({a, b, c}));
+  EXPECT_EQ(adopted.lastEncodedCount(), 0);
+  // A record measured at the load differs from its bytes: it and the ones after are not kept.
+  adopted.adopt(loaded, {a, bEdited, c});
+  EXPECT_EQ(adopted.keptCount(), 1);
 }
 
 TEST(HistoryRecordCodec, ReadsTheGoldenFileBackToEqualRecords) {

@@ -74,6 +74,88 @@ TEST_F(HistoryStoreTest, WritesInTheOrderTheChangesWereMade) {
   EXPECT_EQ(test::readFile(historyPath()), QByteArray("[]"));
 }
 
+// Each rewrite after the first writes most records from bytes kept since: the file must stay
+// what the whole-list encoder makes of each list, whatever changed, including a record that
+// keeps its id but not its content, and records loaded from the file.
+TEST_F(HistoryStoreTest, EveryRewriteHoldsTheWholeListsEncoding) {
+  const HistoryRecord a = test::dictation(QStringLiteral("0A000000-0000-4000-8000-00000000000A"));
+  const HistoryRecord b = test::meeting(QStringLiteral("0B000000-0000-4000-8000-00000000000B"));
+  const HistoryRecord c = test::dictation(QStringLiteral("0C000000-0000-4000-8000-00000000000C"));
+  HistoryRecord bEdited = b;
+  bEdited.summary = QStringLiteral("Budget approved\nnext: \"review\"");
+  HistoryRecord cUploaded = c;
+  cUploaded.upload.state = ContentUploadState::uploaded;
+  cUploaded.upload.serverItemID = QStringLiteral("item-7");
+  const struct {
+    const char* change;
+    QList<HistoryRecord> records;
+  } steps[] = {
+      {"first write", {a, b}},
+      {"a record in front", {c, a, b}},
+      {"the same list again", {c, a, b}},
+      {"a text changed", {c, a, bEdited}},
+      {"the upload progressed", {cUploaded, a, bEdited}},
+      {"one removed", {cUploaded, bEdited}},
+      {"the order changed", {bEdited, cUploaded}},
+      {"emptied", {}},
+      {"filled again", {a}},
+  };
+  HistoryStore store = makeStore();
+  runTask(store.load());
+  for (const auto& step : steps) {
+    EXPECT_TRUE(runTask(store.save(step.records))) << step.change;
+    EXPECT_EQ(test::readFile(historyPath()), HistoryStore::encode(step.records)) << step.change;
+  }
+  HistoryStore reopened = makeStore();
+  EXPECT_EQ(runTask(reopened.load()), QList<HistoryRecord>{a});
+  HistoryRecord aEdited = a;
+  aEdited.optimizedText = QStringLiteral("Changed after the load.");
+  EXPECT_TRUE(runTask(reopened.save({c, aEdited})));
+  EXPECT_EQ(test::readFile(historyPath()), HistoryStore::encode({c, aEdited}));
+}
+
+// The bytes of unchanged records are copied from the file the store wrote last: a file changed
+// in place since must not be copied from, one replaced by another writer does not matter (the
+// store's copy is still open); either way the next write holds exactly the new list.
+TEST_F(HistoryStoreTest, ARewriteAfterAnotherWriterStillHoldsTheWholeList) {
+  const HistoryRecord a = test::dictation(QStringLiteral("0A000000-0000-4000-8000-00000000000A"));
+  const HistoryRecord b = test::meeting(QStringLiteral("0B000000-0000-4000-8000-00000000000B"));
+  const HistoryRecord c = test::dictation(QStringLiteral("0C000000-0000-4000-8000-00000000000C"));
+  const struct {
+    const char* writer;
+    std::function<void(const QString&)> change;
+  } writers[] = {
+      {"changed in place, same size",
+       [](const QString& path) {
+         QFile file(path);
+         ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+         const QByteArray bytes = file.readAll();
+         file.seek(0);
+         file.write(QByteArray(bytes).replace("hello", "HELLO"));
+       }},
+      {"cut short in place",
+       [](const QString& path) {
+         QFile file(path);
+         ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+         file.resize(10);
+       }},
+      {"replaced by a rename",
+       [](const QString& path) {
+         test::writeFile(path + QStringLiteral(".other"), "[]");
+         ASSERT_TRUE(QFile::remove(path));
+         ASSERT_TRUE(QFile::rename(path + QStringLiteral(".other"), path));
+       }},
+  };
+  for (const auto& writer : writers) {
+    HistoryStore store = makeStore();
+    runTask(store.load());
+    ASSERT_TRUE(runTask(store.save({a, b})));
+    writer.change(historyPath());
+    EXPECT_TRUE(runTask(store.save({c, a, b}))) << writer.writer;
+    EXPECT_EQ(test::readFile(historyPath()), HistoryStore::encode({c, a, b})) << writer.writer;
+  }
+}
+
 TEST_F(HistoryStoreTest, ReportsAFailedWrite) {
   HistoryStore store = makeStore();
   runTask(store.load());

@@ -65,6 +65,18 @@ TEST_F(AtomicFile, ReplacesAnExistingFileAndLeavesNoTemporaryFile) {
   EXPECT_EQ(entriesOf(dir_.path()), QStringList{"data.json"});
 }
 
+// More pieces than one write call takes, empty ones among them: the file holds them in order.
+TEST_F(AtomicFile, WritesPiecesInOrderAsOneFile) {
+  const QString target = path("pieces.json");
+  writePlain(target, "old contents");
+  QList<QByteArray> pieces;
+  for (int i = 0; i < 3000; ++i)
+    pieces << (i % 7 == 0 ? QByteArray() : QByteArray::number(i) + QByteArray(i % 50, 'x'));
+  test::runTask(atomicWritePieces(target, pieces));
+  EXPECT_EQ(readAll(target), pieces.join());
+  EXPECT_EQ(entriesOf(dir_.path()), QStringList{"pieces.json"});
+}
+
 TEST_F(AtomicFile, CallbackRunsOnTheCallingThreadRightBeforeTheRename) {
   const QString target = path("data.json");
   writePlain(target, "old");

@@ -418,6 +418,26 @@ TEST(CapsuleCanvasReport, TellsTheFirstSizeOnceAndThenOnlyChanges) {
   EXPECT_EQ(reports.back(), QSizeF(468, 148));
 }
 
+// The panel hides with its last state still set: a spinner left ticking there would wake the
+// program every frame until the next dictation.
+TEST(CapsuleSpinner, TicksOnlyWhileShown) {
+  ASSERT_TRUE(pinFonts());
+  const EncodableValue payload(tokenPayload());
+  OverlayViewModel model(*OverlayCapsuleTokens::parse(&payload, false), english().strings,
+                         OverlayVisualState::hidden());
+  OverlayCapsuleView view(model, {});
+  model.apply(mode("processing").visualState(english().strings));
+  EXPECT_FALSE(view.isSpinnerTicking());
+  view.show();
+  EXPECT_TRUE(view.isSpinnerTicking());
+  view.hide();
+  EXPECT_FALSE(view.isSpinnerTicking());
+  view.show();
+  EXPECT_TRUE(view.isSpinnerTicking());
+  model.apply(mode("listening").visualState(english().strings));
+  EXPECT_FALSE(view.isSpinnerTicking());
+}
+
 // A change of state moves the capsule's outline (size and corners) from the one drawn before to
 // the new one, and a panel cut to the capsule (no compositor) is cut again as it moves.
 TEST(CapsuleOutline, MovesFromTheOutlineDrawnBeforeToTheNewOneAndTheCutFollows) {

@@ -73,6 +73,10 @@ class LoopbackService {
   void keepConnectionsAlive(bool keep) { keepAlive_ = keep; }
   bool keepsConnectionsAlive() const { return keepAlive_; }
 
+  // Whether completed requests are kept for requests() (they are unless told otherwise): a
+  // benchmark that sends thousands turns it off, so their bodies do not pile up.
+  void keepRequests(bool keep) { keepRequests_ = keep; }
+
   // Completed requests, in arrival order.
   const QList<RecordedRequest>& requests() const { return requests_; }
   // Those for `path`, in arrival order.
@@ -95,7 +99,10 @@ class LoopbackService {
 
   const Route* findRoute(const RecordedRequest& request) const;
   void dispatch(const Route* route, std::shared_ptr<ServiceExchange> exchange);
-  void record(const RecordedRequest& request) { requests_.append(request); }
+  void record(const RecordedRequest& request) {
+    if (keepRequests_)
+      requests_.append(request);
+  }
   void hand(std::shared_ptr<ServiceExchange> exchange);
   bool acceptsWebSockets() const { return !webSocketRoutes_.isEmpty(); }
   // Whether the head is a WebSocket handshake for an accepted path.
@@ -107,6 +114,7 @@ class LoopbackService {
   QTcpServer server_;
   QHash<QString, Route> routes_;  // "<METHOD> <path>"
   QList<RecordedRequest> requests_;
+  bool keepRequests_ = true;
   std::deque<std::shared_ptr<ServiceExchange>> held_;
   AsyncLatch heldArrived_;
   std::vector<std::unique_ptr<ServiceConnection>> connections_;

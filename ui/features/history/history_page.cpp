@@ -225,6 +225,7 @@ const QList<HistoryItem>& HistoryPage::feedItems() {
   for (const AgentAnswer& answer : answers)
     items.append(HistoryItem::ofAnswer(answer));
   feed_ = std::move(items);
+  searchIndex_.setFeed(feed_);
   return feed_;
 }
 
@@ -287,8 +288,8 @@ void HistoryPage::refresh() {
 
 void HistoryPage::rebuildList() {
   const AppL10n l10n = context_.l10n();
-  const QList<HistoryItem> filtered =
-      filterHistory(feedItems(), filter_, searchText_, flowStats(l10n));
+  feedItems();  // hands a changed history to the search first
+  const QList<HistoryItem> filtered = searchIndex_.filter(filter_, searchText_, flowStats(l10n));
   itemCount_ = filtered.size();
   groups_ = groupHistoryByDay(filtered);
   count_->setStyledText(l10n.lookup(QStringLiteral("uiDRecords"),

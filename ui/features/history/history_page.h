@@ -11,6 +11,7 @@
 #include "core/src/util/scheduler.h"
 #include "ui/features/history/history_feed.h"
 #include "ui/features/history/history_item.h"
+#include "ui/features/history/history_search_index.h"
 
 class QScrollArea;
 class QStackedLayout;
@@ -134,6 +135,8 @@ class HistoryPage : public QWidget {
   TextBlockView* emptyTitle_;
   TextBlockView* emptyHint_;
   QList<HistoryItem> feed_;
+  // The feed's texts lower-cased for the search, kept across keystrokes and history changes.
+  HistorySearchIndex searchIndex_;
   // The history the feed was built from, held so that its identity stays unique.
   SharedList<HistoryRecord> feedHistory_;
   bool feedStale_ = true;

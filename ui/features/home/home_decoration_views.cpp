@@ -1,76 +1,137 @@
 #include "ui/features/home/home_decoration_views.h"
 
 #include <QPainter>
-#include <QVariantAnimation>
+#include <algorithm>
 
+#include "core/src/util/clock.h"
 #include "ui/app/theme/motion_policy.h"
 #include "ui/app/theme/orvane_colors.h"
 #include "ui/app/theme/theme.h"
 
 namespace orvane {
-namespace {
 
-QVariantAnimation* cycle(QObject* parent) {
-  auto* animation = new QVariantAnimation(parent);
-  animation->setStartValue(0.0);
-  animation->setEndValue(1.0);
-  animation->setDuration(Mascot::kCycleMs);
-  animation->setLoopCount(-1);
-  return animation;
-}
-
-qreal valueOf(const QVariantAnimation* animation) {
-  return animation->currentValue().toReal();
-}
-
-}  // namespace
-
-Mascot::Mascot(const Theme& theme, MotionPolicy& motion, QWidget* parent)
-    : ThemedWidget(theme, parent), float_(cycle(this)), blink_(cycle(this)) {
+Mascot::Mascot(const Theme& theme, MotionPolicy& motion, Scheduler& scheduler, const Clock& clock,
+               QWidget* parent)
+    : ThemedWidget(theme, parent), scheduler_(scheduler), clock_(clock) {
   setObjectName(QStringLiteral("home-mascot"));
   setAccessibleName(QStringLiteral("Orvane"));
   setAttribute(Qt::WA_TransparentForMouseEvents);
-  for (auto* animation : {float_, blink_}) {
-    connect(animation, &QVariantAnimation::valueChanged, this, [this] {
-      if (pose() != painted_)
-        update();
-    });
-  }
   connect(&motion, &MotionPolicy::changed, this, [this](bool allowed) { follow(allowed); });
   follow(motion.animationsAllowed());
 }
 
 bool Mascot::isAnimating() const {
-  return animating_;
+  return allowed_;
+}
+
+bool Mascot::isRunning() const {
+  return running_;
 }
 
 void Mascot::follow(bool allowed) {
-  if (allowed == animating_)
+  if (allowed == allowed_)
     return;
-  animating_ = allowed;
-  for (auto* animation : {float_, blink_}) {
-    if (allowed) {
-      if (animation->state() == QAbstractAnimation::Paused)
-        animation->resume();
-      else
-        animation->start();
-    } else {
-      animation->stop();
-      animation->setCurrentTime(0);
-    }
+  allowed_ = allowed;
+  if (!allowed) {
+    // Stopped for good: back to the start, the block at rest and the eyes open.
+    pausedAtMs_ = 0;
+    frame_ = MascotFrame{};
   }
+  applyMotion();
   update();
 }
 
+void Mascot::showEvent(QShowEvent* event) {
+  shown_ = true;
+  applyMotion();
+  ThemedWidget::showEvent(event);
+}
+
+void Mascot::hideEvent(QHideEvent* event) {
+  shown_ = false;
+  applyMotion();
+  ThemedWidget::hideEvent(event);
+}
+
+void Mascot::resizeEvent(QResizeEvent* event) {
+  ThemedWidget::resizeEvent(event);
+  if (running_)
+    step();  // the frames follow the new size
+}
+
+void Mascot::applyMotion() {
+  const bool run = allowed_ && shown_;
+  if (run == running_)
+    return;
+  if (run) {
+    running_ = true;
+    // Goes on from where it paused.
+    cycleStart_ = clock_.monotonic() - std::chrono::milliseconds(pausedAtMs_);
+    step();
+  } else {
+    if (allowed_)
+      pausedAtMs_ = cycleMs();
+    running_ = false;
+    next_.cancel();
+  }
+}
+
+int Mascot::cycleMs() const {
+  const auto elapsed =
+      std::chrono::duration_cast<std::chrono::milliseconds>(clock_.monotonic() - cycleStart_);
+  return int(std::max<qint64>(0, elapsed.count()) % kMascotCycleMs);
+}
+
+std::size_t Mascot::frameAt(int ms) const {
+  const auto after = std::upper_bound(frames_.cbegin(), frames_.cend(), ms,
+                                      [](int at, const MascotFrame& f) { return at < f.atMs; });
+  return std::size_t(std::max<std::ptrdiff_t>(0, after - frames_.cbegin() - 1));
+}
+
+void Mascot::step() {
+  const qreal scale = qreal(height()) / kMascotDesignHeight * devicePixelRatioF();
+  if (frames_.empty() || scale != framesScale_) {
+    frames_ = mascotFrames(scale);
+    framesScale_ = scale;
+  }
+  const int now = cycleMs();
+  const std::size_t index = frameAt(now);
+  frame_ = frames_[index];
+  if (pose() != painted_)
+    update();
+  const int next =
+      index + 1 < frames_.size() ? frames_[index + 1].atMs : kMascotCycleMs + frames_.front().atMs;
+  next_.arm(scheduler_.after(Millis(next - now), [this] { step(); }));
+}
+
 MascotPose Mascot::pose() const {
-  const qreal floatT = animating_ ? valueOf(float_) : 0;
-  const qreal blinkT = animating_ ? valueOf(blink_) : 0;
-  return MascotPose{colors().mascotBody, colors().mascotFace, mascotFloatOffset(floatT),
-                    mascotEyeOpenness(blinkT)};
+  return MascotPose{colors().mascotBody, colors().mascotFace, frame_.floatOffset,
+                    frame_.eyeOpenness};
+}
+
+void Mascot::setBackdrop(const HeroBackdrop* backdrop) {
+  backdrop_ = backdrop;
+  setAttribute(Qt::WA_OpaquePaintEvent, backdrop != nullptr);
+  background_ = QPixmap();
+  update();
 }
 
 void Mascot::paintEvent(QPaintEvent*) {
   QPainter painter(this);
+  if (backdrop_) {
+    const QRect area(backdrop_->mapFrom(window(), mapTo(window(), QPoint(0, 0))), size());
+    const qreal ratio = devicePixelRatioF();
+    if (background_.isNull() || area != backgroundArea_ ||
+        backdrop_->revision() != backgroundRevision_ || background_.devicePixelRatio() != ratio) {
+      background_ = QPixmap(size() * ratio);
+      background_.setDevicePixelRatio(ratio);
+      QPainter behind(&background_);
+      backdrop_->paintArea(behind, area);
+      backgroundArea_ = area;
+      backgroundRevision_ = backdrop_->revision();
+    }
+    painter.drawPixmap(0, 0, background_);
+  }
   painted_ = pose();
   paintMascot(painter, QSizeF(size()), painted_);
 }
@@ -83,6 +144,7 @@ HeroBackdrop::HeroBackdrop(const Theme& theme, QWidget* parent) : ThemedWidget(t
 }
 
 void HeroBackdrop::prepareTexture() {
+  ++revision_;
   themedDark_ = theme().isDark();
   themed_ = heroTextureForTheme(texture_, themedDark_);
   layer_ = heroTextureLayer(themed_);
@@ -91,7 +153,20 @@ void HeroBackdrop::prepareTexture() {
 void HeroBackdrop::themeChanged() {
   if (theme().isDark() != themedDark_)
     prepareTexture();
+  ++revision_;  // the colours may have changed too
   ThemedWidget::themeChanged();
+}
+
+void HeroBackdrop::resizeEvent(QResizeEvent* event) {
+  ++revision_;
+  ThemedWidget::resizeEvent(event);
+}
+
+void HeroBackdrop::paintArea(QPainter& painter, const QRect& area) const {
+  painter.save();
+  painter.translate(-area.topLeft());
+  paintHeroBackdrop(painter, QRectF(rect()), colors(), theme().isDark(), layer_);
+  painter.restore();
 }
 
 void HeroBackdrop::paintEvent(QPaintEvent*) {

@@ -78,6 +78,8 @@ const QPolygonF& rightEye() {
   return p;
 }
 constexpr qreal kEyeLine = 559.5;
+constexpr qreal kEyeTop = 522;
+constexpr qreal kEyeBottom = 597;
 constexpr qreal kDesignShiftX = -160;
 constexpr qreal kDesignShiftY = -200;
 
@@ -246,6 +248,30 @@ qreal mascotEyeOpenness(qreal t) {
   if (t < openStart)
     return shut;
   return (t - openStart) * (1 - shut) / 0.05 + shut;
+}
+
+std::vector<MascotFrame> mascotFrames(qreal pixelsPerUnit) {
+  // Rounded poses as whole steps, so that equal poses compare equal.
+  const qreal eyePixels = (kEyeBottom - kEyeTop) * pixelsPerUnit;
+  const auto steps = [](qreal pixels) { return std::lround(pixels / kMascotStepPixels); };
+  std::vector<MascotFrame> frames;
+  long lastRise = -1;
+  long lastEye = -1;
+  for (int at = 0; at < kMascotCycleMs; at += kMascotFrameMs) {
+    const qreal t = qreal(at) / kMascotCycleMs;
+    const long rise = steps(-mascotFloatOffset(t) * pixelsPerUnit);
+    // Counted from open, so that open eyes are painted exactly as at rest.
+    const long eye = steps((1 - mascotEyeOpenness(t)) * eyePixels);
+    if (rise == lastRise && eye == lastEye)
+      continue;
+    lastRise = rise;
+    lastEye = eye;
+    const qreal openness =
+        eyePixels > 0 ? std::max<qreal>(0, 1 - eye * kMascotStepPixels / eyePixels) : 1;
+    const qreal offset = pixelsPerUnit > 0 ? -rise * kMascotStepPixels / pixelsPerUnit : 0;
+    frames.push_back(MascotFrame{at, offset, openness});
+  }
+  return frames;
 }
 
 void paintMascot(QPainter& painter, const QSizeF& size, const MascotPose& pose) {

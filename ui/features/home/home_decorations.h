@@ -7,6 +7,7 @@
 #include <QRectF>
 #include <QTransform>
 #include <optional>
+#include <vector>
 
 // The home page's two decorations as painting functions: the hero backdrop (page colour,
 // glow, texture, bottom fade) and the blocky mascot.
@@ -55,6 +56,26 @@ inline constexpr qreal kMascotFloatRise = 64;
 qreal mascotFloatOffset(qreal t);
 // The eyes' openness (0-1) for the blink cycle at t (0-1).
 qreal mascotEyeOpenness(qreal t);
+
+// The mascot's two motions share one cycle.
+inline constexpr int kMascotCycleMs = 3000;
+// The painted motion moves in whole device pixels, at most this often: the figure is drawn of
+// blocks, and each step wakes the program.
+inline constexpr qreal kMascotStepPixels = 1;
+inline constexpr int kMascotFrameMs = 16;
+
+// The pose the mascot is painted in from `atMs` of its cycle on.
+struct MascotFrame {
+  int atMs = 0;
+  qreal floatOffset = 0;
+  qreal eyeOpenness = 1;
+  bool operator==(const MascotFrame&) const = default;
+};
+// The moments of one cycle at which the painted figure changes, for a figure drawn at
+// `pixelsPerUnit` device pixels per design unit (vertically): the cycle sampled every
+// kMascotFrameMs, each pose rounded to kMascotStepPixels, a frame wherever the rounded pose
+// differs from the one before. The first frame is at 0, the figure at rest with open eyes.
+std::vector<MascotFrame> mascotFrames(qreal pixelsPerUnit);
 
 struct MascotPose {
   QColor body;

@@ -119,7 +119,9 @@ HomePage::HomePage(const Theme& theme, AppContext& context, QWidget* parent)
   banner_->hide();
   status_ = new HomeStatusLine(theme, context.clock(), context.scheduler(),
                                context.l10n().localizations().canonicalLocale(), canvas_);
-  greeting_ = new HomeGreetingLine(theme, new Mascot(theme, context.motion()), canvas_);
+  auto* mascot = new Mascot(theme, context.motion(), context.scheduler(), context.clock());
+  mascot->setBackdrop(backdrop_);
+  greeting_ = new HomeGreetingLine(theme, mascot, canvas_);
   greeting_->setObjectName(QStringLiteral("home-greeting"));
   subtitle_ = new TextBlockView(theme, {}, canvas_);
   subtitle_->setObjectName(QStringLiteral("home-subtitle"));

@@ -118,7 +118,22 @@ PermissionsSection::~PermissionsSection() {
     links_.stopLivePolling();
 }
 
+void PermissionsSection::showEvent(QShowEvent* event) {
+  ThemedWidget::showEvent(event);
+  if (started_ && !polling_)
+    start();
+}
+
+void PermissionsSection::hideEvent(QHideEvent* event) {
+  if (polling_) {
+    polling_ = false;
+    links_.stopLivePolling();
+  }
+  ThemedWidget::hideEvent(event);
+}
+
 void PermissionsSection::start() {
+  started_ = true;
   polling_ = true;
   detach(links_.refresh(), permissionsLog(), QStringLiteral("re-reading the permissions failed"));
   links_.startLivePolling();

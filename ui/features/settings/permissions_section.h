@@ -23,6 +23,8 @@ QString notificationStatusText(NotificationPermissionStatus status, const AppL10
 // permission_wording.h); an action that fails says so in a toast. After its first frame
 // it re-reads the statuses and starts the live polling; it stops the polling when it goes, if
 // it started it. The polling is one switch shared with the onboarding guide, not counted.
+// While the section is not shown (the window closed to the tray or minimised) nothing polls:
+// it stops the polling when hidden and re-reads and polls again when shown.
 class PermissionsSection : public ThemedWidget {
   Q_OBJECT
 
@@ -39,6 +41,10 @@ class PermissionsSection : public ThemedWidget {
   OrvaneSecondaryButton* openButton(SettingRow* row) const;
   bool isPolling() const { return polling_; }
 
+ protected:
+  void showEvent(QShowEvent* event) override;
+  void hideEvent(QHideEvent* event) override;
+
  private:
   void start();
 
@@ -49,6 +55,7 @@ class PermissionsSection : public ThemedWidget {
   SettingRow* notification_;
   SettingGroup* group_;
   bool polling_ = false;
+  bool started_ = false;  // the first frame was shown: polling follows being shown from now on
 };
 
 }  // namespace orvane

@@ -9,6 +9,7 @@
 #include "ui/app/l10n/flow_l10n.h"
 #include "ui/features/history/history_copy.h"
 #include "ui/features/history/history_feed.h"
+#include "ui/features/history/history_search_index.h"
 #include "ui/features/history/history_tabs.h"
 #include "ui/features/history/minutes_tab_state.h"
 #include "ui/features/history/stored_errors.h"
@@ -67,6 +68,13 @@ TEST_P(FilterHistoryTest, KeepsMatchingItemsInInputOrder) {
   const FilterCase& c = GetParam();
   const FlowStatsLocalization stats = flowStats(english());
   EXPECT_EQ(keysOf(filterHistory(sampleFeed(), c.filter, c.query, stats)), c.keys);
+  // The page's kept index gives the same, fresh and after a search for something else.
+  HistorySearchIndex index;
+  index.setFeed(sampleFeed());
+  EXPECT_EQ(keysOf(index.filter(c.filter, c.query, stats)), c.keys);
+  index.filter(HistoryFilter::all, QStringLiteral("a"), stats);
+  index.setFeed(sampleFeed());
+  EXPECT_EQ(keysOf(index.filter(c.filter, c.query, stats)), c.keys);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -100,6 +108,29 @@ TEST(FilterHistoryTest, RunningMeetingFoundByTheLocalizedText) {
   EXPECT_EQ(
       keysOf(filterHistory(sampleFeed(), HistoryFilter::all, running.left(2), flowStats(chinese))),
       QStringList{"meeting:m2"});
+}
+
+// The index keeps texts lower-cased between keystrokes: a record changed under the same key,
+// and a change of language, must show at the next search.
+TEST(FilterHistoryTest, SearchIndexFollowsChangedRecordsAndTheLanguage) {
+  HistorySearchIndex index;
+  const FlowStatsLocalization englishStats = flowStats(english());
+  index.setFeed(sampleFeed());
+  EXPECT_EQ(keysOf(index.filter(HistoryFilter::all, "grocery", englishStats)),
+            QStringList{"voice:d2"});
+  QList<HistoryItem> changed = sampleFeed();
+  changed[3] =
+      HistoryItem::ofRecord(dictation("d2", at(3, 13, 18, 0), "shopping list", "Shopping list."));
+  changed.removeAt(0);
+  index.setFeed(changed);
+  EXPECT_EQ(keysOf(index.filter(HistoryFilter::all, "grocery", englishStats)), QStringList{});
+  EXPECT_EQ(keysOf(index.filter(HistoryFilter::all, "SHOPPING", englishStats)),
+            QStringList{"voice:d2"});
+  EXPECT_EQ(keysOf(index.filter(HistoryFilter::all, "flight", englishStats)), QStringList{});
+  const AppL10n chinese = AppL10n::forLanguage(LumethUILanguage::zhHans);
+  const QString running = chinese.string(QStringLiteral("uiMeetingTranscriptionIsRunning"));
+  EXPECT_EQ(keysOf(index.filter(HistoryFilter::all, running.left(2), flowStats(chinese))),
+            QStringList{"meeting:m2"});
 }
 
 // --- Day groups ---

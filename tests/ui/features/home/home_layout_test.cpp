@@ -169,6 +169,35 @@ TEST(HomeDecorationsTest, MascotMotionCurves) {
   EXPECT_NEAR(mascotFloatOffset(0.2), mascotFloatOffset(0.8), 1e-9);
 }
 
+// The figure as the home page draws it (88 pixels high): a frame only where the painted figure
+// changes, never closer than a display frame, the whole rise and the blink still there.
+TEST(HomeDecorationsTest, MascotFramesFollowThePaintedChanges) {
+  const qreal pixelsPerUnit = 88.0 / kMascotDesignHeight;
+  const std::vector<MascotFrame> frames = mascotFrames(pixelsPerUnit);
+  ASSERT_FALSE(frames.empty());
+  EXPECT_EQ(frames.front(), (MascotFrame{0, 0, 1}));
+  qreal highest = 0;
+  qreal narrowest = 1;
+  for (std::size_t i = 1; i < frames.size(); ++i) {
+    EXPECT_GE(frames[i].atMs - frames[i - 1].atMs, kMascotFrameMs) << i;
+    EXPECT_FALSE(frames[i].floatOffset == frames[i - 1].floatOffset &&
+                 frames[i].eyeOpenness == frames[i - 1].eyeOpenness)
+        << "frame " << i << " changes nothing";
+    highest = std::min(highest, frames[i].floatOffset);
+    narrowest = std::min(narrowest, frames[i].eyeOpenness);
+  }
+  EXPECT_LT(frames.back().atMs, kMascotCycleMs);
+  const qreal stepUnits = kMascotStepPixels / pixelsPerUnit;
+  EXPECT_NEAR(highest, -kMascotFloatRise, stepUnits / 2);
+  EXPECT_NEAR(narrowest, 0.16, kMascotStepPixels / (75 * pixelsPerUnit));
+  // The rise and fall of 6.5 pixels in whole pixels (7 steps each way) and the blink (at most
+  // one frame per display frame of its 230 ms of motion, 15): under 30 wake-ups a cycle, where
+  // a display's every frame would be 180.
+  EXPECT_LE(frames.size(), 30u);
+  // Twice the pixels (a doubled device pixel ratio), twice the steps.
+  EXPECT_GT(mascotFrames(2 * pixelsPerUnit).size(), frames.size());
+}
+
 TEST(HomeDecorationsTest, DarkTextureIsInvertedAndBlurred) {
   QImage picture(9, 9, QImage::Format_ARGB32);
   picture.fill(QColor(200, 180, 160));

@@ -198,6 +198,38 @@ TEST_F(HomePageTest, MascotRestsWhileReducedMotionIsAskedAndStartsWhenAllowed) {
   EXPECT_EQ(mascot->pose().floatOffset, 0);
 }
 
+// The figure moves only while it is shown, goes on from where it paused, and between two of
+// its frames nothing of it is due: the program sleeps.
+TEST_F(HomePageTest, MascotMovesOnlyWhileShownAndPausesWhereItWas) {
+  shell.context->motion().setAnimationsAllowed(true);
+  build();
+  Mascot* mascot = page->greetingLine()->mascot();
+  EXPECT_TRUE(mascot->isAnimating());
+  EXPECT_FALSE(mascot->isRunning());
+  const std::size_t hiddenTimers = shell.scheduler.pendingCount();
+  page->show();
+  ASSERT_TRUE(mascot->isRunning());
+  EXPECT_EQ(shell.scheduler.pendingCount(), hiddenTimers + 1);
+
+  const std::vector<MascotFrame> frames =
+      mascotFrames(mascot->height() / kMascotDesignHeight * mascot->devicePixelRatioF());
+  ASSERT_GT(frames.size(), 3u);
+  shell.clock.advance(std::chrono::milliseconds(frames[2].atMs - 1));
+  EXPECT_EQ(mascot->pose().floatOffset, frames[1].floatOffset);
+  shell.clock.advance(std::chrono::milliseconds(1));
+  EXPECT_EQ(mascot->pose().floatOffset, frames[2].floatOffset);
+
+  page->hide();
+  EXPECT_FALSE(mascot->isRunning());
+  EXPECT_EQ(shell.scheduler.pendingCount(), hiddenTimers);
+  shell.clock.advance(std::chrono::milliseconds(10'000));
+  EXPECT_EQ(mascot->pose().floatOffset, frames[2].floatOffset);
+  page->show();
+  EXPECT_EQ(mascot->pose().floatOffset, frames[2].floatOffset);
+  shell.clock.advance(std::chrono::milliseconds(frames[3].atMs - frames[2].atMs));
+  EXPECT_EQ(mascot->pose().floatOffset, frames[3].floatOffset);
+}
+
 // ---- today's entries
 
 TEST_F(HomePageTest, FiveTodayShowThreeRowsAndCountFive) {

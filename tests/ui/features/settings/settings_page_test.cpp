@@ -470,6 +470,24 @@ TEST_F(SettingsPageTest, PollingStartsAfterTheFirstFrameAndStopsWhenThePageGoes)
   EXPECT_EQ(shell.coordinator.log.count(QStringLiteral("stopLivePermissionPolling")), 1);
 }
 
+// A window closed to the tray (or minimised) with the settings open polls nothing; shown
+// again, the statuses are re-read and the polling goes on.
+TEST_F(SettingsPageTest, PollingPausesWhileThePageIsNotShown) {
+  FakeAppContext& shell = makeShell();
+  build(shell);
+  showAndSettle();
+  test::runTask(test::waitUntil([&] { return page->permissions()->isPolling(); }));
+  page->hide();
+  EXPECT_FALSE(page->permissions()->isPolling());
+  EXPECT_EQ(shell.coordinator.log.count(QStringLiteral("stopLivePermissionPolling")), 1);
+  page->show();
+  EXPECT_TRUE(page->permissions()->isPolling());
+  EXPECT_EQ(shell.coordinator.log.count(QStringLiteral("refreshPermissions")), 2);
+  EXPECT_EQ(shell.coordinator.log.count(QStringLiteral("startLivePermissionPolling")), 2);
+  page.reset();
+  EXPECT_EQ(shell.coordinator.log.count(QStringLiteral("stopLivePermissionPolling")), 2);
+}
+
 TEST_F(SettingsPageTest, ASectionDisposedBeforeItsFirstFrameNeverPolls) {
   FakeAppContext& shell = makeShell();
   build(shell);
