@@ -18,6 +18,7 @@
 #include "tests/support/program_home.h"
 #include "tests/support/program_windows.h"
 #include "tests/support/service/loopback_service.h"
+#include "tests/support/ui/program_main_window.h"
 
 typedef struct _XDisplay Display;
 
@@ -111,6 +112,10 @@ class RoadHarness {
   // The program's main window.
   std::optional<testing::ProgramWindow> mainWindow();
   testing::ProgramWindows& windows() { return windows_; }
+  // The main window once it is shown at its default size, fitted to the screen.
+  std::optional<testing::ProgramWindow> shownMainWindow() {
+    return testing::waitForMainWindow(windows_, program_);
+  }
 
   // Ends the program with SIGTERM; its exit code, none when it did not end normally.
   std::optional<int> terminate();

@@ -43,7 +43,6 @@ constexpr qint64 kMeetingMs = 6500;
 constexpr qint64 kSilentRunBytes = 32000;
 // The windows of a first run.
 constexpr QSize kLanguageWindow(560, 360);
-constexpr QSize kMainWindow(1280, 880);
 // How long the person at the keyring's prompt reads and types: longer than the ten seconds after
 // which the keyring store used to give up.
 constexpr qint64 kPersonAtThePromptMs = 15000;
@@ -323,7 +322,7 @@ TEST_F(RoadTest, AFirstRunSignsInThroughTheGuideAndDictatesInTheCloud) {
 
   // The main window with the sign-in sheet, which holds the focus: Tab reaches the phone
   // field, and Return sends the code.
-  const auto main = harness->windowOfSize(kMainWindow);
+  const auto main = harness->shownMainWindow();
   ASSERT_TRUE(main) << harness->log().toStdString();
   ASSERT_TRUE(orvane::testing::activateWindow(main->id));
   harness->screenshot(QStringLiteral("first-run-sign-in"));

@@ -228,8 +228,10 @@ TEST_F(HistoryStoreTest, RepairsMeetingsThatAnEndedProcessLeftRunning) {
   both.meetingMinutesStatus = MeetingMinutesStatus::generating;
   HistoryRecord minutesOnly = test::meeting(QStringLiteral("minutes"));
   minutesOnly.meetingMinutesStatus = MeetingMinutesStatus::generating;
+  // A failed dictation that a quit interrupted while it was transcribed again.
   HistoryRecord dictation = test::dictation();
-  dictation.meetingTranscriptionStatus = MeetingTranscriptionStatus::transcribing;  // not a meeting
+  dictation.meetingTranscriptionStatus = MeetingTranscriptionStatus::transcribing;
+  dictation.meetingMinutesStatus = MeetingMinutesStatus::generating;  // no minutes: not a meeting
   HistoryRecord done = test::meeting(QStringLiteral("done"));
 
   const HistoryRecoveryOutcome outcome =
@@ -243,11 +245,15 @@ TEST_F(HistoryStoreTest, RepairsMeetingsThatAnEndedProcessLeftRunning) {
   HistoryRecord minutesRepaired = minutesOnly;
   minutesRepaired.meetingMinutesStatus = MeetingMinutesStatus::failed;
   minutesRepaired.meetingMinutesError = QStringLiteral("meetingMinutesInterruptedMessage");
+  HistoryRecord dictationRepaired = dictation;
+  dictationRepaired.meetingTranscriptionStatus = MeetingTranscriptionStatus::failed;
+  dictationRepaired.meetingTranscriptionError =
+      QStringLiteral("meetingTranscriptionInterruptedMessage");
   EXPECT_EQ(outcome.records,
-            (QList<HistoryRecord>{bothRepaired, dictation, minutesRepaired, done}));
+            (QList<HistoryRecord>{bothRepaired, dictationRepaired, minutesRepaired, done}));
 
-  EXPECT_EQ(recoverInterruptedWork({dictation, done}),
-            (HistoryRecoveryOutcome{{dictation, done}, false}));
+  EXPECT_EQ(recoverInterruptedWork({dictationRepaired, done}),
+            (HistoryRecoveryOutcome{{dictationRepaired, done}, false}));
 }
 
 TEST_F(HistoryStoreTest, DeletesOnlyRecordingsInsideTheRecordingsFolder) {

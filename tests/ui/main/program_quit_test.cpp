@@ -31,6 +31,7 @@
 #include "tests/support/required_service.h"
 #include "tests/support/ui/fake_app_context.h"
 #include "tests/support/ui/main_window_shot.h"
+#include "tests/support/ui/program_main_window.h"
 #include "tests/support/ui/screenshot_runner.h"
 #include "tests/ui/main/session_manager_double.h"
 #include "ui/app/shell/main_window_view.h"
@@ -47,7 +48,6 @@ using testing::ProgramHome;
 using testing::ProgramWindow;
 using testing::ProgramWindows;
 
-constexpr QSize kMainWindow(1280, 880);
 // Lets a page that was just opened paint and reach the server; the image is only looked at.
 constexpr int kSettleMs = 1000;
 // The furthest a spot of the view lies below its place in the view built here (the menu bar,
@@ -141,15 +141,11 @@ class ProgramQuitTest : public ::testing::TestWithParam<QuitRow> {
   }
 
   std::optional<ProgramWindow> mainWindow() {
-    std::optional<ProgramWindow> window;
-    poll([&] {
-      window = x.find(program.processId());
-      return (window && window->viewable && window->size == kMainWindow) ||
-             program.state() == QProcess::NotRunning;
-    });
-    if (window && window->viewable && window->size == kMainWindow)
-      return window;
-    return std::nullopt;
+    std::optional<ProgramWindow> window =
+        testing::waitForMainWindow(x, program, [&] { session.pump(); });
+    if (window)
+      shownSize = window->size;
+    return window;
   }
 
   QImage grab(const ProgramWindow& window) {
@@ -169,7 +165,7 @@ class ProgramQuitTest : public ::testing::TestWithParam<QuitRow> {
     Theme theme(LumethColorScheme::light, defaultAssetFolder());
     std::unique_ptr<MainWindowView> view =
         mainWindowAt(theme, *shell.context, shell.coordinator, section);
-    view->resize(kMainWindow);
+    view->resize(shownSize);
     view->show();
     EXPECT_TRUE(QTest::qWaitForWindowExposed(view.get()));
     waitForAnimations(*view);
@@ -246,6 +242,8 @@ class ProgramQuitTest : public ::testing::TestWithParam<QuitRow> {
   ProgramWindows x;
   SessionManagerDouble session;
   QProcess program;
+  // The main window's size as the program shows it on this screen.
+  QSize shownSize = testing::kProgramMainWindow;
 };
 
 // A section's place in the sidebar: its row, or the account row at the sidebar's foot.

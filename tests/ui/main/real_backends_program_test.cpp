@@ -25,6 +25,7 @@
 #include "tests/support/program_windows.h"
 #include "tests/support/required_service.h"
 #include "tests/support/service/loopback_service.h"
+#include "tests/support/ui/program_main_window.h"
 #include "tests/support/ui/screenshot_runner.h"
 
 namespace orvane::test {
@@ -37,8 +38,7 @@ using testing::ProgramHome;
 using testing::ProgramWindow;
 using testing::ProgramWindows;
 
-constexpr QSize kMainWindow(1280, 880);
-// How long an open tray menu must stay open: the issue it mends closed it at once, and a
+// How long an open tray menu must stay open: an earlier build closed it at once, and a
 // recording's status line changes under it every second.
 constexpr int kMenuStaysOpenMs = 2000;
 // The first update probe is due 4 s after start; the feed must have been asked by then, with
@@ -87,7 +87,7 @@ class RealBackendsProgramTest : public ::testing::Test {
     ASSERT_TRUE(program.waitForStarted(kProgramGuardMs)) << program.errorString().toStdString();
   }
 
-  std::optional<ProgramWindow> mainWindow() { return x.waitForWindow(program, kMainWindow); }
+  std::optional<ProgramWindow> mainWindow() { return testing::waitForMainWindow(x, program); }
 
   void screenshot(const ProgramWindow& window, const QString& caseName) {
     QThread::msleep(kSettleMs);
