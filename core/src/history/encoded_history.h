@@ -67,8 +67,8 @@ class EncodedHistory {
   };
 
   std::optional<FileIoException> writeFrom(int fd, const QString& tempPath,
-                                           const QList<HistoryRecord>& records,
-                                           KeptRecords& next, bool& sourceChanged);
+                                           const QList<HistoryRecord>& records, KeptRecords& next,
+                                           bool& sourceChanged);
   // Keeps `fd` (owned from now on), the file at `path`, with those records.
   void keep(int fd, const QString& path, KeptRecords records);
   void forget();
