@@ -16,11 +16,11 @@
 #include <QScreen>
 #include <optional>
 
-#include "engine/plugins/window_control/window_placement.h"
 #include "tests/support/private_x_session.h"
 #include "tests/support/program_home.h"
 #include "tests/support/program_windows.h"
 #include "tests/support/required_service.h"
+#include "tests/support/ui/program_main_window.h"
 #include "tests/support/ui/program_pointer.h"
 #include "tests/support/ui/screenshot_runner.h"
 
@@ -34,8 +34,6 @@ using testing::ProgramWindow;
 using testing::ProgramWindows;
 
 constexpr QSize kLanguageWindow(560, 360);
-constexpr QSize kMainWindow(1280, 880);
-constexpr QSize kMainMinimum(1080, 720);
 
 class OrvaneProgramTest : public ::testing::Test {
  protected:
@@ -60,22 +58,7 @@ class OrvaneProgramTest : public ::testing::Test {
     ASSERT_TRUE(program.waitForStarted(kProgramGuardMs)) << program.errorString().toStdString();
   }
 
-  // The main window once it is shown at its default size, fitted to the screen's area less the
-  // window manager's frame (on the 1440 x 900 test screen the frame would not fit otherwise).
-  std::optional<ProgramWindow> mainWindowShown() {
-    std::optional<ProgramWindow> window;
-    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
-    const auto fitted = [&] {
-      return window && window->viewable && window->frame &&
-             window->size ==
-                 engine::fittedToArea(kMainWindow, kMainMinimum, *window->frame, area).size;
-    };
-    pollUntil([&] {
-      window = x.find(program.processId());
-      return fitted() || program.state() == QProcess::NotRunning;
-    });
-    return fitted() ? window : std::nullopt;
-  }
+  std::optional<ProgramWindow> mainWindowShown() { return testing::waitForMainWindow(x, program); }
 
   // The program's window once it is shown at `size`.
   std::optional<ProgramWindow> windowOfSize(QSize size) { return x.waitForWindow(program, size); }
