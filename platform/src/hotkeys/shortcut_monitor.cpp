@@ -132,7 +132,8 @@ void ShortcutMonitor::start() {
 
   isWarmingUp_ = true;
   warmUp_.arm(scheduler_.after(kWarmUp, [this] { isWarmingUp_ = false; }));
-  watchdog_.arm(scheduler_.periodic(kWatchdogPeriod, [this] { ensureHealthy(); }));
+  if (!tap_->reportsLoss())
+    watchdog_.arm(scheduler_.periodic(kWatchdogPeriod, [this] { ensureHealthy(); }));
 }
 
 void ShortcutMonitor::stop() {
@@ -169,6 +170,8 @@ KeyEventVerdict ShortcutMonitor::handleKeyEvent(const KeyEvent& event) {
     if (tap_) {
       tap_->enable();
       isRunning_ = tap_->isEnabled();
+      if (!isRunning_ && tap_->reportsLoss() && onLoss_)
+        onLoss_();
     }
     return KeyEventVerdict::pass;
   }

@@ -59,7 +59,8 @@ class ShortcutMonitor final : public KeyboardTapClient, public ShortcutMonitorin
   // survives); another table ends the gesture in progress.
   void apply(const BindingTable& table) override;
   // Installs the tap, starts the warm-up and the watchdog; with a tap already installed it
-  // only checks its health. A tap that cannot be created leaves the monitor not running.
+  // only checks its health. A tap that cannot be created leaves the monitor not running. A tap
+  // that reports its own loss gets no watchdog: nothing wakes the program while keys rest.
   void start() override;
   // Removes the tap and the watchdog and forgets every gesture.
   void stop() override;
@@ -67,6 +68,11 @@ class ShortcutMonitor final : public KeyboardTapClient, public ShortcutMonitorin
   bool ensureHealthy() override;
   // The tap is installed and, as last checked, enabled.
   bool isRunning() const override { return isRunning_; }
+  // Whether the installed tap reports its loss itself (then nobody needs to poll the monitor).
+  bool reportsLoss() const { return tap_ && tap_->reportsLoss(); }
+  // Called (on the main thread, from within the tap's notice: defer any teardown) when a tap
+  // that reports its loss stopped and could not be enabled again.
+  void setLossCallback(std::function<void()> onLoss) { onLoss_ = std::move(onLoss); }
   // A click, scroll or gesture: an open clean-release session can no longer fire.
   void registerPointerInterruption();
 
@@ -119,6 +125,7 @@ class ShortcutMonitor final : public KeyboardTapClient, public ShortcutMonitorin
   bool takeSwallowed(std::int64_t keyCode);
 
   TriggerCallback onTrigger_;
+  std::function<void()> onLoss_;
   KeyboardTapFactory makeTap_;
   Scheduler& scheduler_;
   const Clock& clock_;

@@ -25,6 +25,10 @@ class KeyboardTap {
   virtual ~KeyboardTap() = default;
   virtual bool isEnabled() const = 0;
   virtual void enable() = 0;
+  // Whether the tap tells its client at once when it stops working (a reset notice, after
+  // which isEnabled() answers false), so that its owner need not poll it. On X11 a lost
+  // connection is seen on its socket; other taps can be disabled silently.
+  virtual bool reportsLoss() const { return false; }
 };
 
 // Installs a tap that feeds `client`; nullptr when it cannot be created.

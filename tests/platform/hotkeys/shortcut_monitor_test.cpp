@@ -227,6 +227,25 @@ TEST_F(ShortcutMonitorLifecycle, TheWatchdogReportsAndReEnablesADisabledTap) {
                         "re-enabling disabled event tap"});
 }
 
+TEST_F(ShortcutMonitorLifecycle, ATapThatReportsItsLossIsNotPolledAtRest) {
+  taps_.setReportsLoss(true);
+  const auto watcher = monitor();
+  int losses = 0;
+  watcher->setLossCallback([&] { ++losses; });
+  watcher->start();
+  clock_.advance(ShortcutMonitor::kWarmUp);
+  EXPECT_EQ(scheduler_.pendingCount(), 0u);  // no watchdog: nothing wakes while keys rest
+
+  // A notice that the tap can answer changes nothing.
+  taps_.send(KeyEvent{KeyEventType::tapReset});
+  EXPECT_TRUE(watcher->isRunning());
+  EXPECT_EQ(losses, 0);
+
+  taps_.lose();
+  EXPECT_FALSE(watcher->isRunning());
+  EXPECT_EQ(losses, 1);
+}
+
 TEST_F(ShortcutMonitorLifecycle, StopAndDestructionRemoveEverything) {
   auto watcher = monitor();
   watcher->start();

@@ -14,12 +14,14 @@ class FakeKeyboardTaps::Tap final : public KeyboardTap, public InMemoryStandIn {
 
   bool isEnabled() const override { return owner_.enabled_; }
   void enable() override {
-    owner_.enabled_ = true;
+    owner_.enabled_ = !owner_.lost_;
     ++owner_.enableCount_;
   }
+  bool reportsLoss() const override { return reportsLoss_; }
 
  private:
   FakeKeyboardTaps& owner_;
+  const bool reportsLoss_ = owner_.reportsLoss_;
 };
 
 KeyboardTapFactory FakeKeyboardTaps::factory() {
@@ -28,6 +30,7 @@ KeyboardTapFactory FakeKeyboardTaps::factory() {
       return nullptr;
     client_ = &client;
     enabled_ = true;
+    lost_ = false;
     ++createdCount_;
     return std::make_unique<Tap>(*this);
   };
@@ -38,6 +41,13 @@ KeyEventVerdict FakeKeyboardTaps::send(const KeyEvent& event) {
   if (!client_ || (!enabled_ && event.type != KeyEventType::tapReset))
     return KeyEventVerdict::pass;
   return client_->handleKeyEvent(event);
+}
+
+void FakeKeyboardTaps::lose() {
+  lost_ = true;
+  enabled_ = false;
+  if (client_ && reportsLoss_)
+    client_->handleKeyEvent(KeyEvent{KeyEventType::tapReset});
 }
 
 void FakeKeyboardTaps::sendPointer(const PointerEvent& event) {

@@ -25,6 +25,11 @@ class FakeKeyboardTaps {
   int enableCount() const { return enableCount_; }
   // The system turns the installed tap off.
   void disable() { enabled_ = false; }
+  // Taps created from now on tell of their loss (a reset notice), as the X11 tap does.
+  void setReportsLoss(bool reports) { reportsLoss_ = reports; }
+  // The installed tap is gone for good (a lost connection): it cannot be enabled again, and
+  // when it reports its loss its client gets the reset notice.
+  void lose();
 
   // Delivers an event to the installed tap's client; `pass` when no tap is installed or it is
   // disabled (the event then reaches applications untouched). A reset notice always arrives.
@@ -37,6 +42,8 @@ class FakeKeyboardTaps {
   KeyboardTapClient* client_ = nullptr;
   bool creationFails_ = false;
   bool enabled_ = false;
+  bool lost_ = false;
+  bool reportsLoss_ = false;
   int createdCount_ = 0;
   int enableCount_ = 0;
 };

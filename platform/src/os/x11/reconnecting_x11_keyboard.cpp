@@ -20,6 +20,7 @@ class CountedTap final : public KeyboardTap {
   }
   bool isEnabled() const override { return inner_->isEnabled(); }
   void enable() override { inner_->enable(); }
+  bool reportsLoss() const override { return inner_->reportsLoss(); }
 
  private:
   std::unique_ptr<KeyboardTap> inner_;

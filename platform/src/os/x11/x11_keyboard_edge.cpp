@@ -39,6 +39,7 @@ class X11KeyboardEdge::Tap final : public KeyboardTap {
   Tap(X11KeyboardEdge& edge, KeyboardTapClient& client) : edge_(edge) { edge_.attach(&client); }
   ~Tap() override { edge_.detach(); }
   bool isEnabled() const override { return edge_.isConnected(); }
+  bool reportsLoss() const override { return true; }
   void enable() override {
     // Grabs may have been lost with a keymap the server replaced; asking again is harmless.
     edge_.regrab();
@@ -195,6 +196,19 @@ void X11KeyboardEdge::drain() {
       more = true;
     }
   }
+  if (!isConnected())
+    connectionLost();
+}
+
+void X11KeyboardEdge::connectionLost() {
+  // A closed socket stays readable: without this the notifiers would fire without end.
+  if (!notifier_ || !grabNotifier_ || (!notifier_->isEnabled() && !grabNotifier_->isEnabled()))
+    return;
+  notifier_->setEnabled(false);
+  grabNotifier_->setEnabled(false);
+  log_.warning(QStringLiteral("the keyboard connection to the X server was lost"));
+  if (client_)
+    client_->handleKeyEvent({KeyEventType::tapReset});
 }
 
 void X11KeyboardEdge::handleGrabEvent(XEvent& event) {

@@ -87,6 +87,8 @@ class X11KeyboardEdge final : public QObject, public KeyboardGrabs {
   // True when the keymap differs from the one before.
   bool rebuildKeymap();
   void keyboardChanged();
+  // Stops listening on a lost connection and tells the client (once).
+  void connectionLost();
   void regrab();
   std::uint64_t heldFlags() const;
   // A grab request per lock variant; false when the server refused any with BadAccess.

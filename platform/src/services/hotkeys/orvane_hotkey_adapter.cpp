@@ -221,6 +221,13 @@ void OrvaneHotkeyAdapter::syncMonitor() {
   monitor_->start();
   if (monitor_->isRunning())
     log_.info(QStringLiteral("the keyboard watch started; shortcuts fire after its warm-up"));
+  if (monitor_->reportsLoss()) {
+    // The tap tells of its loss: the watch is built again then, not polled at rest. The
+    // notice comes from within the monitor, which must not be destroyed under it.
+    monitor_->setLossCallback(
+        [this] { pendingRecovery_.arm(scheduler_.after(Millis(0), [this] { recover(); })); });
+    return;
+  }
   watchdog_.arm(scheduler_.periodic(kWatchdogPeriod, [this] {
     if (monitor_ && !monitor_->ensureHealthy())
       recover();
@@ -229,6 +236,7 @@ void OrvaneHotkeyAdapter::syncMonitor() {
 
 void OrvaneHotkeyAdapter::dropMonitor() {
   watchdog_.cancel();
+  pendingRecovery_.cancel();
   if (keyboardGrabbed_ && grabs_ != nullptr)
     grabs_->releaseKeyboard();
   keyboardGrabbed_ = false;
@@ -350,6 +358,7 @@ void OrvaneHotkeyAdapter::recover() {
   monitor_->stop();
   monitor_.reset();
   watchdog_.cancel();
+  pendingRecovery_.cancel();
   syncMonitor();
   if (wasCapturing && monitor_)
     beginMonitorCapture();

@@ -94,6 +94,7 @@ class OrvaneHotkeyAdapter final : public LegacyHotkeyService {
   bool keyboardGrabbed_ = false;
   std::optional<engine::EncodableMap> lastHealth_;
   TaskSlot watchdog_;
+  TaskSlot pendingRecovery_;
   TaskSlot pendingSync_;
 };
 

@@ -260,5 +260,25 @@ TEST_F(LegacyAdapter, AWakeRebuildsAWatchThatCouldNotBeInstalled) {
             (EncodableMap{{"voiceInput", true}, {"meeting", true}, {"quickCapture", true}}));
 }
 
+TEST_F(LegacyAdapter, AWatchThatReportsItsLossSleepsAtRestAndIsRebuiltWhenLost) {
+  taps.setReportsLoss(true);
+  OrvaneHotkeyAdapter& hotkeys = make();
+  hotkeys.apply(kSeeded);
+  warm();
+  EXPECT_EQ(scheduler.pendingCount(), 0u);  // no watchdog of the adapter or of the monitor
+
+  taps.lose();
+  EXPECT_EQ(taps.createdCount(), 1);  // not rebuilt from within the tap's notice
+  scheduler.advance(Millis(0));
+  EXPECT_EQ(taps.createdCount(), 2);
+  EXPECT_EQ(healths.last(),
+            (EncodableMap{{"voiceInput", true}, {"meeting", true}, {"quickCapture", true}}));
+  warm();
+  taps.send({KeyEventType::flagsChanged, kLeftOption, flags::option});
+  taps.send({KeyEventType::keyDown, kM, flags::option});
+  EXPECT_EQ(triggers, QStringList{"meeting"});
+  EXPECT_EQ(scheduler.pendingCount(), 0u);
+}
+
 }  // namespace
 }  // namespace orvane::platform
