@@ -41,6 +41,10 @@ for list in tests/ui/*/CMakeLists.txt; do
   UI_TEST_DIRS+=("$(dirname "$list")")
 done
 
+# Executables are linked at a fixed address: as position-independent executables, the sanitizers'
+# per-check data made about 1.7 million relocations per test executable, which the dynamic
+# loader applied at every start, about half a second of each of the suite's thousands of test
+# processes.
 if [ "$build" = 1 ]; then
   scripts/bootstrap.sh
   cmake -S . -B "$BUILD_DIR" -G Ninja \
@@ -48,7 +52,7 @@ if [ "$build" = 1 ]; then
     -DORVANE_WERROR=${ORVANE_WERROR:-OFF} \
     -DORVANE_BUILD_BENCH=OFF \
     -DCMAKE_CXX_FLAGS="$SANITIZE" \
-    -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" \
+    -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined -no-pie" \
     -DCMAKE_SHARED_LINKER_FLAGS="-fsanitize=address,undefined" >/dev/null
   if [ "$whole" = 1 ]; then
     cmake --build "$BUILD_DIR" --parallel "$JOBS"

@@ -3,6 +3,11 @@
 #include <QDeadlineTimer>
 #include <QThread>
 
+#include <sys/prctl.h>
+#include <unistd.h>
+
+#include <csignal>
+
 namespace orvane::testing {
 
 namespace {
@@ -10,6 +15,17 @@ constexpr int kStopBoundMs = 5000;
 constexpr int kCommandBoundMs = 10000;
 constexpr int kPollMs = 20;
 }  // namespace
+
+void endWithTestProcess(QProcess& process) {
+  // The parent's death signal is tied to the thread that starts the child; the services are
+  // started from the test's main thread, which lives as long as the process. A parent that died
+  // between the fork and the request leaves the child with another parent already.
+  const pid_t parent = getpid();
+  process.setChildProcessModifier([parent] {
+    if (prctl(PR_SET_PDEATHSIG, SIGTERM) != 0 || getppid() != parent)
+      _exit(127);
+  });
+}
 
 void stopChild(std::unique_ptr<QProcess>& process) {
   if (!process || process->state() == QProcess::NotRunning)

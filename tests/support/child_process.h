@@ -10,6 +10,11 @@
 
 namespace orvane::testing {
 
+// Makes a service about to be started end with the test process: when the test aborts or is
+// killed (a crash, a CTest timeout), the service gets SIGTERM instead of living on, an orphan
+// holding its display, bus or sound server. Call before QProcess::start.
+void endWithTestProcess(QProcess& process);
+
 // Ends a service the test started: SIGTERM, then SIGKILL when it does not go within a bound.
 void stopChild(std::unique_ptr<QProcess>& process);
 

@@ -61,6 +61,7 @@ PrivatePulseServer::PrivatePulseServer(Options options) {
   daemon_->setProcessEnvironment(daemonEnvironment);
   daemon_->setStandardOutputFile(QProcess::nullDevice());
   daemon_->setStandardErrorFile(base + QStringLiteral("/daemon.log"));
+  endWithTestProcess(*daemon_);
   daemon_->start(pulseaudio, arguments);
   if (!daemon_->waitForStarted(kStartBoundMs)) {
     failure_ = QStringLiteral("pulseaudio did not start: ") + daemon_->errorString();

@@ -78,6 +78,7 @@ PrivateSessionBus::PrivateSessionBus(Options options) {
   bus_ = std::make_unique<QProcess>();
   bus_->setStandardOutputFile(QProcess::nullDevice());
   bus_->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+  endWithTestProcess(*bus_);
   bus_->start(daemon, {QStringLiteral("--config-file=") + configPath, QStringLiteral("--nofork"),
                        QStringLiteral("--nopidfile")});
   if (!bus_->waitForStarted(kStartBoundMs)) {
@@ -130,6 +131,7 @@ bool PrivateSessionBus::startSecretService(const QProcessEnvironment& busEnviron
   QStringList arguments{QStringLiteral("--foreground"), QStringLiteral("--components=secrets")};
   if (!prompts)
     arguments << QStringLiteral("--unlock");
+  endWithTestProcess(*keyring_);
   keyring_->start(keyring, arguments);
   if (!keyring_->waitForStarted(kStartBoundMs)) {
     failure_ = QStringLiteral("gnome-keyring-daemon did not start: ") + keyring_->errorString();
@@ -180,6 +182,7 @@ bool PrivateSessionBus::startPrompter(const QProcessEnvironment& keyringEnvironm
   prompter_->setProcessEnvironment(environment);
   prompter_->setStandardOutputFile(QProcess::nullDevice());
   prompter_->setStandardErrorFile(folder_.path() + QStringLiteral("/prompter.log"));
+  endWithTestProcess(*prompter_);
   prompter_->start(prompter, {});
   if (!prompter_->waitForStarted(kStartBoundMs) || !waitForReady(*prompter_, kStartBoundMs, [&] {
         return nameHasOwner(dbusSend, environment,

@@ -36,6 +36,7 @@ PrivateTrayHost::PrivateTrayHost() {
   trayer_ = std::make_unique<QProcess>();
   trayer_->setStandardOutputFile(QProcess::nullDevice());
   trayer_->setStandardErrorFile(QProcess::nullDevice());
+  endWithTestProcess(*trayer_);
   trayer_->start(trayer,
                  {QStringLiteral("--edge"), QStringLiteral("top"), QStringLiteral("--align"),
                   QStringLiteral("right"), QStringLiteral("--widthtype"), QStringLiteral("request"),

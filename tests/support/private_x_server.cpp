@@ -96,6 +96,7 @@ PrivateXServer::PrivateXServer(Options options) {
   server_->setStandardErrorFile(QProcess::nullDevice());
   // -noreset: by default the server resets when its last client goes (our readiness probe), and a
   // client connecting during that reset is refused.
+  endWithTestProcess(*server_);
   server_->start(
       xvfb, {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-noreset"),
              QStringLiteral("-screen"), QStringLiteral("0"),
@@ -145,6 +146,7 @@ PrivateXServer::PrivateXServer(Options options) {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("DISPLAY"), QString::fromUtf8(display_));
     windowManager_->setProcessEnvironment(environment);
+    endWithTestProcess(*windowManager_);
     windowManager_->start(openbox, {});
     bool ready = false;
     if (windowManager_->waitForStarted(kStartBoundMs)) {
