@@ -259,8 +259,8 @@ std::optional<LatencyLine> latestLatency(const QByteArray& log, qsizetype from) 
   QRegularExpressionMatchIterator matches = line.globalMatch(QString::fromUtf8(log.mid(from)));
   while (matches.hasNext()) {
     const QRegularExpressionMatch match = matches.next();
-    latest = LatencyLine{match.captured(2).toDouble(), match.captured(3).toDouble(),
-                         match.captured(1)};
+    latest =
+        LatencyLine{match.captured(2).toDouble(), match.captured(3).toDouble(), match.captured(1)};
   }
   return latest;
 }
@@ -286,8 +286,7 @@ std::optional<RoadRun> dictate(RoadHarness& harness) {
   QElapsedTimer sinceSecondTap;
   harness.tap(kDictationKey);
   sinceSecondTap.start();
-  if (!waitWithoutSleeping(
-          [&] { return harness.target().text().value_or(QString()).size() > 0; }))
+  if (!waitWithoutSleeping([&] { return harness.target().text().value_or(QString()).size() > 0; }))
     return std::nullopt;
   run.tapToText = double(sinceSecondTap.nsecsElapsed()) / 1e6;
   harness.waitForOverlayHidden();
