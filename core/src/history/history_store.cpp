@@ -83,6 +83,11 @@ LoadOutcome readFile(const QString& historyPath) {
   }
 }
 
+QCoro::Task<void> adoptJournal(std::shared_ptr<HistoryJournal> journal, qint64 validBytes) {
+  journal->adoptExisting(validBytes);
+  co_return;
+}
+
 // The file with what is left of the journal replayed over it (over nothing, when the file
 // cannot be read: the changes are still the user's).
 LoadOutcome loadFile(const QString& historyPath, const QString& recordingsDir,
@@ -155,8 +160,10 @@ QCoro::Task<QList<HistoryRecord>> HistoryStore::load() {
   LoadOutcome outcome = co_await reading;
   state->lastLoadFailed = !outcome.error.isEmpty();
   state->loaded = true;
-  // Nothing is queued on the journal before a load: it is this load's to take over.
-  state->journal->adoptExisting(outcome.journalBytes);
+  // The journal as this load found it; behind whatever an earlier load queued on it.
+  state->journalWrites->enqueue([journal = state->journal, bytes = outcome.journalBytes] {
+    return adoptJournal(journal, bytes);
+  });
   if (!outcome.error.isEmpty()) {
     kLogger.warning(QStringLiteral("history load failed, degrading to empty history: ") +
                     outcome.error);
@@ -217,16 +224,19 @@ QCoro::Task<bool> HistoryStore::saveChange(QList<HistoryRecord> records, History
   if (state->loaded && !state->journalBroken) {
     const qint64 sequence = ++state->sequence;
     QByteArray entry = HistoryJournal::entry(change);
-    if (rewriteSoon || ++state->changesSinceRewrite >= kJournalRewriteEntries)
-      queueRewrite(records);
     auto appended = std::make_shared<bool>(false);
     state->journalWrites->enqueue([state, sequence, entry = std::move(entry), appended] {
       return appendToJournal(state, sequence, entry, appended);
     });
     QCoro::Task<void> appending = state->journalWrites->drained();
     co_await appending;
-    if (*appended)
+    if (*appended) {
+      // The rewrite starts only now: flushing the journal while the whole file is being
+      // written would wait for that file's bytes too.
+      if (rewriteSoon || ++state->changesSinceRewrite >= kJournalRewriteEntries)
+        queueRewrite(std::move(records), sequence);
       co_return true;
+    }
   }
   // Without a journal the change is saved with the whole file.
   QCoro::Task<bool> saving = save(std::move(records));
@@ -303,13 +313,16 @@ QCoro::Task<void> HistoryStore::write(QList<HistoryRecord> records) {
 }
 
 std::shared_ptr<HistoryStore::PendingWrite> HistoryStore::queueRewrite(
-    QList<HistoryRecord> records) {
+    QList<HistoryRecord> records, std::optional<qint64> sequence) {
   const std::shared_ptr<State> state = state_;
   state->changesSinceRewrite = 0;
   std::shared_ptr<PendingWrite> write = state->pending;
+  const qint64 holds = sequence.value_or(state->sequence);
   if (write) {
-    write->records = std::move(records);  // the older list would be overwritten at once
-    write->sequence = state->sequence;
+    if (holds >= write->sequence) {
+      write->records = std::move(records);  // the older list would be overwritten at once
+      write->sequence = holds;
+    }
   } else {
     // An idle queue starts the job at once.
     write =

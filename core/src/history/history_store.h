@@ -109,8 +109,10 @@ class HistoryStore {
   static QCoro::Task<void> appendToJournal(std::shared_ptr<State> state, qint64 sequence,
                                            QByteArray entry, std::shared_ptr<bool> appended);
   static void compactJournal(const std::shared_ptr<State>& state, qint64 written);
-  // Queues a rewrite with `records` (in place of a queued one that has not started).
-  std::shared_ptr<PendingWrite> queueRewrite(QList<HistoryRecord> records);
+  // Queues a rewrite with `records`, the list as of change number `sequence` (none: every change
+  // saved so far), in place of a queued one of an older list that has not started.
+  std::shared_ptr<PendingWrite> queueRewrite(QList<HistoryRecord> records,
+                                             std::optional<qint64> sequence = std::nullopt);
   QCoro::Task<void> write(QList<HistoryRecord> records);
 
   std::shared_ptr<State> state_;
