@@ -27,6 +27,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QGuiApplication>
 #include <QJsonObject>
@@ -34,8 +35,10 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QTimer>
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <optional>
 
@@ -118,6 +121,28 @@ struct PairedSpan {
 struct Figure {
   std::vector<PairedSpan> spans;
 };
+
+// Runs this process's event loop until `condition` holds, looking every few milliseconds but
+// never sleeping in between: the service double lives in this process and must answer the
+// program as soon as it asks, or its answer's delay would count as the program's own time.
+bool waitWithoutSleeping(const std::function<bool()>& condition, int guardMs = kProgramGuardMs) {
+  constexpr int kLookMs = 2;
+  if (condition())
+    return true;
+  QEventLoop loop;
+  QTimer look;
+  QElapsedTimer since;
+  since.start();
+  bool met = false;
+  QObject::connect(&look, &QTimer::timeout, [&] {
+    met = condition();
+    if (met || since.hasExpired(guardMs))
+      loop.quit();
+  });
+  look.start(kLookMs);
+  loop.exec();
+  return met;
+}
 
 void runEvents(int ms) {
   QElapsedTimer since;
@@ -224,16 +249,18 @@ std::optional<ProgramWindow> shownMainWindow(RoadHarness& harness) {
 struct LatencyLine {
   double totalBeforePaste = -1;
   double historySave = -1;
+  QString line;  // the whole line from "total_before_paste" on
 };
 
 std::optional<LatencyLine> latestLatency(const QByteArray& log, qsizetype from) {
   static const QRegularExpression line(
-      QStringLiteral("VoiceInputLatency: total_before_paste=(\\d+)ms.*history_save=(\\d+)ms"));
+      QStringLiteral("VoiceInputLatency: (total_before_paste=(\\d+)ms.*history_save=(\\d+)ms.*)"));
   std::optional<LatencyLine> latest;
   QRegularExpressionMatchIterator matches = line.globalMatch(QString::fromUtf8(log.mid(from)));
   while (matches.hasNext()) {
     const QRegularExpressionMatch match = matches.next();
-    latest = LatencyLine{match.captured(1).toDouble(), match.captured(2).toDouble()};
+    latest =
+        LatencyLine{match.captured(2).toDouble(), match.captured(3).toDouble(), match.captured(1)};
   }
   return latest;
 }
@@ -259,7 +286,7 @@ std::optional<RoadRun> dictate(RoadHarness& harness) {
   QElapsedTimer sinceSecondTap;
   harness.tap(kDictationKey);
   sinceSecondTap.start();
-  if (!pollUntil([&] { return harness.target().text().value_or(QString()).size() > 0; }))
+  if (!waitWithoutSleeping([&] { return harness.target().text().value_or(QString()).size() > 0; }))
     return std::nullopt;
   run.tapToText = double(sinceSecondTap.nsecsElapsed()) / 1e6;
   harness.waitForOverlayHidden();
@@ -349,9 +376,9 @@ class Bench {
         }
         std::printf(
             "  dictation %d: load %s, second tap to text %.1f ms, before paste %.0f ms, "
-            "history save %.0f ms\n",
+            "history save %.0f ms\n      %s\n",
             i + 1, qPrintable(run->load), run->tapToText, run->latency.totalBeforePaste,
-            run->latency.historySave);
+            run->latency.historySave, qPrintable(run->latency.line));
         std::fflush(stdout);
         roads_[records].push_back(*run);
       }

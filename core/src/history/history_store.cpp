@@ -11,6 +11,7 @@
 #include "core/src/history/encoded_history.h"
 #include "core/src/history/history_decode_exception.h"
 #include "core/src/history/history_document_reader.h"
+#include "core/src/history/history_journal.h"
 #include "core/src/history/history_rewrite_guard.h"
 #include "core/src/history/history_write_held_exception.h"
 #include "core/src/history/pretty_json_stream.h"
@@ -32,6 +33,10 @@ struct LoadOutcome {
   bool empty = false;  // the file holds no bytes
   QList<HistoryRecord> records;
   QString error;  // why the file could not be loaded; empty when it was
+  // What the file holds, before the journal is replayed over it.
+  QList<HistoryRecord> fileRecords;
+  qsizetype journalChanges = 0;
+  qint64 journalBytes = 0;
 };
 
 // Records stored without a duration get the length of their recording, when it is a regular
@@ -61,8 +66,7 @@ void measureMissingDurations(QList<HistoryRecord>& records, const QString& recor
 
 // Blocking; runs on a worker thread. The file is read through the parser in pieces, never
 // held whole: a long history costs its records, not also a copy of its bytes.
-LoadOutcome loadFile(const QString& historyPath, const QString& recordingsDir,
-                     const HistoryStore::DurationProbe& probe) {
+LoadOutcome readFile(const QString& historyPath) {
   const QFileInfo info(historyPath);
   if (!info.exists() && !info.isSymLink())
     return {};
@@ -71,14 +75,31 @@ LoadOutcome loadFile(const QString& historyPath, const QString& recordingsDir,
     return {true, false, {}, historyPath + QStringLiteral(": ") + file.errorString()};
   qint64 bytesRead = 0;
   try {
-    QList<HistoryRecord> records = readHistoryDocument(file, &bytesRead);
-    measureMissingDurations(records, recordingsDir, probe);
-    return {true, false, std::move(records), {}};
+    return {true, false, readHistoryDocument(file, &bytesRead), {}};
   } catch (const FileIoException&) {
     return {true, false, {}, historyPath + QStringLiteral(": ") + file.errorString()};
   } catch (const std::exception& error) {
     return {true, bytesRead == 0, {}, QString::fromUtf8(error.what())};
   }
+}
+
+QCoro::Task<void> adoptJournal(std::shared_ptr<HistoryJournal> journal, qint64 validBytes) {
+  journal->adoptExisting(validBytes);
+  co_return;
+}
+
+// The file with what is left of the journal replayed over it (over nothing, when the file
+// cannot be read: the changes are still the user's).
+LoadOutcome loadFile(const QString& historyPath, const QString& recordingsDir,
+                     const HistoryStore::DurationProbe& probe) {
+  const HistoryJournalContents journal = HistoryJournal::read(HistoryJournal::pathFor(historyPath));
+  LoadOutcome outcome = readFile(historyPath);
+  outcome.fileRecords = outcome.records;
+  outcome.journalChanges = journal.changes.size();
+  outcome.journalBytes = journal.validBytes;
+  applyHistoryChanges(outcome.records, journal.changes);
+  measureMissingDurations(outcome.records, recordingsDir, probe);
+  return outcome;
 }
 
 }  // namespace
@@ -90,6 +111,12 @@ struct HistoryStore::State {
   UnreadableFileCopy unreadable;
   std::shared_ptr<HistoryRewriteGuard> guard;
   std::shared_ptr<PendingWrite> pending;  // queued and not started yet
+  // The journal and its own queue: an append never waits for a rewrite of the file.
+  std::shared_ptr<HistoryJournal> journal;
+  std::unique_ptr<SerialQueue> journalWrites;
+  qint64 sequence = 0;             // changes saved so far; a rewrite holds those up to its own
+  qint64 changesSinceRewrite = 0;  // journaled since a rewrite was last queued
+  bool journalBroken = false;      // an append failed: changes go to the file itself
   // The records as last encoded; used by the queue's jobs only, one at a time.
   std::shared_ptr<EncodedHistory> encoded = std::make_shared<EncodedHistory>();
   bool loaded = false;  // a load has completed: from now on lists are built on what it read
@@ -102,6 +129,7 @@ struct HistoryStore::State {
 struct HistoryStore::PendingWrite {
   QList<HistoryRecord> records;
   std::exception_ptr failure;
+  qint64 sequence = 0;  // the last change `records` holds
 };
 
 HistoryStore::HistoryStore(QString historyPath, QString recordingsDir, const Clock& clock,
@@ -109,7 +137,11 @@ HistoryStore::HistoryStore(QString historyPath, QString recordingsDir, const Clo
     : state_(std::make_shared<State>(
           State{historyPath, std::move(recordingsDir), std::move(probeDuration),
                 UnreadableFileCopy(historyPath, clock, kLogger, QStringLiteral("history.json"))})),
-      writes_(kLogger, QStringLiteral("history save failed")) {}
+      writes_(kLogger, QStringLiteral("history save failed")) {
+  state_->journal = std::make_shared<HistoryJournal>(HistoryJournal::pathFor(historyPath));
+  state_->journalWrites =
+      std::make_unique<SerialQueue>(kLogger, QStringLiteral("history journal write failed"));
+}
 
 HistoryStore::~HistoryStore() = default;
 
@@ -128,17 +160,28 @@ QCoro::Task<QList<HistoryRecord>> HistoryStore::load() {
   LoadOutcome outcome = co_await reading;
   state->lastLoadFailed = !outcome.error.isEmpty();
   state->loaded = true;
+  // The journal as this load found it; behind whatever an earlier load queued on it.
+  state->journalWrites->enqueue([journal = state->journal, bytes = outcome.journalBytes] {
+    return adoptJournal(journal, bytes);
+  });
   if (!outcome.error.isEmpty()) {
     kLogger.warning(QStringLiteral("history load failed, degrading to empty history: ") +
                     outcome.error);
     if (!outcome.empty)
       state->unreadable.require();  // an empty file has nothing to lose
-    co_return QList<HistoryRecord>();
+  } else if (!outcome.fileRecords.isEmpty()) {
+    // The file is checked against its records once now, in the background, so that a rewrite
+    // copies the records it holds instead of encoding them.
+    writes_.enqueue(
+        [state, records = std::move(outcome.fileRecords)] { return encodeAhead(state, records); });
   }
-  // The file is checked against the records once now, in the background, so that the first
-  // rewrite (a dictation waits for it) copies the records it holds instead of encoding them.
-  if (!outcome.records.isEmpty())
-    writes_.enqueue([state, records = outcome.records] { return encodeAhead(state, records); });
+  if (outcome.journalChanges > 0) {
+    kLogger.info(
+        QStringLiteral("history journal replayed: %1 changes").arg(outcome.journalChanges));
+    queueRewrite(outcome.records);  // the file catches up, and the journal is emptied
+  } else {
+    compactJournal(state, 0);  // a journal of nothing but a torn entry goes
+  }
   co_return std::move(outcome.records);
 }
 
@@ -157,8 +200,11 @@ QByteArray HistoryStore::encode(const QList<HistoryRecord>& records) {
 }
 
 QCoro::Task<void> HistoryStore::flush(QList<HistoryRecord> records) {
+  const std::shared_ptr<State> state = state_;
   QCoro::Task<void> writing = write(std::move(records));
   co_await writing;
+  QCoro::Task<void> dropping = state->journalWrites->drained();
+  co_await dropping;
 }
 
 QCoro::Task<bool> HistoryStore::save(QList<HistoryRecord> records) {
@@ -172,9 +218,69 @@ QCoro::Task<bool> HistoryStore::save(QList<HistoryRecord> records) {
   }
 }
 
+QCoro::Task<bool> HistoryStore::saveChange(QList<HistoryRecord> records, HistoryChange change,
+                                           bool rewriteSoon) {
+  const std::shared_ptr<State> state = state_;
+  if (state->loaded && !state->journalBroken) {
+    const qint64 sequence = ++state->sequence;
+    QByteArray entry = HistoryJournal::entry(change);
+    auto appended = std::make_shared<bool>(false);
+    state->journalWrites->enqueue([state, sequence, entry = std::move(entry), appended] {
+      return appendToJournal(state, sequence, entry, appended);
+    });
+    QCoro::Task<void> appending = state->journalWrites->drained();
+    co_await appending;
+    if (*appended) {
+      // The rewrite starts only now: flushing the journal while the whole file is being
+      // written would wait for that file's bytes too.
+      if (rewriteSoon || ++state->changesSinceRewrite >= kJournalRewriteEntries)
+        queueRewrite(std::move(records), sequence);
+      co_return true;
+    }
+  }
+  // Without a journal the change is saved with the whole file.
+  QCoro::Task<bool> saving = save(std::move(records));
+  co_return co_await saving;
+}
+
+QCoro::Task<void> HistoryStore::appendToJournal(std::shared_ptr<State> state, qint64 sequence,
+                                                QByteArray entry, std::shared_ptr<bool> appended) {
+  QFuture<std::optional<FileIoException>> appending = QtConcurrent::run(
+      [journal = state->journal, sequence, entry] { return journal->append(sequence, entry); });
+  const std::optional<FileIoException> error = co_await appending;
+  if (error) {
+    state->journalBroken = true;
+    kLogger.warning(QStringLiteral("history journal unwritable, saving the whole file instead: ") +
+                    QString::fromUtf8(error->what()));
+    co_return;
+  }
+  *appended = true;
+}
+
+namespace {
+
+QCoro::Task<void> dropJournalEntries(std::shared_ptr<HistoryJournal> journal, qint64 written) {
+  QFuture<std::optional<FileIoException>> dropping =
+      QtConcurrent::run([journal, written] { return journal->dropUpTo(written); });
+  // A journal left as it was is replayed over a file that holds it already: no harm done.
+  if (const std::optional<FileIoException> error = co_await dropping)
+    kLogger.warning(QStringLiteral("history journal not emptied: ") +
+                    QString::fromUtf8(error->what()));
+}
+
+}  // namespace
+
+void HistoryStore::compactJournal(const std::shared_ptr<State>& state, qint64 written) {
+  state->journalWrites->enqueue(
+      [journal = state->journal, written] { return dropJournalEntries(journal, written); });
+}
+
 QCoro::Task<void> HistoryStore::drained() {
+  const std::shared_ptr<State> state = state_;
   QCoro::Task<void> draining = writes_.drained();
   co_await draining;
+  QCoro::Task<void> journaling = state->journalWrites->drained();
+  co_await journaling;
 }
 
 bool HistoryStore::lastLoadFailed() const {
@@ -199,18 +305,32 @@ QCoro::Task<void> HistoryStore::write(QList<HistoryRecord> records) {
     throw HistoryWriteHeldException(
         QStringLiteral("history.json has not been loaded yet, not overwriting it"));
   }
-  std::shared_ptr<PendingWrite> write = state->pending;
-  if (write) {
-    write->records = std::move(records);  // the older list would be overwritten at once
-  } else {
-    write = std::make_shared<PendingWrite>(PendingWrite{std::move(records), nullptr});
-    state->pending = write;
-    writes_.enqueue([state, write] { return rewrite(state, write); });
-  }
+  const std::shared_ptr<PendingWrite> write = queueRewrite(std::move(records));
   QCoro::Task<void> written = writes_.drained();
   co_await written;
   if (write->failure)
     std::rethrow_exception(write->failure);
+}
+
+std::shared_ptr<HistoryStore::PendingWrite> HistoryStore::queueRewrite(
+    QList<HistoryRecord> records, std::optional<qint64> sequence) {
+  const std::shared_ptr<State> state = state_;
+  state->changesSinceRewrite = 0;
+  std::shared_ptr<PendingWrite> write = state->pending;
+  const qint64 holds = sequence.value_or(state->sequence);
+  if (write) {
+    if (holds >= write->sequence) {
+      write->records = std::move(records);  // the older list would be overwritten at once
+      write->sequence = holds;
+    }
+  } else {
+    // An idle queue starts the job at once.
+    write =
+        std::make_shared<PendingWrite>(PendingWrite{std::move(records), nullptr, state->sequence});
+    state->pending = write;
+    writes_.enqueue([state, write] { return rewrite(state, write); });
+  }
+  return write;
 }
 
 QCoro::Task<void> HistoryStore::rewrite(std::shared_ptr<State> state,
@@ -218,6 +338,7 @@ QCoro::Task<void> HistoryStore::rewrite(std::shared_ptr<State> state,
   if (state->pending == write)
     state->pending.reset();  // from here on a new list queues a write of its own
   const QList<HistoryRecord> records = std::move(write->records);
+  const qint64 sequence = write->sequence;
   state->lastWriteSucceeded = false;
   try {
     QCoro::Task<bool> copying = state->unreadable.ensure();
@@ -239,6 +360,7 @@ QCoro::Task<void> HistoryStore::rewrite(std::shared_ptr<State> state,
     QCoro::Task<void> replacing = atomicWriteWith(std::move(path), std::move(fill));
     co_await replacing;
     state->lastWriteSucceeded = true;
+    compactJournal(state, sequence);
   } catch (...) {
     write->failure = std::current_exception();
   }

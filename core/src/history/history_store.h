@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 
+#include "core/src/history/history_change.h"
 #include "core/src/history/history_record.h"
 #include "core/src/history/history_recovery.h"
 #include "core/src/history/managed_audio.h"
@@ -34,6 +35,12 @@ class HistoryRewriteGuard;
 // rewrite and runs again before every rewrite while its backup is missing. Until all of that
 // is done, writes are held (flush throws HistoryWriteHeldException, save reports false) and
 // tried again with the next write.
+//
+// A change saved with saveChange counts as saved once it is in the journal beside the file
+// ("history.json.journal", see HistoryJournal): a few bytes flushed to the device, whatever the
+// length of the history. The file itself is rewritten afterwards in the background (coalesced
+// like every write) and the journal entries it then holds are dropped; a start replays what is
+// left of the journal over the file, so a kill at any moment loses nothing saved.
 class HistoryStore {
  public:
   // The length in seconds of a recording, from its headers; none when unknown. Runs on a
@@ -71,8 +78,18 @@ class HistoryStore {
   // file was written.
   QCoro::Task<void> flush(QList<HistoryRecord> records);
   QCoro::Task<bool> save(QList<HistoryRecord> records);
-  // Completes when every write queued so far has finished.
+  // Saves `change`, which made `records` of the list, and answers whether it is saved: in the
+  // journal, or (when the journal cannot be written) by a rewrite of the file. The file is
+  // rewritten with `records` in the background: at once when `rewriteSoon`, else (frequent
+  // small changes: upload progress) only once the journal holds kJournalRewriteEntries
+  // changes, or with the next rewrite. A failure is logged as save logs it.
+  QCoro::Task<bool> saveChange(QList<HistoryRecord> records, HistoryChange change,
+                               bool rewriteSoon = true);
+  // Completes when every write queued so far has finished, the journal's included.
   QCoro::Task<void> drained();
+
+  // Changes left to the journal alone before the file is rewritten all the same.
+  static constexpr qint64 kJournalRewriteEntries = 200;
   // Whether the latest write finished with the file replaced.
   bool lastWriteSucceeded() const;
 
@@ -89,6 +106,13 @@ class HistoryStore {
   static QCoro::Task<void> rewrite(std::shared_ptr<State> state,
                                    std::shared_ptr<PendingWrite> write);
   static QCoro::Task<void> encodeAhead(std::shared_ptr<State> state, QList<HistoryRecord> records);
+  static QCoro::Task<void> appendToJournal(std::shared_ptr<State> state, qint64 sequence,
+                                           QByteArray entry, std::shared_ptr<bool> appended);
+  static void compactJournal(const std::shared_ptr<State>& state, qint64 written);
+  // Queues a rewrite with `records`, the list as of change number `sequence` (none: every change
+  // saved so far), in place of a queued one of an older list that has not started.
+  std::shared_ptr<PendingWrite> queueRewrite(QList<HistoryRecord> records,
+                                             std::optional<qint64> sequence = std::nullopt);
   QCoro::Task<void> write(QList<HistoryRecord> records);
 
   std::shared_ptr<State> state_;

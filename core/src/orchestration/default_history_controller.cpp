@@ -81,15 +81,18 @@ void DefaultHistoryController::updateMetrics() {
   metrics_ = Shared<DashboardMetrics>::of(metricsCache_.compute(records_, clock_.now()));
 }
 
-QCoro::Task<void> DefaultHistoryController::persist() {
+QCoro::Task<void> DefaultHistoryController::persist(HistoryChange change, bool rewriteSoon,
+                                                    bool metricsChanged) {
   const std::weak_ptr<const bool> alive = alive_;
-  updateMetrics();
+  if (metricsChanged)
+    updateMetrics();
   if (!loaded_) {
     changedBeforeLoad_ = true;  // saved once the file has been read
     notify();
     co_return;
   }
-  QCoro::Task<bool> saving = store_.save(records_);  // logs and swallows a failure
+  // Logs and swallows a failure.
+  QCoro::Task<bool> saving = store_.saveChange(records_, std::move(change), rewriteSoon);
   co_await saving;
   if (!alive.expired())
     notify();
@@ -150,7 +153,7 @@ QCoro::Task<HistoryAudioDeletionResult> DefaultHistoryController::deleteManagedA
 
 QCoro::Task<HistoryRecord> DefaultHistoryController::insert(HistoryRecord record) {
   records_.prepend(record);
-  co_await persist();
+  co_await persist(HistoryChange::put(record));
   co_return record;
 }
 
@@ -161,7 +164,18 @@ QCoro::Task<std::optional<HistoryRecord>> DefaultHistoryController::update(
     co_return std::nullopt;
   HistoryRecord updated = change(records_[index]);
   records_[index] = updated;
-  co_await persist();
+  co_await persist(HistoryChange::put(updated));
+  co_return updated;
+}
+
+QCoro::Task<std::optional<HistoryRecord>> DefaultHistoryController::updateUploadProgress(
+    QString id, std::function<HistoryRecord(const HistoryRecord&)> change) {
+  const qsizetype index = indexOf(id);
+  if (index < 0)
+    co_return std::nullopt;
+  HistoryRecord updated = change(records_[index]);
+  records_[index] = updated;
+  co_await persist(HistoryChange::put(updated), false, false);
   co_return updated;
 }
 
@@ -177,7 +191,7 @@ QCoro::Task<bool> DefaultHistoryController::remove(QString id) {
     latestRecordId_.reset();
     latest_ = Shared<SpeechTextEnvelope>();
   }
-  co_await persist();
+  co_await persist(HistoryChange::remove(id));
   co_return true;
 }
 
@@ -191,7 +205,7 @@ QCoro::Task<bool> DefaultHistoryController::recordUserEdit(std::optional<Duratio
   if (!edited)
     co_return false;
   records_[index] = std::move(*edited);
-  co_await persist();
+  co_await persist(HistoryChange::put(records_[index]));
   co_return true;
 }
 
@@ -201,7 +215,7 @@ QCoro::Task<void> DefaultHistoryController::clear() {
   selected_.reset();
   latestRecordId_.reset();
   latest_ = Shared<SpeechTextEnvelope>();
-  co_await persist();
+  co_await persist(HistoryChange::clear());
 }
 
 void DefaultHistoryController::setProgress(const QString& id,

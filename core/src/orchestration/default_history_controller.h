@@ -68,6 +68,11 @@ class DefaultHistoryController final : public HistoryController {
   // Replaces the record with `change(record)`; none when there is no such record.
   QCoro::Task<std::optional<HistoryRecord>> update(
       QString id, std::function<HistoryRecord(const HistoryRecord&)> change) override;
+  // The same for a change of the record's upload progress alone, which the upload queue makes
+  // at every step: saved to the journal as any change, but the file is rewritten only now and
+  // then, and the home page's totals (which no progress changes) are not counted again.
+  QCoro::Task<std::optional<HistoryRecord>> updateUploadProgress(
+      QString id, std::function<HistoryRecord(const HistoryRecord&)> change);
   // Stores or (with none) removes a running meeting's progress; nothing is written.
   void setProgress(const QString& id, std::optional<MeetingTranscriptionProgress> progress);
   void clearProgress(const QString& id) { setProgress(id, std::nullopt); }
@@ -86,8 +91,9 @@ class DefaultHistoryController final : public HistoryController {
   QCoro::Task<void> dispose() override;
 
  private:
-  // Recomputes the metrics, queues a save of the list as it is now, and signals once written.
-  QCoro::Task<void> persist();
+  // Recomputes the metrics, saves `change` (the list as it is now), and signals once saved.
+  QCoro::Task<void> persist(HistoryChange change, bool rewriteSoon = true,
+                            bool metricsChanged = true);
   void updateMetrics();
   void notify();
   qsizetype indexOf(const QString& id) const;

@@ -71,7 +71,7 @@ QCoro::Task<void> HistoryUploadRecords::update(QString id, ProgressChange change
     change(changed.upload);
     return changed;
   };
-  auto write = history_.update(id, std::move(apply));
+  auto write = history_.updateUploadProgress(id, std::move(apply));
   // The list holds the change at once (the write follows): the view takes it over now, so a
   // read during the write still finds the queue's own view.
   if (const std::optional<HistoryRecord> changed = history_.record(id)) {

@@ -2,6 +2,7 @@
 
 #include <QFile>
 
+#include "core/src/history/history_journal.h"
 #include "core/src/meeting/meeting_minutes_generation_options.h"
 #include "core/src/meeting/meeting_recording.h"
 #include "core/src/orchestration/default_history_controller.h"
@@ -52,11 +53,19 @@ class HistoryControllerTest : public ::testing::Test {
     events = 0;
   }
 
+  // What a start would load now: the file with the journal beside it replayed over it. The
+  // journal is read first: a rewrite finishing in between only makes the file newer, and the
+  // replay of changes it holds already changes nothing.
   QList<HistoryRecord> onDisk() const {
-    QFile file(paths.appDataDir() + QStringLiteral("/history.json"));
-    if (!file.open(QIODevice::ReadOnly))
-      return {};
-    return HistoryStore::decode(file.readAll());
+    const QString path = paths.appDataDir() + QStringLiteral("/history.json");
+    const QList<HistoryChange> journal =
+        HistoryJournal::read(HistoryJournal::pathFor(path)).changes;
+    QList<HistoryRecord> records;
+    QFile file(path);
+    if (file.open(QIODevice::ReadOnly))
+      records = HistoryStore::decode(file.readAll());
+    applyHistoryChanges(records, journal);
+    return records;
   }
 
   void writeFile(const QByteArray& bytes) {

@@ -1,0 +1,75 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <deque>
+#include <optional>
+
+#include "core/src/history/history_change.h"
+#include "core/src/util/file_io_exception.h"
+
+namespace orvane {
+
+// What a journal file held: its changes up to the first entry that does not check out, and how
+// many bytes those take.
+struct HistoryJournalContents {
+  QList<HistoryChange> changes;
+  qint64 validBytes = 0;
+};
+
+// "history.json.journal" beside "history.json": the changes made to the list since the file was
+// last rewritten. A change is appended and flushed to the device before it counts as saved, so
+// saving one costs its own bytes, not a rewrite of the whole history; the rewrite follows in the
+// background, and once the file holds a change its entry is dropped. A start replays what is
+// left over the file.
+//
+// An entry is a header line "<put|remove|clear> <length> <SHA-256 of the payload, hex>", the
+// payload (put: the record as the history file writes it; remove: the id; clear: nothing) and a
+// line break. Reading stops at the first entry that does not check out: an append cut off by a
+// kill or a crash loses only itself, and the history file is never touched by the journal.
+//
+// Blocking and not thread-safe: one caller at a time (the store's journal queue).
+class HistoryJournal {
+ public:
+  explicit HistoryJournal(QString path);
+  HistoryJournal(const HistoryJournal&) = delete;
+  HistoryJournal& operator=(const HistoryJournal&) = delete;
+  ~HistoryJournal();
+
+  // historyPath + ".journal".
+  static QString pathFor(const QString& historyPath);
+  // The journal at `path`; nothing for a missing or unreadable file.
+  static HistoryJournalContents read(const QString& path);
+  // One change as an entry of the file.
+  static QByteArray entry(const HistoryChange& change);
+
+  // What a start found in the file: the entries are kept (any rewrite drops them, as the list
+  // it writes holds them), and anything after `validBytes` (a torn entry) is cut off before the
+  // next append.
+  void adoptExisting(qint64 validBytes);
+  // Appends one entry, change number `sequence`, and flushes it to the device.
+  std::optional<FileIoException> append(qint64 sequence, const QByteArray& entry);
+  // Drops the entries of changes up to number `written`, which the history file now holds: the
+  // journal is removed when none is left, else replaced atomically by the rest.
+  std::optional<FileIoException> dropUpTo(qint64 written);
+
+  const QString& path() const { return path_; }
+
+ private:
+  struct Entry {
+    qint64 sequence = 0;
+    QByteArray bytes;
+  };
+  std::optional<FileIoException> open();
+  void close();
+
+  QString path_;
+  int fd_ = -1;
+  qint64 validBytes_ = 0;  // bytes of the file that hold whole entries
+  bool fileExists_ = false;
+  // Appended since the journal was last emptied; earlier runs' entries count as change 0.
+  std::deque<Entry> entries_;
+};
+
+}  // namespace orvane
