@@ -28,9 +28,10 @@ using engine::EncodableValue;
 using orvane::testing::PrivatePulseServer;
 using orvane::testing::runEventsUntil;
 
-// The longest the event loop may go without running: far below what a person notices, far
-// above what a healthy loop takes on a loaded machine.
-constexpr qint64 kLongestStallMs = 50;
+// The longest the event loop may go without running. A call that waited for the stopped server
+// would block for at least the probe's answer bound; a healthy loop, even on a loaded machine or
+// under the sanitizers, stays far below a third of it.
+constexpr qint64 kLongestStallMs = PulseDeviceProbe::kAnswerBound.count() / 3;
 constexpr int kGuardMs = 60000;  // a hang guard, not a timing assertion
 
 // Measures the longest time the event loop went without serving a timer of a few milliseconds.
