@@ -181,6 +181,14 @@ std::optional<QString> RoadHarness::start() {
   environment.insert(QStringLiteral("PULSE_SERVER"), QString::fromUtf8(pulse_.serverAddress()));
   if (setup_.provider == QStringLiteral("localZEPHNative"))
     environment.insert(QStringLiteral("LUMETH_ZEPH_MODEL_DIR"), zephTestModelDir());
+  if (setup_.firstRun) {
+    // What is on screen when (slower builds show the main window before its sheet) is read
+    // from the widgets' accessible names, as an assistive technology reads them.
+    accessibility_ = std::make_unique<testing::AccessibilityBus>(bus_.environment());
+    if (!accessibility_->running())
+      return accessibility_->failure();
+    environment = testing::AccessibilityBus::publishing(environment);
+  }
   program_.setProcessEnvironment(environment);
   program_.setProcessChannelMode(QProcess::SeparateChannels);
   program_.setStandardOutputFile(QProcess::nullDevice());
@@ -188,6 +196,17 @@ std::optional<QString> RoadHarness::start() {
   if (!program_.waitForStarted(kProgramGuardMs))
     return QStringLiteral("Orvane did not start: ") + program_.errorString();
   return std::nullopt;
+}
+
+bool RoadHarness::waitForAccessibleName(const QString& name) {
+  if (!accessibility_)
+    return false;
+  QStringList names;
+  pollUntil([&] {
+    names = accessibility_->names(program_.processId());
+    return names.contains(name) || program_.state() == QProcess::NotRunning;
+  });
+  return names.contains(name);
 }
 
 std::optional<testing::ProgramWindow> RoadHarness::windowOfSize(QSize size) {

@@ -13,6 +13,7 @@
 #include "core/src/history/history_record.h"
 #include "tests/bridge/audio/pcm_feeder.h"
 #include "tests/platform/os/x11/paste_target_process.h"
+#include "tests/support/dbus/accessibility_bus.h"
 #include "tests/support/private_pulse_server.h"
 #include "tests/support/private_session_bus.h"
 #include "tests/support/program_home.h"
@@ -117,6 +118,10 @@ class RoadHarness {
     return testing::waitForMainWindow(windows_, program_);
   }
 
+  // Whether some widget of the program publishes the accessible name `name` (first run only: a
+  // new user's program publishes its widgets on the accessibility bus), polled until it does.
+  bool waitForAccessibleName(const QString& name);
+
   // Ends the program with SIGTERM; its exit code, none when it did not end normally.
   std::optional<int> terminate();
   // What the program logged so far.
@@ -138,6 +143,7 @@ class RoadHarness {
   RoadSetup setup_;
   testing::PrivateSessionBus bus_;
   testing::PrivatePulseServer pulse_;
+  std::unique_ptr<testing::AccessibilityBus> accessibility_;
   std::unique_ptr<PcmFeeder> microphone_;
   std::unique_ptr<platform::testing::TonePlayer> tone_;
   LoopbackService service_;

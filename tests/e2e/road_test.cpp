@@ -325,6 +325,9 @@ TEST_F(RoadTest, AFirstRunSignsInThroughTheGuideAndDictatesInTheCloud) {
   const auto main = harness->shownMainWindow();
   ASSERT_TRUE(main) << harness->log().toStdString();
   ASSERT_TRUE(orvane::testing::activateWindow(main->id));
+  ASSERT_TRUE(harness->waitForAccessibleName(QStringLiteral("Send code")))
+      << "the sign-in sheet did not show\n"
+      << harness->log().toStdString();
   harness->screenshot(QStringLiteral("first-run-sign-in"));
   ASSERT_TRUE(pressKeys({QStringLiteral("Tab")}));
   ASSERT_TRUE(typeText(kPhoneNumber));
