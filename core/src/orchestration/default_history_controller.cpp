@@ -159,23 +159,22 @@ QCoro::Task<HistoryRecord> DefaultHistoryController::insert(HistoryRecord record
 
 QCoro::Task<std::optional<HistoryRecord>> DefaultHistoryController::update(
     QString id, std::function<HistoryRecord(const HistoryRecord&)> change) {
-  const qsizetype index = indexOf(id);
-  if (index < 0)
-    co_return std::nullopt;
-  HistoryRecord updated = change(records_[index]);
-  records_[index] = updated;
-  co_await persist(HistoryChange::put(updated));
-  co_return updated;
+  return replace(std::move(id), std::move(change), true);
 }
 
 QCoro::Task<std::optional<HistoryRecord>> DefaultHistoryController::updateUploadProgress(
     QString id, std::function<HistoryRecord(const HistoryRecord&)> change) {
+  return replace(std::move(id), std::move(change), false);
+}
+
+QCoro::Task<std::optional<HistoryRecord>> DefaultHistoryController::replace(
+    QString id, std::function<HistoryRecord(const HistoryRecord&)> change, bool countsAgain) {
   const qsizetype index = indexOf(id);
   if (index < 0)
     co_return std::nullopt;
   HistoryRecord updated = change(records_[index]);
   records_[index] = updated;
-  co_await persist(HistoryChange::put(updated), false, false);
+  co_await persist(HistoryChange::put(updated), countsAgain, countsAgain);
   co_return updated;
 }
 

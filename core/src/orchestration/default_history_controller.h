@@ -94,6 +94,10 @@ class DefaultHistoryController final : public HistoryController {
   // Recomputes the metrics, saves `change` (the list as it is now), and signals once saved.
   QCoro::Task<void> persist(HistoryChange change, bool rewriteSoon = true,
                             bool metricsChanged = true);
+  // Replaces the record with `change(record)`; `countsAgain`: the file is rewritten soon and the
+  // home page's totals are counted again (not for upload progress alone).
+  QCoro::Task<std::optional<HistoryRecord>> replace(
+      QString id, std::function<HistoryRecord(const HistoryRecord&)> change, bool countsAgain);
   void updateMetrics();
   void notify();
   qsizetype indexOf(const QString& id) const;
