@@ -5,25 +5,25 @@
 ORVANE_SERVICE_PIDS=()
 
 if [ -z "${DISPLAY:-}" ]; then
-  for n in $(seq 90 99); do
-    if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then
-      Xvfb ":$n" -screen 0 1920x1080x24 -nolisten tcp -noreset >/dev/null 2>&1 &
-      ORVANE_SERVICE_PIDS+=($!)
-      export DISPLAY=":$n"
-      for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$n" ] && break; sleep 0.1; done
-      # A tray host on our own X server, so tray icons have somewhere to go; ready once its
-      # window exists.
-      if command -v trayer >/dev/null 2>&1; then
-        trayer --edge top --align right --widthtype request --height 32 >/dev/null 2>&1 &
-        ORVANE_SERVICE_PIDS+=($!)
-        for _ in $(seq 100); do
-          xdotool search --class trayer >/dev/null 2>&1 && break
-          sleep 0.1
-        done
-      fi
-      break
-    fi
-  done
+  # The server picks a free display number itself and names it once it listens: several test
+  # runs started at once (the sanitizer run's shards) never race for one number.
+  ORVANE_DISPLAY_FILE=$(mktemp /tmp/orvane-display-XXXXXX)
+  Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp -noreset 3>"$ORVANE_DISPLAY_FILE" \
+    >/dev/null 2>&1 &
+  ORVANE_SERVICE_PIDS+=($!)
+  for _ in $(seq 100); do [ -s "$ORVANE_DISPLAY_FILE" ] && break; sleep 0.1; done
+  export DISPLAY=":$(head -n1 "$ORVANE_DISPLAY_FILE")"
+  rm -f "$ORVANE_DISPLAY_FILE"
+  # A tray host on our own X server, so tray icons have somewhere to go; ready once its window
+  # exists.
+  if command -v trayer >/dev/null 2>&1; then
+    trayer --edge top --align right --widthtype request --height 32 >/dev/null 2>&1 &
+    ORVANE_SERVICE_PIDS+=($!)
+    for _ in $(seq 100); do
+      xdotool search --class trayer >/dev/null 2>&1 && break
+      sleep 0.1
+    done
+  fi
 fi
 
 if [ -z "${DBUS_SESSION_BUS_ADDRESS:-}" ]; then

@@ -37,8 +37,10 @@ constexpr const char* kMeetingKey = "m";
 constexpr int kRecordingTailMs = 350;
 // Seconds of tone the computer plays during the meeting.
 constexpr int kToneSeconds = 30;
-// How long the meeting lasts: over the five seconds a meeting must have to be kept.
-constexpr qint64 kMeetingMs = 6500;
+// How long the meeting lasts from its overlay on: over the five seconds a meeting must have to
+// be kept, with room for a loaded machine (a sanitizer build among other tests) that starts the
+// capture a second or more after the overlay shows.
+constexpr qint64 kMeetingMs = 8000;
 // Audio the double must have received before a silent run is stopped: one second.
 constexpr qint64 kSilentRunBytes = 32000;
 // The windows of a first run.
@@ -254,9 +256,9 @@ TEST_F(RoadTest, AMeetingRecordsBothSourcesAndKeepsTheServicesTranscript) {
   if (HasFatalFailure() || IsSkipped())
     return;
   harness->chord(kMeetingModifier, kMeetingKey);
+  ASSERT_TRUE(harness->waitForOverlayShown()) << harness->log().toStdString();
   QElapsedTimer meetingTime;
   meetingTime.start();
-  ASSERT_TRUE(harness->waitForOverlayShown()) << harness->log().toStdString();
   ASSERT_TRUE(harness->playTone(kToneSeconds));
   ASSERT_TRUE(harness->speak());
   pollUntil([&] { return meetingTime.hasExpired(kMeetingMs); });

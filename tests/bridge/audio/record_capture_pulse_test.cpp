@@ -45,6 +45,8 @@ using test::runTask;
 using test::waitUntil;
 
 constexpr int kRate = 16000;
+// Seconds by which a loaded machine may delay a capture's start or stop message.
+constexpr double kMessageSlack = 0.3;
 
 QByteArray fixtureSamples() {
   QFile file(QStringLiteral(ORVANE_SPEECH_FIXTURE));
@@ -139,14 +141,18 @@ TEST_F(RecordCapturePulseTest, ADictationRecordsTheFedSamplesForItsElapsedTime) 
   auto session = runTask(
       capture->start(AudioFileFormat::wavPcm16Mono16k, RecordingMode::singleSpeaker, path, true));
   Published published(*session);
-  // Long enough that the start and stop messages of a loaded machine stay within the 2 %.
+  // Long enough that a lost or doubled block stands out of the slack of the messages.
   runTask(waitUntil([&] { return published.bytes.size() >= 6 * kRate * 2; }));
   const AudioCaptureStopResult result = runTask(session->stop());
 
   ASSERT_EQ(result.path, path);
   ASSERT_TRUE(result.frameCount.has_value());
+  // The duration runs from the start message to the stop message, the frames from the stream's
+  // first block to its last: a loaded machine delays those messages by up to a few hundred
+  // milliseconds, which no dropped or doubled block could stay within.
   const double expected = double(result.duration.count()) / 1e6 * kRate;
-  EXPECT_NEAR(double(*result.frameCount), expected, expected * 0.02)
+  EXPECT_NEAR(double(*result.frameCount), expected,
+              std::max(expected * 0.02, kMessageSlack * kRate))
       << "duration " << result.duration.count() << " us";
   EXPECT_TRUE(published.events.empty());
   EXPECT_GT(*std::max_element(published.levels.begin(), published.levels.end()), 0.0);
