@@ -83,6 +83,10 @@ export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 if [ "$whole" = 1 ]; then
   SHARDS=${ORVANE_SANITIZE_SHARDS:-3}
   SHARD_JOBS=$(((JOBS + SHARDS - 1) / SHARDS))
+  # The test lists are found by running each test executable when CTest first reads them after a
+  # build; read them once here, so the shards neither write the same lists at once nor number the
+  # tests differently.
+  ctest --test-dir "$BUILD_DIR" -N >/dev/null
   pids=()
   for shard in $(seq "$SHARDS"); do
     (

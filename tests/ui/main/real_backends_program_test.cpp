@@ -41,9 +41,10 @@ using testing::ProgramWindows;
 // How long an open tray menu must stay open: an earlier build closed it at once, and a
 // recording's status line changes under it every second.
 constexpr int kMenuStaysOpenMs = 2000;
-// The first update probe is due 4 s after start; the feed must have been asked by then, with
-// room for a loaded machine.
-constexpr qint64 kFeedAskedWithinMs = 10000;
+// The first update probe is due 4 s after start and the next one 6 h later: a feed asked within
+// half a minute was asked by the first, even on a loaded machine (a sanitizer build among other
+// tests starts the program in seconds).
+constexpr qint64 kFeedAskedWithinMs = 30000;
 // Lets the first paint of a window reach the server before it is grabbed; only looked at.
 constexpr int kSettleMs = 1500;
 
