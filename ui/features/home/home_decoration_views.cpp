@@ -139,15 +139,16 @@ void Mascot::paintEvent(QPaintEvent*) {
 HeroBackdrop::HeroBackdrop(const Theme& theme, QWidget* parent) : ThemedWidget(theme, parent) {
   setObjectName(QStringLiteral("home-backdrop"));
   setAttribute(Qt::WA_TransparentForMouseEvents);
-  texture_ = QImage(theme.assetPath(QString::fromLatin1(kTextureAsset)));
   prepareTexture();
 }
 
 void HeroBackdrop::prepareTexture() {
   ++revision_;
   themedDark_ = theme().isDark();
-  themed_ = heroTextureForTheme(texture_, themedDark_);
-  layer_ = heroTextureLayer(themed_);
+  // Only the prepared layer is kept: the picture is read again on the rare change of
+  // brightness rather than held decoded for the life of the page.
+  const QImage texture(theme().assetPath(QString::fromLatin1(kTextureAsset)));
+  layer_ = heroTextureLayer(heroTextureForTheme(texture, themedDark_));
 }
 
 void HeroBackdrop::themeChanged() {

@@ -88,10 +88,6 @@ class HeroBackdrop : public ThemedWidget {
 
   explicit HeroBackdrop(const Theme& theme, QWidget* parent = nullptr);
 
-  // The picture as decoded (null when it could not be read).
-  const QImage& texture() const { return texture_; }
-  // The picture as this theme draws it.
-  const QImage& themedTexture() const { return themed_; }
   // Paints the part `area` (in this view's coordinates) of the backdrop at the painter's origin.
   void paintArea(QPainter& painter, const QRect& area) const;
   // Rises whenever what the backdrop paints changes (theme, size).
@@ -105,8 +101,7 @@ class HeroBackdrop : public ThemedWidget {
  private:
   void prepareTexture();
 
-  QImage texture_;
-  QImage themed_;
+  // The picture as this theme draws it, at its laid-out size and masked.
   QImage layer_;
   bool themedDark_ = false;
   quint64 revision_ = 0;
