@@ -1,6 +1,10 @@
 #include "core/src/orchestration/default_history_controller.h"
 
+#include <QCoroFuture>
+#include <QtConcurrent/QtConcurrentRun>
+
 #include "core/src/meeting/meeting_history_record.h"
+#include "core/src/util/detach.h"
 #include "core/src/util/freed_memory.h"
 #include "core/src/util/logger.h"
 #include "core/src/util/unsupported_operation_exception.h"
@@ -84,6 +88,7 @@ void DefaultHistoryController::updateMetrics() {
 QCoro::Task<void> DefaultHistoryController::persist(HistoryChange change, bool rewriteSoon,
                                                     bool metricsChanged) {
   const std::weak_ptr<const bool> alive = alive_;
+  spare_.reset();  // made from a list that is no more
   if (metricsChanged)
     updateMetrics();
   if (!loaded_) {
@@ -152,7 +157,13 @@ QCoro::Task<HistoryAudioDeletionResult> DefaultHistoryController::deleteManagedA
 }
 
 QCoro::Task<HistoryRecord> DefaultHistoryController::insert(HistoryRecord record) {
-  records_.prepend(record);
+  if (insertPrepared()) {
+    QList<HistoryRecord> next = std::move(spare_->list);
+    next.first() = record;  // the copy is this list's own: no copy again
+    records_ = std::move(next);
+  } else {
+    records_.prepend(record);
+  }
   co_await persist(HistoryChange::put(record));
   co_return record;
 }
@@ -265,6 +276,33 @@ QCoro::Task<void> DefaultHistoryController::insertFailedVoiceInput(QString audio
                                                                    Instant createdAt,
                                                                    QString failure) {
   co_await insert(failedDictationRecord(audioPath, durationSeconds, createdAt, failure));
+}
+
+void DefaultHistoryController::prepareInsert() {
+  if (!loaded_ || preparing_ || records_.size() < kPreparedInsertMinimum || insertPrepared())
+    return;
+  detach(prepareCopy(), kLog, QStringLiteral("history insert preparation"));
+}
+
+QCoro::Task<void> DefaultHistoryController::prepareCopy() {
+  const std::weak_ptr<const bool> alive = alive_;
+  preparing_ = true;
+  spare_.reset();
+  QList<HistoryRecord> source = records_;
+  // The records are only read there, and a shared list is never changed in place.
+  QFuture<QList<HistoryRecord>> copying = QtConcurrent::run([source] {
+    QList<HistoryRecord> list;
+    list.reserve(source.size() + 1);
+    list.emplaceBack();
+    list.append(source);
+    return list;
+  });
+  QList<HistoryRecord> list = co_await copying;
+  if (alive.expired())
+    co_return;
+  preparing_ = false;
+  if (records_.isSharedWith(source))
+    spare_ = PreparedInsert{std::move(source), std::move(list)};
 }
 
 QCoro::Task<void> DefaultHistoryController::dispose() {

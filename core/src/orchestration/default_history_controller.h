@@ -88,9 +88,28 @@ class DefaultHistoryController final : public HistoryController {
       Shared<MeetingMinutesGenerationOptions> minutesDefaults) override;
   QCoro::Task<void> insertFailedVoiceInput(QString audioPath, double durationSeconds,
                                            Instant createdAt, QString failure) override;
+  // The list is shared with the published state, so putting a record in front of it copies
+  // every record (milliseconds per thousand records). This makes that copy on a worker thread,
+  // with the front slot left free, and the next insert takes it as long as the list has not
+  // changed meanwhile; any other change drops it.
+  void prepareInsert() override;
+  void releasePreparedInsert() override { spare_.reset(); }
+  bool isPreparingInsert() const { return preparing_; }
+  // Whether the next insert takes a copy made ahead.
+  bool insertPrepared() const { return spare_ && records_.isSharedWith(spare_->source); }
   QCoro::Task<void> dispose() override;
 
+  // Lists shorter than this are copied at once when a record is inserted.
+  static constexpr qsizetype kPreparedInsertMinimum = 500;
+
  private:
+  // The list as it was when the copy started, and the copy: a free slot, then those records.
+  struct PreparedInsert {
+    QList<HistoryRecord> source;
+    QList<HistoryRecord> list;
+  };
+  QCoro::Task<void> prepareCopy();
+
   // Recomputes the metrics, saves `change` (the list as it is now), and signals once saved.
   QCoro::Task<void> persist(HistoryChange change, bool rewriteSoon = true,
                             bool metricsChanged = true);
@@ -117,6 +136,8 @@ class DefaultHistoryController final : public HistoryController {
   bool loaded_ = false;             // the file has been read (and backed up when needed)
   bool changedBeforeLoad_ = false;  // the list changed while the file was being read
   bool closed_ = false;
+  std::optional<PreparedInsert> spare_;
+  bool preparing_ = false;
   std::shared_ptr<const bool> alive_ = std::make_shared<const bool>(true);
 };
 

@@ -70,9 +70,13 @@ QCoro::Task<void> DefaultUploadController::stop() {
 }
 
 void DefaultUploadController::recount() {
+  // Read from the records' own progress, which is what the queue's views hold too: counting a
+  // long history must not make a view of every record (a dictation waits for this count).
   ContentUploadRunSummary counts;
-  const QList<ContentUploadRecord> all = records_.records();
-  for (const ContentUploadRecord& record : all) {
+  const SharedList<HistoryRecord> all = history_.records();
+  for (const HistoryRecord& record : all.get()) {
+    if (record.upload.audioTranscodeFailures >= ContentUploadQueue::kAudioTranscodeLimit)
+      ++counts.audioGivenUp;
     switch (record.upload.state) {
       case ContentUploadState::pending:
       case ContentUploadState::uploading:
@@ -89,7 +93,6 @@ void DefaultUploadController::recount() {
         break;
     }
   }
-  counts.audioGivenUp = ContentUploadQueue::countAudioGivenUp(all);
   if (counts == summary_.get())
     return;
   summary_ = Shared<ContentUploadRunSummary>::of(counts);

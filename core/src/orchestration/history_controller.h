@@ -76,6 +76,13 @@ class HistoryController : public QObject {
   virtual QCoro::Task<std::optional<HistoryRecord>> update(
       QString id, std::function<HistoryRecord(const HistoryRecord&)> change) = 0;
 
+  // A recording has started, and a record will probably be inserted once it ends: the
+  // controller may prepare for that insertion ahead, so that saving it (which a dictation's
+  // paste waits for) costs the same whatever the history's length. Released when the recording
+  // ended without one.
+  virtual void prepareInsert() {}
+  virtual void releasePreparedInsert() {}
+
   virtual QCoro::Task<void> dispose() = 0;
 
  signals:

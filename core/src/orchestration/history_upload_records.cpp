@@ -8,7 +8,7 @@ HistoryUploadRecords::HistoryUploadRecords(DefaultHistoryController& history,
                                            std::optional<Instant> charCountWatermark)
     : history_(history), watermark_(charCountWatermark) {}
 
-ContentUploadRecord HistoryUploadRecords::adapt(const HistoryRecord& record) const {
+ContentUploadRecord HistoryUploadRecords::adapt(const HistoryRecord& record, bool keep) const {
   const auto cached = cache_.find(record.id);
   if (cached != cache_.end() && cached->upload == record.upload) {
     cached->rawTranscript = record.rawTranscript;
@@ -31,7 +31,8 @@ ContentUploadRecord HistoryUploadRecords::adapt(const HistoryRecord& record) con
   const bool hasItem = !record.upload.serverItemID.value_or(QString()).isEmpty();
   view.charCountConvention =
       ContentCharCountMigration::conventionFor(record.createdAt, hasItem, watermark_);
-  cache_.insert(record.id, view);
+  if (keep)
+    cache_.insert(record.id, view);
   return view;
 }
 
@@ -40,7 +41,7 @@ QList<ContentUploadRecord> HistoryUploadRecords::records() const {
   const SharedList<HistoryRecord> all = history_.records();
   out.reserve(all.size());
   for (const HistoryRecord& record : all.get())
-    out.append(adapt(record));
+    out.append(adapt(record, false));
   return out;
 }
 

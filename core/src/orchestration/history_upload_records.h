@@ -17,7 +17,8 @@ class DefaultHistoryController;
 // character-count convention is fixed when the view is made (a record whose content item
 // already exists keeps counting code points), and it is made afresh only when someone other
 // than the queue has replaced the record's upload progress (a user edit re-queues it). Changes
-// go to the history controller, which writes "history.json".
+// go to the history controller, which writes "history.json". Only the views of records the
+// queue has worked on are kept: the view of any other record is the same kept or made afresh.
 class HistoryUploadRecords final : public ContentUploadRecords {
  public:
   // `history` must outlive the adapter.
@@ -33,7 +34,9 @@ class HistoryUploadRecords final : public ContentUploadRecords {
   std::optional<ContentUploadRecord> forget(const QString& id);
 
  private:
-  ContentUploadRecord adapt(const HistoryRecord& record) const;
+  // `keep`: the view is kept from now on (the queue works on the record); a view only read is
+  // made afresh each time, so that a long history is not held a second time as views.
+  ContentUploadRecord adapt(const HistoryRecord& record, bool keep = true) const;
 
   DefaultHistoryController& history_;
   std::optional<Instant> watermark_;

@@ -25,6 +25,11 @@ QCoro::Task<void> RecordingHostServices::refreshPermissions() {
 void RecordingHostServices::setRecorderState(RecorderState state) {
   if (c_.state()->recorderState == state)
     return;
+  // A recording ends with a record (or none, when it goes back to idle without one).
+  if (std::holds_alternative<RecorderRecording>(state))
+    c_.history->prepareInsert();
+  else if (std::holds_alternative<RecorderIdle>(state))
+    c_.history->releasePreparedInsert();
   c_.publish([&](OrvaneCoordinatorState& s) { s.recorderState = std::move(state); });
 }
 

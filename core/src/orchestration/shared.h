@@ -54,6 +54,10 @@ class SharedList {
 
   bool isSet() const { return items_ != nullptr; }
   qsizetype size() const { return size_; }
+  // The element at `index`, kept alive by the list it belongs to: no copy of the element.
+  std::shared_ptr<const T> share(qsizetype index) const {
+    return std::shared_ptr<const T>(items_, &items_->at(index));
+  }
   bool isEmpty() const { return size_ == 0; }
   // The list; empty when unset. Instantiated only where T is complete.
   const QList<T>& get() const {

@@ -213,14 +213,17 @@ const QList<HistoryItem>& HistoryPage::feedItems() {
   const AppL10n l10n = context_.l10n();
   const StoredErrorLookup lookup = [&l10n](const QString& text) { return l10n.string(text); };
   QList<HistoryItem> items;
-  const QList<HistoryRecord>& history = context_.coordinatorState().state()->history.get();
+  const QList<HistoryRecord>& history = feedHistory_.get();
   const QList<AgentAnswer> answers = context_.coordinator().answerController().answers();
   items.reserve(history.size() + answers.size());
-  for (const HistoryRecord& record : history) {
+  for (qsizetype i = 0; i < history.size(); ++i) {
+    const HistoryRecord& record = history[i];
+    // Records are shared with the published history, not copied: a long history would
+    // otherwise be held twice.
     if (hasUnresolvedErrors(record, lookup))
       items.append(HistoryItem::ofRecord(withResolvedErrors(record, lookup)));
     else
-      items.append(HistoryItem::ofRecord(record));
+      items.append(HistoryItem::ofRecord(feedHistory_.share(i)));
   }
   for (const AgentAnswer& answer : answers)
     items.append(HistoryItem::ofAnswer(answer));

@@ -10,6 +10,7 @@
 #include "tests/support/fake_clock.h"
 #include "tests/support/qt_printers.h"
 #include "tests/support/run_task.h"
+#include "tests/support/wait_until.h"
 
 namespace orvane {
 namespace {
@@ -92,6 +93,58 @@ TEST_F(HistoryControllerTest, InsertShowsAtOnceAndSignalsAfterTheWrite) {
   ASSERT_EQ(written.size(), 2);
   EXPECT_EQ(written.front().id, second.id);
   EXPECT_GT(controller->dashboardMetrics()->words, 0);
+}
+
+// A long history's insert takes the copy of the list made ahead on a worker thread, unless the
+// list changed after the copy began: the inserted list is what inserting into the list as it
+// is now gives, in memory and on disk, and a list published before is left as it was.
+TEST_F(HistoryControllerTest, APreparedInsertGivesTheListAsItIsNow) {
+  enum class Meanwhile { nothing, changeAfterTheCopy, changeDuringTheCopy, release };
+  for (const Meanwhile meanwhile : {Meanwhile::nothing, Meanwhile::changeAfterTheCopy,
+                                    Meanwhile::changeDuringTheCopy, Meanwhile::release}) {
+    SCOPED_TRACE(int(meanwhile));
+    QList<HistoryRecord> seeded;
+    for (qsizetype i = 0; i < DefaultHistoryController::kPreparedInsertMinimum; ++i)
+      seeded.append(dictation(QStringLiteral("record %1").arg(i)));
+    QFile::remove(HistoryJournal::pathFor(paths.appDataDir() + QStringLiteral("/history.json")));
+    writeFile(HistoryStore::encode(seeded));
+    start();
+    const SharedList<HistoryRecord> before = controller->records();
+
+    controller->prepareInsert();
+    const auto edit = [](const HistoryRecord& record) {
+      HistoryRecord edited = record;
+      edited.summary = QStringLiteral("edited");
+      return edited;
+    };
+    if (meanwhile == Meanwhile::changeDuringTheCopy) {
+      runTask(controller->update(seeded[3].id, edit));
+      seeded[3].summary = QStringLiteral("edited");
+    }
+    runTask(waitUntil([&] { return !controller->isPreparingInsert(); }));
+    EXPECT_EQ(controller->insertPrepared(), meanwhile != Meanwhile::changeDuringTheCopy);
+    if (meanwhile == Meanwhile::changeAfterTheCopy) {
+      runTask(controller->update(seeded[3].id, edit));
+      seeded[3].summary = QStringLiteral("edited");
+      EXPECT_FALSE(controller->insertPrepared());
+    }
+    if (meanwhile == Meanwhile::release) {
+      controller->releasePreparedInsert();
+      EXPECT_FALSE(controller->insertPrepared());
+    }
+
+    const HistoryRecord added = runTask(controller->insert(dictation(QStringLiteral("new"))));
+    QList<HistoryRecord> expected = seeded;
+    expected.prepend(added);
+    EXPECT_EQ(controller->records().get(), expected);
+    EXPECT_EQ(onDisk(), expected);
+    EXPECT_EQ(before.size(), DefaultHistoryController::kPreparedInsertMinimum);
+    EXPECT_EQ(before.get().front().id, seeded.front().id);
+    EXPECT_FALSE(controller->insertPrepared());
+    runTask(store->drained());
+    controller.reset();
+    store.reset();
+  }
 }
 
 TEST_F(HistoryControllerTest, RemoveClearsSelectionAndLatestResultAndIgnoresUnknownIds) {
