@@ -143,9 +143,11 @@ TEST_F(StartupSequenceTest, AnUnreadableHistorySkipsTheRecordingSweep) {
   runTask(waitUntil([&] { return !QFile::exists(staleUpload); }));
   EXPECT_TRUE(QFile::exists(strayDictation));
   EXPECT_TRUE(QFile::exists(meetingAudio));
-  EXPECT_TRUE(log.lines().contains(QStringLiteral(
+  const QString skipped = QStringLiteral(
       "[INFO] orvane.orchestration: Lumeth RecordingSweep skipped: the history could not be "
-      "read at this start")));
+      "read at this start");
+  runTask(waitUntil([&] { return log.lines().contains(skipped); }));
+  EXPECT_TRUE(log.lines().contains(skipped)) << log.lines().join(u'\n').toStdString();
 
   // The first run is decided without the history: signed in and never onboarded, onboarding
   // shows from its start.
