@@ -28,6 +28,16 @@ class NoRewrites final : public HistoryRewriteGuard {
   void afterRewrite(bool) override {}
 };
 
+// Lets the first rewrite through and holds every later one, as a process killed after its first.
+class FirstRewriteOnly final : public HistoryRewriteGuard {
+ public:
+  QCoro::Task<bool> beforeRewrite() override { co_return rewrites_++ == 0; }
+  void afterRewrite(bool) override {}
+
+ private:
+  int rewrites_ = 0;
+};
+
 HistoryRecord record(const char* id, const char* text) {
   HistoryRecord made = test::dictation(QString::fromLatin1(id));
   made.optimizedText = QString::fromUtf8(text);
@@ -93,6 +103,22 @@ TEST_F(HistoryJournalTest, TheRewriteEmptiesTheJournal) {
   EXPECT_EQ(test::readFile(historyPath()), HistoryStore::encode({kB, kA}));
   EXPECT_EQ(test::namesIn(root_.path()), QStringList{QStringLiteral("history.json")});
   EXPECT_EQ(test::modeOf(historyPath()), 0600);
+}
+
+// Two changes saved at once: the rewrite started for the first holds only the list it was given,
+// so it empties the journal of that change alone, and the second stays there until a rewrite
+// holds it.
+TEST_F(HistoryJournalTest, ARewriteEmptiesTheJournalOnlyOfTheChangesItsListHolds) {
+  HistoryStore store = makeStore();
+  runTask(store.load());
+  store.setRewriteGuard(std::make_shared<FirstRewriteOnly>());
+  QCoro::Task<bool> first = store.saveChange({kA}, HistoryChange::put(kA));
+  QCoro::Task<bool> second = store.saveChange({kB, kA}, HistoryChange::put(kB));
+  EXPECT_TRUE(runTask(std::move(first)));
+  EXPECT_TRUE(runTask(std::move(second)));
+  runTask(store.drained());
+
+  EXPECT_EQ(loadAfresh(), (QList<HistoryRecord>{kB, kA}));
 }
 
 // Changes that are rewritten only now and then (upload progress) are in the journal at once.
