@@ -325,8 +325,7 @@ std::shared_ptr<HistoryStore::PendingWrite> HistoryStore::queueRewrite(
     }
   } else {
     // An idle queue starts the job at once.
-    write =
-        std::make_shared<PendingWrite>(PendingWrite{std::move(records), nullptr, holds});
+    write = std::make_shared<PendingWrite>(PendingWrite{std::move(records), nullptr, holds});
     state->pending = write;
     writes_.enqueue([state, write] { return rewrite(state, write); });
   }
