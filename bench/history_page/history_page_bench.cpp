@@ -12,12 +12,12 @@
 
 #include "bench/common/widget_bench_main.h"
 #include "tests/support/ui/fake_app_context.h"
-#include "ui/app/l10n/flow_l10n.h"
-#include "ui/app/theme/asset_folder.h"
-#include "ui/app/theme/theme.h"
 #include "ui/features/history/history_detail_view.h"
 #include "ui/features/history/history_feed.h"
 #include "ui/features/history/history_page.h"
+#include "ui/kit/l10n/flow_l10n.h"
+#include "ui/kit/theme/asset_folder.h"
+#include "ui/kit/theme/theme.h"
 
 namespace orvane {
 namespace {

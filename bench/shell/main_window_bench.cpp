@@ -11,9 +11,9 @@
 #include "bench/common/sample_history.h"
 #include "bench/common/widget_bench_main.h"
 #include "tests/support/ui/fake_app_context.h"
-#include "ui/app/shell/main_window_view.h"
-#include "ui/app/theme/asset_folder.h"
-#include "ui/app/theme/theme.h"
+#include "ui/kit/theme/asset_folder.h"
+#include "ui/kit/theme/theme.h"
+#include "ui/shell/main_window_view.h"
 
 namespace orvane {
 namespace {

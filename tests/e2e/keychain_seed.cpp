@@ -12,7 +12,7 @@
 #include "engine/plugins/keychain/keychain_plugin.h"
 #include "engine/src/engine.h"
 #include "tests/support/run_task.h"
-#include "ui/app/runtime/runtime_ports.h"
+#include "ui/runtime/runtime_ports.h"
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);

@@ -55,7 +55,7 @@ ui_copy_asset(${UI_FETCHED_ASSETS_DIR}/tabler/LICENSE ${ORVANE_SHARE_DIR}/symbol
 set(UI_SYMBOL_TABLE_SOURCE ${CMAKE_CURRENT_BINARY_DIR}/generated/symbol_table_data.cpp)
 file(CONFIGURE OUTPUT ${UI_SYMBOL_TABLE_SOURCE} CONTENT
 "// Generated from ui/assets/symbols/symbols.txt; do not edit.
-#include \"ui/app/theme/symbol_set.h\"
+#include \"ui/kit/theme/symbol_set.h\"
 
 #include <array>
 

@@ -1,7 +1,7 @@
-#include "ui/app/runtime/business_graph.h"
+#include "ui/runtime/business_graph.h"
 
-#include "ui/app/runtime/runtime_collaborators.h"
-#include "ui/app/runtime/session_manager_gateway.h"
+#include "ui/runtime/runtime_collaborators.h"
+#include "ui/runtime/session_manager_gateway.h"
 
 namespace orvane {
 

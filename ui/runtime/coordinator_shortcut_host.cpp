@@ -1,4 +1,4 @@
-#include "ui/app/runtime/coordinator_shortcut_host.h"
+#include "ui/runtime/coordinator_shortcut_host.h"
 
 #include "core/src/orchestration/orvane_toasts.h"
 

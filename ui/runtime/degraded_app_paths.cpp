@@ -1,4 +1,4 @@
-#include "ui/app/runtime/degraded_app_paths.h"
+#include "ui/runtime/degraded_app_paths.h"
 
 #include <QDir>
 #include <QUuid>

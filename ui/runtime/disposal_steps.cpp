@@ -1,4 +1,4 @@
-#include "ui/app/runtime/disposal_steps.h"
+#include "ui/runtime/disposal_steps.h"
 
 #include <exception>
 

@@ -1,4 +1,4 @@
-#include "ui/app/runtime/entry_answer_sink.h"
+#include "ui/runtime/entry_answer_sink.h"
 
 #include "core/src/capture/capture_entry_controller.h"
 #include "core/src/util/clock.h"

@@ -1,4 +1,4 @@
-#include "ui/app/runtime/host_system_info.h"
+#include "ui/runtime/host_system_info.h"
 
 namespace orvane {
 

@@ -1,4 +1,4 @@
-#include "ui/app/runtime/late_fallback_sink.h"
+#include "ui/runtime/late_fallback_sink.h"
 
 namespace orvane {
 

@@ -1,10 +1,10 @@
-#include "ui/app/runtime/orvane_coordinator_api.h"
+#include "ui/runtime/orvane_coordinator_api.h"
 
 #include "core/src/history/vocabulary_term.h"
 #include "core/src/meeting/meeting_keyterm_limits.h"
 #include "core/src/orchestration/default_scene_detector.h"
 #include "core/src/orchestration/orvane_coordinator.h"
-#include "ui/app/runtime/business_graph.h"
+#include "ui/runtime/business_graph.h"
 
 namespace orvane {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/app/runtime/coordinator_api.h"
+#include "ui/kit/state/coordinator_api.h"
 
 namespace orvane {
 

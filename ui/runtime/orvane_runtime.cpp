@@ -1,4 +1,4 @@
-#include "ui/app/runtime/orvane_runtime.h"
+#include "ui/runtime/orvane_runtime.h"
 
 #include <QCoreApplication>
 
@@ -28,14 +28,14 @@
 #include "core/src/settings/ui_language_preference.h"
 #include "core/src/util/clock.h"
 #include "speech/src/native_zeph_speech_recognizer.h"
-#include "ui/app/l10n/app_l10n.h"
-#include "ui/app/runtime/business_graph.h"
-#include "ui/app/runtime/degraded_app_paths.h"
-#include "ui/app/runtime/disposal_steps.h"
-#include "ui/app/runtime/overlay_capsule.h"
-#include "ui/app/runtime/recognizer_setup.h"
-#include "ui/app/runtime/upgrade_gate_reader.h"
-#include "ui/app/shell/updater_host.h"
+#include "ui/kit/l10n/app_l10n.h"
+#include "ui/kit/state/updater_host.h"
+#include "ui/runtime/business_graph.h"
+#include "ui/runtime/degraded_app_paths.h"
+#include "ui/runtime/disposal_steps.h"
+#include "ui/runtime/overlay_capsule.h"
+#include "ui/runtime/recognizer_setup.h"
+#include "ui/runtime/upgrade_gate_reader.h"
 
 namespace orvane {
 

@@ -11,8 +11,8 @@
 #include "core/src/util/localized_message.h"
 #include "core/src/util/scheduler.h"
 #include "core/src/util/serial_queue.h"
-#include "ui/app/runtime/runtime_ports.h"
-#include "ui/app/runtime/save_text_file_result.h"
+#include "ui/kit/state/save_text_file_result.h"
+#include "ui/runtime/runtime_ports.h"
 
 namespace orvane {
 

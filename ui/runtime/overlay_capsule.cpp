@@ -1,10 +1,10 @@
-#include "ui/app/runtime/overlay_capsule.h"
+#include "ui/runtime/overlay_capsule.h"
 
 #include "bridge/src/adapters/platform_overlay.h"
 #include "core/src/settings/lumeth_appearance.h"
 #include "core/src/settings/ui_language_preference.h"
 #include "core/src/util/logger.h"
-#include "ui/app/shell/overlay_style.h"
+#include "ui/shell/overlay_style.h"
 
 namespace orvane {
 

@@ -5,7 +5,7 @@
 #include <optional>
 
 #include "engine/src/encodable_value.h"
-#include "ui/app/l10n/app_l10n.h"
+#include "ui/kit/l10n/app_l10n.h"
 
 namespace orvane {
 

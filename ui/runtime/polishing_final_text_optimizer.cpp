@@ -1,4 +1,4 @@
-#include "ui/app/runtime/polishing_final_text_optimizer.h"
+#include "ui/runtime/polishing_final_text_optimizer.h"
 
 #include "core/src/orchestration/scene_selection.h"
 #include "core/src/scenes/scene_catalog.h"

@@ -1,4 +1,4 @@
-#include "ui/app/runtime/recognizer_setup.h"
+#include "ui/runtime/recognizer_setup.h"
 
 #include "core/src/util/logger.h"
 #include "speech/src/native_zeph_speech_recognizer.h"

@@ -1,10 +1,10 @@
-#include "ui/app/runtime/runtime_app_context.h"
+#include "ui/runtime/runtime_app_context.h"
 
 #include "core/src/auth/google_auth_browser.h"
 #include "speech/src/native_zeph_speech_recognizer.h"
-#include "ui/app/runtime/orvane_coordinator_api.h"
-#include "ui/app/runtime/orvane_runtime.h"
 #include "ui/features/account/session_manager_account_session.h"
+#include "ui/runtime/orvane_coordinator_api.h"
+#include "ui/runtime/orvane_runtime.h"
 
 namespace orvane {
 

@@ -3,7 +3,7 @@
 #include <functional>
 #include <memory>
 
-#include "ui/app/runtime/app_context.h"
+#include "ui/kit/state/app_context.h"
 
 namespace orvane {
 

@@ -1,4 +1,4 @@
-#include "ui/app/runtime/runtime_collaborators.h"
+#include "ui/runtime/runtime_collaborators.h"
 
 #include <QTimeZone>
 
@@ -44,9 +44,9 @@
 #include "core/src/voice/default_voice_input_session.h"
 #include "core/src/voice/speech_text_envelope.h"
 #include "speech/src/local_voice_recognition_run.h"
-#include "ui/app/runtime/coordinator_shortcut_host.h"
-#include "ui/app/runtime/entry_answer_sink.h"
-#include "ui/app/runtime/polishing_final_text_optimizer.h"
+#include "ui/runtime/coordinator_shortcut_host.h"
+#include "ui/runtime/entry_answer_sink.h"
+#include "ui/runtime/polishing_final_text_optimizer.h"
 
 namespace orvane {
 

@@ -4,8 +4,8 @@
 
 #include "core/src/api/device_credential_source.h"
 #include "core/src/orchestration/coordinator_collaborators.h"
-#include "ui/app/runtime/business_graph.h"
-#include "ui/app/runtime/late_fallback_sink.h"
+#include "ui/runtime/business_graph.h"
+#include "ui/runtime/late_fallback_sink.h"
 
 namespace orvane {
 

@@ -1,4 +1,4 @@
-#include "ui/app/runtime/runtime_ports.h"
+#include "ui/runtime/runtime_ports.h"
 
 #include "bridge/src/adapters/channel_system_audio_recorder.h"
 #include "bridge/src/adapters/platform_app_paths.h"
@@ -21,7 +21,7 @@
 #include "core/src/ports/settings_store.h"
 #include "core/src/ports/system_audio_recorder.h"
 #include "core/src/util/unsupported_operation_exception.h"
-#include "ui/app/shell/platform_updater_host.h"
+#include "ui/shell/platform_updater_host.h"
 
 namespace orvane {
 

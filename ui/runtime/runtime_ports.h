@@ -4,7 +4,7 @@
 #include <functional>
 #include <memory>
 
-#include "ui/app/runtime/host_system_info.h"
+#include "ui/runtime/host_system_info.h"
 
 namespace orvane {
 

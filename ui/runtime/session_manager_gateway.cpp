@@ -1,4 +1,4 @@
-#include "ui/app/runtime/session_manager_gateway.h"
+#include "ui/runtime/session_manager_gateway.h"
 
 #include "core/src/auth/session_manager.h"
 #include "core/src/orchestration/account_state_label.h"

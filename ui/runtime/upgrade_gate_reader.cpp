@@ -1,4 +1,4 @@
-#include "ui/app/runtime/upgrade_gate_reader.h"
+#include "ui/runtime/upgrade_gate_reader.h"
 
 #include "core/src/api/capabilities_api.h"
 #include "core/src/api/capabilities_response.h"

@@ -1,17 +1,17 @@
-#include "ui/app/shell/app_controller.h"
+#include "ui/shell/app_controller.h"
 
 #include "core/src/settings/ui_language_preference.h"
 #include "core/src/util/detach.h"
 #include "core/src/util/logger.h"
-#include "ui/app/runtime/app_context.h"
-#include "ui/app/runtime/appearance_model.h"
-#include "ui/app/runtime/coordinator_api.h"
-#include "ui/app/runtime/ui_language_model.h"
-#include "ui/app/shell/orvane_window_controller.h"
-#include "ui/app/shell/permission_links.h"
-#include "ui/app/shell/process_terminator.h"
-#include "ui/app/shell/tray_controller.h"
-#include "ui/app/shell/updater_model.h"
+#include "ui/kit/state/app_context.h"
+#include "ui/kit/state/appearance_model.h"
+#include "ui/kit/state/coordinator_api.h"
+#include "ui/kit/state/permission_links.h"
+#include "ui/kit/state/process_terminator.h"
+#include "ui/kit/state/ui_language_model.h"
+#include "ui/kit/state/updater_model.h"
+#include "ui/shell/orvane_window_controller.h"
+#include "ui/shell/tray_controller.h"
 
 namespace orvane {
 

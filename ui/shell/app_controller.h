@@ -10,8 +10,8 @@
 #include "core/src/settings/lumeth_ui_language.h"
 #include "core/src/settings/nav_section.h"
 #include "core/src/util/shared_task.h"
-#include "ui/app/shell/tray_menu.h"
-#include "ui/app/shell/window_host.h"
+#include "ui/kit/state/tray_menu.h"
+#include "ui/shell/window_host.h"
 
 namespace orvane {
 

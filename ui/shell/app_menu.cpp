@@ -1,4 +1,4 @@
-#include "ui/app/shell/app_menu.h"
+#include "ui/shell/app_menu.h"
 
 #include "core/src/util/logger.h"
 

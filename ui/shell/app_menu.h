@@ -5,7 +5,7 @@
 
 #include "bridge/src/adapters/app_shell_values.h"
 #include "core/src/settings/lumeth_ui_language.h"
-#include "ui/app/l10n/app_l10n.h"
+#include "ui/kit/l10n/app_l10n.h"
 
 namespace orvane {
 

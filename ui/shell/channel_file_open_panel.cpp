@@ -1,4 +1,4 @@
-#include "ui/app/shell/channel_file_open_panel.h"
+#include "ui/shell/channel_file_open_panel.h"
 
 #include "engine/plugins/file_open_panel/file_open_panel_wire.h"
 

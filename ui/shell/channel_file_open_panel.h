@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/src/method_channel.h"
-#include "ui/app/shell/file_open_panel.h"
+#include "ui/kit/state/file_open_panel.h"
 
 namespace orvane {
 

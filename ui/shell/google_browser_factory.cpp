@@ -1,8 +1,8 @@
-#include "ui/app/shell/google_browser_factory.h"
+#include "ui/shell/google_browser_factory.h"
 
 #include "core/src/auth/loopback_google_browser.h"
-#include "ui/app/runtime/orvane_runtime.h"
-#include "ui/app/shell/window_host.h"
+#include "ui/runtime/orvane_runtime.h"
+#include "ui/shell/window_host.h"
 
 namespace orvane {
 

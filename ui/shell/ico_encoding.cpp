@@ -1,4 +1,4 @@
-#include "ui/app/shell/ico_encoding.h"
+#include "ui/shell/ico_encoding.h"
 
 #include <QtEndian>
 

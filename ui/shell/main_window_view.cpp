@@ -1,25 +1,25 @@
-#include "ui/app/shell/main_window_view.h"
+#include "ui/shell/main_window_view.h"
 
 #include <QPainter>
 #include <QVBoxLayout>
 
 #include "core/src/settings/nav_section_info.h"
-#include "ui/app/runtime/app_context.h"
-#include "ui/app/runtime/coordinator_state_model.h"
-#include "ui/app/runtime/ui_language_model.h"
-#include "ui/app/shell/root_pages.h"
-#include "ui/app/shell/sheet_layer.h"
-#include "ui/app/shell/sidebar_view.h"
-#include "ui/app/shell/window_drag_region.h"
-#include "ui/app/theme/motion_policy.h"
-#include "ui/app/widgets/console_page.h"
-#include "ui/app/widgets/orvane_banner.h"
-#include "ui/app/widgets/page_parts.h"
-#include "ui/app/widgets/text_block_view.h"
-#include "ui/app/widgets/toast_host.h"
 #include "ui/features/login/login_page.h"
 #include "ui/features/onboarding/onboarding_page.h"
 #include "ui/features/vocabulary/vocabulary_page.h"
+#include "ui/kit/state/app_context.h"
+#include "ui/kit/state/coordinator_state_model.h"
+#include "ui/kit/state/ui_language_model.h"
+#include "ui/kit/theme/motion_policy.h"
+#include "ui/kit/widgets/console_page.h"
+#include "ui/kit/widgets/orvane_banner.h"
+#include "ui/kit/widgets/page_parts.h"
+#include "ui/kit/widgets/sheet_layer.h"
+#include "ui/kit/widgets/text_block_view.h"
+#include "ui/kit/widgets/toast_host.h"
+#include "ui/shell/root_pages.h"
+#include "ui/shell/sidebar_view.h"
+#include "ui/shell/window_drag_region.h"
 
 namespace orvane {
 

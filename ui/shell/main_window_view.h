@@ -7,8 +7,8 @@
 #include "core/src/orchestration/toast_item.h"
 #include "core/src/settings/lumeth_ui_language.h"
 #include "core/src/settings/nav_section.h"
-#include "ui/app/shell/main_window_sheets.h"
-#include "ui/app/widgets/themed_widget.h"
+#include "ui/kit/state/main_window_sheets.h"
+#include "ui/kit/widgets/themed_widget.h"
 
 namespace orvane {
 

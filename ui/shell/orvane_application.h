@@ -5,9 +5,9 @@
 #include <functional>
 #include <memory>
 
-#include "ui/app/runtime/orvane_runtime.h"
-#include "ui/app/shell/app_menu.h"
-#include "ui/app/shell/file_open_panel.h"
+#include "ui/kit/state/file_open_panel.h"
+#include "ui/runtime/orvane_runtime.h"
+#include "ui/shell/app_menu.h"
 
 namespace orvane {
 

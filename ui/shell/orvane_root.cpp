@@ -1,4 +1,4 @@
-#include "ui/app/shell/orvane_root.h"
+#include "ui/shell/orvane_root.h"
 
 #include <QGuiApplication>
 #include <QTimer>
@@ -6,15 +6,15 @@
 
 #include "core/src/util/detach.h"
 #include "core/src/util/logger.h"
-#include "ui/app/runtime/app_context.h"
-#include "ui/app/runtime/appearance_model.h"
-#include "ui/app/runtime/coordinator_state_model.h"
-#include "ui/app/runtime/ui_language_model.h"
-#include "ui/app/shell/app_controller.h"
-#include "ui/app/shell/app_menu.h"
-#include "ui/app/shell/orvane_window_controller.h"
-#include "ui/app/shell/tray_controller.h"
-#include "ui/app/shell/updater_model.h"
+#include "ui/kit/state/app_context.h"
+#include "ui/kit/state/appearance_model.h"
+#include "ui/kit/state/coordinator_state_model.h"
+#include "ui/kit/state/ui_language_model.h"
+#include "ui/kit/state/updater_model.h"
+#include "ui/shell/app_controller.h"
+#include "ui/shell/app_menu.h"
+#include "ui/shell/orvane_window_controller.h"
+#include "ui/shell/tray_controller.h"
 
 namespace orvane {
 

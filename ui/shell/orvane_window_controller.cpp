@@ -1,4 +1,4 @@
-#include "ui/app/shell/orvane_window_controller.h"
+#include "ui/shell/orvane_window_controller.h"
 
 #include "core/src/util/detach.h"
 

@@ -3,7 +3,7 @@
 #include <QObject>
 #include <QSize>
 
-#include "ui/app/shell/window_host.h"
+#include "ui/shell/window_host.h"
 
 namespace orvane {
 

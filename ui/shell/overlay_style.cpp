@@ -1,4 +1,4 @@
-#include "ui/app/shell/overlay_style.h"
+#include "ui/shell/overlay_style.h"
 
 #include <QDate>
 #include <QDateTime>

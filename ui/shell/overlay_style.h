@@ -8,7 +8,7 @@
 #include "core/src/ports/capture_completion.h"
 #include "core/src/ports/overlay_presentation.h"
 #include "engine/src/encodable_value.h"
-#include "ui/app/l10n/app_l10n.h"
+#include "ui/kit/l10n/app_l10n.h"
 
 namespace orvane {
 

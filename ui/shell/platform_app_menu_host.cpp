@@ -1,4 +1,4 @@
-#include "ui/app/shell/platform_app_menu_host.h"
+#include "ui/shell/platform_app_menu_host.h"
 
 #include "bridge/src/adapters/platform_app_shell.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/app/shell/app_menu.h"
+#include "ui/shell/app_menu.h"
 
 namespace orvane {
 

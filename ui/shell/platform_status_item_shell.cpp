@@ -1,4 +1,4 @@
-#include "ui/app/shell/platform_status_item_shell.h"
+#include "ui/shell/platform_status_item_shell.h"
 
 #include "bridge/src/adapters/platform_app_shell.h"
 

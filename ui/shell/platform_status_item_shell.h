@@ -2,7 +2,7 @@
 
 #include <QMetaObject>
 
-#include "ui/app/shell/status_item_shell.h"
+#include "ui/shell/status_item_shell.h"
 
 namespace orvane {
 

@@ -1,4 +1,4 @@
-#include "ui/app/shell/platform_updater_host.h"
+#include "ui/shell/platform_updater_host.h"
 
 #include "bridge/src/adapters/platform_updater.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/app/shell/updater_host.h"
+#include "ui/kit/state/updater_host.h"
 
 namespace orvane {
 

@@ -1,12 +1,7 @@
-#include "ui/app/shell/root_pages.h"
+#include "ui/shell/root_pages.h"
 
 #include "core/src/util/detach.h"
 #include "core/src/util/logger.h"
-#include "ui/app/runtime/app_context.h"
-#include "ui/app/shell/app_controller.h"
-#include "ui/app/shell/main_window_view.h"
-#include "ui/app/shell/orvane_window_controller.h"
-#include "ui/app/theme/motion_policy.h"
 #include "ui/features/account/account_page.h"
 #include "ui/features/history/history_page.h"
 #include "ui/features/home/home_page.h"
@@ -15,6 +10,11 @@
 #include "ui/features/settings/settings_page.h"
 #include "ui/features/tasks/tasks_page.h"
 #include "ui/features/voice_input/voice_input_page.h"
+#include "ui/kit/state/app_context.h"
+#include "ui/kit/theme/motion_policy.h"
+#include "ui/shell/app_controller.h"
+#include "ui/shell/main_window_view.h"
+#include "ui/shell/orvane_window_controller.h"
 
 namespace orvane {
 

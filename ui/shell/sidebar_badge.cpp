@@ -1,4 +1,4 @@
-#include "ui/app/shell/sidebar_badge.h"
+#include "ui/shell/sidebar_badge.h"
 
 #include "core/src/settings/nav_section_info.h"
 

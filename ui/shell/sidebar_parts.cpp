@@ -1,4 +1,4 @@
-#include "ui/app/shell/sidebar_parts.h"
+#include "ui/shell/sidebar_parts.h"
 
 #include <QKeyEvent>
 #include <QPainter>
@@ -7,9 +7,9 @@
 #include "core/src/text/graphemes.h"
 #include "core/src/text/text_trimming.h"
 #include "core/src/util/elapsed_label.h"
-#include "ui/app/theme/motion.h"
-#include "ui/app/widgets/animated_value.h"
-#include "ui/app/widgets/console_nav_icon.h"
+#include "ui/kit/theme/motion.h"
+#include "ui/kit/widgets/animated_value.h"
+#include "ui/kit/widgets/console_nav_icon.h"
 
 namespace orvane {
 

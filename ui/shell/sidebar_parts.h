@@ -7,9 +7,9 @@
 #include "core/src/settings/lumeth_ui_language.h"
 #include "core/src/settings/nav_section.h"
 #include "core/src/util/instant.h"
-#include "ui/app/shell/sidebar_badge.h"
-#include "ui/app/widgets/color_role.h"
-#include "ui/app/widgets/hover_pressable.h"
+#include "ui/kit/widgets/color_role.h"
+#include "ui/kit/widgets/hover_pressable.h"
+#include "ui/shell/sidebar_badge.h"
 
 namespace orvane {
 

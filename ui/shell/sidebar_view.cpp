@@ -1,4 +1,4 @@
-#include "ui/app/shell/sidebar_view.h"
+#include "ui/shell/sidebar_view.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
@@ -6,17 +6,17 @@
 #include <QVBoxLayout>
 
 #include "core/src/settings/nav_section_info.h"
-#include "ui/app/runtime/app_context.h"
-#include "ui/app/runtime/appearance_model.h"
-#include "ui/app/runtime/coordinator_state_model.h"
-#include "ui/app/runtime/ui_language_model.h"
-#include "ui/app/shell/sidebar_badge.h"
-#include "ui/app/shell/sidebar_parts.h"
-#include "ui/app/shell/updater_model.h"
-#include "ui/app/widgets/brand_icon.h"
-#include "ui/app/widgets/text_block_view.h"
-#include "ui/features/account/account_model.h"
-#include "ui/features/account/avatar_model.h"
+#include "ui/kit/state/account_model.h"
+#include "ui/kit/state/app_context.h"
+#include "ui/kit/state/appearance_model.h"
+#include "ui/kit/state/avatar_model.h"
+#include "ui/kit/state/coordinator_state_model.h"
+#include "ui/kit/state/ui_language_model.h"
+#include "ui/kit/state/updater_model.h"
+#include "ui/kit/widgets/brand_icon.h"
+#include "ui/kit/widgets/text_block_view.h"
+#include "ui/shell/sidebar_badge.h"
+#include "ui/shell/sidebar_parts.h"
 
 namespace orvane {
 

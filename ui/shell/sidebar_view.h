@@ -3,7 +3,7 @@
 #include <QMap>
 
 #include "core/src/settings/nav_section.h"
-#include "ui/app/widgets/themed_widget.h"
+#include "ui/kit/widgets/themed_widget.h"
 
 class QScrollArea;
 

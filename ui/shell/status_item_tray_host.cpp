@@ -1,7 +1,7 @@
-#include "ui/app/shell/status_item_tray_host.h"
+#include "ui/shell/status_item_tray_host.h"
 
 #include "core/src/util/logger.h"
-#include "ui/app/shell/status_item_shell.h"
+#include "ui/shell/status_item_shell.h"
 
 namespace orvane {
 

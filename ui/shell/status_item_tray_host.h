@@ -6,8 +6,8 @@
 
 #include <memory>
 
-#include "ui/app/shell/status_item_shell.h"
-#include "ui/app/shell/tray_host.h"
+#include "ui/kit/state/tray_host.h"
+#include "ui/shell/status_item_shell.h"
 
 namespace orvane {
 

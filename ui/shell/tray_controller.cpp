@@ -1,6 +1,6 @@
-#include "ui/app/shell/tray_controller.h"
+#include "ui/shell/tray_controller.h"
 
-#include "ui/app/shell/tray_host.h"
+#include "ui/kit/state/tray_host.h"
 
 namespace orvane {
 

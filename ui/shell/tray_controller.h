@@ -6,7 +6,7 @@
 #include <optional>
 
 #include "core/src/util/scheduler.h"
-#include "ui/app/shell/tray_menu.h"
+#include "ui/kit/state/tray_menu.h"
 
 namespace orvane {
 

@@ -1,4 +1,4 @@
-#include "ui/app/shell/tray_icon_renderer.h"
+#include "ui/shell/tray_icon_renderer.h"
 
 #include <QFileInfo>
 #include <QImage>
@@ -7,7 +7,7 @@
 
 #include "core/src/util/atomic_file.h"
 #include "core/src/util/logger.h"
-#include "ui/app/shell/ico_encoding.h"
+#include "ui/shell/ico_encoding.h"
 
 namespace orvane {
 

@@ -7,8 +7,8 @@
 #include <QString>
 #include <optional>
 
-#include "ui/app/shell/window_host.h"
-#include "ui/app/theme/symbol_set.h"
+#include "ui/kit/theme/symbol_set.h"
+#include "ui/shell/window_host.h"
 
 namespace orvane {
 

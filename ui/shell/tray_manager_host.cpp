@@ -1,4 +1,4 @@
-#include "ui/app/shell/tray_manager_host.h"
+#include "ui/shell/tray_manager_host.h"
 
 #include "core/src/util/detach.h"
 #include "core/src/util/logger.h"

@@ -7,8 +7,8 @@
 #include "engine/src/encodable_value.h"
 #include "engine/src/event_channel.h"
 #include "engine/src/method_channel.h"
-#include "ui/app/shell/tray_host.h"
-#include "ui/app/shell/tray_icon_renderer.h"
+#include "ui/kit/state/tray_host.h"
+#include "ui/shell/tray_icon_renderer.h"
 
 namespace orvane {
 

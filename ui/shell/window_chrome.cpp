@@ -1,4 +1,4 @@
-#include "ui/app/shell/window_chrome.h"
+#include "ui/shell/window_chrome.h"
 
 #include <QHBoxLayout>
 #include <QLineF>
@@ -7,8 +7,8 @@
 
 #include "core/src/util/detach.h"
 #include "core/src/util/logger.h"
-#include "ui/app/shell/orvane_window_controller.h"
-#include "ui/app/widgets/animated_value.h"
+#include "ui/kit/widgets/animated_value.h"
+#include "ui/shell/orvane_window_controller.h"
 
 namespace orvane {
 

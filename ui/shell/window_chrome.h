@@ -9,9 +9,9 @@
 #include <functional>
 #include <optional>
 
-#include "ui/app/shell/window_drag_region.h"
-#include "ui/app/shell/window_host.h"
-#include "ui/app/widgets/hover_pressable.h"
+#include "ui/kit/widgets/hover_pressable.h"
+#include "ui/shell/window_drag_region.h"
+#include "ui/shell/window_host.h"
 
 namespace orvane {
 

@@ -1,4 +1,4 @@
-#include "ui/app/shell/window_drag_region.h"
+#include "ui/shell/window_drag_region.h"
 
 #include <QLineF>
 #include <QMouseEvent>

@@ -1,4 +1,4 @@
-#include "ui/app/shell/window_host.h"
+#include "ui/shell/window_host.h"
 
 namespace orvane {
 

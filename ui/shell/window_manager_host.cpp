@@ -1,4 +1,4 @@
-#include "ui/app/shell/window_manager_host.h"
+#include "ui/shell/window_manager_host.h"
 
 #include "engine/plugins/window_control/window_control_wire.h"
 

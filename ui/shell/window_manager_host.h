@@ -6,7 +6,7 @@
 #include "engine/src/binary_messenger.h"
 #include "engine/src/event_channel.h"
 #include "engine/src/method_channel.h"
-#include "ui/app/shell/window_host.h"
+#include "ui/shell/window_host.h"
 
 namespace orvane {
 

@@ -35,7 +35,7 @@
 #include "tests/support/required_service.h"
 #include "tests/support/run_task.h"
 #include "tests/support/wait_until.h"
-#include "ui/app/runtime/runtime_ports.h"
+#include "ui/runtime/runtime_ports.h"
 
 namespace orvane {
 namespace {

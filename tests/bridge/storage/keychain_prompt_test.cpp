@@ -13,7 +13,7 @@
 #include "tests/support/program_windows.h"
 #include "tests/support/required_service.h"
 #include "tests/support/run_task.h"
-#include "ui/app/runtime/runtime_ports.h"
+#include "ui/runtime/runtime_ports.h"
 
 namespace orvane {
 namespace {

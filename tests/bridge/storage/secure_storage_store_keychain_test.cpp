@@ -15,7 +15,7 @@
 #include "tests/support/failure_of.h"
 #include "tests/support/private_session_bus.h"
 #include "tests/support/required_service.h"
-#include "ui/app/runtime/runtime_ports.h"
+#include "ui/runtime/runtime_ports.h"
 
 namespace orvane {
 namespace {

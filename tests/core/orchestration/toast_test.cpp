@@ -4,7 +4,7 @@
 #include "core/src/orchestration/toast_center.h"
 #include "tests/support/fake_scheduler.h"
 #include "tests/support/qt_printers.h"
-#include "ui/app/l10n/app_l10n.h"
+#include "ui/kit/l10n/app_l10n.h"
 
 namespace orvane {
 namespace {

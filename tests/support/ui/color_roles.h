@@ -3,7 +3,7 @@
 #include <QColor>
 #include <utility>
 
-#include "ui/app/theme/orvane_colors.h"
+#include "ui/kit/theme/orvane_colors.h"
 
 namespace orvane::test {
 

@@ -2,7 +2,7 @@
 
 #include "tests/support/call_log.h"
 #include "tests/support/fake_answers.h"
-#include "ui/features/account/account_session.h"
+#include "ui/kit/state/account_session.h"
 
 namespace orvane::test {
 

@@ -11,9 +11,9 @@
 #include "tests/support/ui/fake_account_session.h"
 #include "tests/support/ui/fake_coordinator.h"
 #include "tests/support/ui/fake_file_actions.h"
-#include "ui/app/runtime/app_context.h"
-#include "ui/app/shell/updater_host.h"
-#include "ui/app/theme/motion_policy.h"
+#include "ui/kit/state/app_context.h"
+#include "ui/kit/state/updater_host.h"
+#include "ui/kit/theme/motion_policy.h"
 
 namespace orvane::test {
 

@@ -10,7 +10,7 @@
 #include "tests/support/fake_answers.h"
 #include "tests/support/fake_clock.h"
 #include "tests/support/fake_scheduler.h"
-#include "ui/app/runtime/coordinator_api.h"
+#include "ui/kit/state/coordinator_api.h"
 
 namespace orvane::test {
 

@@ -2,7 +2,7 @@
 
 #include <QStringList>
 
-#include "ui/app/runtime/runtime_file_actions.h"
+#include "ui/kit/state/runtime_file_actions.h"
 
 namespace orvane::test {
 

@@ -3,7 +3,7 @@
 #include <QPainter>
 #include <cmath>
 
-#include "ui/app/widgets/text_block.h"
+#include "ui/kit/widgets/text_block.h"
 
 namespace orvane::test {
 

@@ -3,7 +3,7 @@
 #include <QBoxLayout>
 #include <QGridLayout>
 
-#include "ui/app/widgets/themed_widget.h"
+#include "ui/kit/widgets/themed_widget.h"
 
 namespace orvane::test {
 

@@ -3,7 +3,7 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 
-#include "ui/app/shell/root_pages.h"
+#include "ui/shell/root_pages.h"
 
 namespace orvane::test {
 

@@ -14,7 +14,7 @@
 
 #include "tests/support/ui/fake_app_context.h"
 #include "tests/support/ui/screenshot_runner.h"
-#include "ui/app/shell/main_window_view.h"
+#include "ui/shell/main_window_view.h"
 
 namespace orvane::test {
 

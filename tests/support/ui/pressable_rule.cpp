@@ -1,6 +1,6 @@
 #include "tests/support/ui/pressable_rule.h"
 
-#include "ui/app/widgets/hover_pressable.h"
+#include "ui/kit/widgets/hover_pressable.h"
 
 namespace orvane::test {
 

@@ -9,7 +9,7 @@
 #include <QTest>
 
 #include "tests/support/ui/pressable_rule.h"
-#include "ui/app/theme/asset_folder.h"
+#include "ui/kit/theme/asset_folder.h"
 
 namespace orvane::test {
 namespace {

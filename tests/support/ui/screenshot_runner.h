@@ -8,8 +8,8 @@
 
 #include "core/src/settings/lumeth_appearance.h"
 #include "core/src/settings/lumeth_ui_language.h"
-#include "ui/app/l10n/app_l10n.h"
-#include "ui/app/theme/theme.h"
+#include "ui/kit/l10n/app_l10n.h"
+#include "ui/kit/theme/theme.h"
 
 namespace orvane::test {
 

@@ -34,10 +34,10 @@
 #include "tests/support/ui/program_main_window.h"
 #include "tests/support/ui/screenshot_runner.h"
 #include "tests/ui/main/session_manager_double.h"
-#include "ui/app/shell/main_window_view.h"
-#include "ui/app/shell/sidebar_parts.h"
-#include "ui/app/shell/sidebar_view.h"
-#include "ui/app/theme/asset_folder.h"
+#include "ui/kit/theme/asset_folder.h"
+#include "ui/shell/main_window_view.h"
+#include "ui/shell/sidebar_parts.h"
+#include "ui/shell/sidebar_view.h"
 
 namespace orvane::test {
 namespace {

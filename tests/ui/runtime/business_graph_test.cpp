@@ -34,7 +34,7 @@
 #include "tests/support/service/proxied_upload_routes.h"
 #include "tests/support/wait_until.h"
 #include "tests/support/zeph_fixtures.h"
-#include "ui/app/runtime/business_graph.h"
+#include "ui/runtime/business_graph.h"
 
 namespace orvane::test {
 namespace {

@@ -30,12 +30,12 @@
 #include "tests/support/ui/encodable_json.h"
 #include "tests/support/ui/scripted_native_side.h"
 #include "tests/support/wait_until.h"
-#include "ui/app/runtime/business_graph.h"
-#include "ui/app/runtime/coordinator_state_model.h"
-#include "ui/app/runtime/orvane_runtime.h"
-#include "ui/app/runtime/runtime_app_context.h"
-#include "ui/app/shell/updater_host.h"
-#include "ui/features/account/account_session.h"
+#include "ui/kit/state/account_session.h"
+#include "ui/kit/state/coordinator_state_model.h"
+#include "ui/kit/state/updater_host.h"
+#include "ui/runtime/business_graph.h"
+#include "ui/runtime/orvane_runtime.h"
+#include "ui/runtime/runtime_app_context.h"
 
 namespace orvane::test {
 namespace {

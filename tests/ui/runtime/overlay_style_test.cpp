@@ -5,7 +5,7 @@
 
 #include "tests/support/qt_printers.h"
 #include "tests/support/ui/encodable_json.h"
-#include "ui/app/shell/overlay_style.h"
+#include "ui/shell/overlay_style.h"
 
 namespace orvane::test {
 namespace {

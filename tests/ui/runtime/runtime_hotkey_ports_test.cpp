@@ -4,7 +4,7 @@
 #include "bridge/src/adapters/platform_hotkeys.h"
 #include "bridge/src/adapters/platform_native_shortcut_table.h"
 #include "engine/src/engine.h"
-#include "ui/app/runtime/runtime_ports.h"
+#include "ui/runtime/runtime_ports.h"
 
 namespace orvane::test {
 namespace {

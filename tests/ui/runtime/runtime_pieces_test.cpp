@@ -22,12 +22,12 @@
 #include "tests/support/service/loopback_service.h"
 #include "tests/support/wait_until.h"
 #include "tests/support/zeph_fixtures.h"
-#include "ui/app/runtime/degraded_app_paths.h"
-#include "ui/app/runtime/disposal_steps.h"
-#include "ui/app/runtime/late_fallback_sink.h"
-#include "ui/app/runtime/recognizer_setup.h"
-#include "ui/app/runtime/session_manager_gateway.h"
-#include "ui/app/runtime/upgrade_gate_reader.h"
+#include "ui/runtime/degraded_app_paths.h"
+#include "ui/runtime/disposal_steps.h"
+#include "ui/runtime/late_fallback_sink.h"
+#include "ui/runtime/recognizer_setup.h"
+#include "ui/runtime/session_manager_gateway.h"
+#include "ui/runtime/upgrade_gate_reader.h"
 
 namespace orvane::test {
 namespace {

@@ -27,8 +27,8 @@
 #include "tests/support/run_task.h"
 #include "tests/support/ui/scripted_native_side.h"
 #include "tests/support/wait_until.h"
-#include "ui/app/runtime/runtime_ports.h"
-#include "ui/app/shell/platform_updater_host.h"
+#include "ui/runtime/runtime_ports.h"
+#include "ui/shell/platform_updater_host.h"
 
 namespace orvane::test {
 namespace {

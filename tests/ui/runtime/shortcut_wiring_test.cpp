@@ -12,7 +12,7 @@
 #include "tests/support/qt_printers.h"
 #include "tests/support/run_task.h"
 #include "tests/support/wait_until.h"
-#include "ui/app/runtime/coordinator_shortcut_host.h"
+#include "ui/runtime/coordinator_shortcut_host.h"
 
 namespace orvane::test {
 namespace {

@@ -16,11 +16,11 @@
 #include "tests/support/run_task.h"
 #include "tests/support/ui/fake_account_session.h"
 #include "tests/support/ui/fake_coordinator.h"
-#include "ui/app/runtime/app_context.h"
-#include "ui/app/shell/app_controller.h"
-#include "ui/app/shell/orvane_window_controller.h"
-#include "ui/app/shell/process_terminator.h"
-#include "ui/app/shell/recording_tray_host.h"
+#include "ui/kit/state/app_context.h"
+#include "ui/kit/state/process_terminator.h"
+#include "ui/kit/state/recording_tray_host.h"
+#include "ui/shell/app_controller.h"
+#include "ui/shell/orvane_window_controller.h"
 
 namespace orvane::test {
 namespace {

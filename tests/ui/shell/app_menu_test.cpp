@@ -6,7 +6,7 @@
 
 #include "tests/support/captured_log.h"
 #include "tests/support/run_task.h"
-#include "ui/app/shell/app_menu.h"
+#include "ui/shell/app_menu.h"
 
 namespace orvane::test {
 namespace {

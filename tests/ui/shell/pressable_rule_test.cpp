@@ -12,9 +12,9 @@
 #include "tests/support/ui/pressable_rule.h"
 #include "tests/support/ui/ui_fixtures.h"
 #include "tests/support/ui/widget_lookup.h"
-#include "ui/app/shell/main_window_view.h"
-#include "ui/app/theme/asset_folder.h"
-#include "ui/app/widgets/hover_pressable.h"
+#include "ui/kit/theme/asset_folder.h"
+#include "ui/kit/widgets/hover_pressable.h"
+#include "ui/shell/main_window_view.h"
 
 namespace orvane::test {
 namespace {

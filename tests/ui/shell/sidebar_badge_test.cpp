@@ -3,7 +3,7 @@
 
 #include "core/src/settings/nav_section_info.h"
 #include "tests/support/ui/ui_fixtures.h"
-#include "ui/app/shell/sidebar_badge.h"
+#include "ui/shell/sidebar_badge.h"
 
 namespace orvane {
 namespace {

@@ -11,13 +11,13 @@
 #include "tests/support/captured_log.h"
 #include "tests/support/run_task.h"
 #include "tests/support/wait_until.h"
-#include "ui/app/shell/ico_encoding.h"
-#include "ui/app/shell/status_item_shell.h"
-#include "ui/app/shell/status_item_tray_host.h"
-#include "ui/app/shell/tray_icon_renderer.h"
-#include "ui/app/shell/tray_manager_host.h"
-#include "ui/app/theme/asset_folder.h"
-#include "ui/app/theme/theme.h"
+#include "ui/kit/theme/asset_folder.h"
+#include "ui/kit/theme/theme.h"
+#include "ui/shell/ico_encoding.h"
+#include "ui/shell/status_item_shell.h"
+#include "ui/shell/status_item_tray_host.h"
+#include "ui/shell/tray_icon_renderer.h"
+#include "ui/shell/tray_manager_host.h"
 
 namespace orvane {
 namespace {

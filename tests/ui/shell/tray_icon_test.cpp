@@ -16,9 +16,9 @@
 #include "tests/support/run_task.h"
 #include "tests/support/ui/screenshot_runner.h"
 #include "tests/support/wait_until.h"
-#include "ui/app/shell/tray_manager_host.h"
-#include "ui/app/theme/asset_folder.h"
-#include "ui/app/theme/theme.h"
+#include "ui/kit/theme/asset_folder.h"
+#include "ui/kit/theme/theme.h"
+#include "ui/shell/tray_manager_host.h"
 
 namespace orvane {
 namespace {

@@ -5,7 +5,7 @@
 #include "tests/support/held_calls.h"
 #include "tests/support/qt_printers.h"
 #include "tests/support/run_task.h"
-#include "ui/app/shell/orvane_window_controller.h"
+#include "ui/shell/orvane_window_controller.h"
 
 #include <functional>
 #include <memory>

@@ -4,10 +4,10 @@
 #include <QTest>
 
 #include "tests/support/ui/widget_lookup.h"
-#include "ui/app/shell/window_chrome.h"
-#include "ui/app/shell/window_drag_region.h"
-#include "ui/app/theme/asset_folder.h"
-#include "ui/app/widgets/hover_pressable.h"
+#include "ui/kit/theme/asset_folder.h"
+#include "ui/kit/widgets/hover_pressable.h"
+#include "ui/shell/window_chrome.h"
+#include "ui/shell/window_drag_region.h"
 
 namespace orvane {
 namespace {

@@ -3,9 +3,9 @@
 #include <QPainter>
 #include <QPainterPath>
 
-#include "ui/app/theme/theme.h"
-#include "ui/app/widgets/orvane_icon_button.h"
 #include "ui/features/meeting/meeting_progress_spinner.h"
+#include "ui/kit/theme/theme.h"
+#include "ui/kit/widgets/orvane_icon_button.h"
 
 namespace orvane {
 

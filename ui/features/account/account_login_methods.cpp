@@ -3,19 +3,19 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
-#include "ui/app/runtime/app_context.h"
-#include "ui/app/runtime/ui_language_model.h"
-#include "ui/app/widgets/orvane_ghost_button.h"
-#include "ui/app/widgets/orvane_primary_button.h"
-#include "ui/app/widgets/orvane_secondary_button.h"
-#include "ui/app/widgets/page_parts.h"
-#include "ui/app/widgets/text_block_view.h"
-#include "ui/app/widgets/text_line.h"
-#include "ui/app/widgets/wrap_layout.h"
-#include "ui/features/account/account_model.h"
 #include "ui/features/account/account_texts.h"
 #include "ui/features/login/editable_text_field.h"
 #include "ui/features/login/sunk_field.h"
+#include "ui/kit/state/account_model.h"
+#include "ui/kit/state/app_context.h"
+#include "ui/kit/state/ui_language_model.h"
+#include "ui/kit/widgets/orvane_ghost_button.h"
+#include "ui/kit/widgets/orvane_primary_button.h"
+#include "ui/kit/widgets/orvane_secondary_button.h"
+#include "ui/kit/widgets/page_parts.h"
+#include "ui/kit/widgets/text_block_view.h"
+#include "ui/kit/widgets/text_line.h"
+#include "ui/kit/widgets/wrap_layout.h"
 
 namespace orvane {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ui/app/widgets/themed_widget.h"
 #include "ui/features/account/login_methods_flow.h"
+#include "ui/kit/widgets/themed_widget.h"
 
 namespace orvane {
 

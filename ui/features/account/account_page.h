@@ -8,8 +8,8 @@
 
 #include "core/src/auth/session_state.h"
 #include "core/src/util/scheduler.h"
-#include "ui/app/widgets/console_page.h"
-#include "ui/app/widgets/themed_widget.h"
+#include "ui/kit/widgets/console_page.h"
+#include "ui/kit/widgets/themed_widget.h"
 
 class QLineEdit;
 

@@ -8,7 +8,7 @@
 #include "core/src/auth/session_state.h"
 #include "core/src/history/history_record.h"
 #include "core/src/util/instant.h"
-#include "ui/app/l10n/app_l10n.h"
+#include "ui/kit/l10n/app_l10n.h"
 
 // The account page's texts and figures, as pure functions of the profile, the session state
 // and the history.

@@ -3,7 +3,7 @@
 #include <QFontMetricsF>
 #include <QPainter>
 
-#include "ui/app/theme/theme.h"
+#include "ui/kit/theme/theme.h"
 
 namespace orvane {
 

@@ -6,10 +6,10 @@
 #include "core/src/util/clock.h"
 #include "core/src/util/detach.h"
 #include "core/src/util/logger.h"
-#include "ui/features/account/account_model.h"
-#include "ui/features/account/account_session.h"
 #include "ui/features/account/login_methods_rules.h"
 #include "ui/features/login/auth_error_text.h"
+#include "ui/kit/state/account_model.h"
+#include "ui/kit/state/account_session.h"
 
 namespace orvane {
 

@@ -5,7 +5,7 @@
 
 #include "core/src/api/user_profile.h"
 #include "core/src/auth/auth_providers.h"
-#include "ui/app/runtime/async_value.h"
+#include "ui/kit/state/async_value.h"
 
 namespace orvane {
 

@@ -5,8 +5,8 @@
 #include <QLineEdit>
 #include <QPainter>
 
-#include "ui/app/theme/theme.h"
 #include "ui/features/account/account_texts.h"
+#include "ui/kit/theme/theme.h"
 
 namespace orvane {
 

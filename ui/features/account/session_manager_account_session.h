@@ -3,7 +3,7 @@
 #include <functional>
 #include <memory>
 
-#include "ui/features/account/account_session.h"
+#include "ui/kit/state/account_session.h"
 
 namespace orvane {
 

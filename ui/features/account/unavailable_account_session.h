@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/features/account/account_session.h"
+#include "ui/kit/state/account_session.h"
 
 namespace orvane {
 

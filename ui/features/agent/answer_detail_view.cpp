@@ -6,14 +6,14 @@
 #include "core/src/agent/agent_answer_controller.h"
 #include "core/src/util/detach.h"
 #include "core/src/util/logger.h"
-#include "ui/app/runtime/app_context.h"
-#include "ui/app/widgets/orvane_ghost_button.h"
-#include "ui/app/widgets/orvane_secondary_button.h"
-#include "ui/app/widgets/page_parts.h"
-#include "ui/app/widgets/selectable_text.h"
-#include "ui/app/widgets/symbol_icon.h"
-#include "ui/app/widgets/wrap_layout.h"
 #include "ui/features/agent/answer_actions.h"
+#include "ui/kit/state/app_context.h"
+#include "ui/kit/widgets/orvane_ghost_button.h"
+#include "ui/kit/widgets/orvane_secondary_button.h"
+#include "ui/kit/widgets/page_parts.h"
+#include "ui/kit/widgets/selectable_text.h"
+#include "ui/kit/widgets/symbol_icon.h"
+#include "ui/kit/widgets/wrap_layout.h"
 
 namespace orvane {
 

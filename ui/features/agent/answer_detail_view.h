@@ -4,7 +4,7 @@
 #include <functional>
 
 #include "core/src/agent/agent_answer.h"
-#include "ui/app/widgets/console_page.h"
+#include "ui/kit/widgets/console_page.h"
 
 class QVBoxLayout;
 

@@ -9,8 +9,8 @@
 #include "core/src/history/history_record.h"
 #include "core/src/history/meeting_transcription_progress.h"
 #include "core/src/history/stats_localization.h"
-#include "ui/app/widgets/console_page.h"
 #include "ui/features/history/history_tabs.h"
+#include "ui/kit/widgets/console_page.h"
 
 class QPlainTextEdit;
 class QVBoxLayout;

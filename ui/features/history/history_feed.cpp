@@ -6,7 +6,7 @@
 
 #include "core/src/history/lumeth_stats.h"
 #include "core/src/text/text_trimming.h"
-#include "ui/app/widgets/date_format.h"
+#include "ui/kit/widgets/date_format.h"
 
 namespace orvane {
 namespace {

@@ -6,10 +6,10 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "ui/app/theme/box_painting.h"
-#include "ui/app/widgets/selectable_text.h"
-#include "ui/app/widgets/text_block_view.h"
 #include "ui/features/meeting/meeting_progress_spinner.h"
+#include "ui/kit/theme/box_painting.h"
+#include "ui/kit/widgets/selectable_text.h"
+#include "ui/kit/widgets/text_block_view.h"
 
 namespace orvane {
 namespace {

@@ -3,7 +3,7 @@
 #include <QString>
 #include <functional>
 
-#include "ui/app/widgets/themed_widget.h"
+#include "ui/kit/widgets/themed_widget.h"
 
 class QVBoxLayout;
 

@@ -9,15 +9,15 @@
 #include "core/src/util/detach.h"
 #include "core/src/util/logger.h"
 #include "core/src/util/without_answer.h"
-#include "ui/app/runtime/app_context.h"
-#include "ui/app/widgets/orvane_secondary_button.h"
-#include "ui/app/widgets/selectable_text.h"
-#include "ui/app/widgets/symbol_icon.h"
-#include "ui/app/widgets/text_block_view.h"
 #include "ui/features/history/history_panels.h"
 #include "ui/features/history/minutes_tab_state.h"
 #include "ui/features/history/stored_errors.h"
 #include "ui/features/meeting/meeting_minutes_options.h"
+#include "ui/kit/state/app_context.h"
+#include "ui/kit/widgets/orvane_secondary_button.h"
+#include "ui/kit/widgets/selectable_text.h"
+#include "ui/kit/widgets/symbol_icon.h"
+#include "ui/kit/widgets/text_block_view.h"
 
 namespace orvane {
 namespace {

@@ -4,7 +4,7 @@
 #include <functional>
 
 #include "core/src/history/history_record.h"
-#include "ui/app/widgets/themed_widget.h"
+#include "ui/kit/widgets/themed_widget.h"
 
 class QVBoxLayout;
 

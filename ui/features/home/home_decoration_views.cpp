@@ -4,9 +4,9 @@
 #include <algorithm>
 
 #include "core/src/util/clock.h"
-#include "ui/app/theme/motion_policy.h"
-#include "ui/app/theme/orvane_colors.h"
-#include "ui/app/theme/theme.h"
+#include "ui/kit/theme/motion_policy.h"
+#include "ui/kit/theme/orvane_colors.h"
+#include "ui/kit/theme/theme.h"
 
 namespace orvane {
 

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "core/src/util/scheduler.h"
-#include "ui/app/widgets/themed_widget.h"
 #include "ui/features/home/home_decorations.h"
+#include "ui/kit/widgets/themed_widget.h"
 
 namespace orvane {
 

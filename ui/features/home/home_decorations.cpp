@@ -8,8 +8,8 @@
 #include <cmath>
 #include <vector>
 
-#include "ui/app/theme/box_painting.h"
-#include "ui/app/theme/orvane_colors.h"
+#include "ui/kit/theme/box_painting.h"
+#include "ui/kit/theme/orvane_colors.h"
 
 namespace orvane {
 namespace {

@@ -4,8 +4,8 @@
 #include <QStringList>
 #include <optional>
 
-#include "ui/app/widgets/themed_widget.h"
 #include "ui/features/home/home_layout.h"
+#include "ui/kit/widgets/themed_widget.h"
 
 class QScrollArea;
 

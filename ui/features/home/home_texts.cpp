@@ -6,10 +6,10 @@
 
 #include "core/src/history/lumeth_stats.h"
 #include "core/src/shortcuts/binding_table.h"
-#include "ui/app/l10n/flow_l10n.h"
-#include "ui/app/shell/host_platform_rules.h"
-#include "ui/app/shell/permission_wording.h"
-#include "ui/app/widgets/date_format.h"
+#include "ui/kit/l10n/flow_l10n.h"
+#include "ui/kit/state/host_platform_rules.h"
+#include "ui/kit/state/permission_wording.h"
+#include "ui/kit/widgets/date_format.h"
 
 namespace orvane {
 namespace {

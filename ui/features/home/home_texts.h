@@ -13,9 +13,9 @@
 #include "core/src/shortcuts/shortcut_enums.h"
 #include "core/src/util/instant.h"
 #include "core/src/voice/voice_input_polish_level.h"
-#include "ui/app/l10n/app_l10n.h"
-#include "ui/app/widgets/banner_info.h"
-#include "ui/app/widgets/history_card_copy.h"
+#include "ui/kit/l10n/app_l10n.h"
+#include "ui/kit/widgets/banner_info.h"
+#include "ui/kit/widgets/history_card_copy.h"
 
 // The texts of the home page, as pure functions of their inputs. The dictation page's last
 // record (historyCardCopy), the task rows (taskDeadlineLabel) and the settings' shortcut rows

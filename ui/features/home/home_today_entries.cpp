@@ -10,15 +10,15 @@
 #include "core/src/util/clock.h"
 #include "core/src/util/detach.h"
 #include "core/src/util/logger.h"
-#include "ui/app/runtime/app_context.h"
-#include "ui/app/runtime/coordinator_state_model.h"
-#include "ui/app/runtime/ui_language_model.h"
-#include "ui/app/theme/orvane_colors.h"
-#include "ui/app/theme/theme.h"
-#include "ui/app/widgets/date_format.h"
-#include "ui/app/widgets/text_block.h"
 #include "ui/features/home/home_layout.h"
 #include "ui/features/home/home_widgets.h"
+#include "ui/kit/state/app_context.h"
+#include "ui/kit/state/coordinator_state_model.h"
+#include "ui/kit/state/ui_language_model.h"
+#include "ui/kit/theme/orvane_colors.h"
+#include "ui/kit/theme/theme.h"
+#include "ui/kit/widgets/date_format.h"
+#include "ui/kit/widgets/text_block.h"
 
 namespace orvane {
 namespace {

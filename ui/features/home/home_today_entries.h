@@ -8,7 +8,7 @@
 
 #include "core/src/capture/entry_item.h"
 #include "core/src/util/scheduler.h"
-#include "ui/app/widgets/hover_pressable.h"
+#include "ui/kit/widgets/hover_pressable.h"
 
 namespace orvane {
 

@@ -8,12 +8,12 @@
 #include <cmath>
 
 #include "core/src/util/clock.h"
-#include "ui/app/theme/orvane_colors.h"
-#include "ui/app/theme/theme.h"
-#include "ui/app/widgets/key_cap.h"
-#include "ui/app/widgets/text_block.h"
 #include "ui/features/home/home_layout.h"
 #include "ui/features/home/home_texts.h"
+#include "ui/kit/theme/orvane_colors.h"
+#include "ui/kit/theme/theme.h"
+#include "ui/kit/widgets/key_cap.h"
+#include "ui/kit/widgets/text_block.h"
 
 namespace orvane {
 namespace {

@@ -8,8 +8,8 @@
 
 #include "core/src/util/instant.h"
 #include "core/src/util/scheduler.h"
-#include "ui/app/widgets/hover_pressable.h"
-#include "ui/app/widgets/text_block.h"
+#include "ui/kit/widgets/hover_pressable.h"
+#include "ui/kit/widgets/text_block.h"
 
 class QVBoxLayout;
 

@@ -4,7 +4,7 @@
 #include <optional>
 
 #include "core/src/settings/lumeth_ui_language.h"
-#include "ui/app/widgets/orvane_menu_button.h"
+#include "ui/kit/widgets/orvane_menu_button.h"
 
 namespace orvane {
 

@@ -5,9 +5,9 @@
 #include <QTextLayout>
 #include <QVBoxLayout>
 
-#include "ui/app/widgets/brand_icon.h"
-#include "ui/app/widgets/text_block_view.h"
 #include "ui/features/language/language_picker.h"
+#include "ui/kit/widgets/brand_icon.h"
+#include "ui/kit/widgets/text_block_view.h"
 
 namespace orvane {
 

@@ -4,7 +4,7 @@
 #include <optional>
 
 #include "core/src/settings/lumeth_ui_language.h"
-#include "ui/app/widgets/themed_widget.h"
+#include "ui/kit/widgets/themed_widget.h"
 
 namespace orvane {
 

@@ -1,9 +1,9 @@
 #include "ui/features/language/language_settings_row.h"
 
 #include "core/src/ports/system_info.h"
-#include "ui/app/runtime/app_context.h"
-#include "ui/app/runtime/ui_language_model.h"
 #include "ui/features/language/language_picker.h"
+#include "ui/kit/state/app_context.h"
+#include "ui/kit/state/ui_language_model.h"
 
 namespace orvane {
 

@@ -5,8 +5,8 @@
 
 #include "core/src/ports/port_enums.h"
 #include "core/src/settings/lumeth_ui_language.h"
-#include "ui/app/widgets/orvane_segmented.h"
-#include "ui/app/widgets/page_parts.h"
+#include "ui/kit/widgets/orvane_segmented.h"
+#include "ui/kit/widgets/page_parts.h"
 
 namespace orvane {
 

@@ -1,8 +1,8 @@
 #include "ui/features/login/agreement_line.h"
 
-#include "ui/app/theme/theme.h"
 #include "ui/features/login/legal_links.h"
 #include "ui/features/login/login_rules.h"
+#include "ui/kit/theme/theme.h"
 
 namespace orvane {
 

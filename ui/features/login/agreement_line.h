@@ -3,7 +3,7 @@
 #include <QLabel>
 #include <functional>
 
-#include "ui/app/l10n/app_l10n.h"
+#include "ui/kit/l10n/app_l10n.h"
 
 namespace orvane {
 

@@ -4,7 +4,7 @@
 #include <exception>
 
 #include "core/src/util/localized_message.h"
-#include "ui/app/l10n/app_l10n.h"
+#include "ui/kit/l10n/app_l10n.h"
 
 namespace orvane {
 

@@ -1,6 +1,6 @@
 #include "ui/features/login/editable_text_field.h"
 
-#include "ui/app/theme/theme.h"
+#include "ui/kit/theme/theme.h"
 
 namespace orvane {
 

@@ -3,7 +3,7 @@
 #include <QPainter>
 #include <QPainterPath>
 
-#include "ui/app/theme/theme.h"
+#include "ui/kit/theme/theme.h"
 
 namespace orvane {
 

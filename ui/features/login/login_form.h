@@ -7,8 +7,8 @@
 #include "core/src/api/invite_validate_result.h"
 #include "core/src/auth/session_state.h"
 #include "core/src/util/scheduler.h"
-#include "ui/app/widgets/themed_widget.h"
 #include "ui/features/login/login_rules.h"
+#include "ui/kit/widgets/themed_widget.h"
 
 namespace orvane {
 

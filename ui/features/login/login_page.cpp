@@ -4,12 +4,12 @@
 #include <QPainter>
 #include <QShortcut>
 
-#include "ui/app/runtime/app_context.h"
-#include "ui/app/runtime/ui_language_model.h"
-#include "ui/app/theme/theme.h"
-#include "ui/features/account/account_model.h"
 #include "ui/features/login/login_form.h"
 #include "ui/features/login/login_stage.h"
+#include "ui/kit/state/account_model.h"
+#include "ui/kit/state/app_context.h"
+#include "ui/kit/state/ui_language_model.h"
+#include "ui/kit/theme/theme.h"
 
 namespace orvane {
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/src/util/scheduler.h"
-#include "ui/app/widgets/themed_widget.h"
+#include "ui/kit/widgets/themed_widget.h"
 
 namespace orvane {
 

@@ -5,9 +5,9 @@
 #include <QPainterPath>
 #include <QRadialGradient>
 
-#include "ui/app/theme/theme.h"
-#include "ui/app/widgets/animated_value.h"
-#include "ui/app/widgets/brand_icon.h"
+#include "ui/kit/theme/theme.h"
+#include "ui/kit/widgets/animated_value.h"
+#include "ui/kit/widgets/brand_icon.h"
 
 namespace orvane {
 

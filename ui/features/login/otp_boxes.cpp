@@ -4,10 +4,10 @@
 #include <QPainter>
 #include <QShowEvent>
 
-#include "ui/app/theme/box_painting.h"
-#include "ui/app/theme/theme.h"
-#include "ui/app/widgets/animated_value.h"
 #include "ui/features/login/editable_text_field.h"
+#include "ui/kit/theme/box_painting.h"
+#include "ui/kit/theme/theme.h"
+#include "ui/kit/widgets/animated_value.h"
 
 namespace orvane {
 

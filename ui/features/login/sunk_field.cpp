@@ -3,10 +3,10 @@
 #include <QHBoxLayout>
 #include <QPainter>
 
-#include "ui/app/theme/box_painting.h"
-#include "ui/app/theme/theme.h"
-#include "ui/app/widgets/text_block_view.h"
 #include "ui/features/login/editable_text_field.h"
+#include "ui/kit/theme/box_painting.h"
+#include "ui/kit/theme/theme.h"
+#include "ui/kit/widgets/text_block_view.h"
 
 namespace orvane {
 

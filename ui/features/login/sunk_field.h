@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/app/widgets/themed_widget.h"
+#include "ui/kit/widgets/themed_widget.h"
 
 namespace orvane {
 

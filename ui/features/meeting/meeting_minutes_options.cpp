@@ -5,12 +5,12 @@
 #include <QPainter>
 #include <QScrollArea>
 
-#include "ui/app/widgets/orvane_primary_button.h"
-#include "ui/app/widgets/orvane_secondary_button.h"
-#include "ui/app/widgets/text_block_view.h"
 #include "ui/features/meeting/minutes_text_editing.h"
 #include "ui/features/meeting/minutes_text_limits.h"
 #include "ui/features/meeting/template_radio_list.h"
+#include "ui/kit/widgets/orvane_primary_button.h"
+#include "ui/kit/widgets/orvane_secondary_button.h"
+#include "ui/kit/widgets/text_block_view.h"
 
 namespace orvane {
 

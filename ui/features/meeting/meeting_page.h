@@ -3,8 +3,8 @@
 #include <QPointer>
 #include <optional>
 
-#include "ui/app/widgets/themed_widget.h"
 #include "ui/features/meeting/meeting_page_logic.h"
+#include "ui/kit/widgets/themed_widget.h"
 
 namespace orvane {
 

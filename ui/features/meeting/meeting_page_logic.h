@@ -8,7 +8,7 @@
 #include "core/src/history/meeting_transcription_progress.h"
 #include "core/src/meeting/meeting_minutes_generation_options.h"
 #include "core/src/orchestration/orvane_coordinator_state.h"
-#include "ui/app/l10n/app_l10n.h"
+#include "ui/kit/l10n/app_l10n.h"
 
 // What the meeting page shows, as pure functions of the published state. Records are returned
 // by address into the state's history: valid while that state is held.

@@ -4,7 +4,7 @@
 #include <QVariantAnimation>
 #include <numbers>
 
-#include "ui/app/theme/motion_policy.h"
+#include "ui/kit/theme/motion_policy.h"
 
 namespace orvane {
 

@@ -3,10 +3,10 @@
 #include <QPainter>
 #include <QVariantAnimation>
 
-#include "ui/app/theme/motion_policy.h"
-#include "ui/app/widgets/text_block_view.h"
-#include "ui/app/widgets/widget_opacity.h"
 #include "ui/features/meeting/meeting_progress_spinner.h"
+#include "ui/kit/theme/motion_policy.h"
+#include "ui/kit/widgets/text_block_view.h"
+#include "ui/kit/widgets/widget_opacity.h"
 
 namespace orvane {
 

@@ -2,9 +2,9 @@
 
 #include <QPointer>
 
-#include "ui/app/widgets/text_block.h"
-#include "ui/app/widgets/themed_widget.h"
 #include "ui/features/meeting/meeting_streaming_rows.h"
+#include "ui/kit/widgets/text_block.h"
+#include "ui/kit/widgets/themed_widget.h"
 
 class QVariantAnimation;
 

@@ -2,11 +2,11 @@
 
 #include <QBoxLayout>
 
-#include "ui/app/runtime/coordinator_api.h"
-#include "ui/app/widgets/orvane_secondary_button.h"
-#include "ui/app/widgets/page_parts.h"
 #include "ui/features/meeting/meeting_page_logic.h"
 #include "ui/features/meeting/meeting_toggle.h"
+#include "ui/kit/state/coordinator_api.h"
+#include "ui/kit/widgets/orvane_secondary_button.h"
+#include "ui/kit/widgets/page_parts.h"
 
 namespace orvane {
 

@@ -3,8 +3,8 @@
 #include <optional>
 
 #include "core/src/meeting/meeting_minutes_generation_options.h"
-#include "ui/app/l10n/app_l10n.h"
-#include "ui/app/widgets/themed_widget.h"
+#include "ui/kit/l10n/app_l10n.h"
+#include "ui/kit/widgets/themed_widget.h"
 
 namespace orvane {
 

@@ -4,10 +4,10 @@
 #include <QMouseEvent>
 #include <QPainter>
 
-#include "ui/app/widgets/text_block_view.h"
 #include "ui/features/meeting/meeting_minutes_options.h"
 #include "ui/features/meeting/meeting_progress_spinner.h"
 #include "ui/features/meeting/meeting_streaming_transcript_view.h"
+#include "ui/kit/widgets/text_block_view.h"
 
 namespace orvane {
 

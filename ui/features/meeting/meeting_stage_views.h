@@ -2,7 +2,7 @@
 
 #include <functional>
 
-#include "ui/app/widgets/themed_widget.h"
+#include "ui/kit/widgets/themed_widget.h"
 
 namespace orvane {
 

@@ -4,7 +4,7 @@
 #include <QString>
 
 #include "core/src/history/meeting_transcription_progress.h"
-#include "ui/app/l10n/app_l10n.h"
+#include "ui/kit/l10n/app_l10n.h"
 
 namespace orvane {
 

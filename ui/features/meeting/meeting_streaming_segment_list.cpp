@@ -6,9 +6,9 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "ui/app/widgets/text_block_view.h"
 #include "ui/features/meeting/meeting_segment_row.h"
 #include "ui/features/meeting/meeting_streaming_rows.h"
+#include "ui/kit/widgets/text_block_view.h"
 
 namespace orvane {
 

@@ -5,8 +5,8 @@
 #include <optional>
 
 #include "core/src/history/meeting_transcription_progress.h"
-#include "ui/app/l10n/app_l10n.h"
-#include "ui/app/widgets/themed_widget.h"
+#include "ui/kit/l10n/app_l10n.h"
+#include "ui/kit/widgets/themed_widget.h"
 
 class QScrollArea;
 class QVBoxLayout;

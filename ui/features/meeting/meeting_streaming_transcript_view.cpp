@@ -3,10 +3,10 @@
 #include <QBoxLayout>
 #include <QPainter>
 
-#include "ui/app/widgets/text_block_view.h"
 #include "ui/features/meeting/meeting_progress_spinner.h"
 #include "ui/features/meeting/meeting_streaming_rows.h"
 #include "ui/features/meeting/meeting_streaming_segment_list.h"
+#include "ui/kit/widgets/text_block_view.h"
 
 namespace orvane {
 

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "core/src/history/meeting_transcription_progress.h"
-#include "ui/app/l10n/app_l10n.h"
-#include "ui/app/widgets/color_role.h"
-#include "ui/app/widgets/themed_widget.h"
+#include "ui/kit/l10n/app_l10n.h"
+#include "ui/kit/widgets/color_role.h"
+#include "ui/kit/widgets/themed_widget.h"
 
 namespace orvane {
 

@@ -3,8 +3,8 @@
 #include <QAccessible>
 #include <QAccessibleWidget>
 
-#include "ui/app/theme/motion.h"
-#include "ui/app/widgets/redesign_toggle_pill.h"
+#include "ui/kit/theme/motion.h"
+#include "ui/kit/widgets/redesign_toggle_pill.h"
 
 namespace orvane {
 

@@ -4,11 +4,11 @@
 #include <QPainter>
 
 #include "core/src/text/code_points.h"
-#include "ui/app/theme/motion.h"
-#include "ui/app/widgets/animated_value.h"
-#include "ui/app/widgets/orvane_tag.h"
-#include "ui/app/widgets/text_block.h"
 #include "ui/features/meeting/minutes_text_limits.h"
+#include "ui/kit/theme/motion.h"
+#include "ui/kit/widgets/animated_value.h"
+#include "ui/kit/widgets/orvane_tag.h"
+#include "ui/kit/widgets/text_block.h"
 
 namespace orvane {
 

@@ -3,8 +3,8 @@
 #include <QPlainTextEdit>
 #include <functional>
 
-#include "ui/app/widgets/hover_pressable.h"
-#include "ui/app/widgets/themed_widget.h"
+#include "ui/kit/widgets/hover_pressable.h"
+#include "ui/kit/widgets/themed_widget.h"
 
 namespace orvane {
 

@@ -3,10 +3,10 @@
 #include <QBoxLayout>
 #include <QPainter>
 
-#include "ui/app/theme/motion.h"
-#include "ui/app/widgets/animated_value.h"
-#include "ui/app/widgets/text_block.h"
 #include "ui/features/meeting/minutes_template_names.h"
+#include "ui/kit/theme/motion.h"
+#include "ui/kit/widgets/animated_value.h"
+#include "ui/kit/widgets/text_block.h"
 
 namespace orvane {
 

@@ -4,8 +4,8 @@
 #include <functional>
 
 #include "core/src/meeting/meeting_minutes_template.h"
-#include "ui/app/l10n/app_l10n.h"
-#include "ui/app/widgets/hover_pressable.h"
+#include "ui/kit/l10n/app_l10n.h"
+#include "ui/kit/widgets/hover_pressable.h"
 
 namespace orvane {
 

@@ -4,9 +4,9 @@
 #include <QPainter>
 #include <cmath>
 
-#include "ui/app/theme/motion.h"
-#include "ui/app/theme/theme.h"
-#include "ui/app/widgets/text_block.h"
+#include "ui/kit/theme/motion.h"
+#include "ui/kit/theme/theme.h"
+#include "ui/kit/widgets/text_block.h"
 
 namespace orvane {
 namespace {

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "ui/app/widgets/animated_value.h"
-#include "ui/app/widgets/hover_pressable.h"
 #include "ui/features/onboarding/guide_style.h"
+#include "ui/kit/widgets/animated_value.h"
+#include "ui/kit/widgets/hover_pressable.h"
 
 namespace orvane {
 

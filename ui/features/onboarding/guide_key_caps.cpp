@@ -4,9 +4,9 @@
 #include <QPainter>
 #include <cmath>
 
-#include "ui/app/theme/theme.h"
-#include "ui/app/widgets/text_block.h"
 #include "ui/features/onboarding/guide_style.h"
+#include "ui/kit/theme/theme.h"
+#include "ui/kit/widgets/text_block.h"
 
 namespace orvane {
 namespace {

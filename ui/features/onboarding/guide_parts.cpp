@@ -2,8 +2,8 @@
 
 #include <QPainter>
 
-#include "ui/app/shell/key_caps.h"
-#include "ui/app/theme/theme.h"
+#include "ui/kit/state/key_caps.h"
+#include "ui/kit/theme/theme.h"
 
 namespace orvane {
 

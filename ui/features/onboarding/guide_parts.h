@@ -5,10 +5,10 @@
 
 #include "core/src/orchestration/orvane_coordinator_state.h"
 #include "core/src/shortcuts/stored_chord.h"
-#include "ui/app/l10n/app_l10n.h"
-#include "ui/app/widgets/color_role.h"
-#include "ui/app/widgets/text_block_view.h"
 #include "ui/features/onboarding/guide_style.h"
+#include "ui/kit/l10n/app_l10n.h"
+#include "ui/kit/widgets/color_role.h"
+#include "ui/kit/widgets/text_block_view.h"
 
 namespace orvane {
 

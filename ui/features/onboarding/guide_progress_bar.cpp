@@ -2,8 +2,8 @@
 
 #include <QPainter>
 
-#include "ui/app/widgets/animated_value.h"
 #include "ui/features/onboarding/guide_style.h"
+#include "ui/kit/widgets/animated_value.h"
 
 namespace orvane {
 

@@ -2,8 +2,8 @@
 
 #include <array>
 
-#include "ui/app/widgets/themed_widget.h"
 #include "ui/features/onboarding/onboarding_flow.h"
+#include "ui/kit/widgets/themed_widget.h"
 
 namespace orvane {
 

@@ -1,6 +1,6 @@
 #include "ui/features/onboarding/guide_style.h"
 
-#include "ui/app/theme/theme.h"
+#include "ui/kit/theme/theme.h"
 
 namespace orvane {
 namespace {

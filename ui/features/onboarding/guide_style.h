@@ -4,8 +4,8 @@
 #include <QLinearGradient>
 #include <QRectF>
 
-#include "ui/app/theme/box_painting.h"
-#include "ui/app/theme/text_role.h"
+#include "ui/kit/theme/box_painting.h"
+#include "ui/kit/theme/text_role.h"
 
 namespace orvane {
 

@@ -4,7 +4,7 @@
 #include <QPainter>
 #include <QScrollArea>
 
-#include "ui/app/theme/theme.h"
+#include "ui/kit/theme/theme.h"
 
 namespace orvane {
 

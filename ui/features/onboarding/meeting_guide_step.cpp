@@ -3,9 +3,9 @@
 #include <QBoxLayout>
 #include <QPainter>
 
-#include "ui/app/widgets/symbol_icon.h"
-#include "ui/app/widgets/wrap_layout.h"
 #include "ui/features/onboarding/guide_key_caps.h"
+#include "ui/kit/widgets/symbol_icon.h"
+#include "ui/kit/widgets/wrap_layout.h"
 
 namespace orvane {
 

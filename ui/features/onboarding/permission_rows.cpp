@@ -1,6 +1,6 @@
 #include "ui/features/onboarding/permission_rows.h"
 
-#include "ui/app/shell/permission_wording.h"
+#include "ui/kit/state/permission_wording.h"
 
 namespace orvane {
 

@@ -6,7 +6,7 @@
 
 #include "core/src/orchestration/permission_state.h"
 #include "core/src/ports/port_enums.h"
-#include "ui/app/l10n/app_l10n.h"
+#include "ui/kit/l10n/app_l10n.h"
 
 namespace orvane {
 

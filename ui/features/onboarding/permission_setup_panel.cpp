@@ -5,12 +5,12 @@
 #include <cmath>
 
 #include "core/src/shortcuts/binding_table.h"
-#include "ui/app/shell/key_caps.h"
-#include "ui/app/theme/theme.h"
-#include "ui/app/widgets/symbol_icon.h"
-#include "ui/app/widgets/text_block.h"
 #include "ui/features/onboarding/guide_button.h"
 #include "ui/features/onboarding/guide_glyph_tile.h"
+#include "ui/kit/state/key_caps.h"
+#include "ui/kit/theme/theme.h"
+#include "ui/kit/widgets/symbol_icon.h"
+#include "ui/kit/widgets/text_block.h"
 
 namespace orvane {
 

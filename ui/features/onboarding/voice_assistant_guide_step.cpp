@@ -4,10 +4,10 @@
 #include <QGridLayout>
 #include <QResizeEvent>
 
-#include "ui/app/theme/theme.h"
-#include "ui/app/widgets/symbol_icon.h"
-#include "ui/app/widgets/wrap_layout.h"
 #include "ui/features/onboarding/guide_key_caps.h"
+#include "ui/kit/theme/theme.h"
+#include "ui/kit/widgets/symbol_icon.h"
+#include "ui/kit/widgets/wrap_layout.h"
 
 namespace orvane {
 

@@ -3,9 +3,9 @@
 #include <QBoxLayout>
 #include <QPainter>
 
-#include "ui/app/theme/theme.h"
-#include "ui/app/widgets/symbol_icon.h"
 #include "ui/features/onboarding/guide_button.h"
+#include "ui/kit/theme/theme.h"
+#include "ui/kit/widgets/symbol_icon.h"
 
 namespace orvane {
 

@@ -2,7 +2,7 @@
 
 #include <QPainter>
 
-#include "ui/app/widgets/text_block.h"
+#include "ui/kit/widgets/text_block.h"
 
 namespace orvane {
 

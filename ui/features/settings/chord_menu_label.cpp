@@ -3,11 +3,11 @@
 #include <QHBoxLayout>
 #include <QPainter>
 
-#include "ui/app/theme/motion.h"
-#include "ui/app/widgets/animated_value.h"
-#include "ui/app/widgets/key_cap.h"
-#include "ui/app/widgets/symbol_icon.h"
-#include "ui/app/widgets/text_block_view.h"
+#include "ui/kit/theme/motion.h"
+#include "ui/kit/widgets/animated_value.h"
+#include "ui/kit/widgets/key_cap.h"
+#include "ui/kit/widgets/symbol_icon.h"
+#include "ui/kit/widgets/text_block_view.h"
 
 namespace orvane {
 

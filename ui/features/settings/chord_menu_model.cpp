@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "ui/app/shell/key_caps.h"
 #include "ui/features/settings/shortcut_copy.h"
+#include "ui/kit/state/key_caps.h"
 
 namespace orvane {
 

@@ -10,8 +10,8 @@
 #include "core/src/shortcuts/native_preset_option.h"
 #include "core/src/shortcuts/native_shortcut_binding.h"
 #include "core/src/shortcuts/stored_chord.h"
-#include "ui/app/l10n/app_l10n.h"
-#include "ui/app/widgets/orvane_menu_button.h"
+#include "ui/kit/l10n/app_l10n.h"
+#include "ui/kit/widgets/orvane_menu_button.h"
 
 namespace orvane {
 

@@ -2,8 +2,8 @@
 
 #include <QHBoxLayout>
 
-#include "ui/app/widgets/redesign_toggle_pill.h"
-#include "ui/app/widgets/widget_opacity.h"
+#include "ui/kit/widgets/redesign_toggle_pill.h"
+#include "ui/kit/widgets/widget_opacity.h"
 
 namespace orvane {
 

@@ -2,7 +2,7 @@
 
 #include <functional>
 
-#include "ui/app/widgets/hover_pressable.h"
+#include "ui/kit/widgets/hover_pressable.h"
 
 namespace orvane {
 

@@ -4,10 +4,10 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
-#include "ui/app/shell/updater_model.h"
-#include "ui/app/widgets/orvane_ghost_button.h"
-#include "ui/app/widgets/orvane_secondary_button.h"
 #include "ui/features/settings/consent_switch.h"
+#include "ui/kit/state/updater_model.h"
+#include "ui/kit/widgets/orvane_ghost_button.h"
+#include "ui/kit/widgets/orvane_secondary_button.h"
 
 namespace orvane {
 

@@ -4,8 +4,8 @@
 
 #include "core/src/ports/client_build_config.h"
 #include "core/src/util/scheduler.h"
-#include "ui/app/l10n/app_l10n.h"
-#include "ui/app/widgets/page_parts.h"
+#include "ui/kit/l10n/app_l10n.h"
+#include "ui/kit/widgets/page_parts.h"
 
 namespace orvane {
 

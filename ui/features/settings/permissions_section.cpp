@@ -4,11 +4,11 @@
 
 #include "core/src/util/detach.h"
 #include "core/src/util/logger.h"
-#include "ui/app/runtime/coordinator_api.h"
-#include "ui/app/shell/permission_links.h"
-#include "ui/app/shell/permission_wording.h"
-#include "ui/app/widgets/orvane_secondary_button.h"
 #include "ui/features/settings/after_first_frame.h"
+#include "ui/kit/state/coordinator_api.h"
+#include "ui/kit/state/permission_links.h"
+#include "ui/kit/state/permission_wording.h"
+#include "ui/kit/widgets/orvane_secondary_button.h"
 
 namespace orvane {
 

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "core/src/orchestration/permission_state.h"
-#include "ui/app/l10n/app_l10n.h"
-#include "ui/app/widgets/page_parts.h"
+#include "ui/kit/l10n/app_l10n.h"
+#include "ui/kit/widgets/page_parts.h"
 
 namespace orvane {
 

@@ -5,12 +5,12 @@
 
 #include "core/src/util/detach.h"
 #include "core/src/util/logger.h"
-#include "ui/app/runtime/coordinator_api.h"
-#include "ui/app/widgets/orvane_primary_button.h"
-#include "ui/app/widgets/orvane_secondary_button.h"
-#include "ui/app/widgets/orvane_tag.h"
 #include "ui/features/settings/consent_switch.h"
 #include "ui/features/settings/settings_dialog.h"
+#include "ui/kit/state/coordinator_api.h"
+#include "ui/kit/widgets/orvane_primary_button.h"
+#include "ui/kit/widgets/orvane_secondary_button.h"
+#include "ui/kit/widgets/orvane_tag.h"
 
 namespace orvane {
 

@@ -6,9 +6,9 @@
 #include <optional>
 
 #include "core/src/auth/session_state.h"
-#include "ui/app/l10n/app_l10n.h"
-#include "ui/app/widgets/page_parts.h"
 #include "ui/features/settings/latest_write_guard.h"
+#include "ui/kit/l10n/app_l10n.h"
+#include "ui/kit/widgets/page_parts.h"
 
 namespace orvane {
 

@@ -5,7 +5,7 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
-#include "ui/app/shell/sheet_layer.h"
+#include "ui/kit/widgets/sheet_layer.h"
 
 namespace orvane {
 

@@ -3,8 +3,8 @@
 #include <QCoroTask>
 #include <memory>
 
-#include "ui/app/widgets/console_page.h"
 #include "ui/features/settings/shortcut_copy.h"
+#include "ui/kit/widgets/console_page.h"
 
 namespace orvane {
 

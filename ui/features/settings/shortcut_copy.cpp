@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "ui/app/l10n/app_localizations.h"
+#include "ui/kit/l10n/app_localizations.h"
 
 namespace orvane {
 

@@ -14,7 +14,7 @@
 #include "core/src/shortcuts/shortcut_validation_failure.h"
 #include "core/src/shortcuts/stored_chord.h"
 #include "core/src/util/localized_message.h"
-#include "ui/app/l10n/app_l10n.h"
+#include "ui/kit/l10n/app_l10n.h"
 
 namespace orvane {
 

@@ -3,11 +3,11 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
-#include "ui/app/widgets/orvane_ghost_button.h"
-#include "ui/app/widgets/orvane_menu_button.h"
-#include "ui/app/widgets/status_dot.h"
 #include "ui/features/settings/capture_recorder_pill.h"
 #include "ui/features/settings/chord_menu_label.h"
+#include "ui/kit/widgets/orvane_ghost_button.h"
+#include "ui/kit/widgets/orvane_menu_button.h"
+#include "ui/kit/widgets/status_dot.h"
 
 namespace orvane {
 

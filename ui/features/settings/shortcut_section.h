@@ -3,9 +3,9 @@
 #include <QPointer>
 #include <functional>
 
-#include "ui/app/widgets/page_parts.h"
 #include "ui/features/settings/capture_recorder_pill.h"
 #include "ui/features/settings/shortcut_section_model.h"
+#include "ui/kit/widgets/page_parts.h"
 
 namespace orvane {
 

@@ -1,7 +1,7 @@
 #include "ui/features/settings/shortcut_section_model.h"
 
 #include "core/src/shortcuts/shortcut_bindability.h"
-#include "ui/app/shell/key_caps.h"
+#include "ui/kit/state/key_caps.h"
 
 namespace orvane {
 

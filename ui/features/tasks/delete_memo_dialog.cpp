@@ -3,10 +3,10 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
-#include "ui/app/theme/theme.h"
-#include "ui/app/widgets/orvane_primary_button.h"
-#include "ui/app/widgets/orvane_secondary_button.h"
-#include "ui/app/widgets/text_block_view.h"
+#include "ui/kit/theme/theme.h"
+#include "ui/kit/widgets/orvane_primary_button.h"
+#include "ui/kit/widgets/orvane_secondary_button.h"
+#include "ui/kit/widgets/text_block_view.h"
 
 namespace orvane {
 

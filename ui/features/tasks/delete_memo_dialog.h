@@ -2,7 +2,7 @@
 
 #include <QDialog>
 
-#include "ui/app/l10n/app_l10n.h"
+#include "ui/kit/l10n/app_l10n.h"
 
 namespace orvane {
 

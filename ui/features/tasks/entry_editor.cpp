@@ -11,14 +11,14 @@
 #include "core/src/util/clock.h"
 #include "core/src/util/detach.h"
 #include "core/src/util/logger.h"
-#include "ui/app/widgets/orvane_icon_button.h"
-#include "ui/app/widgets/orvane_primary_button.h"
-#include "ui/app/widgets/orvane_secondary_button.h"
-#include "ui/app/widgets/redesign_toggle_pill.h"
-#include "ui/app/widgets/text_block_view.h"
 #include "ui/features/tasks/entry_time_text.h"
 #include "ui/features/tasks/memo_segments.h"
 #include "ui/features/tasks/memo_texts.h"
+#include "ui/kit/widgets/orvane_icon_button.h"
+#include "ui/kit/widgets/orvane_primary_button.h"
+#include "ui/kit/widgets/orvane_secondary_button.h"
+#include "ui/kit/widgets/redesign_toggle_pill.h"
+#include "ui/kit/widgets/text_block_view.h"
 
 namespace orvane {
 

@@ -7,10 +7,10 @@
 #include <optional>
 
 #include "core/src/capture/entry_item.h"
-#include "ui/app/l10n/app_l10n.h"
-#include "ui/app/widgets/hover_pressable.h"
 #include "ui/features/tasks/entry_edit.h"
 #include "ui/features/tasks/entry_time_picker.h"
+#include "ui/kit/l10n/app_l10n.h"
+#include "ui/kit/widgets/hover_pressable.h"
 
 class QLineEdit;
 class QPlainTextEdit;

@@ -4,10 +4,10 @@
 #include <QLineEdit>
 #include <QPainter>
 
-#include "ui/app/theme/motion.h"
-#include "ui/app/theme/symbol_set.h"
-#include "ui/app/widgets/animated_value.h"
 #include "ui/features/tasks/record_row.h"
+#include "ui/kit/theme/motion.h"
+#include "ui/kit/theme/symbol_set.h"
+#include "ui/kit/widgets/animated_value.h"
 
 namespace orvane {
 

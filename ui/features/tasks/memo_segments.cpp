@@ -3,8 +3,8 @@
 #include <QPainter>
 #include <cmath>
 
-#include "ui/app/theme/box_painting.h"
-#include "ui/app/widgets/label_row.h"
+#include "ui/kit/theme/box_painting.h"
+#include "ui/kit/widgets/label_row.h"
 
 namespace orvane {
 

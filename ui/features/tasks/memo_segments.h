@@ -3,7 +3,7 @@
 #include <QList>
 #include <functional>
 
-#include "ui/app/widgets/hover_pressable.h"
+#include "ui/kit/widgets/hover_pressable.h"
 
 namespace orvane {
 

@@ -5,8 +5,8 @@
 #include <optional>
 
 #include "core/src/capture/entry_item.h"
-#include "ui/app/l10n/app_l10n.h"
-#include "ui/app/theme/orvane_colors.h"
+#include "ui/kit/l10n/app_l10n.h"
+#include "ui/kit/theme/orvane_colors.h"
 
 namespace orvane {
 

@@ -6,12 +6,12 @@
 #include <QPainter>
 #include <cmath>
 
-#include "ui/app/theme/symbol_set.h"
-#include "ui/app/widgets/date_format.h"
-#include "ui/app/widgets/symbol_icon.h"
-#include "ui/app/widgets/text_block.h"
 #include "ui/features/home/home_texts.h"
 #include "ui/features/tasks/memo_texts.h"
+#include "ui/kit/theme/symbol_set.h"
+#include "ui/kit/widgets/date_format.h"
+#include "ui/kit/widgets/symbol_icon.h"
+#include "ui/kit/widgets/text_block.h"
 
 namespace orvane {
 

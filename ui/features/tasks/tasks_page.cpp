@@ -10,13 +10,6 @@
 #include "core/src/util/clock.h"
 #include "core/src/util/detach.h"
 #include "core/src/util/logger.h"
-#include "ui/app/runtime/app_context.h"
-#include "ui/app/runtime/coordinator_state_model.h"
-#include "ui/app/runtime/ui_language_model.h"
-#include "ui/app/widgets/console_page.h"
-#include "ui/app/widgets/orvane_ghost_button.h"
-#include "ui/app/widgets/page_parts.h"
-#include "ui/app/widgets/symbol_icon.h"
 #include "ui/features/tasks/delete_memo_dialog.h"
 #include "ui/features/tasks/dialog_result.h"
 #include "ui/features/tasks/entry_editor_dialog.h"
@@ -24,6 +17,13 @@
 #include "ui/features/tasks/memo_segments.h"
 #include "ui/features/tasks/memo_texts.h"
 #include "ui/features/tasks/record_row.h"
+#include "ui/kit/state/app_context.h"
+#include "ui/kit/state/coordinator_state_model.h"
+#include "ui/kit/state/ui_language_model.h"
+#include "ui/kit/widgets/console_page.h"
+#include "ui/kit/widgets/orvane_ghost_button.h"
+#include "ui/kit/widgets/page_parts.h"
+#include "ui/kit/widgets/symbol_icon.h"
 
 namespace orvane {
 

@@ -10,9 +10,9 @@
 #include <optional>
 
 #include "core/src/capture/entry_item.h"
-#include "ui/app/widgets/themed_widget.h"
 #include "ui/features/tasks/entry_time_picker.h"
 #include "ui/features/tasks/memo_listing.h"
+#include "ui/kit/widgets/themed_widget.h"
 
 class QDialog;
 class QVBoxLayout;

@@ -5,8 +5,8 @@
 #include <functional>
 
 #include "core/src/history/vocabulary_term.h"
-#include "ui/app/widgets/themed_widget.h"
 #include "ui/features/vocabulary/vocabulary_rules.h"
+#include "ui/kit/widgets/themed_widget.h"
 
 class QScrollArea;
 class QVBoxLayout;

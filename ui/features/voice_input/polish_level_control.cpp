@@ -7,10 +7,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "ui/app/l10n/app_l10n.h"
-#include "ui/app/theme/motion.h"
-#include "ui/app/widgets/animated_value.h"
-#include "ui/app/widgets/text_block.h"
+#include "ui/kit/l10n/app_l10n.h"
+#include "ui/kit/theme/motion.h"
+#include "ui/kit/widgets/animated_value.h"
+#include "ui/kit/widgets/text_block.h"
 
 namespace orvane {
 

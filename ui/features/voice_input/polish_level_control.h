@@ -5,7 +5,7 @@
 #include <optional>
 
 #include "core/src/voice/voice_input_polish_level.h"
-#include "ui/app/widgets/themed_widget.h"
+#include "ui/kit/widgets/themed_widget.h"
 
 namespace orvane {
 

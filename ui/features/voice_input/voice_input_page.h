@@ -1,9 +1,9 @@
 #pragma once
 
 #include "core/src/orchestration/orvane_coordinator_state.h"
-#include "ui/app/widgets/orvane_segmented.h"
-#include "ui/app/widgets/themed_widget.h"
 #include "ui/features/voice_input/voice_input_page_logic.h"
+#include "ui/kit/widgets/orvane_segmented.h"
+#include "ui/kit/widgets/themed_widget.h"
 
 namespace orvane {
 

@@ -11,7 +11,7 @@
 #include "core/src/voice/voice_input_asr_provider.h"
 #include "core/src/voice/voice_input_polish_level.h"
 #include "core/src/voice/voice_input_processing_mode.h"
-#include "ui/app/l10n/app_l10n.h"
+#include "ui/kit/l10n/app_l10n.h"
 
 // What the dictation page shows, as pure functions of the published state and the two
 // dictation preferences.

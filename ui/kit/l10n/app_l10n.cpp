@@ -1,8 +1,8 @@
-#include "ui/app/l10n/app_l10n.h"
+#include "ui/kit/l10n/app_l10n.h"
 
-#include "ui/app/l10n/locale_selection.h"
-#include "ui/app/l10n/message_builder.h"
-#include "ui/app/l10n/message_table.h"
+#include "ui/kit/l10n/locale_selection.h"
+#include "ui/kit/l10n/message_builder.h"
+#include "ui/kit/l10n/message_table.h"
 
 namespace orvane {
 

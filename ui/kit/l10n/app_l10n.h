@@ -2,7 +2,7 @@
 
 #include "core/src/settings/lumeth_ui_language.h"
 #include "core/src/util/localized_message.h"
-#include "ui/app/l10n/app_localizations.h"
+#include "ui/kit/l10n/app_localizations.h"
 
 #include <QString>
 #include <memory>

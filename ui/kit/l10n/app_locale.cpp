@@ -1,4 +1,4 @@
-#include "ui/app/l10n/app_locale.h"
+#include "ui/kit/l10n/app_locale.h"
 
 #include <span>
 #include <string_view>

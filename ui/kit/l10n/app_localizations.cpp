@@ -1,6 +1,6 @@
-#include "ui/app/l10n/app_localizations.h"
+#include "ui/kit/l10n/app_localizations.h"
 
-#include "ui/app/l10n/unsupported_locale_exception.h"
+#include "ui/kit/l10n/unsupported_locale_exception.h"
 
 namespace orvane {
 

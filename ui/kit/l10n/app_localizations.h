@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/app/l10n/app_locale.h"
+#include "ui/kit/l10n/app_locale.h"
 
 #include <QString>
 #include <memory>

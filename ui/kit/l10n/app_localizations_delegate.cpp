@@ -1,4 +1,4 @@
-#include "ui/app/l10n/app_localizations_delegate.h"
+#include "ui/kit/l10n/app_localizations_delegate.h"
 
 namespace orvane {
 

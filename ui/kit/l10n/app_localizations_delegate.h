@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ui/app/l10n/app_locale.h"
-#include "ui/app/l10n/app_localizations.h"
+#include "ui/kit/l10n/app_locale.h"
+#include "ui/kit/l10n/app_localizations.h"
 
 #include <QList>
 #include <memory>

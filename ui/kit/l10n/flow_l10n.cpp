@@ -1,4 +1,4 @@
-#include "ui/app/l10n/flow_l10n.h"
+#include "ui/kit/l10n/flow_l10n.h"
 
 namespace orvane {
 

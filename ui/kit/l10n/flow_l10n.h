@@ -3,7 +3,7 @@
 #include <QString>
 
 #include "core/src/history/stats_localization.h"
-#include "ui/app/l10n/app_l10n.h"
+#include "ui/kit/l10n/app_l10n.h"
 
 namespace orvane {
 

@@ -1,4 +1,4 @@
-#include "ui/app/l10n/locale_selection.h"
+#include "ui/kit/l10n/locale_selection.h"
 
 #include <QLocale>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/src/settings/lumeth_ui_language.h"
-#include "ui/app/l10n/app_locale.h"
+#include "ui/kit/l10n/app_locale.h"
 
 #include <QString>
 

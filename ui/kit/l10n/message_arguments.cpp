@@ -1,4 +1,4 @@
-#include "ui/app/l10n/message_arguments.h"
+#include "ui/kit/l10n/message_arguments.h"
 
 #include <QLocale>
 #include <cmath>

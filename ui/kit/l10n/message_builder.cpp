@@ -1,7 +1,7 @@
-#include "ui/app/l10n/message_builder.h"
+#include "ui/kit/l10n/message_builder.h"
 
-#include "ui/app/l10n/message_arguments.h"
-#include "ui/app/l10n/plural_rules.h"
+#include "ui/kit/l10n/message_arguments.h"
+#include "ui/kit/l10n/plural_rules.h"
 
 namespace orvane {
 namespace {

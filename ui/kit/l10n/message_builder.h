@@ -1,8 +1,8 @@
 #pragma once
 
 #include "core/src/util/localized_message.h"
-#include "ui/app/l10n/app_localizations.h"
-#include "ui/app/l10n/message_table.h"
+#include "ui/kit/l10n/app_localizations.h"
+#include "ui/kit/l10n/message_table.h"
 
 #include <QString>
 

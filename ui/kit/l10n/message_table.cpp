@@ -1,4 +1,4 @@
-#include "ui/app/l10n/message_table.h"
+#include "ui/kit/l10n/message_table.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "ui/app/l10n/plural_rules.h"
+#include "ui/kit/l10n/plural_rules.h"
 
 namespace orvane {
 

@@ -1,8 +1,8 @@
-#include "ui/features/account/account_model.h"
+#include "ui/kit/state/account_model.h"
 
 #include "core/src/util/detach.h"
 #include "core/src/util/logger.h"
-#include "ui/features/account/account_session.h"
+#include "ui/kit/state/account_session.h"
 
 namespace orvane {
 

@@ -6,11 +6,11 @@
 #include <optional>
 
 #include "core/src/util/localized_message.h"
-#include "ui/app/l10n/app_l10n.h"
-#include "ui/app/l10n/app_locale.h"
-#include "ui/app/runtime/coordinator_api.h"
-#include "ui/app/runtime/runtime_file_actions.h"
-#include "ui/features/account/account_session.h"
+#include "ui/kit/l10n/app_l10n.h"
+#include "ui/kit/l10n/app_locale.h"
+#include "ui/kit/state/account_session.h"
+#include "ui/kit/state/coordinator_api.h"
+#include "ui/kit/state/runtime_file_actions.h"
 
 namespace orvane {
 

@@ -1,4 +1,4 @@
-#include "ui/app/runtime/appearance_model.h"
+#include "ui/kit/state/appearance_model.h"
 
 #include "core/src/ports/settings_store.h"
 

@@ -1,4 +1,4 @@
-#include "ui/features/account/avatar_cache.h"
+#include "ui/kit/state/avatar_cache.h"
 
 #include <QCryptographicHash>
 #include <QDir>

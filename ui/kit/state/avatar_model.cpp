@@ -1,10 +1,10 @@
-#include "ui/features/account/avatar_model.h"
+#include "ui/kit/state/avatar_model.h"
 
 #include <QDir>
 
 #include "core/src/util/detach.h"
 #include "core/src/util/logger.h"
-#include "ui/features/account/account_session.h"
+#include "ui/kit/state/account_session.h"
 
 namespace orvane {
 

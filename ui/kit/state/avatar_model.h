@@ -5,8 +5,8 @@
 #include <memory>
 
 #include "core/src/auth/session_state.h"
-#include "ui/features/account/avatar_cache.h"
-#include "ui/features/account/avatar_state.h"
+#include "ui/kit/state/avatar_cache.h"
+#include "ui/kit/state/avatar_state.h"
 
 namespace orvane {
 

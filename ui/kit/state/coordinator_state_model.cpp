@@ -1,7 +1,7 @@
-#include "ui/app/runtime/coordinator_state_model.h"
+#include "ui/kit/state/coordinator_state_model.h"
 
 #include "core/src/orchestration/coordinator_state_stream.h"
-#include "ui/app/runtime/coordinator_api.h"
+#include "ui/kit/state/coordinator_api.h"
 
 namespace orvane {
 

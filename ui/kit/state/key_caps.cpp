@@ -1,6 +1,6 @@
-#include "ui/app/shell/key_caps.h"
+#include "ui/kit/state/key_caps.h"
 
-#include "ui/app/shell/host_platform_rules.h"
+#include "ui/kit/state/host_platform_rules.h"
 
 namespace orvane {
 

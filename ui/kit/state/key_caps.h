@@ -10,7 +10,7 @@
 #include "core/src/shortcuts/key_cap_token.h"
 #include "core/src/shortcuts/native_shortcut_state.h"
 #include "core/src/shortcuts/stored_chord.h"
-#include "ui/app/l10n/app_l10n.h"
+#include "ui/kit/l10n/app_l10n.h"
 
 namespace orvane {
 

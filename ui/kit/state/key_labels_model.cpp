@@ -1,10 +1,10 @@
-#include "ui/app/shell/key_labels_model.h"
+#include "ui/kit/state/key_labels_model.h"
 
 #include "core/src/ports/hotkey_port.h"
 #include "core/src/shortcuts/shortcut_keyspace.h"
 #include "core/src/util/detach.h"
 #include "core/src/util/logger.h"
-#include "ui/app/runtime/ui_language_model.h"
+#include "ui/kit/state/ui_language_model.h"
 
 namespace orvane {
 

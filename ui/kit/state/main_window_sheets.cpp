@@ -1,4 +1,4 @@
-#include "ui/app/shell/main_window_sheets.h"
+#include "ui/kit/state/main_window_sheets.h"
 
 #include <array>
 

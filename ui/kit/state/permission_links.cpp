@@ -1,6 +1,6 @@
-#include "ui/app/shell/permission_links.h"
+#include "ui/kit/state/permission_links.h"
 
-#include "ui/app/runtime/coordinator_api.h"
+#include "ui/kit/state/coordinator_api.h"
 
 namespace orvane {
 

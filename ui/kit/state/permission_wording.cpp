@@ -1,9 +1,9 @@
-#include "ui/app/shell/permission_wording.h"
+#include "ui/kit/state/permission_wording.h"
 
 #include "core/src/orchestration/toast_item.h"
 #include "core/src/util/detach.h"
 #include "core/src/util/logger.h"
-#include "ui/app/runtime/coordinator_api.h"
+#include "ui/kit/state/coordinator_api.h"
 
 namespace orvane {
 

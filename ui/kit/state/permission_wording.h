@@ -4,7 +4,7 @@
 #include <QString>
 
 #include "core/src/ports/port_enums.h"
-#include "ui/app/l10n/app_l10n.h"
+#include "ui/kit/l10n/app_l10n.h"
 
 namespace orvane {
 

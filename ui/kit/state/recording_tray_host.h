@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/app/shell/tray_host.h"
+#include "ui/kit/state/tray_host.h"
 
 namespace orvane {
 

@@ -4,7 +4,7 @@
 #include <QString>
 #include <functional>
 
-#include "ui/app/runtime/save_text_file_result.h"
+#include "ui/kit/state/save_text_file_result.h"
 
 namespace orvane {
 

@@ -1,7 +1,7 @@
-#include "ui/app/shell/shortcut_recorder_controller.h"
+#include "ui/kit/state/shortcut_recorder_controller.h"
 
-#include "ui/app/runtime/coordinator_api.h"
-#include "ui/app/shell/key_caps.h"
+#include "ui/kit/state/coordinator_api.h"
+#include "ui/kit/state/key_caps.h"
 
 namespace orvane {
 

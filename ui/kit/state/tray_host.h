@@ -4,7 +4,7 @@
 #include <QList>
 #include <QString>
 
-#include "ui/app/shell/tray_menu.h"
+#include "ui/kit/state/tray_menu.h"
 
 namespace orvane {
 

@@ -1,4 +1,4 @@
-#include "ui/app/shell/tray_menu.h"
+#include "ui/kit/state/tray_menu.h"
 
 #include "core/src/history/history_record.h"
 #include "core/src/util/elapsed_label.h"

@@ -7,7 +7,7 @@
 #include <optional>
 
 #include "core/src/orchestration/orvane_coordinator_state.h"
-#include "ui/app/l10n/app_l10n.h"
+#include "ui/kit/l10n/app_l10n.h"
 
 namespace orvane {
 

@@ -1,9 +1,9 @@
-#include "ui/app/runtime/ui_language_model.h"
+#include "ui/kit/state/ui_language_model.h"
 
 #include "core/src/ports/settings_store.h"
 #include "core/src/settings/settings_key_registry.h"
 #include "core/src/settings/ui_language_preference.h"
-#include "ui/app/l10n/locale_selection.h"
+#include "ui/kit/l10n/locale_selection.h"
 
 namespace orvane {
 

@@ -4,8 +4,8 @@
 #include <optional>
 
 #include "core/src/settings/lumeth_ui_language.h"
-#include "ui/app/l10n/app_l10n.h"
-#include "ui/app/l10n/app_locale.h"
+#include "ui/kit/l10n/app_l10n.h"
+#include "ui/kit/l10n/app_locale.h"
 
 namespace orvane {
 

@@ -1,4 +1,4 @@
-#include "ui/app/shell/update_channel.h"
+#include "ui/kit/state/update_channel.h"
 
 #include "core/src/ports/settings_store.h"
 #include "core/src/settings/settings_key_registry.h"

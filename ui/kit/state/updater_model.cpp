@@ -1,4 +1,4 @@
-#include "ui/app/shell/updater_model.h"
+#include "ui/kit/state/updater_model.h"
 
 #include "core/src/util/detach.h"
 #include "core/src/util/logger.h"

@@ -3,7 +3,7 @@
 #include <QObject>
 #include <memory>
 
-#include "ui/app/shell/updater_host.h"
+#include "ui/kit/state/updater_host.h"
 
 namespace orvane {
 

@@ -1,4 +1,4 @@
-#include "ui/app/theme/asset_folder.h"
+#include "ui/kit/theme/asset_folder.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -6,7 +6,7 @@
 #include <algorithm>
 
 #include "core/src/util/logger.h"
-#include "ui/app/theme/text_role.h"
+#include "ui/kit/theme/text_role.h"
 
 namespace orvane {
 namespace {

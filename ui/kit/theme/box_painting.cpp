@@ -1,4 +1,4 @@
-#include "ui/app/theme/box_painting.h"
+#include "ui/kit/theme/box_painting.h"
 
 #include <QPainter>
 #include <algorithm>

@@ -8,7 +8,7 @@
 #include <QRectF>
 #include <vector>
 
-#include "ui/app/theme/orvane_colors.h"
+#include "ui/kit/theme/orvane_colors.h"
 
 class QPainter;
 

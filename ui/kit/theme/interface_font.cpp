@@ -1,10 +1,10 @@
-#include "ui/app/theme/interface_font.h"
+#include "ui/kit/theme/interface_font.h"
 
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QRawFont>
 
-#include "ui/app/theme/text_role.h"
+#include "ui/kit/theme/text_role.h"
 
 namespace orvane {
 namespace {

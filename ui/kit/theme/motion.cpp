@@ -1,4 +1,4 @@
-#include "ui/app/theme/motion.h"
+#include "ui/kit/theme/motion.h"
 
 #include <QPointF>
 

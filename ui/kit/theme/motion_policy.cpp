@@ -1,4 +1,4 @@
-#include "ui/app/theme/motion_policy.h"
+#include "ui/kit/theme/motion_policy.h"
 
 #include <QDBusError>
 #include <QDBusMessage>

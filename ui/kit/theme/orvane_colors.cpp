@@ -1,4 +1,4 @@
-#include "ui/app/theme/orvane_colors.h"
+#include "ui/kit/theme/orvane_colors.h"
 
 namespace orvane {
 namespace {

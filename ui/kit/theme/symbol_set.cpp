@@ -1,4 +1,4 @@
-#include "ui/app/theme/symbol_set.h"
+#include "ui/kit/theme/symbol_set.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "ui/app/theme/text_role.h"
+#include "ui/kit/theme/text_role.h"
 
 namespace orvane {
 namespace {

@@ -1,4 +1,4 @@
-#include "ui/app/theme/text_scale.h"
+#include "ui/kit/theme/text_scale.h"
 
 #include <QScreen>
 #include <algorithm>

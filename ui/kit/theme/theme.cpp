@@ -1,11 +1,11 @@
-#include "ui/app/theme/theme.h"
+#include "ui/kit/theme/theme.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QProxyStyle>
 
-#include "ui/app/theme/asset_folder.h"
-#include "ui/app/theme/interface_font.h"
+#include "ui/kit/theme/asset_folder.h"
+#include "ui/kit/theme/interface_font.h"
 
 namespace orvane {
 namespace {

@@ -6,11 +6,11 @@
 #include <memory>
 
 #include "core/src/settings/lumeth_appearance.h"
-#include "ui/app/theme/box_painting.h"
-#include "ui/app/theme/orvane_colors.h"
-#include "ui/app/theme/symbol_set.h"
-#include "ui/app/theme/text_role.h"
-#include "ui/app/theme/text_scale.h"
+#include "ui/kit/theme/box_painting.h"
+#include "ui/kit/theme/orvane_colors.h"
+#include "ui/kit/theme/symbol_set.h"
+#include "ui/kit/theme/text_role.h"
+#include "ui/kit/theme/text_scale.h"
 
 class QApplication;
 

@@ -1,4 +1,4 @@
-#include "ui/app/widgets/animated_value.h"
+#include "ui/kit/widgets/animated_value.h"
 
 #include <QColor>
 #include <QWidget>

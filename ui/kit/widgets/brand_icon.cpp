@@ -1,4 +1,4 @@
-#include "ui/app/widgets/brand_icon.h"
+#include "ui/kit/widgets/brand_icon.h"
 
 #include <QPainter>
 #include <QPainterPath>

@@ -1,4 +1,4 @@
-#include "ui/app/widgets/console_nav_icon.h"
+#include "ui/kit/widgets/console_nav_icon.h"
 
 #include <QPainter>
 #include <QtMath>

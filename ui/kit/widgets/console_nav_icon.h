@@ -3,8 +3,8 @@
 #include <QPainterPath>
 
 #include "core/src/settings/nav_section.h"
-#include "ui/app/widgets/color_role.h"
-#include "ui/app/widgets/themed_widget.h"
+#include "ui/kit/widgets/color_role.h"
+#include "ui/kit/widgets/themed_widget.h"
 
 namespace orvane {
 

@@ -1,4 +1,4 @@
-#include "ui/app/widgets/console_page.h"
+#include "ui/kit/widgets/console_page.h"
 
 #include <QBoxLayout>
 #include <QScrollBar>

@@ -1,4 +1,4 @@
-#include "ui/app/widgets/date_format.h"
+#include "ui/kit/widgets/date_format.h"
 
 #include <QDateTime>
 #include <QLocale>

@@ -1,12 +1,12 @@
-#include "ui/app/widgets/history_row.h"
+#include "ui/kit/widgets/history_row.h"
 
 #include <QPainter>
 #include <cmath>
 
-#include "ui/app/widgets/date_format.h"
-#include "ui/app/widgets/orvane_icon_button.h"
-#include "ui/app/widgets/owned_child.h"
-#include "ui/app/widgets/text_block.h"
+#include "ui/kit/widgets/date_format.h"
+#include "ui/kit/widgets/orvane_icon_button.h"
+#include "ui/kit/widgets/owned_child.h"
+#include "ui/kit/widgets/text_block.h"
 
 namespace orvane {
 namespace {

@@ -3,8 +3,8 @@
 #include <QPointer>
 
 #include "core/src/util/instant.h"
-#include "ui/app/widgets/history_card_copy.h"
-#include "ui/app/widgets/hover_pressable.h"
+#include "ui/kit/widgets/history_card_copy.h"
+#include "ui/kit/widgets/hover_pressable.h"
 
 namespace orvane {
 

@@ -1,4 +1,4 @@
-#include "ui/app/widgets/hover_pressable.h"
+#include "ui/kit/widgets/hover_pressable.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>

@@ -2,8 +2,8 @@
 
 #include <functional>
 
-#include "ui/app/widgets/animated_value.h"
-#include "ui/app/widgets/themed_widget.h"
+#include "ui/kit/widgets/animated_value.h"
+#include "ui/kit/widgets/themed_widget.h"
 
 namespace orvane {
 

@@ -1,11 +1,11 @@
-#include "ui/app/widgets/key_cap.h"
+#include "ui/kit/widgets/key_cap.h"
 
 #include <QPainter>
 #include <QPainterPath>
 #include <cmath>
 
-#include "ui/app/theme/box_painting.h"
-#include "ui/app/widgets/text_block.h"
+#include "ui/kit/theme/box_painting.h"
+#include "ui/kit/widgets/text_block.h"
 
 namespace orvane {
 namespace {

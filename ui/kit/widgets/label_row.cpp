@@ -1,10 +1,10 @@
-#include "ui/app/widgets/label_row.h"
+#include "ui/kit/widgets/label_row.h"
 
 #include <QPainter>
 #include <algorithm>
 
-#include "ui/app/theme/theme.h"
-#include "ui/app/widgets/text_block.h"
+#include "ui/kit/theme/theme.h"
+#include "ui/kit/widgets/text_block.h"
 
 namespace orvane {
 

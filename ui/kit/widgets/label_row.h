@@ -5,7 +5,7 @@
 #include <QString>
 #include <optional>
 
-#include "ui/app/theme/text_role.h"
+#include "ui/kit/theme/text_role.h"
 
 class QPainter;
 class QRectF;

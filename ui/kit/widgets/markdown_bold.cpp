@@ -1,4 +1,4 @@
-#include "ui/app/widgets/markdown_bold.h"
+#include "ui/kit/widgets/markdown_bold.h"
 
 namespace orvane {
 

@@ -1,14 +1,14 @@
-#include "ui/app/widgets/menu_popup.h"
+#include "ui/kit/widgets/menu_popup.h"
 
 #include <QKeyEvent>
 #include <QPainter>
 #include <cmath>
 
-#include "ui/app/theme/box_painting.h"
-#include "ui/app/theme/motion.h"
-#include "ui/app/widgets/animated_value.h"
-#include "ui/app/widgets/text_block.h"
-#include "ui/app/widgets/window_translucency.h"
+#include "ui/kit/theme/box_painting.h"
+#include "ui/kit/theme/motion.h"
+#include "ui/kit/widgets/animated_value.h"
+#include "ui/kit/widgets/text_block.h"
+#include "ui/kit/widgets/window_translucency.h"
 
 namespace orvane {
 namespace {

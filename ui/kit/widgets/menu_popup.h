@@ -4,7 +4,7 @@
 #include <functional>
 #include <optional>
 
-#include "ui/app/widgets/themed_widget.h"
+#include "ui/kit/widgets/themed_widget.h"
 
 namespace orvane {
 

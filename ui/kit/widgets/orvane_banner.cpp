@@ -1,13 +1,13 @@
-#include "ui/app/widgets/orvane_banner.h"
+#include "ui/kit/widgets/orvane_banner.h"
 
 #include <QBoxLayout>
 #include <QPainter>
 #include <cmath>
 
-#include "ui/app/theme/box_painting.h"
-#include "ui/app/widgets/orvane_ghost_button.h"
-#include "ui/app/widgets/symbol_icon.h"
-#include "ui/app/widgets/text_block_view.h"
+#include "ui/kit/theme/box_painting.h"
+#include "ui/kit/widgets/orvane_ghost_button.h"
+#include "ui/kit/widgets/symbol_icon.h"
+#include "ui/kit/widgets/text_block_view.h"
 
 namespace orvane {
 namespace {

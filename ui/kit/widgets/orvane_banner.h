@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ui/app/widgets/banner_info.h"
-#include "ui/app/widgets/hover_pressable.h"
+#include "ui/kit/widgets/banner_info.h"
+#include "ui/kit/widgets/hover_pressable.h"
 
 class QBoxLayout;
 

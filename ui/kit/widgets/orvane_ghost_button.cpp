@@ -1,9 +1,9 @@
-#include "ui/app/widgets/orvane_ghost_button.h"
+#include "ui/kit/widgets/orvane_ghost_button.h"
 
 #include <QPainter>
 #include <cmath>
 
-#include "ui/app/widgets/label_row.h"
+#include "ui/kit/widgets/label_row.h"
 
 namespace orvane {
 namespace {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/app/widgets/hover_pressable.h"
+#include "ui/kit/widgets/hover_pressable.h"
 
 namespace orvane {
 

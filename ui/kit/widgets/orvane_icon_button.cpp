@@ -1,9 +1,9 @@
-#include "ui/app/widgets/orvane_icon_button.h"
+#include "ui/kit/widgets/orvane_icon_button.h"
 
 #include <QPainter>
 
-#include "ui/app/theme/box_painting.h"
-#include "ui/app/theme/motion.h"
+#include "ui/kit/theme/box_painting.h"
+#include "ui/kit/theme/motion.h"
 
 namespace orvane {
 namespace {

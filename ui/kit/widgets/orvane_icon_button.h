@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ui/app/widgets/animated_value.h"
-#include "ui/app/widgets/hover_pressable.h"
+#include "ui/kit/widgets/animated_value.h"
+#include "ui/kit/widgets/hover_pressable.h"
 
 namespace orvane {
 

@@ -1,4 +1,4 @@
-#include "ui/app/widgets/orvane_menu_button.h"
+#include "ui/kit/widgets/orvane_menu_button.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -6,8 +6,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 
-#include "ui/app/theme/box_painting.h"
-#include "ui/app/widgets/text_block.h"
+#include "ui/kit/theme/box_painting.h"
+#include "ui/kit/widgets/text_block.h"
 
 namespace orvane {
 namespace {

@@ -4,8 +4,8 @@
 #include <functional>
 #include <variant>
 
-#include "ui/app/widgets/menu_popup.h"
-#include "ui/app/widgets/themed_widget.h"
+#include "ui/kit/widgets/menu_popup.h"
+#include "ui/kit/widgets/themed_widget.h"
 
 namespace orvane {
 

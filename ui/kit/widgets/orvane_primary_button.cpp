@@ -1,10 +1,10 @@
-#include "ui/app/widgets/orvane_primary_button.h"
+#include "ui/kit/widgets/orvane_primary_button.h"
 
 #include <QPainter>
 #include <cmath>
 
-#include "ui/app/theme/motion.h"
-#include "ui/app/widgets/label_row.h"
+#include "ui/kit/theme/motion.h"
+#include "ui/kit/widgets/label_row.h"
 
 namespace orvane {
 namespace {

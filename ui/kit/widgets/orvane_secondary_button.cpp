@@ -1,11 +1,11 @@
-#include "ui/app/widgets/orvane_secondary_button.h"
+#include "ui/kit/widgets/orvane_secondary_button.h"
 
 #include <QPainter>
 #include <cmath>
 
-#include "ui/app/theme/box_painting.h"
-#include "ui/app/theme/motion.h"
-#include "ui/app/widgets/label_row.h"
+#include "ui/kit/theme/box_painting.h"
+#include "ui/kit/theme/motion.h"
+#include "ui/kit/widgets/label_row.h"
 
 namespace orvane {
 namespace {

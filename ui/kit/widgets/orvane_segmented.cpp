@@ -1,13 +1,13 @@
-#include "ui/app/widgets/orvane_segmented.h"
+#include "ui/kit/widgets/orvane_segmented.h"
 
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
 
-#include "ui/app/theme/box_painting.h"
-#include "ui/app/theme/motion.h"
-#include "ui/app/widgets/label_row.h"
-#include "ui/app/widgets/text_block.h"
+#include "ui/kit/theme/box_painting.h"
+#include "ui/kit/theme/motion.h"
+#include "ui/kit/widgets/label_row.h"
+#include "ui/kit/widgets/text_block.h"
 
 namespace orvane {
 namespace {

@@ -4,7 +4,7 @@
 #include <functional>
 #include <optional>
 
-#include "ui/app/widgets/hover_pressable.h"
+#include "ui/kit/widgets/hover_pressable.h"
 
 namespace orvane {
 

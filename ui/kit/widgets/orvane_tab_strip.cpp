@@ -1,11 +1,11 @@
-#include "ui/app/widgets/orvane_tab_strip.h"
+#include "ui/kit/widgets/orvane_tab_strip.h"
 
 #include <QPainter>
 #include <cmath>
 
-#include "ui/app/theme/motion.h"
-#include "ui/app/widgets/owned_child.h"
-#include "ui/app/widgets/text_block.h"
+#include "ui/kit/theme/motion.h"
+#include "ui/kit/widgets/owned_child.h"
+#include "ui/kit/widgets/text_block.h"
 
 namespace orvane {
 namespace {

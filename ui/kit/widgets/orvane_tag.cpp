@@ -1,10 +1,10 @@
-#include "ui/app/widgets/orvane_tag.h"
+#include "ui/kit/widgets/orvane_tag.h"
 
 #include <QPainter>
 #include <cmath>
 
-#include "ui/app/theme/box_painting.h"
-#include "ui/app/widgets/text_block.h"
+#include "ui/kit/theme/box_painting.h"
+#include "ui/kit/widgets/text_block.h"
 
 namespace orvane {
 namespace {

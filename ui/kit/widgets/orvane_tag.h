@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ui/app/widgets/color_role.h"
-#include "ui/app/widgets/themed_widget.h"
+#include "ui/kit/widgets/color_role.h"
+#include "ui/kit/widgets/themed_widget.h"
 
 namespace orvane {
 

@@ -1,4 +1,4 @@
-#include "ui/app/widgets/owned_child.h"
+#include "ui/kit/widgets/owned_child.h"
 
 namespace orvane {
 

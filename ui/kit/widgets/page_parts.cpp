@@ -1,14 +1,14 @@
-#include "ui/app/widgets/page_parts.h"
+#include "ui/kit/widgets/page_parts.h"
 
 #include <QBoxLayout>
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
 
-#include "ui/app/theme/motion.h"
-#include "ui/app/widgets/animated_value.h"
-#include "ui/app/widgets/markdown_bold.h"
-#include "ui/app/widgets/widget_opacity.h"
+#include "ui/kit/theme/motion.h"
+#include "ui/kit/widgets/animated_value.h"
+#include "ui/kit/widgets/markdown_bold.h"
+#include "ui/kit/widgets/widget_opacity.h"
 
 namespace orvane {
 namespace {

@@ -4,8 +4,8 @@
 #include <functional>
 #include <optional>
 
-#include "ui/app/widgets/hover_pressable.h"
-#include "ui/app/widgets/text_block_view.h"
+#include "ui/kit/widgets/hover_pressable.h"
+#include "ui/kit/widgets/text_block_view.h"
 
 class QSpacerItem;
 class QVBoxLayout;

@@ -1,8 +1,8 @@
-#include "ui/app/widgets/redesign_toggle_pill.h"
+#include "ui/kit/widgets/redesign_toggle_pill.h"
 
 #include <QPainter>
 
-#include "ui/app/theme/motion.h"
+#include "ui/kit/theme/motion.h"
 
 namespace orvane {
 namespace {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ui/app/widgets/animated_value.h"
-#include "ui/app/widgets/themed_widget.h"
+#include "ui/kit/widgets/animated_value.h"
+#include "ui/kit/widgets/themed_widget.h"
 
 namespace orvane {
 

@@ -1,4 +1,4 @@
-#include "ui/app/widgets/selectable_text.h"
+#include "ui/kit/widgets/selectable_text.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QScrollBar>
@@ -6,7 +6,7 @@
 #include <QTextCursor>
 #include <cmath>
 
-#include "ui/app/theme/theme.h"
+#include "ui/kit/theme/theme.h"
 
 namespace orvane {
 

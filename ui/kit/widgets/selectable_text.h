@@ -2,7 +2,7 @@
 
 #include <QTextEdit>
 
-#include "ui/app/theme/text_role.h"
+#include "ui/kit/theme/text_role.h"
 
 namespace orvane {
 

@@ -1,13 +1,13 @@
-#include "ui/app/shell/sheet_layer.h"
+#include "ui/kit/widgets/sheet_layer.h"
 
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
 
-#include "ui/app/theme/motion.h"
-#include "ui/app/widgets/animated_value.h"
-#include "ui/app/widgets/widget_opacity.h"
+#include "ui/kit/theme/motion.h"
+#include "ui/kit/widgets/animated_value.h"
+#include "ui/kit/widgets/widget_opacity.h"
 
 namespace orvane {
 

@@ -3,8 +3,8 @@
 #include <QPointer>
 #include <functional>
 
-#include "ui/app/shell/main_window_sheets.h"
-#include "ui/app/widgets/themed_widget.h"
+#include "ui/kit/state/main_window_sheets.h"
+#include "ui/kit/widgets/themed_widget.h"
 
 class QScrollArea;
 

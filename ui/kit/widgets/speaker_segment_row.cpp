@@ -1,10 +1,10 @@
-#include "ui/app/widgets/speaker_segment_row.h"
+#include "ui/kit/widgets/speaker_segment_row.h"
 
 #include <QBoxLayout>
 #include <QPainter>
 
-#include "ui/app/widgets/selectable_text.h"
-#include "ui/app/widgets/text_block_view.h"
+#include "ui/kit/widgets/selectable_text.h"
+#include "ui/kit/widgets/text_block_view.h"
 
 namespace orvane {
 namespace {

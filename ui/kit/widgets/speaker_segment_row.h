@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/src/history/speaker_segment.h"
-#include "ui/app/widgets/themed_widget.h"
+#include "ui/kit/widgets/themed_widget.h"
 
 namespace orvane {
 

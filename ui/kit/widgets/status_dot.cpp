@@ -1,4 +1,4 @@
-#include "ui/app/widgets/status_dot.h"
+#include "ui/kit/widgets/status_dot.h"
 
 #include <QPainter>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "ui/app/widgets/symbol_icon.h"
+#include "ui/kit/widgets/symbol_icon.h"
 
 #include <QPainter>
 #include <cmath>

@@ -3,8 +3,8 @@
 #include <functional>
 #include <optional>
 
-#include "ui/app/widgets/color_role.h"
-#include "ui/app/widgets/themed_widget.h"
+#include "ui/kit/widgets/color_role.h"
+#include "ui/kit/widgets/themed_widget.h"
 
 namespace orvane {
 

@@ -1,4 +1,4 @@
-#include "ui/app/widgets/text_block.h"
+#include "ui/kit/widgets/text_block.h"
 
 #include <QFontMetricsF>
 #include <QPainter>

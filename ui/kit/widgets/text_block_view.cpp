@@ -1,4 +1,4 @@
-#include "ui/app/widgets/text_block_view.h"
+#include "ui/kit/widgets/text_block_view.h"
 
 #include <QPainter>
 #include <cmath>

@@ -4,9 +4,9 @@
 #include <functional>
 #include <optional>
 
-#include "ui/app/widgets/color_role.h"
-#include "ui/app/widgets/text_block.h"
-#include "ui/app/widgets/themed_widget.h"
+#include "ui/kit/widgets/color_role.h"
+#include "ui/kit/widgets/text_block.h"
+#include "ui/kit/widgets/themed_widget.h"
 
 namespace orvane {
 

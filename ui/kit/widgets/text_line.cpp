@@ -1,9 +1,9 @@
-#include "ui/app/widgets/text_line.h"
+#include "ui/kit/widgets/text_line.h"
 
 #include <QFontMetricsF>
 
-#include "ui/app/theme/theme.h"
-#include "ui/app/widgets/text_block_view.h"
+#include "ui/kit/theme/theme.h"
+#include "ui/kit/widgets/text_block_view.h"
 
 namespace orvane {
 

@@ -2,8 +2,8 @@
 
 #include <QString>
 
-#include "ui/app/theme/text_role.h"
-#include "ui/app/widgets/color_role.h"
+#include "ui/kit/theme/text_role.h"
+#include "ui/kit/widgets/color_role.h"
 
 namespace orvane {
 

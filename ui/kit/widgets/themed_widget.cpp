@@ -1,4 +1,4 @@
-#include "ui/app/widgets/themed_widget.h"
+#include "ui/kit/widgets/themed_widget.h"
 
 namespace orvane {
 

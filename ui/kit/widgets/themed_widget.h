@@ -2,7 +2,7 @@
 
 #include <QWidget>
 
-#include "ui/app/theme/theme.h"
+#include "ui/kit/theme/theme.h"
 
 namespace orvane {
 

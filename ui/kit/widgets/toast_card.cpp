@@ -1,15 +1,15 @@
-#include "ui/app/widgets/toast_card.h"
+#include "ui/kit/widgets/toast_card.h"
 
 #include <QBoxLayout>
 #include <QPainter>
 #include <cmath>
 
 #include "core/src/text/text_trimming.h"
-#include "ui/app/theme/box_painting.h"
-#include "ui/app/theme/motion.h"
-#include "ui/app/widgets/orvane_ghost_button.h"
-#include "ui/app/widgets/text_block_view.h"
-#include "ui/app/widgets/widget_opacity.h"
+#include "ui/kit/theme/box_painting.h"
+#include "ui/kit/theme/motion.h"
+#include "ui/kit/widgets/orvane_ghost_button.h"
+#include "ui/kit/widgets/text_block_view.h"
+#include "ui/kit/widgets/widget_opacity.h"
 
 namespace orvane {
 namespace {

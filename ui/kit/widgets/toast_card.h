@@ -3,9 +3,9 @@
 #include <functional>
 
 #include "core/src/orchestration/toast_item.h"
-#include "ui/app/l10n/app_l10n.h"
-#include "ui/app/widgets/animated_value.h"
-#include "ui/app/widgets/hover_pressable.h"
+#include "ui/kit/l10n/app_l10n.h"
+#include "ui/kit/widgets/animated_value.h"
+#include "ui/kit/widgets/hover_pressable.h"
 
 namespace orvane {
 

@@ -1,12 +1,12 @@
-#include "ui/app/widgets/toast_host.h"
+#include "ui/kit/widgets/toast_host.h"
 
 #include <QEvent>
 #include <QPainter>
 #include <QRegion>
 #include <cmath>
 
-#include "ui/app/theme/box_painting.h"
-#include "ui/app/widgets/toast_card.h"
+#include "ui/kit/theme/box_painting.h"
+#include "ui/kit/widgets/toast_card.h"
 
 namespace orvane {
 

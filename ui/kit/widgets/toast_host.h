@@ -4,8 +4,8 @@
 #include <functional>
 
 #include "core/src/orchestration/toast_item.h"
-#include "ui/app/l10n/app_l10n.h"
-#include "ui/app/widgets/themed_widget.h"
+#include "ui/kit/l10n/app_l10n.h"
+#include "ui/kit/widgets/themed_widget.h"
 
 namespace orvane {
 

@@ -1,4 +1,4 @@
-#include "ui/app/widgets/widget_opacity.h"
+#include "ui/kit/widgets/widget_opacity.h"
 
 #include <QGraphicsOpacityEffect>
 #include <QWidget>

@@ -1,4 +1,4 @@
-#include "ui/app/widgets/window_translucency.h"
+#include "ui/kit/widgets/window_translucency.h"
 
 #include <xcb/xcb.h>
 

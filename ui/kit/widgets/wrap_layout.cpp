@@ -1,4 +1,4 @@
-#include "ui/app/widgets/wrap_layout.h"
+#include "ui/kit/widgets/wrap_layout.h"
 
 #include <QWidget>
 #include <algorithm>

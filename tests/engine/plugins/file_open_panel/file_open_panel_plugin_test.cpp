@@ -9,7 +9,7 @@
 #include "tests/support/qt_printers.h"
 #include "tests/support/run_task.h"
 #include "tests/support/wait_until.h"
-#include "ui/app/shell/channel_file_open_panel.h"
+#include "ui/shell/channel_file_open_panel.h"
 
 namespace orvane::test {
 namespace {

@@ -13,7 +13,7 @@
 #include "tests/support/run_task.h"
 #include "tests/support/ui/qt_gui_printers.h"
 #include "tests/support/wait_until.h"
-#include "ui/app/shell/window_manager_host.h"
+#include "ui/shell/window_manager_host.h"
 
 namespace orvane::test {
 namespace {

@@ -18,7 +18,7 @@
 #include "tests/support/required_service.h"
 #include "tests/support/run_task.h"
 #include "tests/support/ui/qt_gui_printers.h"
-#include "ui/app/shell/window_manager_host.h"
+#include "ui/shell/window_manager_host.h"
 
 // Xlib last: its macros (None, Bool) would clash with names in Qt's headers.
 #include <X11/Xatom.h>

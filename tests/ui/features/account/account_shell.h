@@ -6,7 +6,7 @@
 #include "tests/support/run_task.h"
 #include "tests/support/ui/fake_app_context.h"
 #include "tests/support/ui/ui_fixtures.h"
-#include "ui/app/shell/file_open_panel.h"
+#include "ui/kit/state/file_open_panel.h"
 
 namespace orvane::test {
 

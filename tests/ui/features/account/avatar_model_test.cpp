@@ -6,8 +6,8 @@
 
 #include "tests/core/auth/session_fixture.h"
 #include "tests/support/ui/fake_account_session.h"
-#include "ui/features/account/avatar_model.h"
 #include "ui/features/account/session_manager_account_session.h"
+#include "ui/kit/state/avatar_model.h"
 
 namespace orvane::test {
 namespace {

@@ -7,8 +7,8 @@
 #include "tests/support/run_task.h"
 #include "tests/support/ui/fake_app_context.h"
 #include "tests/support/wait_until.h"
-#include "ui/features/account/account_model.h"
 #include "ui/features/account/login_methods_flow.h"
+#include "ui/kit/state/account_model.h"
 
 namespace orvane::test {
 namespace {

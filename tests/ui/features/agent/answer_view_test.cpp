@@ -11,12 +11,12 @@
 #include "tests/support/ui/screenshot_runner.h"
 #include "tests/support/ui/ui_fixtures.h"
 #include "tests/support/wait_until.h"
-#include "ui/app/theme/asset_folder.h"
-#include "ui/app/widgets/orvane_ghost_button.h"
-#include "ui/app/widgets/page_parts.h"
-#include "ui/app/widgets/selectable_text.h"
 #include "ui/features/agent/answer_actions.h"
 #include "ui/features/agent/answer_detail_view.h"
+#include "ui/kit/theme/asset_folder.h"
+#include "ui/kit/widgets/orvane_ghost_button.h"
+#include "ui/kit/widgets/page_parts.h"
+#include "ui/kit/widgets/selectable_text.h"
 
 namespace orvane {
 namespace {

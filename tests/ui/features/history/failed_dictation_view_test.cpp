@@ -13,14 +13,14 @@
 #include "tests/support/ui/ui_fixtures.h"
 #include "tests/support/wait_until.h"
 #include "tests/ui/features/history/history_fixtures.h"
-#include "ui/app/shell/main_window_view.h"
-#include "ui/app/theme/asset_folder.h"
-#include "ui/app/widgets/history_row.h"
-#include "ui/app/widgets/orvane_ghost_button.h"
-#include "ui/app/widgets/text_block_view.h"
 #include "ui/features/history/history_detail_view.h"
 #include "ui/features/history/history_page.h"
 #include "ui/features/history/history_panels.h"
+#include "ui/kit/theme/asset_folder.h"
+#include "ui/kit/widgets/history_row.h"
+#include "ui/kit/widgets/orvane_ghost_button.h"
+#include "ui/kit/widgets/text_block_view.h"
+#include "ui/shell/main_window_view.h"
 
 namespace orvane {
 namespace {

@@ -5,14 +5,14 @@
 #include <QStringList>
 
 #include "tests/ui/features/history/history_fixtures.h"
-#include "ui/app/l10n/app_l10n.h"
-#include "ui/app/l10n/flow_l10n.h"
 #include "ui/features/history/history_copy.h"
 #include "ui/features/history/history_feed.h"
 #include "ui/features/history/history_search_index.h"
 #include "ui/features/history/history_tabs.h"
 #include "ui/features/history/minutes_tab_state.h"
 #include "ui/features/history/stored_errors.h"
+#include "ui/kit/l10n/app_l10n.h"
+#include "ui/kit/l10n/flow_l10n.h"
 
 namespace orvane {
 namespace {

@@ -18,14 +18,14 @@
 #include "tests/support/ui/main_window_shot.h"
 #include "tests/support/ui/ui_fixtures.h"
 #include "tests/ui/features/history/history_fixtures.h"
-#include "ui/app/shell/main_window_view.h"
-#include "ui/app/theme/asset_folder.h"
-#include "ui/app/widgets/orvane_ghost_button.h"
-#include "ui/app/widgets/orvane_secondary_button.h"
 #include "ui/features/history/history_detail_view.h"
 #include "ui/features/history/history_page.h"
 #include "ui/features/history/minutes_tab.h"
 #include "ui/features/tasks/memo_search_field.h"
+#include "ui/kit/theme/asset_folder.h"
+#include "ui/kit/widgets/orvane_ghost_button.h"
+#include "ui/kit/widgets/orvane_secondary_button.h"
+#include "ui/shell/main_window_view.h"
 
 namespace orvane {
 namespace {

@@ -12,11 +12,11 @@
 #include "tests/support/ui/fake_app_context.h"
 #include "tests/support/ui/qt_gui_printers.h"
 #include "tests/ui/features/history/history_fixtures.h"
-#include "ui/app/theme/asset_folder.h"
-#include "ui/app/widgets/history_row.h"
-#include "ui/app/widgets/speaker_segment_row.h"
 #include "ui/features/history/history_detail_view.h"
 #include "ui/features/history/history_page.h"
+#include "ui/kit/theme/asset_folder.h"
+#include "ui/kit/widgets/history_row.h"
+#include "ui/kit/widgets/speaker_segment_row.h"
 
 namespace orvane {
 namespace {

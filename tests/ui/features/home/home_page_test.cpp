@@ -14,12 +14,12 @@
 #include "tests/support/run_task.h"
 #include "tests/support/ui/fake_app_context.h"
 #include "tests/support/wait_until.h"
-#include "ui/app/theme/motion_policy.h"
-#include "ui/app/theme/theme.h"
-#include "ui/app/widgets/orvane_banner.h"
 #include "ui/features/home/home_decoration_views.h"
 #include "ui/features/home/home_today_entries.h"
 #include "ui/features/home/home_widgets.h"
+#include "ui/kit/theme/motion_policy.h"
+#include "ui/kit/theme/theme.h"
+#include "ui/kit/widgets/orvane_banner.h"
 
 namespace orvane {
 namespace {

@@ -11,11 +11,11 @@
 #include "tests/support/ui/fake_app_context.h"
 #include "tests/support/ui/main_window_shot.h"
 #include "tests/support/ui/ui_fixtures.h"
-#include "ui/app/theme/asset_folder.h"
-#include "ui/app/widgets/key_cap.h"
-#include "ui/app/widgets/text_block.h"
 #include "ui/features/home/home_page.h"
 #include "ui/features/home/home_widgets.h"
+#include "ui/kit/theme/asset_folder.h"
+#include "ui/kit/widgets/key_cap.h"
+#include "ui/kit/widgets/text_block.h"
 
 namespace orvane::test {
 namespace {

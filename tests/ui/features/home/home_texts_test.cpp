@@ -10,8 +10,8 @@
 #include "core/src/history/lumeth_stats.h"
 #include "core/src/shortcuts/binding_table.h"
 #include "tests/support/qt_printers.h"
-#include "ui/app/l10n/flow_l10n.h"
-#include "ui/app/widgets/date_format.h"
+#include "ui/kit/l10n/flow_l10n.h"
+#include "ui/kit/widgets/date_format.h"
 
 namespace orvane {
 

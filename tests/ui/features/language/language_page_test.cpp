@@ -8,15 +8,15 @@
 #include "tests/support/ui/screenshot_runner.h"
 #include "tests/support/ui/widget_lookup.h"
 #include "tests/support/wait_until.h"
-#include "ui/app/runtime/ui_language_model.h"
-#include "ui/app/shell/app_controller.h"
-#include "ui/app/shell/root_pages.h"
-#include "ui/app/shell/window_host.h"
-#include "ui/app/theme/asset_folder.h"
-#include "ui/app/widgets/menu_popup.h"
 #include "ui/features/language/language_picker.h"
 #include "ui/features/language/language_selection_page.h"
 #include "ui/features/language/language_settings_row.h"
+#include "ui/kit/state/ui_language_model.h"
+#include "ui/kit/theme/asset_folder.h"
+#include "ui/kit/widgets/menu_popup.h"
+#include "ui/shell/app_controller.h"
+#include "ui/shell/root_pages.h"
+#include "ui/shell/window_host.h"
 
 namespace orvane {
 namespace {

@@ -7,11 +7,11 @@
 #include <QTest>
 
 #include "tests/support/ui/fake_app_context.h"
-#include "ui/app/theme/asset_folder.h"
-#include "ui/app/theme/theme.h"
-#include "ui/features/account/account_model.h"
 #include "ui/features/login/login_form.h"
 #include "ui/features/login/login_page.h"
+#include "ui/kit/state/account_model.h"
+#include "ui/kit/theme/asset_folder.h"
+#include "ui/kit/theme/theme.h"
 
 namespace orvane::test {
 

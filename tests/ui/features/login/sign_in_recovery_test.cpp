@@ -11,10 +11,10 @@
 #include "core/src/ports/secure_store_exception.h"
 #include "core/src/util/state_exception.h"
 #include "tests/ui/features/login/login_page_fixture.h"
-#include "ui/app/widgets/orvane_ghost_button.h"
-#include "ui/app/widgets/orvane_primary_button.h"
 #include "ui/features/login/auth_error_text.h"
 #include "ui/features/login/editable_text_field.h"
+#include "ui/kit/widgets/orvane_ghost_button.h"
+#include "ui/kit/widgets/orvane_primary_button.h"
 
 namespace orvane::test {
 namespace {

@@ -13,13 +13,6 @@
 #include "tests/support/ui/qt_gui_printers.h"
 #include "tests/support/ui/widget_lookup.h"
 #include "tests/ui/features/meeting/meeting_fixtures.h"
-#include "ui/app/shell/main_window_view.h"
-#include "ui/app/theme/asset_folder.h"
-#include "ui/app/theme/motion_policy.h"
-#include "ui/app/widgets/orvane_primary_button.h"
-#include "ui/app/widgets/orvane_secondary_button.h"
-#include "ui/app/widgets/page_parts.h"
-#include "ui/app/widgets/text_block_view.h"
 #include "ui/features/meeting/meeting_minutes_options.h"
 #include "ui/features/meeting/meeting_page.h"
 #include "ui/features/meeting/meeting_progress_spinner.h"
@@ -31,6 +24,13 @@
 #include "ui/features/meeting/meeting_toggle.h"
 #include "ui/features/meeting/minutes_text_editing.h"
 #include "ui/features/meeting/template_radio_list.h"
+#include "ui/kit/theme/asset_folder.h"
+#include "ui/kit/theme/motion_policy.h"
+#include "ui/kit/widgets/orvane_primary_button.h"
+#include "ui/kit/widgets/orvane_secondary_button.h"
+#include "ui/kit/widgets/page_parts.h"
+#include "ui/kit/widgets/text_block_view.h"
+#include "ui/shell/main_window_view.h"
 
 namespace orvane {
 namespace {

@@ -9,8 +9,8 @@
 #include "tests/support/ui/main_window_shot.h"
 #include "tests/support/ui/ui_fixtures.h"
 #include "tests/ui/features/meeting/meeting_fixtures.h"
-#include "ui/app/theme/motion_policy.h"
 #include "ui/features/meeting/meeting_page.h"
+#include "ui/kit/theme/motion_policy.h"
 
 namespace orvane {
 namespace {

@@ -9,13 +9,13 @@
 #include "tests/support/ui/widget_lookup.h"
 #include "tests/support/wait_until.h"
 #include "tests/ui/features/onboarding/onboarding_harness.h"
-#include "ui/app/shell/main_window_view.h"
-#include "ui/app/shell/sheet_layer.h"
-#include "ui/app/widgets/symbol_icon.h"
 #include "ui/features/login/login_page.h"
 #include "ui/features/onboarding/guide_button.h"
 #include "ui/features/onboarding/login_sheet_layer.h"
 #include "ui/features/onboarding/welcome_step.h"
+#include "ui/kit/widgets/sheet_layer.h"
+#include "ui/kit/widgets/symbol_icon.h"
+#include "ui/shell/main_window_view.h"
 
 namespace orvane::test {
 namespace {

@@ -8,10 +8,10 @@
 #include "core/src/shortcuts/binding_table.h"
 #include "core/src/voice/speech_text_envelope.h"
 #include "tests/support/ui/fake_app_context.h"
-#include "ui/app/theme/asset_folder.h"
-#include "ui/app/theme/theme.h"
-#include "ui/app/widgets/status_dot.h"
 #include "ui/features/onboarding/onboarding_page.h"
+#include "ui/kit/theme/asset_folder.h"
+#include "ui/kit/theme/theme.h"
+#include "ui/kit/widgets/status_dot.h"
 
 namespace orvane::test {
 

@@ -7,9 +7,9 @@
 #include "tests/support/ui/widget_lookup.h"
 #include "tests/support/wait_until.h"
 #include "tests/ui/features/onboarding/onboarding_harness.h"
-#include "ui/app/widgets/symbol_icon.h"
 #include "ui/features/onboarding/guide_button.h"
 #include "ui/features/onboarding/permission_setup_panel.h"
+#include "ui/kit/widgets/symbol_icon.h"
 
 namespace orvane::test {
 namespace {

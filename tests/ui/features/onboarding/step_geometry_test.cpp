@@ -9,10 +9,10 @@
 #include "core/src/voice/speech_text_envelope.h"
 #include "tests/support/ui/widget_lookup.h"
 #include "tests/ui/features/onboarding/onboarding_harness.h"
-#include "ui/app/widgets/text_block_view.h"
 #include "ui/features/onboarding/guide_button.h"
 #include "ui/features/onboarding/guide_key_caps.h"
 #include "ui/features/onboarding/guide_page_viewport.h"
+#include "ui/kit/widgets/text_block_view.h"
 
 namespace orvane::test {
 namespace {

@@ -8,13 +8,13 @@
 #include "tests/support/ui/widget_lookup.h"
 #include "tests/support/wait_until.h"
 #include "tests/ui/features/onboarding/onboarding_harness.h"
-#include "ui/app/widgets/selectable_text.h"
-#include "ui/app/widgets/symbol_icon.h"
 #include "ui/features/onboarding/guide_button.h"
 #include "ui/features/onboarding/guide_key_caps.h"
 #include "ui/features/onboarding/keyboard_cue.h"
 #include "ui/features/onboarding/try_it_step.h"
 #include "ui/features/onboarding/voice_assistant_guide_step.h"
+#include "ui/kit/widgets/selectable_text.h"
+#include "ui/kit/widgets/symbol_icon.h"
 
 namespace orvane::test {
 namespace {

@@ -9,12 +9,12 @@
 #include "tests/support/ui/main_window_shot.h"
 #include "tests/support/ui/ui_fixtures.h"
 #include "tests/support/wait_until.h"
-#include "ui/app/shell/root_pages.h"
 #include "ui/features/settings/help_section.h"
 #include "ui/features/settings/permissions_section.h"
 #include "ui/features/settings/privacy_section.h"
 #include "ui/features/settings/settings_page.h"
 #include "ui/features/settings/shortcut_section.h"
+#include "ui/shell/root_pages.h"
 
 namespace orvane {
 namespace {

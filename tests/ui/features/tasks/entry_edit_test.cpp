@@ -9,14 +9,14 @@
 #include "tests/support/run_task.h"
 #include "tests/support/ui/ui_fixtures.h"
 #include "tests/support/wait_until.h"
-#include "ui/app/theme/asset_folder.h"
-#include "ui/app/theme/theme.h"
-#include "ui/app/widgets/orvane_primary_button.h"
-#include "ui/app/widgets/text_block_view.h"
 #include "ui/features/tasks/entry_edit.h"
 #include "ui/features/tasks/entry_editor.h"
 #include "ui/features/tasks/entry_time_text.h"
 #include "ui/features/tasks/memo_segments.h"
+#include "ui/kit/theme/asset_folder.h"
+#include "ui/kit/theme/theme.h"
+#include "ui/kit/widgets/orvane_primary_button.h"
+#include "ui/kit/widgets/text_block_view.h"
 
 namespace orvane {
 namespace {

@@ -4,11 +4,11 @@
 #include <QLabel>
 
 #include "tests/support/ui/widget_lookup.h"
-#include "ui/app/theme/asset_folder.h"
-#include "ui/app/theme/theme.h"
-#include "ui/app/widgets/date_format.h"
-#include "ui/app/widgets/symbol_icon.h"
 #include "ui/features/tasks/record_row.h"
+#include "ui/kit/theme/asset_folder.h"
+#include "ui/kit/theme/theme.h"
+#include "ui/kit/widgets/date_format.h"
+#include "ui/kit/widgets/symbol_icon.h"
 
 namespace orvane {
 namespace {

@@ -10,12 +10,12 @@
 #include "tests/support/ui/main_window_shot.h"
 #include "tests/ui/features/tasks/tasks_fixtures.h"
 #include "tests/ui/features/tasks/tasks_shell.h"
-#include "ui/app/shell/main_window_view.h"
-#include "ui/app/theme/asset_folder.h"
 #include "ui/features/tasks/delete_memo_dialog.h"
 #include "ui/features/tasks/entry_editor_dialog.h"
 #include "ui/features/tasks/record_row.h"
 #include "ui/features/tasks/tasks_page.h"
+#include "ui/kit/theme/asset_folder.h"
+#include "ui/shell/main_window_view.h"
 
 namespace orvane {
 namespace {

@@ -8,14 +8,14 @@
 #include "tests/support/ui/fake_app_context.h"
 #include "tests/support/ui/ui_fixtures.h"
 #include "tests/support/ui/widget_lookup.h"
-#include "ui/app/theme/asset_folder.h"
-#include "ui/app/widgets/orvane_ghost_button.h"
-#include "ui/app/widgets/orvane_icon_button.h"
-#include "ui/app/widgets/orvane_primary_button.h"
-#include "ui/app/widgets/orvane_secondary_button.h"
-#include "ui/app/widgets/text_block_view.h"
 #include "ui/features/login/editable_text_field.h"
 #include "ui/features/vocabulary/vocabulary_page.h"
+#include "ui/kit/theme/asset_folder.h"
+#include "ui/kit/widgets/orvane_ghost_button.h"
+#include "ui/kit/widgets/orvane_icon_button.h"
+#include "ui/kit/widgets/orvane_primary_button.h"
+#include "ui/kit/widgets/orvane_secondary_button.h"
+#include "ui/kit/widgets/text_block_view.h"
 
 namespace orvane {
 namespace {

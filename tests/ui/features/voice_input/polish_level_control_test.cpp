@@ -4,9 +4,9 @@
 #include <QAccessible>
 #include <QMouseEvent>
 
-#include "ui/app/l10n/app_l10n.h"
-#include "ui/app/theme/asset_folder.h"
 #include "ui/features/voice_input/polish_level_control.h"
+#include "ui/kit/l10n/app_l10n.h"
+#include "ui/kit/theme/asset_folder.h"
 
 namespace orvane {
 namespace {

@@ -1,7 +1,7 @@
 // AppL10n's helpers and the resolution of keyed messages through it.
-#include "ui/app/l10n/app_l10n.h"
+#include "ui/kit/l10n/app_l10n.h"
 
-#include "tests/ui/l10n/qstring_printer.h"
+#include "tests/ui/kit/l10n/qstring_printer.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 // Locale rules: the application locale of a language choice, canonical codes, the formatting
 // tag and which localizations a locale gets.
-#include "ui/app/l10n/locale_selection.h"
-#include "ui/app/l10n/app_localizations_delegate.h"
-#include "ui/app/l10n/unsupported_locale_exception.h"
+#include "ui/kit/l10n/locale_selection.h"
+#include "ui/kit/l10n/app_localizations_delegate.h"
+#include "ui/kit/l10n/unsupported_locale_exception.h"
 
-#include "tests/ui/l10n/qstring_printer.h"
+#include "tests/ui/kit/l10n/qstring_printer.h"
 
 #include <gtest/gtest.h>
 #include <QLocale>

@@ -1,7 +1,7 @@
 // The two argument converters on their own: what every kind of value turns into.
-#include "ui/app/l10n/message_arguments.h"
+#include "ui/kit/l10n/message_arguments.h"
 
-#include "tests/ui/l10n/qstring_printer.h"
+#include "tests/ui/kit/l10n/qstring_printer.h"
 
 #include <gtest/gtest.h>
 #include <cmath>

@@ -1,8 +1,8 @@
 // Look-up through the message table: unknown keys, language choice, argument conversion inside
 // the builders, plural forms and the texts' oddities that must survive byte for byte.
-#include "ui/app/l10n/app_l10n.h"
+#include "ui/kit/l10n/app_l10n.h"
 
-#include "tests/ui/l10n/qstring_printer.h"
+#include "tests/ui/kit/l10n/qstring_printer.h"
 
 #include <gtest/gtest.h>
 #include <cmath>

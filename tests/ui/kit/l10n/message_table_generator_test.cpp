@@ -1,5 +1,5 @@
 // The table generator refuses tables that would build wrong texts, and writes nothing then.
-#include "tests/ui/l10n/qstring_printer.h"
+#include "tests/ui/kit/l10n/qstring_printer.h"
 
 #include <gtest/gtest.h>
 #include <QFile>

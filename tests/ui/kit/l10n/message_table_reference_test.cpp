@@ -1,9 +1,9 @@
 // Compares the built message table with the reference list of every key: its kind, the
 // arguments its builder reads, the texts where the reference gives them, and the groups of
 // keys that share one builder.
-#include "ui/app/l10n/message_table.h"
+#include "ui/kit/l10n/message_table.h"
 
-#include "tests/ui/l10n/qstring_printer.h"
+#include "tests/ui/kit/l10n/qstring_printer.h"
 
 #include <gtest/gtest.h>
 #include <QFile>

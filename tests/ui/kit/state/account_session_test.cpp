@@ -6,9 +6,9 @@
 #include "tests/core/auth/session_fixture.h"
 #include "tests/support/failure_of.h"
 #include "tests/support/fake_google_auth_browser.h"
-#include "ui/features/account/account_model.h"
 #include "ui/features/account/session_manager_account_session.h"
 #include "ui/features/account/unavailable_account_session.h"
+#include "ui/kit/state/account_model.h"
 
 namespace orvane::test {
 namespace {

@@ -12,11 +12,11 @@
 #include "tests/support/run_task.h"
 #include "tests/support/ui/fake_coordinator.h"
 #include "tests/support/wait_until.h"
-#include "ui/app/runtime/ui_language_model.h"
-#include "ui/app/shell/host_platform_rules.h"
-#include "ui/app/shell/key_caps.h"
-#include "ui/app/shell/key_labels_model.h"
-#include "ui/app/shell/shortcut_recorder_controller.h"
+#include "ui/kit/state/host_platform_rules.h"
+#include "ui/kit/state/key_caps.h"
+#include "ui/kit/state/key_labels_model.h"
+#include "ui/kit/state/shortcut_recorder_controller.h"
+#include "ui/kit/state/ui_language_model.h"
 
 namespace orvane::test {
 namespace {

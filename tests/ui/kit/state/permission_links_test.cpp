@@ -3,7 +3,7 @@
 #include "tests/support/qt_printers.h"
 #include "tests/support/run_task.h"
 #include "tests/support/ui/fake_coordinator.h"
-#include "ui/app/shell/permission_links.h"
+#include "ui/kit/state/permission_links.h"
 
 namespace orvane::test {
 namespace {

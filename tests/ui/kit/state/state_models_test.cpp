@@ -7,9 +7,9 @@
 #include "core/src/settings/ui_language_preference.h"
 #include "tests/support/qt_printers.h"
 #include "tests/support/ui/fake_coordinator.h"
-#include "ui/app/runtime/appearance_model.h"
-#include "ui/app/runtime/coordinator_state_model.h"
-#include "ui/app/runtime/ui_language_model.h"
+#include "ui/kit/state/appearance_model.h"
+#include "ui/kit/state/coordinator_state_model.h"
+#include "ui/kit/state/ui_language_model.h"
 
 namespace orvane::test {
 namespace {

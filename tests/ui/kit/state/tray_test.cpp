@@ -7,8 +7,8 @@
 #include "tests/support/held_calls.h"
 #include "tests/support/qt_printers.h"
 #include "tests/support/run_task.h"
-#include "ui/app/shell/recording_tray_host.h"
-#include "ui/app/shell/tray_controller.h"
+#include "ui/kit/state/recording_tray_host.h"
+#include "ui/shell/tray_controller.h"
 
 #include <memory>
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "core/src/settings/memory_settings_store.h"
-#include "ui/app/shell/update_channel.h"
+#include "ui/kit/state/update_channel.h"
 
 namespace orvane::test {
 namespace {

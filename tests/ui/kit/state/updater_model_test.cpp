@@ -8,8 +8,8 @@
 #include "tests/support/run_task.h"
 #include "tests/support/ui/updater_states.h"
 #include "tests/support/wait_until.h"
-#include "ui/app/shell/update_channel.h"
-#include "ui/app/shell/updater_model.h"
+#include "ui/kit/state/update_channel.h"
+#include "ui/kit/state/updater_model.h"
 
 namespace orvane::test {
 namespace {

@@ -5,7 +5,7 @@
 #include <numeric>
 
 #include "tests/support/ui/qt_gui_printers.h"
-#include "ui/app/theme/box_painting.h"
+#include "ui/kit/theme/box_painting.h"
 
 namespace orvane {
 namespace {

@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "tests/support/ui/qt_gui_printers.h"
-#include "ui/app/theme/asset_folder.h"
-#include "ui/app/widgets/brand_icon.h"
+#include "ui/kit/theme/asset_folder.h"
+#include "ui/kit/widgets/brand_icon.h"
 
 namespace orvane {
 namespace {

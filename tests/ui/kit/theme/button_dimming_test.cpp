@@ -10,13 +10,13 @@
 #include <memory>
 
 #include "tests/support/ui/widget_lookup.h"
-#include "ui/app/theme/asset_folder.h"
-#include "ui/app/widgets/orvane_ghost_button.h"
-#include "ui/app/widgets/orvane_icon_button.h"
-#include "ui/app/widgets/orvane_primary_button.h"
-#include "ui/app/widgets/orvane_secondary_button.h"
 #include "ui/features/login/google_sign_in_button.h"
 #include "ui/features/onboarding/guide_button.h"
+#include "ui/kit/theme/asset_folder.h"
+#include "ui/kit/widgets/orvane_ghost_button.h"
+#include "ui/kit/widgets/orvane_icon_button.h"
+#include "ui/kit/widgets/orvane_primary_button.h"
+#include "ui/kit/widgets/orvane_secondary_button.h"
 
 namespace orvane {
 namespace {

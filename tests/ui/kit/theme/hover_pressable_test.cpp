@@ -7,8 +7,8 @@
 
 #include "tests/support/ui/qt_gui_printers.h"
 #include "tests/support/ui/widget_lookup.h"
-#include "ui/app/theme/asset_folder.h"
-#include "ui/app/widgets/hover_pressable.h"
+#include "ui/kit/theme/asset_folder.h"
+#include "ui/kit/widgets/hover_pressable.h"
 
 namespace orvane {
 namespace {

@@ -11,9 +11,9 @@
 #include <QRawFont>
 #include <QTextLayout>
 
-#include "ui/app/theme/asset_folder.h"
-#include "ui/app/theme/interface_font.h"
-#include "ui/app/theme/theme.h"
+#include "ui/kit/theme/asset_folder.h"
+#include "ui/kit/theme/interface_font.h"
+#include "ui/kit/theme/theme.h"
 
 namespace orvane {
 namespace {

@@ -8,7 +8,7 @@
 #include <QProcess>
 #include <QTest>
 
-#include "ui/app/theme/motion_policy.h"
+#include "ui/kit/theme/motion_policy.h"
 
 namespace orvane {
 namespace {

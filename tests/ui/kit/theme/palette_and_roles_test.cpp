@@ -10,8 +10,8 @@
 
 #include "tests/support/ui/color_roles.h"
 #include "tests/support/ui/qt_gui_printers.h"
-#include "ui/app/theme/asset_folder.h"
-#include "ui/app/theme/theme.h"
+#include "ui/kit/theme/asset_folder.h"
+#include "ui/kit/theme/theme.h"
 
 namespace orvane {
 namespace {

@@ -4,8 +4,8 @@
 #include <QSvgRenderer>
 
 #include "tests/support/ui/qt_gui_printers.h"
-#include "ui/app/theme/asset_folder.h"
-#include "ui/app/theme/symbol_set.h"
+#include "ui/kit/theme/asset_folder.h"
+#include "ui/kit/theme/symbol_set.h"
 
 namespace orvane {
 namespace {

@@ -8,14 +8,14 @@
 #include "tests/support/ui/gallery_page.h"
 #include "tests/support/ui/screenshot_runner.h"
 #include "tests/support/ui/widget_lookup.h"
-#include "ui/app/widgets/brand_icon.h"
-#include "ui/app/widgets/console_nav_icon.h"
-#include "ui/app/widgets/orvane_ghost_button.h"
-#include "ui/app/widgets/orvane_icon_button.h"
-#include "ui/app/widgets/orvane_primary_button.h"
-#include "ui/app/widgets/orvane_secondary_button.h"
-#include "ui/app/widgets/symbol_icon.h"
-#include "ui/app/widgets/text_block.h"
+#include "ui/kit/widgets/brand_icon.h"
+#include "ui/kit/widgets/console_nav_icon.h"
+#include "ui/kit/widgets/orvane_ghost_button.h"
+#include "ui/kit/widgets/orvane_icon_button.h"
+#include "ui/kit/widgets/orvane_primary_button.h"
+#include "ui/kit/widgets/orvane_secondary_button.h"
+#include "ui/kit/widgets/symbol_icon.h"
+#include "ui/kit/widgets/text_block.h"
 
 namespace orvane {
 namespace {

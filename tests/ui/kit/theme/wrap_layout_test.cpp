@@ -3,7 +3,7 @@
 #include <QWidget>
 
 #include "tests/support/ui/qt_gui_printers.h"
-#include "ui/app/widgets/wrap_layout.h"
+#include "ui/kit/widgets/wrap_layout.h"
 
 namespace orvane {
 namespace {

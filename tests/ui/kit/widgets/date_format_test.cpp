@@ -4,7 +4,7 @@
 
 #include "tests/support/qt_printers.h"
 #include "tests/support/ui/ui_fixtures.h"
-#include "ui/app/widgets/date_format.h"
+#include "ui/kit/widgets/date_format.h"
 
 namespace orvane {
 namespace {

@@ -4,10 +4,10 @@
 
 #include "tests/support/ui/qt_gui_printers.h"
 #include "tests/support/ui/widget_lookup.h"
-#include "ui/app/theme/asset_folder.h"
 #include "ui/features/onboarding/guide_button.h"
 #include "ui/features/onboarding/guide_key_caps.h"
 #include "ui/features/onboarding/guide_page_viewport.h"
+#include "ui/kit/theme/asset_folder.h"
 
 namespace orvane {
 namespace {

@@ -5,8 +5,8 @@
 #include <QGuiApplication>
 #include <QTest>
 
-#include "ui/app/theme/asset_folder.h"
-#include "ui/app/widgets/orvane_menu_button.h"
+#include "ui/kit/theme/asset_folder.h"
+#include "ui/kit/widgets/orvane_menu_button.h"
 
 // Last: Xlib defines macros (None, Bool, Status) that Qt's headers use as names.
 #include <X11/Xlib.h>

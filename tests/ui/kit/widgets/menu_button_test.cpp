@@ -5,8 +5,8 @@
 
 #include "tests/support/ui/qt_gui_printers.h"
 #include "tests/support/ui/widget_lookup.h"
-#include "ui/app/theme/asset_folder.h"
-#include "ui/app/widgets/orvane_menu_button.h"
+#include "ui/kit/theme/asset_folder.h"
+#include "ui/kit/widgets/orvane_menu_button.h"
 
 namespace orvane {
 namespace {

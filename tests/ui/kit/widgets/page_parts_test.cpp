@@ -4,11 +4,11 @@
 
 #include "tests/support/ui/qt_gui_printers.h"
 #include "tests/support/ui/widget_lookup.h"
-#include "ui/app/theme/asset_folder.h"
-#include "ui/app/widgets/console_page.h"
-#include "ui/app/widgets/markdown_bold.h"
-#include "ui/app/widgets/orvane_secondary_button.h"
-#include "ui/app/widgets/page_parts.h"
+#include "ui/kit/theme/asset_folder.h"
+#include "ui/kit/widgets/console_page.h"
+#include "ui/kit/widgets/markdown_bold.h"
+#include "ui/kit/widgets/orvane_secondary_button.h"
+#include "ui/kit/widgets/page_parts.h"
 
 namespace orvane {
 namespace {

@@ -7,11 +7,11 @@
 #include "tests/support/ui/qt_gui_printers.h"
 #include "tests/support/ui/ui_fixtures.h"
 #include "tests/support/ui/widget_lookup.h"
-#include "ui/app/theme/asset_folder.h"
-#include "ui/app/widgets/history_row.h"
-#include "ui/app/widgets/orvane_icon_button.h"
-#include "ui/app/widgets/selectable_text.h"
-#include "ui/app/widgets/speaker_segment_row.h"
+#include "ui/kit/theme/asset_folder.h"
+#include "ui/kit/widgets/history_row.h"
+#include "ui/kit/widgets/orvane_icon_button.h"
+#include "ui/kit/widgets/selectable_text.h"
+#include "ui/kit/widgets/speaker_segment_row.h"
 
 namespace orvane {
 namespace {

@@ -3,14 +3,14 @@
 
 #include "tests/support/ui/qt_gui_printers.h"
 #include "tests/support/ui/widget_lookup.h"
-#include "ui/app/theme/asset_folder.h"
-#include "ui/app/widgets/key_cap.h"
-#include "ui/app/widgets/orvane_segmented.h"
-#include "ui/app/widgets/orvane_tab_strip.h"
-#include "ui/app/widgets/orvane_tag.h"
-#include "ui/app/widgets/redesign_toggle_pill.h"
-#include "ui/app/widgets/status_dot.h"
-#include "ui/app/widgets/text_block.h"
+#include "ui/kit/theme/asset_folder.h"
+#include "ui/kit/widgets/key_cap.h"
+#include "ui/kit/widgets/orvane_segmented.h"
+#include "ui/kit/widgets/orvane_tab_strip.h"
+#include "ui/kit/widgets/orvane_tag.h"
+#include "ui/kit/widgets/redesign_toggle_pill.h"
+#include "ui/kit/widgets/status_dot.h"
+#include "ui/kit/widgets/text_block.h"
 
 namespace orvane {
 namespace {

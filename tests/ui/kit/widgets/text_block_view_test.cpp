@@ -2,9 +2,9 @@
 // builds now (a text, a font), never a block measured before.
 #include <gtest/gtest.h>
 
-#include "ui/app/theme/asset_folder.h"
-#include "ui/app/theme/theme.h"
-#include "ui/app/widgets/text_block_view.h"
+#include "ui/kit/theme/asset_folder.h"
+#include "ui/kit/theme/theme.h"
+#include "ui/kit/widgets/text_block_view.h"
 
 namespace orvane {
 namespace {

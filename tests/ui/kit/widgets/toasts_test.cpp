@@ -6,11 +6,11 @@
 #include "tests/support/ui/screenshot_runner.h"
 #include "tests/support/ui/ui_fixtures.h"
 #include "tests/support/ui/widget_lookup.h"
-#include "ui/app/theme/asset_folder.h"
-#include "ui/app/widgets/hover_pressable.h"
-#include "ui/app/widgets/orvane_ghost_button.h"
-#include "ui/app/widgets/toast_card.h"
-#include "ui/app/widgets/toast_host.h"
+#include "ui/kit/theme/asset_folder.h"
+#include "ui/kit/widgets/hover_pressable.h"
+#include "ui/kit/widgets/orvane_ghost_button.h"
+#include "ui/kit/widgets/toast_card.h"
+#include "ui/kit/widgets/toast_host.h"
 
 namespace orvane {
 namespace {
