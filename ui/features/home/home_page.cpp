@@ -25,6 +25,7 @@
 #include "ui/kit/state/key_caps.h"
 #include "ui/kit/state/key_labels_model.h"
 #include "ui/kit/state/ui_language_model.h"
+#include "ui/kit/texts/record_card_texts.h"
 #include "ui/kit/theme/orvane_colors.h"
 #include "ui/kit/theme/theme.h"
 #include "ui/kit/widgets/key_cap.h"

@@ -9,15 +9,12 @@
 #include "ui/kit/l10n/flow_l10n.h"
 #include "ui/kit/state/host_platform_rules.h"
 #include "ui/kit/state/permission_wording.h"
+#include "ui/kit/texts/inline_text.h"
+#include "ui/kit/texts/shortcuts_off_message.h"
 #include "ui/kit/widgets/date_format.h"
 
 namespace orvane {
 namespace {
-
-// Texts the message table does not hold are built here, Chinese or English.
-QString inlineText(const AppL10n& l10n, const QString& zh, const QString& en) {
-  return isChinese(l10n.localizations()) ? zh : en;
-}
 
 QString greetingKey(int hour) {
   if (hour >= 5 && hour <= 10)
@@ -32,12 +29,6 @@ QString greetingKey(int hour) {
 }
 
 const QString kDash = QStringLiteral("—");
-
-// The whole local day that a date names, at noon, so that formatting it in local time gives
-// that day back whatever the zone's transitions.
-Instant middayOf(const QDate& date) {
-  return instantFromDateTime(QDateTime(date, QTime(12, 0)));
-}
 
 }  // namespace
 
@@ -160,28 +151,6 @@ std::optional<BannerInfo> homeBanner(
   return std::nullopt;
 }
 
-QString escapeHatchMessage(HotkeyRuntimeState runtimeState, const AppL10n& l10n,
-                           HostPlatform host) {
-  if (runtimeState == HotkeyRuntimeState::disabledKillSwitch) {
-    if (isWindowsHost(host)) {
-      return inlineText(l10n,
-                        QStringLiteral("全局快捷键已被 Orvane 数据目录中的 disable-hotkeys "
-                                       "文件停用，删除该文件后恢复。"),
-                        QStringLiteral("Global shortcuts are disabled by the disable-hotkeys file "
-                                       "in the Orvane data folder. Delete it to re-enable."));
-    }
-    return inlineText(l10n,
-                      QStringLiteral("全局快捷键已被 lumeth.shortcuts.disable-tap "
-                                     "设置停用，删除该设置后恢复。"),
-                      QStringLiteral("Global shortcuts are disabled by the "
-                                     "lumeth.shortcuts.disable-tap setting. Remove it to "
-                                     "re-enable."));
-  }
-  return inlineText(l10n, QStringLiteral("本次启动已停用全局快捷键，重启 Orvane 后恢复。"),
-                    QStringLiteral("Global shortcuts are off for this launch — restart Orvane "
-                                   "to re-enable."));
-}
-
 QList<HomeStat> homeStats(const DashboardMetrics& metrics, const AppL10n& l10n) {
   const auto stat = [&](const char* labelKey, QString value, const char* unitKey) {
     return HomeStat{l10n.string(QLatin1String(labelKey)), std::move(value),
@@ -224,62 +193,6 @@ QString homeRecordTitle(const HistoryRecord& record, const AppL10n& l10n) {
     return l10n.recordTitle(title);
   const QString text = LumethStats::collapseWhitespace(record.displayText());
   return text.isEmpty() ? l10n.recordTitle(title) : text;
-}
-
-HistoryCardCopy historyCardCopy(const HistoryRecord& record, const AppL10n& l10n) {
-  const AppStatsLocalization stats(l10n);
-  HistoryCardCopy copy;
-  copy.title = l10n.recordTitle(record.displayTitle());
-  if (record.isMeeting()) {
-    copy.meta =
-        LumethStats::durationLabel(record).value_or(l10n.string(QStringLiteral("uiMEETING")));
-  } else if (record.meetingTranscriptionStatus == MeetingTranscriptionStatus::failed) {
-    copy.meta = l10n.string(QStringLiteral("uiTranscriptionFailed"));  // a kept failed dictation
-  } else if (record.meetingTranscriptionStatus == MeetingTranscriptionStatus::transcribing) {
-    copy.meta = l10n.string(QStringLiteral("uiTranscribing"));
-  } else {
-    const qint64 words = LumethStats::wordCount(LumethStats::bestText(record, stats));
-    copy.meta = l10n.lookup(QStringLiteral("uiDWords"), {{QStringLiteral("wordCount"), words}});
-  }
-  // A failed transcription's stored error may be a message key: shown in the current language.
-  HistoryRecord shown = record;
-  if (!shown.meetingTranscriptionError.isEmpty())
-    shown.meetingTranscriptionError = l10n.string(shown.meetingTranscriptionError);
-  copy.summary = LumethStats::summarySnippet(shown, stats);
-  if (copy.summary.isEmpty()) {
-    copy.summary = l10n.string(record.isMeeting() ? QStringLiteral("uiNoMeetingMinutesYet")
-                                                  : QStringLiteral("uiNoTranscriptAvailable"));
-  }
-  copy.deleteLabel = l10n.string(QStringLiteral("uiDeleteHistoryRecord"));
-  return copy;
-}
-
-std::optional<QString> taskDeadlineLabel(const EntryTask& task, const AppL10n& l10n,
-                                         const QString& localeName, Instant now) {
-  QDate day;
-  if (task.dueDate) {
-    day = QDate::fromString(*task.dueDate, Qt::ISODate);
-    if (!day.isValid())
-      return *task.dueDate;
-  } else if (task.dueAt) {
-    day = localDateOf(*task.dueAt);
-  } else {
-    return std::nullopt;
-  }
-  const QDate today = localDateOf(now);
-  QString text;
-  if (day == today) {
-    text = l10n.string(QStringLiteral("uiToday"));
-  } else if (day == today.addDays(1)) {
-    text = l10n.string(QStringLiteral("captureTomorrow"));
-  } else {
-    text =
-        formatDate(middayOf(day),
-                   day.year() == today.year() ? DatePattern::MMMd : DatePattern::yMMMd, localeName);
-  }
-  if (task.dueDate)
-    return text;
-  return text + QStringLiteral(" · ") + formatDate(*task.dueAt, DatePattern::Hm, localeName);
 }
 
 }  // namespace orvane

@@ -17,9 +17,7 @@
 #include "ui/kit/widgets/banner_info.h"
 #include "ui/kit/widgets/history_card_copy.h"
 
-// The texts of the home page, as pure functions of their inputs. The dictation page's last
-// record (historyCardCopy), the task rows (taskDeadlineLabel) and the settings' shortcut rows
-// (escapeHatchMessage) use them too.
+// The texts of the home page, as pure functions of their inputs.
 
 namespace orvane {
 
@@ -63,9 +61,6 @@ std::optional<BannerInfo> homeBanner(
     HostPlatform host, const OrvaneCoordinatorState& state,
     const std::optional<LocalizedMessage>& deviceRegistrationError = std::nullopt);
 
-// Why the global shortcuts are off and how to turn them on again.
-QString escapeHatchMessage(HotkeyRuntimeState runtimeState, const AppL10n& l10n, HostPlatform host);
-
 // The four statistics in display order: this week, dictated minutes, words, speed.
 QList<HomeStat> homeStats(const DashboardMetrics& metrics, const AppL10n& l10n);
 
@@ -74,13 +69,4 @@ QString groupedThousands(qint64 value);
 
 // The title of a recent record: a meeting's own title, else the record's text on one line.
 QString homeRecordTitle(const HistoryRecord& record, const AppL10n& l10n);
-
-// The title, summary, meta line and delete label of a record card.
-HistoryCardCopy historyCardCopy(const HistoryRecord& record, const AppL10n& l10n);
-
-// The due label of a to-do ("Today", "Tomorrow · 09:30", "Mar 14", "Mar 14, 2025"), or none
-// without a due date or time. A due date that is not a date is shown as it is.
-std::optional<QString> taskDeadlineLabel(const EntryTask& task, const AppL10n& l10n,
-                                         const QString& localeName, Instant now);
-
 }  // namespace orvane

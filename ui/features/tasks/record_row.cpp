@@ -6,8 +6,8 @@
 #include <QPainter>
 #include <cmath>
 
-#include "ui/features/home/home_texts.h"
 #include "ui/features/tasks/memo_texts.h"
+#include "ui/kit/texts/task_deadline_label.h"
 #include "ui/kit/theme/symbol_set.h"
 #include "ui/kit/widgets/date_format.h"
 #include "ui/kit/widgets/symbol_icon.h"

@@ -1,6 +1,9 @@
 // The home page's texts and the flow texts, as tables; each expectation is the message table's
 // text for a key, or the inline text where the table has none.
 #include "ui/features/home/home_texts.h"
+#include "ui/kit/texts/record_card_texts.h"
+#include "ui/kit/texts/shortcuts_off_message.h"
+#include "ui/kit/texts/task_deadline_label.h"
 
 #include <gtest/gtest.h>
 
