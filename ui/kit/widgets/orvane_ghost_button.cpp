@@ -16,20 +16,7 @@ constexpr qreal kPadding = 4;
 OrvaneGhostButton::OrvaneGhostButton(const Theme& theme, const QString& label,
                                      std::function<void()> onPressed, Options options,
                                      QWidget* parent)
-    : HoverPressable(theme, parent), label_(label), options_(std::move(options)) {
-  setSemanticLabel(label);
-  setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-  setOnTap(std::move(onPressed));
-}
-
-void OrvaneGhostButton::setLabel(const QString& label) {
-  if (label == label_)
-    return;
-  label_ = label;
-  setSemanticLabel(label);
-  updateGeometry();
-  update();
-}
+    : LabelledButton(theme, label, std::move(onPressed), parent), options_(std::move(options)) {}
 
 void OrvaneGhostButton::setOptions(Options options) {
   options_ = std::move(options);
@@ -51,7 +38,7 @@ QColor OrvaneGhostButton::labelColor() const {
 }
 
 QSize OrvaneGhostButton::sizeHint() const {
-  const LabelRow row{label_, textStyle(), labelColor(), options_.icon, {}, {}};
+  const LabelRow row{label(), textStyle(), labelColor(), options_.icon, {}, {}};
   return QSize(int(std::ceil(row.sizeHint(theme()).width() + 2 * kPadding)), kHeight);
 }
 
@@ -62,7 +49,7 @@ QSize OrvaneGhostButton::minimumSizeHint() const {
 void OrvaneGhostButton::paintContent(QPainter& painter, State) {
   if (!hasTapHandler())
     painter.setOpacity(0.4);
-  const LabelRow row{label_, textStyle(), labelColor(), options_.icon, {}, {}};
+  const LabelRow row{label(), textStyle(), labelColor(), options_.icon, {}, {}};
   row.paint(painter, QRectF(rect()).adjusted(kPadding, 0, -kPadding, 0), theme());
 }
 

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "ui/kit/widgets/hover_pressable.h"
+#include "ui/kit/widgets/labelled_button.h"
 
 namespace orvane {
 
 // The text-only button: `inkMuted`, turning `ink` (or `danger` when destructive) while
 // hovered; an accent label stays `accentStrong`. 40 % opaque without a handler.
-class OrvaneGhostButton : public HoverPressable {
+class OrvaneGhostButton : public LabelledButton {
   Q_OBJECT
 
  public:
@@ -21,11 +21,8 @@ class OrvaneGhostButton : public HoverPressable {
   OrvaneGhostButton(const Theme& theme, const QString& label, std::function<void()> onPressed,
                     Options options, QWidget* parent = nullptr);
 
-  void setLabel(const QString& label);
-  void setOnPressed(std::function<void()> onPressed) { setOnTap(std::move(onPressed)); }
   void setOptions(Options options);
 
-  const QString& label() const { return label_; }
   QColor labelColor() const;
 
   QSize sizeHint() const override;
@@ -37,7 +34,6 @@ class OrvaneGhostButton : public HoverPressable {
  private:
   TextSpec textStyle() const;
 
-  QString label_;
   Options options_;
 };
 

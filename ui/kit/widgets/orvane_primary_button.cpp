@@ -18,29 +18,9 @@ LabelRow labelRow(const QString& label, const OrvaneColors& colors) {
 OrvanePrimaryButton::OrvanePrimaryButton(const Theme& theme, const QString& label,
                                          std::function<void()> onPressed, bool large,
                                          QWidget* parent)
-    : HoverPressable(theme, parent),
-      label_(label),
-      large_(large),
+    : PillButton(theme, label, std::move(onPressed), large, parent),
       opacity_(new AnimatedValue(this, 1.0, kStandardMotionMs, standardMotionCurve())) {
-  setSemanticLabel(label);
-  setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-  setOnTap(std::move(onPressed));
   opacity_->jumpTo(targetOpacity(state()));
-}
-
-void OrvanePrimaryButton::setLabel(const QString& label) {
-  if (label == label_)
-    return;
-  label_ = label;
-  setSemanticLabel(label);
-  updateGeometry();
-  update();
-}
-
-void OrvanePrimaryButton::setLarge(bool large) {
-  large_ = large;
-  updateGeometry();
-  update();
 }
 
 void OrvanePrimaryButton::setFill(ColorRole fill) {
@@ -49,13 +29,12 @@ void OrvanePrimaryButton::setFill(ColorRole fill) {
 }
 
 QSize OrvanePrimaryButton::sizeHint() const {
-  const QSizeF label = labelRow(label_, colors()).sizeHint(theme());
-  const qreal padding = large_ ? 22 : 16;
-  return QSize(int(std::ceil(label.width() + 2 * padding)), large_ ? 46 : 34);
+  const QSizeF text = labelRow(label(), colors()).sizeHint(theme());
+  return QSize(int(std::ceil(text.width() + 2 * horizontalPadding())), minimumHeight());
 }
 
 QSize OrvanePrimaryButton::minimumSizeHint() const {
-  return QSize(large_ ? 44 : 32, large_ ? 46 : 34);
+  return QSize(minimumWidth(), minimumHeight());
 }
 
 qreal OrvanePrimaryButton::targetOpacity(State state) const {
@@ -76,8 +55,8 @@ void OrvanePrimaryButton::paintContent(QPainter& painter, State) {
   painter.setPen(Qt::NoPen);
   painter.setBrush(resolve(fill_, c, c.ink));
   painter.drawRoundedRect(box, box.height() / 2, box.height() / 2);
-  const qreal padding = large_ ? 22 : 16;
-  labelRow(label_, c).paint(painter, box.adjusted(padding, 0, -padding, 0), theme());
+  const qreal padding = horizontalPadding();
+  labelRow(label(), c).paint(painter, box.adjusted(padding, 0, -padding, 0), theme());
 }
 
 }  // namespace orvane

@@ -1,25 +1,21 @@
 #pragma once
 
 #include "ui/kit/widgets/color_role.h"
-#include "ui/kit/widgets/hover_pressable.h"
+#include "ui/kit/widgets/pill_button.h"
 
 namespace orvane {
 
 // The filled pill button: `ink` (or the given colour) with its label in `canvas`; 35 %
 // opaque without a handler, 90 % while hovered.
-class OrvanePrimaryButton : public HoverPressable {
+class OrvanePrimaryButton : public PillButton {
   Q_OBJECT
 
  public:
   OrvanePrimaryButton(const Theme& theme, const QString& label, std::function<void()> onPressed,
                       bool large = false, QWidget* parent = nullptr);
 
-  void setLabel(const QString& label);
-  void setOnPressed(std::function<void()> onPressed) { setOnTap(std::move(onPressed)); }
-  void setLarge(bool large);
   void setFill(ColorRole fill);
 
-  const QString& label() const { return label_; }
   qreal opacity() const { return opacity_->target(); }
 
   QSize sizeHint() const override;
@@ -32,8 +28,6 @@ class OrvanePrimaryButton : public HoverPressable {
  private:
   qreal targetOpacity(State state) const;
 
-  QString label_;
-  bool large_;
   ColorRole fill_;
   AnimatedValue* opacity_;
 };

@@ -17,29 +17,8 @@ constexpr qreal kIconSize = 13;
 OrvaneSecondaryButton::OrvaneSecondaryButton(const Theme& theme, const QString& label,
                                              std::function<void()> onPressed, bool large,
                                              QWidget* parent)
-    : HoverPressable(theme, parent),
-      label_(label),
-      large_(large),
-      hover_(new AnimatedValue(this, 0, kStandardMotionMs, standardMotionCurve())) {
-  setSemanticLabel(label);
-  setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-  setOnTap(std::move(onPressed));
-}
-
-void OrvaneSecondaryButton::setLabel(const QString& label) {
-  if (label == label_)
-    return;
-  label_ = label;
-  setSemanticLabel(label);
-  updateGeometry();
-  update();
-}
-
-void OrvaneSecondaryButton::setLarge(bool large) {
-  large_ = large;
-  updateGeometry();
-  update();
-}
+    : PillButton(theme, label, std::move(onPressed), large, parent),
+      hover_(new AnimatedValue(this, 0, kStandardMotionMs, standardMotionCurve())) {}
 
 void OrvaneSecondaryButton::setIcon(const QString& icon) {
   icon_ = icon;
@@ -64,18 +43,17 @@ QColor OrvaneSecondaryButton::borderColor() const {
 
 QSize OrvaneSecondaryButton::sizeHint() const {
   const OrvaneColors& c = colors();
-  const LabelRow row{label_,   textSpec(OrvaneTextRole::button), c.ink, icon_, c.inkTertiary,
+  const LabelRow row{label(),  textSpec(OrvaneTextRole::button), c.ink, icon_, c.inkTertiary,
                      kIconSize};
-  const QSizeF label = row.sizeHint(theme());
-  const qreal padX = large_ ? 22 : 16;
-  const qreal padY = large_ ? 12 : 8;
-  const int minHeight = large_ ? 46 : 34;
-  return QSize(int(std::ceil(label.width() + 2 * padX)),
-               std::max(minHeight, int(std::ceil(label.height() + 2 * padY))));
+  const QSizeF text = row.sizeHint(theme());
+  const qreal padX = horizontalPadding();
+  const qreal padY = large() ? 12 : 8;
+  return QSize(int(std::ceil(text.width() + 2 * padX)),
+               std::max(minimumHeight(), int(std::ceil(text.height() + 2 * padY))));
 }
 
 QSize OrvaneSecondaryButton::minimumSizeHint() const {
-  return QSize(large_ ? 44 : 32, sizeHint().height());
+  return QSize(minimumWidth(), sizeHint().height());
 }
 
 void OrvaneSecondaryButton::onStateChanged(State state) {
@@ -89,9 +67,9 @@ void OrvaneSecondaryButton::paintContent(QPainter& painter, State) {
     painter.setOpacity(0.4);
   const QRectF box(rect());
   paintBox(painter, box, BoxStyle{c.panel, box.height() / 2, false, borderColor(), 1, {}});
-  const qreal padX = large_ ? 22 : 16;
+  const qreal padX = horizontalPadding();
   const LabelRow row{
-      label_,   textSpec(OrvaneTextRole::button), resolve(text_, c, c.ink), icon_, c.inkTertiary,
+      label(),  textSpec(OrvaneTextRole::button), resolve(text_, c, c.ink), icon_, c.inkTertiary,
       kIconSize};
   row.paint(painter, box.adjusted(padX, 0, -padX, 0), theme());
 }
