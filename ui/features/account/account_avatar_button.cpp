@@ -3,8 +3,8 @@
 #include <QPainter>
 #include <QPainterPath>
 
-#include "ui/features/meeting/meeting_progress_spinner.h"
 #include "ui/kit/theme/theme.h"
+#include "ui/kit/widgets/meeting_progress_spinner.h"
 #include "ui/kit/widgets/orvane_icon_button.h"
 
 namespace orvane {

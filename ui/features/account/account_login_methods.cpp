@@ -4,15 +4,15 @@
 #include <QVBoxLayout>
 
 #include "ui/features/account/account_texts.h"
-#include "ui/features/login/editable_text_field.h"
-#include "ui/features/login/sunk_field.h"
 #include "ui/kit/state/account_model.h"
 #include "ui/kit/state/app_context.h"
 #include "ui/kit/state/ui_language_model.h"
+#include "ui/kit/widgets/editable_text_field.h"
 #include "ui/kit/widgets/orvane_ghost_button.h"
 #include "ui/kit/widgets/orvane_primary_button.h"
 #include "ui/kit/widgets/orvane_secondary_button.h"
 #include "ui/kit/widgets/page_parts.h"
+#include "ui/kit/widgets/sunk_field.h"
 #include "ui/kit/widgets/text_block_view.h"
 #include "ui/kit/widgets/text_line.h"
 #include "ui/kit/widgets/wrap_layout.h"

@@ -7,9 +7,9 @@
 #include "core/src/util/detach.h"
 #include "core/src/util/logger.h"
 #include "ui/features/account/login_methods_rules.h"
-#include "ui/features/login/auth_error_text.h"
 #include "ui/kit/state/account_model.h"
 #include "ui/kit/state/account_session.h"
+#include "ui/kit/texts/auth_error_text.h"
 
 namespace orvane {
 

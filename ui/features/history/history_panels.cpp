@@ -6,8 +6,8 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "ui/features/meeting/meeting_progress_spinner.h"
 #include "ui/kit/theme/box_painting.h"
+#include "ui/kit/widgets/meeting_progress_spinner.h"
 #include "ui/kit/widgets/selectable_text.h"
 #include "ui/kit/widgets/text_block_view.h"
 

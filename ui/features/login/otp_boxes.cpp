@@ -4,10 +4,10 @@
 #include <QPainter>
 #include <QShowEvent>
 
-#include "ui/features/login/editable_text_field.h"
 #include "ui/kit/theme/box_painting.h"
 #include "ui/kit/theme/theme.h"
 #include "ui/kit/widgets/animated_value.h"
+#include "ui/kit/widgets/editable_text_field.h"
 
 namespace orvane {
 

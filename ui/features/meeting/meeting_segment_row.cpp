@@ -3,8 +3,8 @@
 #include <QPainter>
 #include <QVariantAnimation>
 
-#include "ui/features/meeting/meeting_progress_spinner.h"
 #include "ui/kit/theme/motion_policy.h"
+#include "ui/kit/widgets/meeting_progress_spinner.h"
 #include "ui/kit/widgets/text_block_view.h"
 #include "ui/kit/widgets/widget_opacity.h"
 

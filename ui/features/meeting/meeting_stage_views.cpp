@@ -5,8 +5,8 @@
 #include <QPainter>
 
 #include "ui/features/meeting/meeting_minutes_options.h"
-#include "ui/features/meeting/meeting_progress_spinner.h"
 #include "ui/features/meeting/meeting_streaming_transcript_view.h"
+#include "ui/kit/widgets/meeting_progress_spinner.h"
 #include "ui/kit/widgets/text_block_view.h"
 
 namespace orvane {

@@ -3,9 +3,9 @@
 #include <QBoxLayout>
 #include <QPainter>
 
-#include "ui/features/meeting/meeting_progress_spinner.h"
 #include "ui/features/meeting/meeting_streaming_rows.h"
 #include "ui/features/meeting/meeting_streaming_segment_list.h"
+#include "ui/kit/widgets/meeting_progress_spinner.h"
 #include "ui/kit/widgets/text_block_view.h"
 
 namespace orvane {

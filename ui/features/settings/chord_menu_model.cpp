@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "ui/features/settings/shortcut_copy.h"
 #include "ui/kit/state/key_caps.h"
+#include "ui/kit/texts/shortcut_copy.h"
 
 namespace orvane {
 

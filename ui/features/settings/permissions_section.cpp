@@ -4,10 +4,10 @@
 
 #include "core/src/util/detach.h"
 #include "core/src/util/logger.h"
-#include "ui/features/settings/after_first_frame.h"
 #include "ui/kit/state/coordinator_api.h"
 #include "ui/kit/state/permission_links.h"
 #include "ui/kit/state/permission_wording.h"
+#include "ui/kit/widgets/after_first_frame.h"
 #include "ui/kit/widgets/orvane_secondary_button.h"
 
 namespace orvane {

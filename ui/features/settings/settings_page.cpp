@@ -9,7 +9,6 @@
 #include "core/src/util/logger.h"
 #include "core/src/util/without_answer.h"
 #include "ui/features/language/language_settings_row.h"
-#include "ui/features/settings/after_first_frame.h"
 #include "ui/features/settings/help_section.h"
 #include "ui/features/settings/permissions_section.h"
 #include "ui/features/settings/privacy_section.h"
@@ -23,6 +22,7 @@
 #include "ui/kit/state/update_channel.h"
 #include "ui/kit/state/updater_model.h"
 #include "ui/kit/texts/shortcuts_off_message.h"
+#include "ui/kit/widgets/after_first_frame.h"
 #include "ui/kit/widgets/page_parts.h"
 
 namespace orvane {

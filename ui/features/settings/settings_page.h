@@ -3,7 +3,7 @@
 #include <QCoroTask>
 #include <memory>
 
-#include "ui/features/settings/shortcut_copy.h"
+#include "ui/kit/texts/shortcut_copy.h"
 #include "ui/kit/widgets/console_page.h"
 
 namespace orvane {

@@ -7,7 +7,7 @@
 #include "core/src/orchestration/orvane_coordinator_state.h"
 #include "core/src/shortcuts/hotkey_registration_snapshot.h"
 #include "ui/features/settings/chord_menu_model.h"
-#include "ui/features/settings/shortcut_copy.h"
+#include "ui/kit/texts/shortcut_copy.h"
 
 namespace orvane {
 

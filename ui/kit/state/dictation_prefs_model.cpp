@@ -1,4 +1,4 @@
-#include "ui/features/voice_input/dictation_prefs_model.h"
+#include "ui/kit/state/dictation_prefs_model.h"
 
 #include "core/src/ports/settings_store.h"
 #include "core/src/settings/settings_keys.h"

@@ -1,4 +1,4 @@
-#include "ui/features/login/auth_error_text.h"
+#include "ui/kit/texts/auth_error_text.h"
 
 #include <array>
 #include <utility>

@@ -1,4 +1,4 @@
-#include "ui/features/settings/shortcut_copy.h"
+#include "ui/kit/texts/shortcut_copy.h"
 
 #include <algorithm>
 

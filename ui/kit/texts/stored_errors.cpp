@@ -1,4 +1,4 @@
-#include "ui/features/history/stored_errors.h"
+#include "ui/kit/texts/stored_errors.h"
 
 namespace orvane {
 

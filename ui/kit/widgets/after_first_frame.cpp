@@ -1,4 +1,4 @@
-#include "ui/features/settings/after_first_frame.h"
+#include "ui/kit/widgets/after_first_frame.h"
 
 #include <QEvent>
 #include <QMetaObject>

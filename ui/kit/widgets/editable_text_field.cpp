@@ -1,4 +1,4 @@
-#include "ui/features/login/editable_text_field.h"
+#include "ui/kit/widgets/editable_text_field.h"
 
 #include "ui/kit/theme/theme.h"
 

@@ -1,4 +1,4 @@
-#include "ui/features/meeting/meeting_progress_spinner.h"
+#include "ui/kit/widgets/meeting_progress_spinner.h"
 
 #include <QPainter>
 #include <QVariantAnimation>

@@ -1,11 +1,11 @@
-#include "ui/features/login/sunk_field.h"
+#include "ui/kit/widgets/sunk_field.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
 
-#include "ui/features/login/editable_text_field.h"
 #include "ui/kit/theme/box_painting.h"
 #include "ui/kit/theme/theme.h"
+#include "ui/kit/widgets/editable_text_field.h"
 #include "ui/kit/widgets/text_block_view.h"
 
 namespace orvane {

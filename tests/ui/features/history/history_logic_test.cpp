@@ -10,9 +10,9 @@
 #include "ui/features/history/history_search_index.h"
 #include "ui/features/history/history_tabs.h"
 #include "ui/features/history/minutes_tab_state.h"
-#include "ui/features/history/stored_errors.h"
 #include "ui/kit/l10n/app_l10n.h"
 #include "ui/kit/l10n/flow_l10n.h"
+#include "ui/kit/texts/stored_errors.h"
 
 namespace orvane {
 namespace {

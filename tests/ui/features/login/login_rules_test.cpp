@@ -8,9 +8,9 @@
 #include "core/src/api/api_localized_exception.h"
 #include "core/src/util/state_exception.h"
 #include "core/src/voice/cloud_voice_exception.h"
-#include "ui/features/login/auth_error_text.h"
 #include "ui/features/login/legal_links.h"
 #include "ui/features/login/login_rules.h"
+#include "ui/kit/texts/auth_error_text.h"
 
 namespace orvane::test {
 namespace {

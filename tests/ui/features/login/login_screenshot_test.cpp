@@ -7,10 +7,10 @@
 #include "core/src/api/api_exception.h"
 #include "core/src/ports/secure_store_exception.h"
 #include "tests/support/ui/main_window_shot.h"
-#include "ui/features/login/editable_text_field.h"
 #include "ui/features/login/login_form.h"
 #include "ui/features/login/login_page.h"
 #include "ui/kit/state/account_model.h"
+#include "ui/kit/widgets/editable_text_field.h"
 
 namespace orvane::test {
 namespace {

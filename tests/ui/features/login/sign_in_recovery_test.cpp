@@ -11,8 +11,8 @@
 #include "core/src/ports/secure_store_exception.h"
 #include "core/src/util/state_exception.h"
 #include "tests/ui/features/login/login_page_fixture.h"
-#include "ui/features/login/auth_error_text.h"
-#include "ui/features/login/editable_text_field.h"
+#include "ui/kit/texts/auth_error_text.h"
+#include "ui/kit/widgets/editable_text_field.h"
 #include "ui/kit/widgets/orvane_ghost_button.h"
 #include "ui/kit/widgets/orvane_primary_button.h"
 
