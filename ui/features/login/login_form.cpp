@@ -64,9 +64,23 @@ QWidget* padded(QWidget* line, int top, QWidget* parent) {
   return box;
 }
 
+// A step's error line, at its foot, hidden while there is no error.
+TextBlockView* errorLine(const Theme& theme, const QString& name, QVBoxLayout* column,
+                         QWidget* step) {
+  TextBlockView* error = line(theme, OrvaneTextRole::caption, dangerRole(), step);
+  error->setObjectName(name);
+  column->addWidget(padded(error, 10, step));
+  return error;
+}
+
 void setShown(QWidget* line, bool shown) {
   line->setVisible(shown);
   line->parentWidget()->setVisible(shown);
+}
+
+void showError(TextBlockView* line, const std::optional<QString>& error) {
+  setLine(line, error.value_or(QString()), OrvaneTextRole::caption, dangerRole());
+  setShown(line, error.has_value());
 }
 
 // How a step of the account session ended: its failure, or none. (A task cannot carry an
@@ -206,9 +220,7 @@ QWidget* LoginForm::buildPhoneStep() {
   googleColumn->addWidget(googleWaiting_);
   column->addWidget(googleRow_);
 
-  phoneError_ = line(t, OrvaneTextRole::caption, dangerRole(), step);
-  phoneError_->setObjectName(QStringLiteral("login-phone-error"));
-  column->addWidget(padded(phoneError_, 10, step));
+  phoneError_ = errorLine(t, QStringLiteral("login-phone-error"), column, step);
   return step;
 }
 
@@ -257,9 +269,7 @@ QWidget* LoginForm::buildCodeStep() {
   resendCaption_->setObjectName(QStringLiteral("login-resend-caption"));
   resendCaption_->setAlignment(Qt::AlignHCenter);
   column->addWidget(resendCaption_);
-  codeError_ = line(t, OrvaneTextRole::caption, dangerRole(), step);
-  codeError_->setObjectName(QStringLiteral("login-code-error"));
-  column->addWidget(padded(codeError_, 10, step));
+  codeError_ = errorLine(t, QStringLiteral("login-code-error"), column, step);
   return step;
 }
 
@@ -330,7 +340,6 @@ void LoginForm::refresh() {
   codeStep_->setVisible(step_ == LoginStep::code);
   signedInStep_->setVisible(step_ == LoginStep::signedIn);
   const qint64 remaining = remainingSeconds();
-  const QString errorText = error_.value_or(QString());
 
   // Phone step.
   if (sending_)
@@ -374,8 +383,7 @@ void LoginForm::refresh() {
   googleWaiting_->setVisible(googleRunning_);
   googleButton_->setOnTap(sending_ ? nullptr
                                    : std::function<void()>([this] { signInWithGoogle(); }));
-  setLine(phoneError_, errorText, OrvaneTextRole::caption, dangerRole());
-  setShown(phoneError_, error_.has_value());
+  showError(phoneError_, error_);
 
   // Code step.
   const std::optional<AuthStatePendingChallenge> pending = state_.pendingChallenge();
@@ -404,8 +412,7 @@ void LoginForm::refresh() {
             l10n.lookup(QStringLiteral("uiResendInDs"),
                         {{QStringLiteral("remainingSeconds"), remaining}}),
             OrvaneTextRole::caption, mutedRole());
-  setLine(codeError_, errorText, OrvaneTextRole::caption, dangerRole());
-  setShown(codeError_, error_.has_value());
+  showError(codeError_, error_);
 
   // Signed-in step.
   const QString label = state_.user ? state_.user->identityLabel() : QString();
@@ -434,15 +441,12 @@ void LoginForm::sendCode() {
 }
 
 QCoro::Task<void> LoginForm::runSend(QString phone, QString invite) {
-  const QPointer<LoginForm> self(this);
-  auto step = failureOf(context_.accountSession().startLogin(std::move(phone), std::move(invite)));
-  const std::exception_ptr failure = (co_await step).failure;
-  if (self.isNull())
-    co_return;
-  if (failure)
-    showFailure(failure);
-  sending_ = false;
-  refresh();
+  return finishStep(context_.accountSession().startLogin(std::move(phone), std::move(invite)),
+                    [this](const std::exception_ptr& failure) {
+                      if (failure)
+                        showFailure(failure);
+                      sending_ = false;
+                    });
 }
 
 // The invite check, 400 ms after the last edit.
@@ -496,15 +500,12 @@ void LoginForm::signInWithGoogle() {
 }
 
 QCoro::Task<void> LoginForm::runGoogle(QString invite) {
-  const QPointer<LoginForm> self(this);
-  auto step = failureOf(context_.accountSession().authenticateGoogle(std::move(invite)));
-  const std::exception_ptr failure = (co_await step).failure;
-  if (self.isNull())
-    co_return;
-  if (failure && !isCancelledFailure(failure))
-    showFailure(failure);
-  googleRunning_ = false;
-  refresh();
+  return finishStep(context_.accountSession().authenticateGoogle(std::move(invite)),
+                    [this](const std::exception_ptr& failure) {
+                      if (failure && !isCancelledFailure(failure))
+                        showFailure(failure);
+                      googleRunning_ = false;
+                    });
 }
 
 // The one-time code.
@@ -533,18 +534,15 @@ void LoginForm::verify() {
 }
 
 QCoro::Task<void> LoginForm::runVerify(QString code) {
-  const QPointer<LoginForm> self(this);
-  auto step = failureOf(context_.accountSession().verifyLogin(std::move(code)));
-  const std::exception_ptr failure = (co_await step).failure;
-  if (self.isNull())
-    co_return;
-  verifying_ = false;
-  if (failure) {
-    showFailure(failure);
-    codeField_->clear();
-    focusCode();
-  }
-  refresh();
+  return finishStep(context_.accountSession().verifyLogin(std::move(code)),
+                    [this](const std::exception_ptr& failure) {
+                      verifying_ = false;
+                      if (failure) {
+                        showFailure(failure);
+                        codeField_->clear();
+                        focusCode();
+                      }
+                    });
 }
 
 void LoginForm::saveSignInAgain() {
@@ -557,17 +555,14 @@ void LoginForm::saveSignInAgain() {
 }
 
 QCoro::Task<void> LoginForm::runSaveAgain() {
-  const QPointer<LoginForm> self(this);
-  auto step = failureOf(context_.accountSession().retrySavingSignIn());
-  const std::exception_ptr failure = (co_await step).failure;
-  if (self.isNull())
-    co_return;
-  verifying_ = false;
-  if (failure) {
-    showFailure(failure);
-    focusCode();
-  }
-  refresh();
+  return finishStep(context_.accountSession().retrySavingSignIn(),
+                    [this](const std::exception_ptr& failure) {
+                      verifying_ = false;
+                      if (failure) {
+                        showFailure(failure);
+                        focusCode();
+                      }
+                    });
 }
 
 void LoginForm::showFailure(const std::exception_ptr& failure) {
@@ -597,17 +592,26 @@ void LoginForm::resend() {
 }
 
 QCoro::Task<void> LoginForm::runResend() {
+  return finishStep(context_.accountSession().resendLoginCode(),
+                    [this](const std::exception_ptr& failure) {
+                      if (failure)
+                        showFailure(failure);
+                      else
+                        codeField_->clear();  // a new code is on its way: the old one is void
+                      resending_ = false;
+                      focusCode();
+                    });
+}
+
+QCoro::Task<void> LoginForm::finishStep(QCoro::Task<void> step,
+                                        std::function<void(const std::exception_ptr&)> settle) {
   const QPointer<LoginForm> self(this);
-  auto step = failureOf(context_.accountSession().resendLoginCode());
-  const std::exception_ptr failure = (co_await step).failure;
+  auto awaiting = failureOf(std::move(step));
+  const std::exception_ptr failure = (co_await awaiting).failure;
+  // The form may have closed while the step ran.
   if (self.isNull())
     co_return;
-  if (failure)
-    showFailure(failure);
-  else
-    codeField_->clear();  // a new code is on its way: the old one is worth nothing
-  resending_ = false;
-  focusCode();
+  settle(failure);
   refresh();
 }
 

@@ -89,6 +89,10 @@ class LoginForm : public ThemedWidget {
   QCoro::Task<void> runVerify(QString code);
   QCoro::Task<void> runResend();
   QCoro::Task<void> runSaveAgain();
+  // Awaits a step of the account session and, unless the form is gone by then, settles it and
+  // shows the result.
+  QCoro::Task<void> finishStep(QCoro::Task<void> step,
+                               std::function<void(const std::exception_ptr&)> settle);
   // Logs the failure and shows its sentence under the step.
   void showFailure(const std::exception_ptr& failure);
   // Keeps the keyboard in the code boxes while the code step is shown.
