@@ -56,8 +56,8 @@ QCoro::Task<void> RecordingWindowHost::focus() {
 
 QCoro::Task<void> RecordingWindowHost::close() {
   calls.append(QStringLiteral("close"));
-  if (preventClose && listener_ != nullptr)
-    listener_->windowCloseRequested();
+  if (preventClose && listener() != nullptr)
+    listener()->windowCloseRequested();
   co_return;
 }
 
@@ -69,16 +69,16 @@ QCoro::Task<void> RecordingWindowHost::minimize() {
 QCoro::Task<void> RecordingWindowHost::maximize() {
   calls.append(QStringLiteral("maximize"));
   maximized = true;
-  if (listener_ != nullptr)
-    listener_->windowMaximized();
+  if (listener() != nullptr)
+    listener()->windowMaximized();
   co_return;
 }
 
 QCoro::Task<void> RecordingWindowHost::unmaximize() {
   calls.append(QStringLiteral("unmaximize"));
   maximized = false;
-  if (listener_ != nullptr)
-    listener_->windowUnmaximized();
+  if (listener() != nullptr)
+    listener()->windowUnmaximized();
   co_return;
 }
 
@@ -106,11 +106,6 @@ QCoro::Task<void> RecordingWindowHost::setBrightness(WindowBrightness brightness
                    .arg(brightness == WindowBrightness::dark ? QStringLiteral("dark")
                                                              : QStringLiteral("light")));
   co_return;
-}
-
-void RecordingWindowHost::removeListener(WindowListener* listener) {
-  if (listener_ == listener)
-    listener_ = nullptr;
 }
 
 }  // namespace orvane

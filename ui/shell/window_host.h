@@ -43,8 +43,17 @@ class WindowHost {
   virtual QCoro::Task<void> startResizing(WindowResizeEdge edge) = 0;
   virtual QCoro::Task<void> popUpWindowMenu() = 0;
   virtual QCoro::Task<void> setBrightness(WindowBrightness brightness) = 0;
-  virtual void addListener(WindowListener* listener) = 0;
-  virtual void removeListener(WindowListener* listener) = 0;
+
+  // The one listener of the window's events; adding another replaces it.
+  void addListener(WindowListener* listener) { listener_ = listener; }
+  void removeListener(WindowListener* listener) {
+    if (listener_ == listener)
+      listener_ = nullptr;
+  }
+  WindowListener* listener() const { return listener_; }
+
+ private:
+  WindowListener* listener_ = nullptr;
 };
 
 // The host in force when the start-up installs none: performs nothing, records every call as a
@@ -67,18 +76,12 @@ class RecordingWindowHost final : public WindowHost {
   QCoro::Task<void> startResizing(WindowResizeEdge edge) override;
   QCoro::Task<void> popUpWindowMenu() override;
   QCoro::Task<void> setBrightness(WindowBrightness brightness) override;
-  void addListener(WindowListener* listener) override { listener_ = listener; }
-  void removeListener(WindowListener* listener) override;
 
   QStringList calls;
   bool preventClose = false;
   bool maximized = false;
   // The size the window has: set by configure, read when configure keeps the size.
   QSize size{800, 600};
-  WindowListener* listener() const { return listener_; }
-
- private:
-  WindowListener* listener_ = nullptr;
 };
 
 }  // namespace orvane

@@ -116,25 +116,21 @@ QCoro::Task<void> WindowManagerHost::setBrightness(WindowBrightness brightness) 
                                                               : QStringLiteral("light")}});
 }
 
-void WindowManagerHost::removeListener(WindowListener* listener) {
-  if (listener_ == listener)
-    listener_ = nullptr;
-}
-
 void WindowManagerHost::onEvent(const engine::EncodableValue& event) {
   const engine::EncodableMap* map = event.getIf<engine::EncodableMap>();
-  if (map == nullptr || listener_ == nullptr)
+  WindowListener* const listener = this->listener();
+  if (map == nullptr || listener == nullptr)
     return;
   const engine::EncodableValue type = map->value(QStringLiteral("type"));
   if (type.getIf<QString>() == nullptr)
     return;
   const QString& name = type.toString();
   if (name == QLatin1String(wire::kCloseRequestedEvent))
-    listener_->windowCloseRequested();
+    listener->windowCloseRequested();
   else if (name == QLatin1String(wire::kMaximizedEvent))
-    listener_->windowMaximized();
+    listener->windowMaximized();
   else if (name == QLatin1String(wire::kUnmaximizedEvent))
-    listener_->windowUnmaximized();
+    listener->windowUnmaximized();
 }
 
 }  // namespace orvane

@@ -36,8 +36,6 @@ class WindowManagerHost final : public QObject, public WindowHost {
   QCoro::Task<void> startResizing(WindowResizeEdge edge) override;
   QCoro::Task<void> popUpWindowMenu() override;
   QCoro::Task<void> setBrightness(WindowBrightness brightness) override;
-  void addListener(WindowListener* listener) override { listener_ = listener; }
-  void removeListener(WindowListener* listener) override;
 
  private:
   QCoro::Task<void> call(QString method, engine::EncodableValue arguments = {});
@@ -45,7 +43,6 @@ class WindowManagerHost final : public QObject, public WindowHost {
 
   engine::MethodChannel methods_;
   engine::EventChannel events_;
-  WindowListener* listener_ = nullptr;
 };
 
 }  // namespace orvane

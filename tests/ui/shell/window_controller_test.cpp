@@ -137,8 +137,6 @@ class HeldWindowHost final : public WindowHost {
   QCoro::Task<void> setBrightness(WindowBrightness) override {
     return pass(QStringLiteral("setBrightness"));
   }
-  void addListener(WindowListener*) override {}
-  void removeListener(WindowListener*) override {}
 
   HeldCalls held;
 
