@@ -100,6 +100,55 @@ void SessionManager::cancelGoogleBrowser() {
     activeGoogleBrowser_->cancel();
 }
 
+// A failed step shows in the state (after `beforeShowing`) and goes on to the caller. Returns
+// only while the manager lives.
+QCoro::Task<void> SessionManager::runSignInStep(Step step, std::function<void()> beforeShowing) {
+  const Alive alive = alive_;
+  std::exception_ptr failure;
+  try {
+    co_await step();
+  } catch (...) {
+    failure = std::current_exception();
+  }
+  ensureAlive(alive);
+  if (failure) {
+    if (beforeShowing)
+      beforeShowing();
+    failStep(failure);
+    std::rethrow_exception(failure);
+  }
+}
+
+// A step whose failure is only logged, `what` then the failure; false when it failed. Once the
+// manager is gone nothing is logged: the caller checks its own alive token.
+QCoro::Task<bool> SessionManager::runLogged(Step step, LogLevel level, QString what) {
+  const Alive alive = alive_;
+  try {
+    co_await step();
+    co_return true;
+  } catch (...) {
+    if (*alive)
+      log_.log(level, what + describeFailure(std::current_exception()));
+  }
+  co_return false;
+}
+
+QCoro::Task<SessionManager::SecretRead> SessionManager::readSecretLogged(QString key,
+                                                                         LogLevel level,
+                                                                         QString what) {
+  const Alive alive = alive_;
+  SecretRead read;
+  try {
+    read.value = co_await secureStore_.read(key);
+  } catch (const SecureStoreException& error) {
+    read.failed = true;
+    ensureAlive(alive);
+    log_.log(level, what + error.toString());
+  }
+  ensureAlive(alive);
+  co_return read;
+}
+
 // ---- Phone sign-in -----------------------------------------------------------------------------
 
 QCoro::Task<void> SessionManager::startLogin(QString phone, QString inviteCode) {
@@ -109,8 +158,7 @@ QCoro::Task<void> SessionManager::startLogin(QString phone, QString inviteCode) 
   dropUnsavedSignIn();
   state_.errorMessage.reset();
   notify();
-  std::exception_ptr failure;
-  try {
+  Step ask = [this, alive, phone, inviteCode]() -> QCoro::Task<void> {
     const LoginChallengeIssued challenge =
         co_await authApi_.createChallenge(identity_.instanceId(), phone);
     ensureAlive(alive);
@@ -120,14 +168,8 @@ QCoro::Task<void> SessionManager::startLogin(QString phone, QString inviteCode) 
             ? std::optional(clock_.now() + std::chrono::milliseconds(challenge.resendAfterMs))
             : std::nullopt;
     notify();
-  } catch (...) {
-    failure = std::current_exception();
-  }
-  ensureAlive(alive);
-  if (failure) {
-    failStep(failure);
-    std::rethrow_exception(failure);
-  }
+  };
+  co_await runSignInStep(std::move(ask));
 }
 
 QCoro::Task<void> SessionManager::resendLoginCode() {
@@ -148,9 +190,8 @@ QCoro::Task<void> SessionManager::verifyLogin(QString code) {
   const Alive alive = alive_;
   const quint64 generation = sessionGeneration_;
   std::optional<UserSessionIssued> issued;
-  std::exception_ptr failure;
   bool unsaved = false;
-  try {
+  Step verify = [&]() -> QCoro::Task<void> {
     issued = co_await authApi_.verifyChallenge(pending->challenge.challengeId,
                                                identity_.instanceId(), pending->inviteCode, code);
     ensureAlive(alive);
@@ -161,18 +202,14 @@ QCoro::Task<void> SessionManager::verifyLogin(QString code) {
       unsaved = true;
       throw;
     }
-  } catch (...) {
-    failure = std::current_exception();
-  }
-  ensureAlive(alive);
-  if (failure) {
+  };
+  std::function<void()> keepUnsaved = [&] {
     if (unsaved && generation == sessionGeneration_ && state_.pendingChallenge()) {
       unsavedSignIn_ = UnsavedSignIn{*issued, generation};
       state_.signInUnsaved = true;
     }
-    failStep(failure);
-    std::rethrow_exception(failure);
-  }
+  };
+  co_await runSignInStep(std::move(verify), std::move(keepUnsaved));
   co_await finishLogin(*issued, generation);
 }
 
@@ -183,20 +220,10 @@ QCoro::Task<void> SessionManager::retrySavingSignIn() {
     throw ApiLocalizedException(QStringLiteral("failureSignInNeedsNewCode"));
   }
   const UnsavedSignIn held = *unsavedSignIn_;
-  const Alive alive = alive_;
   state_.errorMessage.reset();
   notify();
-  std::exception_ptr failure;
-  try {
-    co_await adoptSession(held.issued, held.generation);
-  } catch (...) {
-    failure = std::current_exception();
-  }
-  ensureAlive(alive);
-  if (failure) {
-    failStep(failure);
-    std::rethrow_exception(failure);
-  }
+  Step adopt = [this, held] { return adoptSession(held.issued, held.generation); };
+  co_await runSignInStep(std::move(adopt));
   unsavedSignIn_.reset();
   state_.signInUnsaved = false;
   co_await finishLogin(held.issued, held.generation);
@@ -263,25 +290,15 @@ QCoro::Task<void> SessionManager::finishLogin(UserSessionIssued issued, quint64 
   state_.resendAllowedAt.reset();
   notify();
   const Alive alive = alive_;
-  try {
-    // A refusal stays in the session state for the screens to show; the sign-in stands.
-    co_await registerDeviceIfNeeded();
-  } catch (...) {
-    if (!*alive)
-      co_return;
-    log_.info(QStringLiteral("device registration after login failed: ") +
-              describeFailure(std::current_exception()));
-  }
+  // A refusal stays in the session state for the screens to show; the sign-in stands.
+  Step registerDevice = [this] { return registerDeviceIfNeeded(); };
+  co_await runLogged(std::move(registerDevice), LogLevel::info,
+                     QStringLiteral("device registration after login failed: "));
   if (!*alive)
     co_return;
-  try {
-    co_await refreshConsent();
-  } catch (...) {
-    if (!*alive)
-      co_return;
-    log_.info(QStringLiteral("consent refresh after login failed: ") +
-              describeFailure(std::current_exception()));
-  }
+  Step readConsent = [this] { return refreshConsent(); };
+  co_await runLogged(std::move(readConsent), LogLevel::info,
+                     QStringLiteral("consent refresh after login failed: "));
 }
 
 // ---- Google ------------------------------------------------------------------------------------
@@ -454,27 +471,17 @@ QCoro::Task<void> SessionManager::restoreIfPossible() {
   }
   if (!*alive || !token || token->isEmpty())
     co_return;
-  try {
-    co_await refreshSession();
-  } catch (...) {
-    if (!*alive)
-      co_return;
-    log_.info(QStringLiteral("session restore failed, staying signed out: ") +
-              describeFailure(std::current_exception()));
+  Step refresh = [this] { return refreshSession(); };
+  if (!co_await runLogged(std::move(refresh), LogLevel::info,
+                          QStringLiteral("session restore failed, staying signed out: ")))
     co_return;
-  }
   if (!*alive)
     co_return;
   state_.auth = AuthStateSignedIn{};
   notify();
-  try {
-    co_await refreshConsent();
-  } catch (...) {
-    if (!*alive)
-      co_return;
-    log_.fine(QStringLiteral("consent refresh after restore failed: ") +
-              describeFailure(std::current_exception()));
-  }
+  Step readConsent = [this] { return refreshConsent(); };
+  co_await runLogged(std::move(readConsent), LogLevel::fine,
+                     QStringLiteral("consent refresh after restore failed: "));
 }
 
 QCoro::Task<void> SessionManager::refreshSession() {
@@ -539,29 +546,15 @@ QCoro::Task<void> SessionManager::runUnauthorizedCheck(ApiAuth refused, quint64 
   std::exception_ptr failure;
   try {
     const quint64 generation = sessionGeneration_;
-    bool refreshed = true;
-    try {
-      co_await refreshSession();
-    } catch (...) {
-      refreshed = false;
-      ensureAlive(alive);
-      log_.info(QStringLiteral("session check after a 401 ended in: ") +
-                describeFailure(std::current_exception()));
-    }
+    Step refresh = [this] { return refreshSession(); };
+    const bool refreshed = co_await runLogged(
+        std::move(refresh), LogLevel::info, QStringLiteral("session check after a 401 ended in: "));
     ensureAlive(alive);
     if (refreshed && refused.kind == ApiAuthKind::device && generation == sessionGeneration_) {
-      std::optional<QString> stored;
-      bool readable = true;
-      try {
-        stored = co_await secureStore_.read(keychain_items::kDeviceCredential);
-      } catch (const SecureStoreException& error) {
-        readable = false;
-        ensureAlive(alive);
-        log_.info(QStringLiteral("could not read the device credential after a 401: ") +
-                  error.toString());
-      }
-      ensureAlive(alive);
-      if (readable && stored == refused.token && generation == sessionGeneration_)
+      const SecretRead stored = co_await readSecretLogged(
+          keychain_items::kDeviceCredential, LogLevel::info,
+          QStringLiteral("could not read the device credential after a 401: "));
+      if (!stored.failed && stored.value == refused.token && generation == sessionGeneration_)
         co_await expireSession();
     }
   } catch (...) {
@@ -641,29 +634,18 @@ QCoro::Task<void> SessionManager::signOut() {
   cancelGoogleBrowser();
   state_.sessionExpired = false;
   const Alive alive = alive_;
-  std::optional<QString> token;
-  bool readFailed = false;
-  try {
-    token = co_await secureStore_.read(keychain_items::kRefreshToken);
-  } catch (const SecureStoreException& error) {
-    readFailed = true;
+  const SecretRead token =
+      co_await readSecretLogged(keychain_items::kRefreshToken, LogLevel::warning,
+                                QStringLiteral("refresh token read failed during sign-out: "));
+  if (token.value && !token.value->isEmpty()) {
+    Step logout = [this, &token] { return authApi_.logout(*token.value); };
+    const bool confirmed =
+        co_await runLogged(std::move(logout), LogLevel::warning,
+                           QStringLiteral("logout request failed, remote state unknown: "));
     ensureAlive(alive);
-    log_.warning(QStringLiteral("refresh token read failed during sign-out: ") + error.toString());
-  }
-  ensureAlive(alive);
-  if (token && !token->isEmpty()) {
-    try {
-      co_await authApi_.logout(*token);
-      ensureAlive(alive);
-      state_.logoutUnconfirmed = false;
-    } catch (...) {
-      ensureAlive(alive);
-      log_.warning(QStringLiteral("logout request failed, remote state unknown: ") +
-                   describeFailure(std::current_exception()));
-      state_.logoutUnconfirmed = true;
-    }
+    state_.logoutUnconfirmed = !confirmed;
   } else {
-    state_.logoutUnconfirmed = readFailed;
+    state_.logoutUnconfirmed = token.failed;
   }
   co_await clearLocalSession();
 }
@@ -676,46 +658,38 @@ void SessionManager::dispose() {
 
 // ---- Account and invites ------------------------------------------------------------------------
 
-QCoro::Task<UserProfile> SessionManager::updateDisplayName(QString displayName) {
+// An account change the service answers with the profile; the profile shows unless the session
+// ended meanwhile.
+QCoro::Task<UserProfile> SessionManager::changeProfile(
+    std::function<QCoro::Task<UserProfile>(QString accessToken)> change) {
   const Alive alive = alive_;
   const quint64 generation = sessionGeneration_;
   const QString accessToken = co_await validAccessToken();
   ensureAlive(alive);
-  const UserProfile user = co_await accountApi_.updateDisplayName(accessToken, displayName);
+  const UserProfile user = co_await change(accessToken);
   ensureAlive(alive);
   if (generation == sessionGeneration_) {
     state_.user = user;
     notify();
   }
   co_return UserProfile(user);
+}
+
+QCoro::Task<UserProfile> SessionManager::updateDisplayName(QString displayName) {
+  return changeProfile([this, displayName](QString accessToken) {
+    return accountApi_.updateDisplayName(std::move(accessToken), displayName);
+  });
 }
 
 QCoro::Task<UserProfile> SessionManager::uploadAvatar(QByteArray png) {
-  const Alive alive = alive_;
-  const quint64 generation = sessionGeneration_;
-  const QString accessToken = co_await validAccessToken();
-  ensureAlive(alive);
-  const UserProfile user = co_await accountApi_.uploadAvatar(accessToken, png);
-  ensureAlive(alive);
-  if (generation == sessionGeneration_) {
-    state_.user = user;
-    notify();
-  }
-  co_return UserProfile(user);
+  return changeProfile([this, png](QString accessToken) {
+    return accountApi_.uploadAvatar(std::move(accessToken), png);
+  });
 }
 
 QCoro::Task<UserProfile> SessionManager::deleteAvatar() {
-  const Alive alive = alive_;
-  const quint64 generation = sessionGeneration_;
-  const QString accessToken = co_await validAccessToken();
-  ensureAlive(alive);
-  const UserProfile user = co_await accountApi_.deleteAvatar(accessToken);
-  ensureAlive(alive);
-  if (generation == sessionGeneration_) {
-    state_.user = user;
-    notify();
-  }
-  co_return UserProfile(user);
+  return changeProfile(
+      [this](QString accessToken) { return accountApi_.deleteAvatar(std::move(accessToken)); });
 }
 
 QCoro::Task<std::optional<AvatarImage>> SessionManager::fetchAvatar() {
@@ -746,16 +720,13 @@ QCoro::Task<void> SessionManager::loadMyInviteCode() {
   const Alive alive = alive_;
   const quint64 generation = sessionGeneration_;
   std::optional<QString> code;
-  try {
+  Step fetch = [this, alive, &code]() -> QCoro::Task<void> {
     const QString accessToken = co_await validAccessToken();
     ensureAlive(alive);
     code = (co_await inviteApi_.myCode(accessToken)).code;
-  } catch (...) {
-    if (!*alive)
-      co_return;
-    log_.fine(QStringLiteral("invite code fetch failed: ") +
-              describeFailure(std::current_exception()));
-  }
+  };
+  co_await runLogged(std::move(fetch), LogLevel::fine,
+                     QStringLiteral("invite code fetch failed: "));
   if (*alive && generation == sessionGeneration_) {
     state_.myInviteCode = code;
     notify();

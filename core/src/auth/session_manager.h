@@ -141,7 +141,19 @@ class SessionManager : public QObject {
   QCoro::Task<void> clearLocalSession();
   QCoro::Task<void> logoutQuietly(QString refreshToken);
   QCoro::Task<void> removeSecret(QString key);
-  QCoro::Task<std::optional<QString>> readSecret(QString key);
+  // A secret read whose keychain failure is logged and marked rather than thrown.
+  struct SecretRead {
+    std::optional<QString> value;
+    bool failed = false;
+  };
+  QCoro::Task<SecretRead> readSecretLogged(QString key, LogLevel level, QString what);
+  // Callers hand a step over as a named variable, moved: GCC 12 destroys a lambda converted to
+  // a Step inside a co_await expression twice (its captured alive token with it).
+  using Step = std::function<QCoro::Task<void>()>;
+  QCoro::Task<bool> runLogged(Step step, LogLevel level, QString what);
+  QCoro::Task<void> runSignInStep(Step step, std::function<void()> beforeShowing = {});
+  QCoro::Task<UserProfile> changeProfile(
+      std::function<QCoro::Task<UserProfile>(QString accessToken)> change);
   void cancelGoogleBrowser();
   void failStep(const std::exception_ptr& error);
   void notify();

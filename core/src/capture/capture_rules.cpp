@@ -14,109 +14,67 @@ namespace {
 
 using Match = QRegularExpressionMatch;
 
-// Each pattern is compiled once, at first use.
-const QRegularExpression& commandPattern() {
-  static const QRegularExpression re = ecmaPattern(
+// The phrase patterns, all compiled once, at first use.
+struct Patterns {
+  QRegularExpression command = ecmaPattern(
       QStringLiteral(
           "(?:请帮我|麻烦帮我|帮我|请|麻烦)?\\s*(提醒我|(?:添加|新增|创建|加)(?:一个|一条|个)?"
           "(?:待办|代办)|记录一下|帮我记一下|帮我记|记一下|记个|remind me|add (?:a )?task|"
           "save (?:a )?(?:note|memo))\\s*[:：,，]?\\s*"),
       true);
-  return re;
-}
-const QRegularExpression& questionPattern() {
-  static const QRegularExpression re = ecmaPattern(
+  QRegularExpression question = ecmaPattern(
       QStringLiteral("什么|怎么|如何|为什么|是否|是不是|有没有|能不能|可不可以|吗|[？?]|"
                      "\\b(what|how|why|whether)\\b"),
       true);
-  return re;
-}
-const QRegularExpression& commitmentPattern() {
-  static const QRegularExpression re = ecmaPattern(
+  QRegularExpression commitment = ecmaPattern(
       QStringLiteral("我要|我需要|我得|我准备|我计划|我打算|接下来要|之后要|后面要|还要|"
                      "\\bi (?:need to|will|plan to)\\b"),
       true);
-  return re;
-}
-const QRegularExpression& alarmPattern() {
-  static const QRegularExpression re = ecmaPattern(QStringLiteral(
+  QRegularExpression alarm = ecmaPattern(QStringLiteral(
       "(?:设置|设定|添加|新增|创建)(?:一个|个)?\\s*([^，。！？!?;\\r\\n]{0,60}闹钟)"));
-  return re;
-}
-const QRegularExpression& refusalPattern() {
-  static const QRegularExpression re =
+  QRegularExpression refusal =
       ecmaPattern(QStringLiteral("讨论|解释|功能|意思是|不要|不用|取消|别|怎么|如何|是否"));
-  return re;
-}
-const QRegularExpression& outOfRangePattern() {
-  static const QRegularExpression re = ecmaPattern(
+  QRegularExpression outOfRange = ecmaPattern(
       QStringLiteral("昨天|前天|去年|明年|后年|上周|上星期|上个月|下个月|下月|大下|个月后"));
-  return re;
-}
-const QRegularExpression& conjunctionPattern() {
-  static const QRegularExpression re =
+  QRegularExpression conjunction =
       ecmaPattern(QStringLiteral("并且|同时|然后|另外|以及|\\band\\b"), true);
-  return re;
-}
-const QRegularExpression& vaguePattern() {
-  static const QRegularExpression re = ecmaPattern(
+  QRegularExpression vague = ecmaPattern(
       QStringLiteral(
           "下周(?![一二三四五六日天])|之后|以后|稍后|有空|改天|每[天周月年]|每天|每隔|重复|"
           "\\b(later|sometime|every|repeat)\\b"),
       true);
-  return re;
-}
-const QRegularExpression& relativePattern() {
-  static const QRegularExpression re = ecmaPattern(
+  QRegularExpression relative = ecmaPattern(
       QStringLiteral("(\\d+|[零〇一二两三四五六七八九十百]{1,4})\\s*(分钟|小时|秒钟|秒)后|"
                      "\\bin (\\d+) (minutes?|hours?|seconds?)\\b"),
       true);
-  return re;
-}
-const QRegularExpression& timePattern() {
-  static const QRegularExpression re = ecmaPattern(
+  QRegularExpression time = ecmaPattern(
       QStringLiteral(
           "(?:(早上|上午|中午|下午|晚上|凌晨)\\s*)?(\\d{1,2}|[零〇一二两三四五六七八九十]{1,3})"
           "\\s*(?:点|时)(?:\\s*(半|一刻|三刻|(?:\\d{1,2}|[零〇一二两三四五六七八九十]{1,3})"
           "\\s*分?))?|(\\d{1,2})[:：](\\d{2})(?:\\s*(am|pm))?|\\b(\\d{1,2})\\s*(am|pm)\\b"),
       true);
-  return re;
-}
-const QRegularExpression& datePattern() {
-  static const QRegularExpression re = ecmaPattern(
+  QRegularExpression date = ecmaPattern(
       QStringLiteral(
           "(?:(\\d{4})年)?(\\d{1,2})月(\\d{1,2})[日号]|(\\d{4})-(\\d{2})-(\\d{2})|大后天|后天|"
           "明天|明早|明晚|今天|今晚|今早|(?:下|本|这)?(?:周|星期)[一二三四五六日天]|"
           "\\b(?:today|tomorrow)\\b"),
       true);
-  return re;
-}
-const QRegularExpression& leftoverTimePattern() {
-  static const QRegularExpression re =
-      ecmaPattern(QStringLiteral("\\d|点|时|月|年|\\bat\\b"), true);
-  return re;
-}
-const QRegularExpression& minuteCleanupPattern() {
-  static const QRegularExpression re = ecmaPattern(QStringLiteral("[\\s分]"));
-  return re;
-}
-const QRegularExpression& connectivePattern() {
-  static const QRegularExpression re = ecmaPattern(QStringLiteral("的时候|之前"));
-  return re;
-}
-const QRegularExpression& alarmArticlePattern() {
-  static const QRegularExpression re = ecmaPattern(QStringLiteral("^的(?=闹钟)"));
-  return re;
-}
-const std::vector<QRegularExpression>& cleanupPatterns() {
-  static const std::vector<QRegularExpression> patterns = {
+  QRegularExpression leftoverTime = ecmaPattern(QStringLiteral("\\d|点|时|月|年|\\bat\\b"), true);
+  QRegularExpression minuteCleanup = ecmaPattern(QStringLiteral("[\\s分]"));
+  QRegularExpression connective = ecmaPattern(QStringLiteral("的时候|之前"));
+  QRegularExpression alarmArticle = ecmaPattern(QStringLiteral("^的(?=闹钟)"));
+  std::vector<QRegularExpression> cleanup = {
       ecmaPattern(QStringLiteral("^(?:请帮我|麻烦帮我|帮我|请|麻烦)\\s*")),
       ecmaPattern(QStringLiteral("^[，,：:\\s]*(?:在)?")),
       ecmaPattern(QStringLiteral("^[，,：:\\s]*(?:的时候|之前|前|去)?\\s*")),
       ecmaPattern(QStringLiteral("^[，。！？,.!?：:；;\\s]+|[，。！？,.!?：:；;\\s]+$")),
       ecmaPattern(QStringLiteral("^(?:[哦呃嗯][，,：:\\s]*)+")),
   };
-  return patterns;
+};
+
+const Patterns& patterns() {
+  static const Patterns compiled;
+  return compiled;
 }
 
 // Counts above this many digits are absurd for a relative time and give no match.
@@ -139,11 +97,11 @@ qsizetype codePointCount(const QString& text) {
 
 // A request to set an alarm reads as a reminder command, unless the text asks a question.
 QString commandText(const QString& text) {
-  if (matches(questionPattern(), text))
+  if (matches(patterns().question, text))
     return text;
   QString out;
   qsizetype last = 0;
-  auto it = alarmPattern().globalMatch(text);
+  auto it = patterns().alarm.globalMatch(text);
   while (it.hasNext()) {
     const Match m = it.next();
     out += text.mid(last, m.capturedStart() - last);
@@ -154,12 +112,15 @@ QString commandText(const QString& text) {
   return out;
 }
 
-bool isReminderWord(const QString& word) {
-  return word == kReminderWordZh || word == kReminderWordEn;
-}
-bool isTaskWord(const QString& word) {
-  return word.contains(QStringLiteral("待办")) || word.contains(QStringLiteral("代办")) ||
-         word.startsWith(QStringLiteral("add "));
+// The kind a command's own word names ("提醒我", "添加待办"); none for a note command.
+std::optional<QString> commandWordKind(const Match& command) {
+  const QString word = command.captured(1).toLower();
+  if (word == kReminderWordZh || word == kReminderWordEn)
+    return capture_kind::reminder;
+  if (word.contains(QStringLiteral("待办")) || word.contains(QStringLiteral("代办")) ||
+      word.startsWith(QStringLiteral("add ")))
+    return capture_kind::task;
+  return std::nullopt;
 }
 
 // ASCII digits as a decimal number (at most kMaxCountDigits of them); otherwise Chinese
@@ -258,12 +219,12 @@ std::optional<Instant> wallTime(const QDate& date, int hour, int minute,
 }
 
 QString clean(QString text) {
-  const auto& patterns = cleanupPatterns();
-  for (std::size_t i = 0; i < patterns.size(); ++i) {
+  const auto& cleanup = patterns().cleanup;
+  for (std::size_t i = 0; i < cleanup.size(); ++i) {
     if (i == 3) {
-      text.remove(patterns[i]);
+      text.remove(cleanup[i]);
     } else {
-      const Match m = patterns[i].match(text);
+      const Match m = cleanup[i].match(text);
       if (m.hasMatch())
         text = removeRange(text, m.capturedStart(), m.capturedEnd());
     }
@@ -284,7 +245,7 @@ bool explicitReminderRequest(const QString& transcript) {
   if (captureIntent(s) == capture_kind::reminder)
     return true;
   if (captureConstraint(s) == QStringLiteral("capture")) {
-    const Match m = commandPattern().match(s);
+    const Match m = patterns().command.match(s);
     return m.hasMatch() && captureIntent(s.mid(m.capturedEnd())) == capture_kind::reminder;
   }
   return false;
@@ -316,7 +277,7 @@ std::optional<ReadTime> readDateAndTime(const std::vector<Match>& dates,
                              : !t.captured(4).isEmpty() ? t.captured(4)
                                                         : t.captured(7);
     QString minuteText = t.captured(3);
-    minuteText.remove(minuteCleanupPattern());
+    minuteText.remove(patterns().minuteCleanup);
     std::optional<qint64> minute;
     if (minuteText == u"半")
       minute = 30;
@@ -367,39 +328,31 @@ std::optional<ReadTime> readDateAndTime(const std::vector<Match>& dates,
 
 std::optional<QString> captureIntent(const QString& transcript) {
   const QString s = commandText(ecmaTrim(transcript));
-  const Match m = commandPattern().match(s);
+  const Match m = patterns().command.match(s);
   if (!m.hasMatch()) {
-    if (matches(questionPattern(), s))
+    if (matches(patterns().question, s))
       return std::nullopt;
-    if (matches(commitmentPattern(), s))
+    if (matches(patterns().commitment, s))
       return capture_kind::task;
     return std::nullopt;
   }
   const QString before = s.left(m.capturedStart());
-  if (codePointCount(before) > 10 || matches(questionPattern(), before) ||
-      matches(refusalPattern(), before))
+  if (codePointCount(before) > 10 || matches(patterns().question, before) ||
+      matches(patterns().refusal, before))
     return std::nullopt;
-  const QString word = m.captured(1).toLower();
-  if (isReminderWord(word))
-    return capture_kind::reminder;
-  if (isTaskWord(word))
-    return capture_kind::task;
-  return matches(commitmentPattern(), s.mid(m.capturedEnd())) ? capture_kind::task
-                                                              : capture_kind::record;
+  if (const std::optional<QString> kind = commandWordKind(m))
+    return kind;
+  return matches(patterns().commitment, s.mid(m.capturedEnd())) ? capture_kind::task
+                                                                : capture_kind::record;
 }
 
 std::optional<QString> captureConstraint(const QString& transcript) {
   if (!captureIntent(transcript))
     return std::nullopt;
-  const Match m = commandPattern().match(commandText(ecmaTrim(transcript)));
+  const Match m = patterns().command.match(commandText(ecmaTrim(transcript)));
   if (!m.hasMatch())
     return std::nullopt;
-  const QString word = m.captured(1).toLower();
-  if (isReminderWord(word))
-    return capture_kind::reminder;
-  if (isTaskWord(word))
-    return capture_kind::task;
-  return QStringLiteral("capture");
+  return commandWordKind(m).value_or(QStringLiteral("capture"));
 }
 
 bool captureAllows(const CaptureDecision& decision, const QString& transcript) {
@@ -417,7 +370,7 @@ bool captureAllows(const CaptureDecision& decision, const QString& transcript) {
 }
 
 CaptureDecision correctCaptureAction(const CaptureDecision& decision, const QString& transcript) {
-  if (decision.kind() == capture_kind::record && matches(commitmentPattern(), transcript) &&
+  if (decision.kind() == capture_kind::record && matches(patterns().commitment, transcript) &&
       captureIntent(transcript))
     return CaptureDecision(decision.content(), capture_kind::task);
   return decision;
@@ -427,7 +380,7 @@ std::optional<CaptureDecision> explicitCapture(const QString& transcript,
                                                const CaptureReferenceTime& reference) {
   QString s = commandText(ecmaTrim(transcript));
   if (captureConstraint(s) == QStringLiteral("capture")) {
-    const Match m = commandPattern().match(s);
+    const Match m = patterns().command.match(s);
     const QString inner = ecmaTrim(s.mid(m.capturedEnd()));
     if (captureConstraint(inner) == capture_kind::reminder)
       s = inner;  // a note command wrapping a reminder command
@@ -435,7 +388,7 @@ std::optional<CaptureDecision> explicitCapture(const QString& transcript,
   const std::optional<QString> kind = captureIntent(s);
   if (!kind)
     return std::nullopt;
-  if (const Match m = commandPattern().match(s); m.hasMatch())
+  if (const Match m = patterns().command.match(s); m.hasMatch())
     s = removeRange(s, m.capturedStart(), m.capturedEnd());
 
   if (*kind == capture_kind::record) {
@@ -445,18 +398,18 @@ std::optional<CaptureDecision> explicitCapture(const QString& transcript,
     return CaptureDecision(content, capture_kind::record);
   }
 
-  if (matches(outOfRangePattern(), s))
+  if (matches(patterns().outOfRange, s))
     return std::nullopt;
-  const std::vector<Match> dates = allMatches(datePattern(), s);
-  const std::vector<Match> times = allMatches(timePattern(), s);
-  const std::vector<Match> relatives = allMatches(relativePattern(), s);
+  const std::vector<Match> dates = allMatches(patterns().date, s);
+  const std::vector<Match> times = allMatches(patterns().time, s);
+  const std::vector<Match> relatives = allMatches(patterns().relative, s);
   if (dates.size() > 1 || times.size() > 1 || relatives.size() > 1)
     return std::nullopt;
   if (!relatives.empty() && (!dates.empty() || !times.empty()))
     return std::nullopt;
-  if (matches(conjunctionPattern(), s))
+  if (matches(patterns().conjunction, s))
     return std::nullopt;
-  if (relatives.empty() && matches(vaguePattern(), s)) {
+  if (relatives.empty() && matches(patterns().vague, s)) {
     if (*kind == capture_kind::task)
       return CaptureDecision(clean(s), capture_kind::task);
     return std::nullopt;
@@ -499,14 +452,14 @@ std::optional<CaptureDecision> explicitCapture(const QString& transcript,
   }
 
   if (read.time || read.dueDate)
-    s.remove(connectivePattern());
+    s.remove(patterns().connective);
   QString content = clean(s);
-  content.remove(alarmArticlePattern());
+  content.remove(patterns().alarmArticle);
   if (content.isEmpty())
     return std::nullopt;
   if (*kind == capture_kind::reminder && !read.time)
     return std::nullopt;
-  if (!read.time && !read.dueDate && matches(leftoverTimePattern(), content))
+  if (!read.time && !read.dueDate && matches(patterns().leftoverTime, content))
     return std::nullopt;
   if (*kind == capture_kind::task)
     return CaptureDecision(content, capture_kind::task, read.time, read.dueDate);
