@@ -17,12 +17,12 @@
 #include "core/src/util/detach.h"
 #include "core/src/util/logger.h"
 #include "core/src/util/wav_file_writer.h"
-#include "platform/src/os/fake/memory_native_preferences.h"
-#include "platform/src/os/fake/memory_platform_backends.h"
 #include "platform/src/os/x11/x11_display.h"
 #include "platform/src/os/x11/x11_text_delivery.h"
 #include "platform/src/plugin/platform_backends.h"
 #include "tests/platform/os/x11/paste_target_process.h"
+#include "tests/support/platform/memory_native_preferences.h"
+#include "tests/support/platform/memory_platform_backends.h"
 #include "tests/support/private_x_server.h"
 
 namespace orvane::platform {

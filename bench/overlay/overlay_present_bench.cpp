@@ -12,10 +12,10 @@
 #include <QImage>
 #include <cmath>
 
-#include "platform/src/os/fake/memory_native_preferences.h"
 #include "platform/src/overlay/orvane_overlay_adapter.h"
 #include "platform/src/overlay/overlay_panel_host.h"
 #include "tests/platform/overlay/overlay_test_values.h"
+#include "tests/support/platform/memory_native_preferences.h"
 
 namespace orvane::platform {
 namespace {

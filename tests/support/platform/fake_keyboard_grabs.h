@@ -2,8 +2,8 @@
 
 #include <QSet>
 
-#include "platform/src/os/fake/in_memory_stand_in.h"
 #include "platform/src/os/keyboard_grabs.h"
+#include "tests/support/platform/in_memory_stand_in.h"
 
 namespace orvane::platform {
 

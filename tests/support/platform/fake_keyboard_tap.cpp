@@ -1,6 +1,6 @@
-#include "platform/src/os/fake/fake_keyboard_tap.h"
+#include "tests/support/platform/fake_keyboard_tap.h"
 
-#include "platform/src/os/fake/in_memory_stand_in.h"
+#include "tests/support/platform/in_memory_stand_in.h"
 
 namespace orvane::platform {
 

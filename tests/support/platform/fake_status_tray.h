@@ -2,8 +2,8 @@
 
 #include <QMenu>
 
-#include "platform/src/os/fake/in_memory_stand_in.h"
 #include "platform/src/services/app_shell/status_tray.h"
+#include "tests/support/platform/in_memory_stand_in.h"
 
 namespace orvane::platform {
 

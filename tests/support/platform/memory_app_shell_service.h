@@ -3,8 +3,8 @@
 #include <QStringList>
 #include <vector>
 
-#include "platform/src/os/fake/in_memory_stand_in.h"
 #include "platform/src/services/app_shell/app_shell_service.h"
+#include "tests/support/platform/in_memory_stand_in.h"
 
 namespace orvane::platform {
 

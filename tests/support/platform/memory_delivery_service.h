@@ -3,8 +3,8 @@
 #include <QStringList>
 #include <vector>
 
-#include "platform/src/os/fake/in_memory_stand_in.h"
 #include "platform/src/services/delivery/delivery_service.h"
+#include "tests/support/platform/in_memory_stand_in.h"
 
 namespace orvane::platform {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/src/os/fake/in_memory_stand_in.h"
 #include "platform/src/services/hotkeys/key_labels.h"
+#include "tests/support/platform/in_memory_stand_in.h"
 
 namespace orvane::platform {
 

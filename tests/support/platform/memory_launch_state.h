@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/src/os/fake/in_memory_stand_in.h"
 #include "platform/src/services/system/launch_state.h"
+#include "tests/support/platform/in_memory_stand_in.h"
 
 namespace orvane::platform {
 

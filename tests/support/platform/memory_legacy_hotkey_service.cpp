@@ -1,4 +1,4 @@
-#include "platform/src/os/fake/memory_legacy_hotkey_service.h"
+#include "tests/support/platform/memory_legacy_hotkey_service.h"
 
 namespace orvane::platform {
 

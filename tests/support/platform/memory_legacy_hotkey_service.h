@@ -3,8 +3,8 @@
 #include <QSet>
 #include <QStringList>
 
-#include "platform/src/os/fake/in_memory_stand_in.h"
 #include "platform/src/services/hotkeys/legacy_hotkey_service.h"
+#include "tests/support/platform/in_memory_stand_in.h"
 
 namespace orvane::platform {
 

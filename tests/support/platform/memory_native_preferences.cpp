@@ -1,4 +1,4 @@
-#include "platform/src/os/fake/memory_native_preferences.h"
+#include "tests/support/platform/memory_native_preferences.h"
 
 namespace orvane::platform {
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/src/app/transient_native_preferences.h"
-#include "platform/src/os/fake/in_memory_stand_in.h"
+#include "tests/support/platform/in_memory_stand_in.h"
 
 namespace orvane::platform {
 

@@ -1,4 +1,4 @@
-#include "platform/src/os/fake/memory_native_shortcut_service.h"
+#include "tests/support/platform/memory_native_shortcut_service.h"
 
 #include "platform/src/plugin/orvane_display_token_wire.h"
 

@@ -5,8 +5,8 @@
 #include <exception>
 #include <vector>
 
-#include "platform/src/os/fake/in_memory_stand_in.h"
 #include "platform/src/services/permissions/permission_service.h"
+#include "tests/support/platform/in_memory_stand_in.h"
 
 namespace orvane::platform {
 

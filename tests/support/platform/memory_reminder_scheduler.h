@@ -2,8 +2,8 @@
 
 #include <QList>
 
-#include "platform/src/os/fake/in_memory_stand_in.h"
 #include "platform/src/services/reminders/reminder_scheduler.h"
+#include "tests/support/platform/in_memory_stand_in.h"
 
 namespace orvane::platform {
 

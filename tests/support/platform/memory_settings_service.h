@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "platform/src/os/fake/in_memory_stand_in.h"
 #include "platform/src/services/settings/settings_service.h"
+#include "tests/support/platform/in_memory_stand_in.h"
 
 namespace orvane::platform {
 

@@ -1,4 +1,4 @@
-#include "platform/src/os/fake/memory_system_audio_service.h"
+#include "tests/support/platform/memory_system_audio_service.h"
 
 namespace orvane::platform {
 

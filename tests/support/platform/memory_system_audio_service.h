@@ -2,8 +2,8 @@
 
 #include <QStringList>
 
-#include "platform/src/os/fake/in_memory_stand_in.h"
 #include "platform/src/services/audio/system_audio_service.h"
+#include "tests/support/platform/in_memory_stand_in.h"
 
 namespace orvane::platform {
 

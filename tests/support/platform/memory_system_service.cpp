@@ -1,4 +1,4 @@
-#include "platform/src/os/fake/memory_system_service.h"
+#include "tests/support/platform/memory_system_service.h"
 
 #include <QSysInfo>
 

@@ -3,8 +3,8 @@
 #include <QStringList>
 #include <exception>
 
-#include "platform/src/os/fake/in_memory_stand_in.h"
 #include "platform/src/services/system/system_service.h"
+#include "tests/support/platform/in_memory_stand_in.h"
 
 namespace orvane::platform {
 

@@ -1,4 +1,4 @@
-#include "platform/src/os/fake/memory_transcode_service.h"
+#include "tests/support/platform/memory_transcode_service.h"
 
 #include <thread>
 

@@ -2,9 +2,9 @@
 
 #include <QStringList>
 
-#include "platform/src/os/fake/in_memory_stand_in.h"
 #include "platform/src/services/system/orvane_host_identity.h"
 #include "platform/src/services/updater/updater_service.h"
+#include "tests/support/platform/in_memory_stand_in.h"
 
 namespace orvane::platform {
 

@@ -9,7 +9,7 @@ class QMenu;
 namespace orvane::platform {
 
 // The icon in the desktop's system tray. Behind an interface because a test X server has no
-// tray host: tests use the fake (os/fake/fake_status_tray.h).
+// tray host: tests use the stand-in (tests/support/platform/fake_status_tray.h).
 class StatusTray : public QObject {
   Q_OBJECT
 

@@ -9,13 +9,13 @@
 #include <chrono>
 #include <thread>
 
-#include "platform/src/os/fake/memory_native_preferences.h"
 #include "platform/src/services/audio/orvane_system_audio_adapter.h"
 #include "platform/src/services/permissions/system_audio_opt_in.h"
 #include "tests/platform/services/audio/failing_wav_output.h"
 #include "tests/platform/services/audio/tone_player.h"
 #include "tests/support/child_process.h"
 #include "tests/support/event_loop.h"
+#include "tests/support/platform/memory_native_preferences.h"
 #include "tests/support/private_pulse_server.h"
 #include "tests/support/qt_printers.h"
 #include "tests/support/required_service.h"
