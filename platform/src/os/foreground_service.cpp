@@ -1,4 +1,4 @@
-#include "platform/src/services/foreground/foreground_service.h"
+#include "platform/src/os/foreground_service.h"
 
 namespace orvane::platform {
 

@@ -1,4 +1,4 @@
-#include "platform/src/os/x11/x11_hotkey_service.h"
+#include "platform/src/plugin/x11_hotkey_service.h"
 
 #include "core/src/util/clock.h"
 #include "core/src/util/scheduler.h"

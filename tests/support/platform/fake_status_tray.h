@@ -2,7 +2,7 @@
 
 #include <QMenu>
 
-#include "platform/src/services/app_shell/status_tray.h"
+#include "platform/src/os/status_tray.h"
 #include "tests/support/platform/in_memory_stand_in.h"
 
 namespace orvane::platform {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/src/services/foreground/foreground_service.h"
+#include "platform/src/os/foreground_service.h"
 #include "tests/support/platform/in_memory_stand_in.h"
 
 namespace orvane::platform {

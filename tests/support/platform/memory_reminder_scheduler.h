@@ -2,7 +2,7 @@
 
 #include <QList>
 
-#include "platform/src/services/reminders/reminder_scheduler.h"
+#include "platform/src/os/reminder_scheduler.h"
 #include "tests/support/platform/in_memory_stand_in.h"
 
 namespace orvane::platform {

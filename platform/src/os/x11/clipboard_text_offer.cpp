@@ -1,4 +1,4 @@
-#include "platform/src/services/delivery/clipboard_text_offer.h"
+#include "platform/src/os/x11/clipboard_text_offer.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
