@@ -6,7 +6,7 @@
 #include <QStringList>
 #include <QUuid>
 
-#include "platform/src/plugin/service_refusal.h"
+#include "platform/src/os/service_refusal.h"
 
 namespace orvane::platform {
 
