@@ -19,6 +19,7 @@
 #include "platform/src/os/x11/x11_focused_window.h"
 #include "platform/src/os/x11/x11_foreground_service.h"
 #include "platform/src/os/x11/x11_keyboard_layout.h"
+#include "platform/src/os/x11/x11_shift_state.h"
 #include "platform/src/os/x11/x11_text_delivery.h"
 #include "platform/src/overlay/orvane_overlay_adapter.h"
 #include "platform/src/plugin/x11_hotkey_service.h"
@@ -104,6 +105,17 @@ std::function<std::shared_ptr<X11KeyboardLayout>()> sharedKeyboardLayout() {
 
 }  // namespace
 
+LaunchReaders linuxLaunchReaders() {
+  LaunchReaders readers;
+  readers.shiftHeld = [] { return x11ShiftHeld(); };
+  readers.hostDefaults =
+      [](const QString& bundleIdentifier) -> std::unique_ptr<const NativePreferences> {
+    return std::make_unique<JsonFileNativePreferences>(
+        JsonFileNativePreferences::pathFor(bundleIdentifier), std::make_shared<SystemScheduler>());
+  };
+  return readers;
+}
+
 PlatformBackends defaultPlatformBackends() {
   PlatformBackends backends;
   backends.injectedKeys = makeInjectedKeyRegistry();
@@ -118,10 +130,15 @@ PlatformBackends defaultPlatformBackends() {
     return std::make_unique<JsonFileNativePreferences>(
         JsonFileNativePreferences::pathFor(*identifier), std::make_shared<SystemScheduler>());
   };
-  backends.launch = [identifier] { return std::make_unique<ProcessLaunchState>(identifier); };
+  backends.launch = [identifier] {
+    return std::make_unique<ProcessLaunchState>(identifier, linuxLaunchReaders());
+  };
   backends.system = [bundle] {
+    SystemSources sources;
+    sources.launchModifierHeld = [] { return process_launch::sampleShift(linuxLaunchReaders()); };
     return std::make_unique<OrvaneSystemAdapter>(bundle.identifier(), bundle.information(),
-                                                 OrvaneFolderRoots::standard());
+                                                 OrvaneFolderRoots::standard(), SystemActions{},
+                                                 std::move(sources));
   };
   backends.settings = [](NativePreferences& preferences) {
     return std::make_unique<OrvaneSettingsAdapter>(preferences);

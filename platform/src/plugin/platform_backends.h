@@ -7,6 +7,7 @@
 
 #include "core/src/util/scheduler.h"
 #include "engine/src/encodable_value.h"
+#include "platform/src/app/process_launch_state.h"
 #include "platform/src/os/foreground_service.h"
 #include "platform/src/os/injected_key_registry.h"
 #include "platform/src/os/native_preferences.h"
@@ -74,6 +75,10 @@ struct PlatformBackends {
 
 struct OrvaneFolderRoots;
 struct OrvanePathLayout;
+
+// How this process reads its launch facts on the Linux desktop: Shift from the X server's
+// keyboard state, the host's preferences from their JSON file.
+LaunchReaders linuxLaunchReaders();
 
 // The backends the registered plug-in uses.
 PlatformBackends defaultPlatformBackends();
