@@ -21,12 +21,12 @@
 #include "engine/src/engine.h"
 #include "engine/src/method_codec.h"
 #include "engine/src/standard_codec.h"
-#include "platform/src/os/fake/memory_native_shortcut_service.h"
-#include "platform/src/os/fake/memory_platform_backends.h"
-#include "platform/src/os/fake/memory_settings_service.h"
 #include "platform/src/plugin/orvane_platform_plugin.h"
 #include "platform/src/plugin/platform_registration.h"
 #include "tests/support/await_task.h"
+#include "tests/support/platform/memory_native_shortcut_service.h"
+#include "tests/support/platform/memory_platform_backends.h"
+#include "tests/support/platform/memory_settings_service.h"
 
 namespace orvane {
 namespace {

@@ -17,12 +17,13 @@
 #include "core/src/util/detach.h"
 #include "core/src/util/logger.h"
 #include "core/src/util/wav_file_writer.h"
-#include "platform/src/os/fake/memory_native_preferences.h"
-#include "platform/src/os/fake/memory_platform_backends.h"
 #include "platform/src/os/x11/x11_display.h"
 #include "platform/src/os/x11/x11_text_delivery.h"
 #include "platform/src/plugin/platform_backends.h"
+#include "platform/src/services/delivery/queued_text_delivery.h"
 #include "tests/platform/os/x11/paste_target_process.h"
+#include "tests/support/platform/memory_native_preferences.h"
+#include "tests/support/platform/memory_platform_backends.h"
 #include "tests/support/private_x_server.h"
 
 namespace orvane::platform {
@@ -165,9 +166,9 @@ int main(int argc, char** argv) {
     InjectedKeyRegistry registry{clock};
   };
   auto keys = std::make_shared<Keys>();
-  setup.delivery = makeX11TextDelivery(setup.display,
-                                       std::shared_ptr<InjectedKeyRegistry>(keys, &keys->registry),
-                                       std::make_shared<orvane::SystemScheduler>());
+  setup.delivery = makeX11TextDelivery(
+      setup.display, std::shared_ptr<InjectedKeyRegistry>(keys, &keys->registry),
+      std::make_shared<orvane::SystemScheduler>(), isWaylandSession());
   setup.target = std::make_unique<PasteTargetProcess>(PasteTargetProcess::Options{});
   if (!setup.target->waitForWindow() || !setup.target->activate()) {
     std::fprintf(stderr, "the paste target did not come up\n");

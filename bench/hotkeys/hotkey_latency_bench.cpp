@@ -13,12 +13,12 @@
 #include "core/src/util/clock.h"
 #include "engine/src/engine.h"
 #include "platform/src/hotkeys/shortcut_monitor.h"
-#include "platform/src/os/fake/memory_platform_backends.h"
 #include "platform/src/os/injected_key_registry.h"
-#include "platform/src/os/x11/x11_hotkey_service.h"
 #include "platform/src/plugin/platform_registration.h"
+#include "platform/src/plugin/x11_hotkey_service.h"
 #include "tests/platform/os/x11/x11_session.h"
 #include "tests/support/await_task.h"
+#include "tests/support/platform/memory_platform_backends.h"
 #include "tests/support/private_x_server.h"
 
 namespace orvane::platform {

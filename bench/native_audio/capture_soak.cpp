@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <thread>
 
+#include "platform/src/os/pulse/pulse_monitor_recorder.h"
 #include "platform/src/services/audio/system_audio_capture.h"
 #include "tests/platform/services/audio/tone_player.h"
 #include "tests/support/private_pulse_server.h"
@@ -31,7 +32,7 @@ int runCaptureSoak(double minutes) {
     return 1;
   }
   QTemporaryDir folder;
-  platform::SystemAudioCapture capture;
+  platform::SystemAudioCapture capture(&platform::PulseMonitorRecorder::open);
   if (auto failure = capture.start(folder.filePath("soak.wav"))) {
     std::fprintf(stderr, "start failed: %s\n", qPrintable(failure->message()));
     return 1;

@@ -12,10 +12,12 @@
 #include <QImage>
 #include <cmath>
 
-#include "platform/src/os/fake/memory_native_preferences.h"
+#include "platform/src/os/x11/x11_compositor.h"
+#include "platform/src/os/x11/x11_focused_window.h"
 #include "platform/src/overlay/orvane_overlay_adapter.h"
 #include "platform/src/overlay/overlay_panel_host.h"
 #include "tests/platform/overlay/overlay_test_values.h"
+#include "tests/support/platform/memory_native_preferences.h"
 
 namespace orvane::platform {
 namespace {
@@ -26,8 +28,11 @@ constexpr qsizetype kTranscriptLimit = 2048;
 
 void BM_PresentLiveTranscript(benchmark::State& state) {
   MemoryNativePreferences preferences;
-  OrvaneOverlayAdapter adapter(OverlayPanelHost::factory(preferences),
-                               OverlayCapsuleView::Options{.animated = false});
+  OrvaneOverlayAdapter adapter(
+      OverlayPanelHost::factory(
+          preferences, OverlayPanelHost::Environment{.compositor = &x11CompositorRunning,
+                                                     .focusedWindow = &x11FocusedWindowFrame}),
+      OverlayCapsuleView::Options{.animated = false});
   adapter.applyTokens(EncodableValue(overlay_test::tokenPayload()), true);
   adapter.applyStrings({{QStringLiteral("uiFinishRecording"), QStringLiteral("Finish")}});
   const QString words = QStringLiteral("and the next few words ");

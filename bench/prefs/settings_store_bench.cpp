@@ -11,10 +11,10 @@
 
 #include "bridge/src/adapters/platform_settings_store.h"
 #include "engine/src/engine.h"
-#include "platform/src/os/fake/memory_platform_backends.h"
 #include "platform/src/plugin/platform_registration.h"
 #include "platform/src/services/settings/orvane_settings_adapter.h"
 #include "tests/support/await_task.h"
+#include "tests/support/platform/memory_platform_backends.h"
 
 namespace orvane {
 namespace {

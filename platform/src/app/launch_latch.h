@@ -9,11 +9,13 @@ namespace orvane::platform {
 // one answers the same.
 class LaunchLatch {
  public:
-  explicit LaunchLatch(std::function<bool()> read) : read_(std::move(read)) {}
+  explicit LaunchLatch(std::function<bool()> read = {}) : read_(std::move(read)) {}
 
-  bool sample() {
+  bool sample() { return sample(read_); }
+  // The same, reading through `read` when this is the first sample.
+  bool sample(const std::function<bool()>& read) {
     if (!value_)
-      value_ = read_();
+      value_ = read();
     return *value_;
   }
   // Sets the latch unless it is set already.

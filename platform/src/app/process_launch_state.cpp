@@ -4,8 +4,6 @@
 
 #include "platform/src/app/launch_latch.h"
 #include "platform/src/app/transient_native_preferences.h"
-#include "platform/src/os/freedesktop/json_file_native_preferences.h"
-#include "platform/src/os/x11/x11_shift_state.h"
 #include "platform/src/plugin/orvane_contract.h"
 
 namespace orvane::platform {
@@ -18,7 +16,7 @@ namespace {
 struct LaunchFacts {
   std::optional<LaunchGateDecision> decision;
   std::unique_ptr<RunningCopyLock> lock;
-  LaunchLatch shift{[] { return x11ShiftHeld(); }};
+  LaunchLatch shift;
   LaunchLatch mainFrame{[] { return false; }};
 };
 
@@ -47,19 +45,19 @@ LaunchGateDecision computeGate(const std::optional<QString>& bundleIdentifier,
       });
 }
 
-const LaunchGateDecision& evaluateHostGate(const std::optional<QString>& bundleIdentifier) {
-  return evaluateGate([&bundleIdentifier] {
+const LaunchGateDecision& evaluateHostGate(const std::optional<QString>& bundleIdentifier,
+                                           const LaunchReaders& readers) {
+  return evaluateGate([&bundleIdentifier, &readers] {
     if (!bundleIdentifier)
       return computeGate(bundleIdentifier, TransientNativePreferences());
-    // Read only: the plug-in keeps its own store on the same file.
-    const JsonFileNativePreferences defaults(JsonFileNativePreferences::pathFor(*bundleIdentifier),
-                                             std::make_shared<SystemScheduler>());
-    return computeGate(bundleIdentifier, defaults);
+    const std::unique_ptr<const NativePreferences> defaults =
+        readers.hostDefaults(*bundleIdentifier);
+    return computeGate(bundleIdentifier, *defaults);
   });
 }
 
-bool sampleShift() {
-  return facts().shift.sample();
+bool sampleShift(const LaunchReaders& readers) {
+  return facts().shift.sample(readers.shiftHeld);
 }
 
 void recordMainFrameRestored(bool restored) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 
 #include "platform/src/app/orvane_host_startup_gate.h"
 #include "platform/src/services/system/host_bundle.h"
@@ -9,6 +10,16 @@ namespace orvane::platform {
 
 // The launch facts of this process, shared by the host program and the plug-in: the gate's
 // decision, computed once, and the Shift and main-frame latches. All on the main thread.
+// How the launch facts are read from the desktop: the plug-in's backends choose the readers.
+struct LaunchReaders {
+  // Whether Shift is down right now.
+  std::function<bool()> shiftHeld;
+  // The native preferences of the host with this identifier, read only (the plug-in keeps its
+  // own store on the same file).
+  std::function<std::unique_ptr<const NativePreferences>(const QString& bundleIdentifier)>
+      hostDefaults;
+};
+
 namespace process_launch {
 
 // The cached decision, or the one `compute` gives the first time (then cached). The first
@@ -17,11 +28,12 @@ const LaunchGateDecision& evaluateGate(const std::function<LaunchGateDecision()>
 // The decision for this host over these preferences and the plug-in's method table.
 LaunchGateDecision computeGate(const std::optional<QString>& bundleIdentifier,
                                const NativePreferences& defaults);
-// evaluateGate for the host with this identifier, over its preferences file (read only).
-const LaunchGateDecision& evaluateHostGate(const std::optional<QString>& bundleIdentifier);
+// evaluateGate for the host with this identifier, over its preferences (read only).
+const LaunchGateDecision& evaluateHostGate(const std::optional<QString>& bundleIdentifier,
+                                           const LaunchReaders& readers);
 
-// Whether Shift was down at the first sample (the X server's keyboard state then).
-bool sampleShift();
+// Whether Shift was down at the first sample (the keyboard state `readers` gave then).
+bool sampleShift(const LaunchReaders& readers);
 void recordMainFrameRestored(bool restored);
 std::optional<bool> mainFrameRestored();
 
@@ -33,16 +45,17 @@ void reset();
 // The plug-in's view of the process's launch facts.
 class ProcessLaunchState final : public LaunchState {
  public:
-  explicit ProcessLaunchState(std::optional<QString> bundleIdentifier)
-      : bundleIdentifier_(std::move(bundleIdentifier)) {}
+  ProcessLaunchState(std::optional<QString> bundleIdentifier, LaunchReaders readers)
+      : bundleIdentifier_(std::move(bundleIdentifier)), readers_(std::move(readers)) {}
 
   LaunchDecision evaluateGate() override {
-    return process_launch::evaluateHostGate(bundleIdentifier_).kind;
+    return process_launch::evaluateHostGate(bundleIdentifier_, readers_).kind;
   }
-  bool shiftHeldAtLaunch() override { return process_launch::sampleShift(); }
+  bool shiftHeldAtLaunch() override { return process_launch::sampleShift(readers_); }
 
  private:
   std::optional<QString> bundleIdentifier_;
+  LaunchReaders readers_;
 };
 
 }  // namespace orvane::platform

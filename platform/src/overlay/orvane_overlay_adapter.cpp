@@ -28,9 +28,11 @@ OrvaneOverlayAdapter::~OrvaneOverlayAdapter() {
   host_.reset();
 }
 
-std::unique_ptr<OrvaneOverlayAdapter> OrvaneOverlayAdapter::create(NativePreferences& preferences) {
-  return std::make_unique<OrvaneOverlayAdapter>(OverlayPanelHost::factory(preferences),
-                                                OverlayCapsuleView::Options{});
+std::unique_ptr<OrvaneOverlayAdapter> OrvaneOverlayAdapter::create(
+    NativePreferences& preferences, OverlayPanelHost::Environment environment) {
+  return std::make_unique<OrvaneOverlayAdapter>(
+      OverlayPanelHost::factory(preferences, std::move(environment)),
+      OverlayCapsuleView::Options{});
 }
 
 template <typename Step>

@@ -11,6 +11,7 @@
 #include "platform/src/overlay/overlay_capsule_tokens.h"
 #include "platform/src/overlay/overlay_capsule_view.h"
 #include "platform/src/overlay/overlay_host.h"
+#include "platform/src/overlay/overlay_panel_host.h"
 #include "platform/src/overlay/overlay_view_model.h"
 #include "platform/src/services/overlay/overlay_service.h"
 
@@ -30,8 +31,10 @@ class OrvaneOverlayAdapter final : public OverlayService {
                        QObject* parent = nullptr);
   ~OrvaneOverlayAdapter() override;
 
-  // The adapter over the real panel, its origin kept in `preferences`.
-  static std::unique_ptr<OrvaneOverlayAdapter> create(NativePreferences& preferences);
+  // The adapter over the real panel, its origin kept in `preferences`, the desktop read through
+  // `environment`.
+  static std::unique_ptr<OrvaneOverlayAdapter> create(NativePreferences& preferences,
+                                                      OverlayPanelHost::Environment environment);
 
   void present(const OrvaneOverlayPresentation& presentation) override;
   void hide() override;

@@ -1,8 +1,6 @@
 #include "platform/src/overlay/overlay_panel_host.h"
 
 #include "platform/src/os/native_preferences.h"
-#include "platform/src/os/x11/x11_compositor.h"
-#include "platform/src/os/x11/x11_focused_window.h"
 #include "platform/src/overlay/overlay_geometry.h"
 #include "platform/src/overlay/overlay_origin_store.h"
 
@@ -77,11 +75,11 @@ void OverlayPanelHost::setContentWidget(QWidget* content) {
   panel_->setContent(content);
 }
 
-OverlayHostFactory OverlayPanelHost::factory(NativePreferences& preferences) {
-  return [&preferences](QSizeF size, MovedCallback onMoved) -> std::unique_ptr<OverlayHost> {
-    return std::make_unique<OverlayPanelHost>(
-        size, preferences, std::move(onMoved),
-        Environment{.compositor = &x11CompositorRunning, .focusedWindow = &x11FocusedWindowFrame});
+OverlayHostFactory OverlayPanelHost::factory(NativePreferences& preferences,
+                                             Environment environment) {
+  return [&preferences, environment = std::move(environment)](
+             QSizeF size, MovedCallback onMoved) -> std::unique_ptr<OverlayHost> {
+    return std::make_unique<OverlayPanelHost>(size, preferences, std::move(onMoved), environment);
   };
 }
 

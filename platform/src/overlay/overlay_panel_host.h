@@ -46,8 +46,8 @@ class OverlayPanelHost final : public OverlayHost {
 
   OverlayPanel& panel() { return *panel_; }
 
-  // The factory the overlay adapter uses on this machine.
-  static OverlayHostFactory factory(NativePreferences& preferences);
+  // The factory of panels over `environment` that the overlay adapter uses.
+  static OverlayHostFactory factory(NativePreferences& preferences, Environment environment);
 
  private:
   void originDidChange(QPointF origin);

@@ -12,6 +12,7 @@
 #include "platform/src/hotkeys/shortcut_binding_store.h"
 #include "platform/src/os/freedesktop/json_file_native_preferences.h"
 #include "platform/src/os/x11/x11_shift_state.h"
+#include "platform/src/plugin/platform_backends.h"
 
 namespace {
 
@@ -29,7 +30,7 @@ FnPreflightSuppressor& fnSuppressor() {
 }
 
 const LaunchGateDecision& decision() {
-  return process_launch::evaluateHostGate(hostBundle().identifier());
+  return process_launch::evaluateHostGate(hostBundle().identifier(), linuxLaunchReaders());
 }
 
 // The host program's own store, opened on first use and released by
@@ -87,7 +88,7 @@ extern "C" const char* orvaneLaunchGateDetail(void) {
 }
 
 extern "C" int orvaneLaunchProbeSample(void) {
-  return process_launch::sampleShift() ? 1 : 0;
+  return process_launch::sampleShift(linuxLaunchReaders()) ? 1 : 0;
 }
 
 extern "C" void orvaneLaunchProbeRecordMainFrameRestored(int restored) {

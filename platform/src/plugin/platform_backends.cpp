@@ -13,15 +13,20 @@
 #include "platform/src/os/injected_key_registry.h"
 #include "platform/src/os/opened_once.h"
 #include "platform/src/os/pulse/pulse_device_probe.h"
+#include "platform/src/os/pulse/pulse_monitor_recorder.h"
+#include "platform/src/os/x11/x11_compositor.h"
 #include "platform/src/os/x11/x11_display.h"
+#include "platform/src/os/x11/x11_focused_window.h"
 #include "platform/src/os/x11/x11_foreground_service.h"
-#include "platform/src/os/x11/x11_hotkey_service.h"
 #include "platform/src/os/x11/x11_keyboard_layout.h"
+#include "platform/src/os/x11/x11_shift_state.h"
 #include "platform/src/os/x11/x11_text_delivery.h"
 #include "platform/src/overlay/orvane_overlay_adapter.h"
+#include "platform/src/plugin/x11_hotkey_service.h"
 #include "platform/src/services/app_shell/orvane_app_shell_adapter.h"
 #include "platform/src/services/audio/orvane_audio_transcode_adapter.h"
 #include "platform/src/services/audio/orvane_system_audio_adapter.h"
+#include "platform/src/services/delivery/queued_text_delivery.h"
 #include "platform/src/services/hotkeys/layout_key_labels.h"
 #include "platform/src/services/native_dialog_language.h"
 #include "platform/src/services/permissions/linux_permission_service.h"
@@ -36,6 +41,14 @@ QString reminderFilePath(const OrvaneFolderRoots& roots, const OrvanePathLayout&
          QStringLiteral("/native-reminders.json");
 }
 
+std::unique_ptr<QueuedTextDelivery> makeX11TextDelivery(
+    std::shared_ptr<X11Display> display, std::shared_ptr<InjectedKeyRegistry> injectedKeys,
+    std::shared_ptr<Scheduler> scheduler, bool waylandSession) {
+  return std::make_unique<QueuedTextDelivery>(
+      x11DeliveryOperations(std::move(display), std::move(injectedKeys), scheduler, waylandSession),
+      scheduler);
+}
+
 void useLinuxDesktopServices(PlatformBackends& backends) {
   // Foreground, delivery and the permission probes share one X connection.
   const auto x11 = sharedX11Display();
@@ -47,7 +60,8 @@ void useLinuxDesktopServices(PlatformBackends& backends) {
   };
   const std::shared_ptr<InjectedKeyRegistry> injectedKeys = backends.injectedKeys;
   backends.delivery = [x11, injectedKeys] {
-    return makeX11TextDelivery(x11(), injectedKeys, std::make_shared<SystemScheduler>());
+    return makeX11TextDelivery(x11(), injectedKeys, std::make_shared<SystemScheduler>(),
+                               isWaylandSession());
   };
   backends.permissions = [x11](NativePreferences& preferences) {
     auto pulse = std::make_shared<PulseDeviceProbe>();
@@ -91,6 +105,17 @@ std::function<std::shared_ptr<X11KeyboardLayout>()> sharedKeyboardLayout() {
 
 }  // namespace
 
+LaunchReaders linuxLaunchReaders() {
+  LaunchReaders readers;
+  readers.shiftHeld = [] { return x11ShiftHeld(); };
+  readers.hostDefaults =
+      [](const QString& bundleIdentifier) -> std::unique_ptr<const NativePreferences> {
+    return std::make_unique<JsonFileNativePreferences>(
+        JsonFileNativePreferences::pathFor(bundleIdentifier), std::make_shared<SystemScheduler>());
+  };
+  return readers;
+}
+
 PlatformBackends defaultPlatformBackends() {
   PlatformBackends backends;
   backends.injectedKeys = makeInjectedKeyRegistry();
@@ -105,10 +130,15 @@ PlatformBackends defaultPlatformBackends() {
     return std::make_unique<JsonFileNativePreferences>(
         JsonFileNativePreferences::pathFor(*identifier), std::make_shared<SystemScheduler>());
   };
-  backends.launch = [identifier] { return std::make_unique<ProcessLaunchState>(identifier); };
+  backends.launch = [identifier] {
+    return std::make_unique<ProcessLaunchState>(identifier, linuxLaunchReaders());
+  };
   backends.system = [bundle] {
+    SystemSources sources;
+    sources.launchModifierHeld = [] { return process_launch::sampleShift(linuxLaunchReaders()); };
     return std::make_unique<OrvaneSystemAdapter>(bundle.identifier(), bundle.information(),
-                                                 OrvaneFolderRoots::standard());
+                                                 OrvaneFolderRoots::standard(), SystemActions{},
+                                                 std::move(sources));
   };
   backends.settings = [](NativePreferences& preferences) {
     return std::make_unique<OrvaneSettingsAdapter>(preferences);
@@ -145,7 +175,9 @@ PlatformBackends defaultPlatformBackends() {
   backends.overlay = [](NativePreferences& preferences) -> std::unique_ptr<OverlayService> {
     if (qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr)
       return nullptr;
-    return OrvaneOverlayAdapter::create(preferences);
+    return OrvaneOverlayAdapter::create(
+        preferences, OverlayPanelHost::Environment{.compositor = &x11CompositorRunning,
+                                                   .focusedWindow = &x11FocusedWindowFrame});
   };
   backends.hotkeys = [injectedKeys = backends.injectedKeys,
                       host = hostKindFor(identifier)](NativePreferences& preferences) {
@@ -167,7 +199,7 @@ PlatformBackends defaultPlatformBackends() {
   };
   backends.transcoder = [] { return std::make_unique<OrvaneAudioTranscodeAdapter>(); };
   backends.systemAudio = [](NativePreferences& preferences) {
-    return std::make_unique<OrvaneSystemAudioAdapter>(preferences);
+    return std::make_unique<OrvaneSystemAudioAdapter>(preferences, &PulseMonitorRecorder::open);
   };
 
   useLinuxDesktopServices(backends);

@@ -5,20 +5,22 @@
 #include <memory>
 #include <optional>
 
+#include "core/src/util/scheduler.h"
 #include "engine/src/encodable_value.h"
+#include "platform/src/app/process_launch_state.h"
+#include "platform/src/os/foreground_service.h"
 #include "platform/src/os/injected_key_registry.h"
 #include "platform/src/os/native_preferences.h"
+#include "platform/src/os/reminder_scheduler.h"
 #include "platform/src/services/app_shell/app_shell_service.h"
 #include "platform/src/services/audio/system_audio_service.h"
 #include "platform/src/services/audio/transcode_service.h"
 #include "platform/src/services/delivery/delivery_service.h"
-#include "platform/src/services/foreground/foreground_service.h"
 #include "platform/src/services/hotkeys/key_labels.h"
 #include "platform/src/services/hotkeys/legacy_hotkey_service.h"
 #include "platform/src/services/hotkeys/native_shortcut_service.h"
 #include "platform/src/services/overlay/overlay_service.h"
 #include "platform/src/services/permissions/permission_service.h"
-#include "platform/src/services/reminders/reminder_scheduler.h"
 #include "platform/src/services/settings/settings_service.h"
 #include "platform/src/services/system/host_bundle.h"
 #include "platform/src/services/system/launch_state.h"
@@ -29,6 +31,8 @@
 namespace orvane::platform {
 
 class InjectedKeyRegistry;
+class QueuedTextDelivery;
+class X11Display;
 
 // How the plug-in makes each of its services: the Linux backends in the application, in-memory
 // ones in tests. The plug-in calls each factory at most once, at the moment the service is
@@ -72,6 +76,10 @@ struct PlatformBackends {
 struct OrvaneFolderRoots;
 struct OrvanePathLayout;
 
+// How this process reads its launch facts on the Linux desktop: Shift from the X server's
+// keyboard state, the host's preferences from their JSON file.
+LaunchReaders linuxLaunchReaders();
+
 // The backends the registered plug-in uses.
 PlatformBackends defaultPlatformBackends();
 // Where the reminder scheduler keeps its reminders: a private file of the application-data
@@ -82,5 +90,11 @@ QString reminderFilePath(const OrvaneFolderRoots& roots, const OrvanePathLayout&
 // `backends`: one X connection of their own (opened when first needed) and the sound server.
 // Delivery registers its keys in `backends.injectedKeys`.
 void useLinuxDesktopServices(PlatformBackends& backends);
+
+// The text delivery of the X11 desktop: the delivery queue over the clipboard and XTest of
+// `display` (see x11DeliveryOperations; `waylandSession` is isWaylandSession() in the program).
+std::unique_ptr<QueuedTextDelivery> makeX11TextDelivery(
+    std::shared_ptr<X11Display> display, std::shared_ptr<InjectedKeyRegistry> injectedKeys,
+    std::shared_ptr<Scheduler> scheduler, bool waylandSession);
 
 }  // namespace orvane::platform

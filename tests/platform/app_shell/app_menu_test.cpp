@@ -11,9 +11,9 @@
 #include <QTest>
 #include <QVBoxLayout>
 
-#include "platform/src/os/fake/memory_native_preferences.h"
 #include "platform/src/services/app_shell/orvane_app_shell_adapter.h"
 #include "tests/platform/overlay/pinned_fonts.h"
+#include "tests/support/platform/memory_native_preferences.h"
 #include "tests/support/qt_printers.h"
 
 namespace orvane::platform {

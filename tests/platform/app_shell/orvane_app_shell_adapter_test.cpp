@@ -4,10 +4,10 @@
 #include <QMenu>
 #include <QSignalSpy>
 
-#include "platform/src/os/fake/fake_status_tray.h"
-#include "platform/src/os/fake/memory_native_preferences.h"
 #include "platform/src/services/app_shell/orvane_app_shell_adapter.h"
 #include "platform/src/services/app_shell/status_item_icons.h"
+#include "tests/support/platform/fake_status_tray.h"
+#include "tests/support/platform/memory_native_preferences.h"
 #include "tests/support/qt_printers.h"
 
 namespace orvane::platform {

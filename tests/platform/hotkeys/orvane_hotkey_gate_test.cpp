@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "platform/src/hotkeys/orvane_hotkey_gate.h"
-#include "platform/src/os/fake/fake_input_monitoring_access.h"
-#include "platform/src/os/fake/memory_native_preferences.h"
 #include "platform/src/os/x11/x11_input_monitoring_access.h"
+#include "tests/support/platform/fake_input_monitoring_access.h"
+#include "tests/support/platform/memory_native_preferences.h"
 #include "tests/support/qt_printers.h"
 
 namespace orvane::platform {

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/src/hotkeys/shortcut_binding_store.h"
-#include "platform/src/os/fake/memory_native_preferences.h"
 #include "tests/platform/hotkeys/shortcut_test_values.h"
+#include "tests/support/platform/memory_native_preferences.h"
 
 namespace orvane::platform {
 namespace {

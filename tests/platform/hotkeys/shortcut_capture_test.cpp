@@ -4,8 +4,8 @@
 #include <set>
 
 #include "platform/src/hotkeys/shortcut_monitor.h"
-#include "platform/src/os/fake/fake_keyboard_tap.h"
 #include "tests/support/fake_clock.h"
+#include "tests/support/platform/fake_keyboard_tap.h"
 #include "tests/support/qt_printers.h"
 
 namespace orvane::platform {

@@ -4,9 +4,9 @@
 #include <stdexcept>
 
 #include "platform/src/hotkeys/shortcut_monitor.h"
-#include "platform/src/os/fake/fake_keyboard_tap.h"
 #include "tests/platform/hotkeys/shortcut_test_values.h"
 #include "tests/support/fake_clock.h"
+#include "tests/support/platform/fake_keyboard_tap.h"
 
 namespace orvane::platform::shortcut_test {
 namespace {

@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
 #include "platform/src/hotkeys/shortcut_monitor.h"
-#include "platform/src/os/fake/fake_keyboard_tap.h"
 #include "tests/platform/hotkeys/shortcut_monitor_script.h"
 #include "tests/platform/hotkeys/shortcut_test_values.h"
 #include "tests/support/captured_log.h"
 #include "tests/support/fake_clock.h"
+#include "tests/support/platform/fake_keyboard_tap.h"
 
 namespace orvane::platform {
 namespace {

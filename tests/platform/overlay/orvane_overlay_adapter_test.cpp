@@ -3,11 +3,11 @@
 #include <QSignalSpy>
 #include <QStringList>
 
-#include "platform/src/os/fake/memory_native_preferences.h"
 #include "platform/src/overlay/orvane_overlay_adapter.h"
 #include "platform/src/plugin/platform_backends.h"
 #include "tests/platform/overlay/overlay_test_values.h"
 #include "tests/platform/overlay/pinned_fonts.h"
+#include "tests/support/platform/memory_native_preferences.h"
 #include "tests/support/qt_printers.h"
 
 namespace orvane::platform {

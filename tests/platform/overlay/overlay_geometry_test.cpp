@@ -2,9 +2,9 @@
 
 #include <limits>
 
-#include "platform/src/os/fake/memory_native_preferences.h"
 #include "platform/src/overlay/overlay_geometry.h"
 #include "platform/src/overlay/overlay_origin_store.h"
+#include "tests/support/platform/memory_native_preferences.h"
 #include "tests/support/qt_printers.h"
 
 namespace orvane::platform {

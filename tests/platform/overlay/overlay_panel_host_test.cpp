@@ -2,9 +2,9 @@
 
 #include <vector>
 
-#include "platform/src/os/fake/memory_native_preferences.h"
 #include "platform/src/overlay/overlay_origin_store.h"
 #include "platform/src/overlay/overlay_panel_host.h"
+#include "tests/support/platform/memory_native_preferences.h"
 #include "tests/support/qt_printers.h"
 
 namespace orvane::platform {

@@ -8,13 +8,13 @@
 #include <functional>
 #include <memory>
 
-#include "platform/src/os/fake/fake_input_monitoring_access.h"
-#include "platform/src/os/fake/fake_keyboard_grabs.h"
-#include "platform/src/os/fake/fake_status_tray.h"
-#include "platform/src/os/fake/in_memory_stand_in.h"
-#include "platform/src/os/fake/memory_platform_backends.h"
 #include "platform/src/plugin/platform_backends.h"
 #include "platform/src/services/app_shell/orvane_app_shell_adapter.h"
+#include "tests/support/platform/fake_input_monitoring_access.h"
+#include "tests/support/platform/fake_keyboard_grabs.h"
+#include "tests/support/platform/fake_status_tray.h"
+#include "tests/support/platform/in_memory_stand_in.h"
+#include "tests/support/platform/memory_platform_backends.h"
 #include "tests/support/private_x_session.h"
 #include "tests/support/required_service.h"
 

@@ -8,12 +8,13 @@
 #include <string>
 
 #include "platform/src/app/process_launch_state.h"
+#include "platform/src/plugin/platform_backends.h"
 
 int main(int argc, char** argv) {
   QCoreApplication application(argc, argv);
   using namespace orvane::platform;
   const LaunchGateDecision& decision =
-      process_launch::evaluateHostGate(QString(kShippingBundleIdentifier));
+      process_launch::evaluateHostGate(QString(kShippingBundleIdentifier), linuxLaunchReaders());
   QStringList words;
   switch (decision.kind) {
     case LaunchDecision::proceed:

@@ -6,12 +6,12 @@
 #include "core/src/util/atomic_file.h"
 #include "engine/src/engine.h"
 #include "engine/src/method_channel.h"
-#include "platform/src/os/fake/memory_platform_backends.h"
 #include "platform/src/os/freedesktop/json_file_native_preferences.h"
 #include "platform/src/plugin/platform_registration.h"
 #include "platform/src/services/settings/orvane_settings_adapter.h"
 #include "tests/support/await_task.h"
 #include "tests/support/event_loop.h"
+#include "tests/support/platform/memory_platform_backends.h"
 #include "tests/support/qt_printers.h"
 
 namespace orvane::platform {

@@ -2,8 +2,8 @@
 
 #include <limits>
 
-#include "platform/src/os/fake/memory_native_preferences.h"
 #include "platform/src/services/settings/orvane_settings_adapter.h"
+#include "tests/support/platform/memory_native_preferences.h"
 #include "tests/support/qt_printers.h"
 
 namespace orvane::platform {

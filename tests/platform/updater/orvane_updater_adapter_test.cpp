@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
-#include "platform/src/os/fake/memory_native_preferences.h"
 #include "platform/src/services/updater/orvane_updater_adapter.h"
 #include "platform/src/services/updater/update_availability.h"
 #include "tests/platform/plugin/plugin_harness.h"
 #include "tests/support/captured_log.h"
 #include "tests/support/fake_scheduler.h"
+#include "tests/support/platform/memory_native_preferences.h"
 #include "tests/support/qt_printers.h"
 #include "tests/support/service/loopback_service.h"
 #include "tests/support/wait_until.h"

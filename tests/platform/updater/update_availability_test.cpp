@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "platform/src/os/fake/memory_native_preferences.h"
 #include "platform/src/services/updater/update_availability.h"
+#include "tests/support/platform/memory_native_preferences.h"
 #include "tests/support/qt_printers.h"
 
 namespace orvane::platform {

@@ -12,7 +12,7 @@
 #include "core/src/util/scheduler.h"
 #include "platform/src/os/freedesktop/notification_settings_opener.h"
 #include "platform/src/os/freedesktop/reminder_file.h"
-#include "platform/src/services/reminders/reminder_scheduler.h"
+#include "platform/src/os/reminder_scheduler.h"
 
 namespace orvane::platform {
 

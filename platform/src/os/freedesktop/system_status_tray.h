@@ -2,7 +2,7 @@
 
 #include <QSystemTrayIcon>
 
-#include "platform/src/services/app_shell/status_tray.h"
+#include "platform/src/os/status_tray.h"
 
 namespace orvane::platform {
 

@@ -4,17 +4,9 @@
 #include <chrono>
 #include <memory>
 
+#include "platform/src/os/pulse_device_reading.h"
+
 namespace orvane::platform {
-
-// What the PulseAudio server (or PipeWire's PulseAudio service) tells about its default
-// devices.
-struct PulseDeviceReading {
-  bool serverAnswered = false;
-  bool defaultSource = false;
-  bool defaultSinkMonitor = false;
-
-  bool operator==(const PulseDeviceReading&) const = default;
-};
 
 // Watches the default source and the default sink's monitor on a connection of its own, which
 // PulseAudio's threaded main loop serves on a thread of its own: the server's change notices

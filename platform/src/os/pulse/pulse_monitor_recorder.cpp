@@ -21,7 +21,7 @@ const Logger& log() {
   return logger;
 }
 
-PulseFailure failure(const char* prefix, int error) {
+MonitorRecorderFailure failure(const char* prefix, int error) {
   return {QString::fromLatin1(prefix) + pulseErrorText(error), error};
 }
 
@@ -38,7 +38,7 @@ struct MonitorLookup {
 PulseMonitorRecorder::PulseMonitorRecorder(Receiver receiver, LossReceiver lost)
     : receiver_(std::move(receiver)), lost_(std::move(lost)) {}
 
-std::variant<std::unique_ptr<PulseMonitorRecorder>, PulseFailure> PulseMonitorRecorder::open(
+std::variant<std::unique_ptr<MonitorRecorder>, MonitorRecorderFailure> PulseMonitorRecorder::open(
     Receiver receiver, LossReceiver lost) {
   std::unique_ptr<PulseMonitorRecorder> recorder(
       new PulseMonitorRecorder(std::move(receiver), std::move(lost)));
@@ -64,7 +64,7 @@ bool PulseMonitorRecorder::waitFor(const std::function<bool()>& done) {
   return !timedOut_ || done();
 }
 
-std::optional<PulseFailure> PulseMonitorRecorder::connect() {
+std::optional<MonitorRecorderFailure> PulseMonitorRecorder::connect() {
   loop_ = pa_threaded_mainloop_new();
   if (!loop_)
     return failure("pa_context_connect failed: ", PA_ERR_INTERNAL);
@@ -132,7 +132,7 @@ std::optional<PulseFailure> PulseMonitorRecorder::connect() {
     }
   }
   if (lookup.monitor.empty())
-    return PulseFailure{QStringLiteral("no default sink monitor"), PA_ERR_NOENTITY};
+    return MonitorRecorderFailure{QStringLiteral("no default sink monitor"), PA_ERR_NOENTITY};
 
   const pa_sample_spec spec{PA_SAMPLE_S16LE, kSampleRate, 1};
   stream_ = pa_stream_new(context_, "Orvane System Audio", &spec, nullptr);

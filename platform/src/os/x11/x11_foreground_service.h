@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "platform/src/services/foreground/foreground_service.h"
+#include "platform/src/os/foreground_service.h"
 
 namespace orvane::platform {
 

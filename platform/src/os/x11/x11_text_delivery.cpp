@@ -1,11 +1,11 @@
 #include "platform/src/os/x11/x11_text_delivery.h"
 
 #include "core/src/util/logger.h"
+#include "platform/src/os/x11/clipboard_text_offer.h"
+#include "platform/src/os/x11/paste_chord.h"
 #include "platform/src/os/x11/x11_display.h"
 #include "platform/src/os/x11/x11_keyboard.h"
 #include "platform/src/os/x11/x11_window_facts.h"
-#include "platform/src/services/delivery/clipboard_text_offer.h"
-#include "platform/src/services/delivery/paste_chord.h"
 
 // Xlib last: its macros (None, Bool, KeyPress) would clash with names in Qt's headers.
 #include <X11/keysym.h>
@@ -119,14 +119,6 @@ DeliveryOperations x11DeliveryOperations(std::shared_ptr<X11Display> display,
                        std::move(onRead));
   };
   return operations;
-}
-
-std::unique_ptr<QueuedTextDelivery> makeX11TextDelivery(
-    std::shared_ptr<X11Display> display, std::shared_ptr<InjectedKeyRegistry> injectedKeys,
-    std::shared_ptr<Scheduler> scheduler, bool waylandSession) {
-  return std::make_unique<QueuedTextDelivery>(
-      x11DeliveryOperations(std::move(display), std::move(injectedKeys), scheduler, waylandSession),
-      scheduler);
 }
 
 }  // namespace orvane::platform

@@ -4,8 +4,8 @@
 #include <memory>
 
 #include "core/src/util/scheduler.h"
+#include "platform/src/os/delivery_operations.h"
 #include "platform/src/os/injected_key_registry.h"
-#include "platform/src/services/delivery/queued_text_delivery.h"
 
 namespace orvane::platform {
 
@@ -37,9 +37,5 @@ DeliveryOperations x11DeliveryOperations(std::shared_ptr<X11Display> display,
                                          std::shared_ptr<InjectedKeyRegistry> injectedKeys,
                                          std::shared_ptr<Scheduler> scheduler,
                                          bool waylandSession = isWaylandSession());
-
-std::unique_ptr<QueuedTextDelivery> makeX11TextDelivery(
-    std::shared_ptr<X11Display> display, std::shared_ptr<InjectedKeyRegistry> injectedKeys,
-    std::shared_ptr<Scheduler> scheduler, bool waylandSession = isWaylandSession());
 
 }  // namespace orvane::platform

@@ -3,7 +3,7 @@
 #include <QString>
 #include <optional>
 
-#include "platform/src/services/foreground/foreground_service.h"
+#include "platform/src/os/foreground_service.h"
 
 namespace orvane::platform {
 

@@ -6,7 +6,7 @@
 #include <optional>
 
 #include "engine/src/encodable_value.h"
-#include "platform/src/plugin/service_refusal.h"
+#include "platform/src/os/service_refusal.h"
 
 class QWidget;
 

@@ -7,10 +7,10 @@
 
 #include "core/src/util/logger.h"
 #include "platform/src/os/native_preferences.h"
+#include "platform/src/os/status_tray.h"
 #include "platform/src/services/app_shell/app_menu_titles.h"
 #include "platform/src/services/app_shell/app_shell_service.h"
 #include "platform/src/services/app_shell/status_item_entry.h"
-#include "platform/src/services/app_shell/status_tray.h"
 #include "platform/src/services/native_dialog_language.h"
 
 class QMenu;

@@ -23,9 +23,10 @@ OrvaneChannelError captureFailed(const QString& message) {
 }  // namespace
 
 OrvaneSystemAudioAdapter::OrvaneSystemAudioAdapter(const NativePreferences& preferences,
+                                                   MonitorRecorder::Opener recorders,
                                                    SystemAudioCapture::WriterFactory writers)
     : preferences_(preferences),
-      capture_(std::make_shared<SystemAudioCapture>(std::move(writers))) {}
+      capture_(std::make_shared<SystemAudioCapture>(std::move(recorders), std::move(writers))) {}
 
 OrvaneSystemAudioAdapter::~OrvaneSystemAudioAdapter() {
   *alive_ = false;

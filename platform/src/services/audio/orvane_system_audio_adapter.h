@@ -14,8 +14,8 @@ namespace orvane::platform {
 // thread, so a server that does not answer never holds up the main thread.
 class OrvaneSystemAudioAdapter final : public SystemAudioService {
  public:
-  explicit OrvaneSystemAudioAdapter(const NativePreferences& preferences,
-                                    SystemAudioCapture::WriterFactory writers = {});
+  OrvaneSystemAudioAdapter(const NativePreferences& preferences, MonitorRecorder::Opener recorders,
+                           SystemAudioCapture::WriterFactory writers = {});
   // A start still connecting is not answered; what it records is completed by the capture.
   ~OrvaneSystemAudioAdapter() override;
 

@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "core/src/util/logger.h"
-#include "platform/src/os/pulse/pulse_monitor_recorder.h"
 
 namespace orvane::platform {
 
@@ -51,7 +50,7 @@ OrvaneChannelError notRunning() {
 
 }  // namespace
 
-// One recording: the writer, the queue and its flags, the drain thread and the PulseAudio
+// One recording: the writer, the queue and its flags, the drain thread and the monitor
 // stream. `stateLock_` guards the queue, the flags and the first failure; the file is written
 // outside it, by one thread at a time (the drain thread, then the one that stops).
 class CaptureSession {
@@ -67,9 +66,9 @@ class CaptureSession {
   const QString& path() const { return path_; }
   WavWriter& writer() { return *writer_; }
 
-  void attach(std::unique_ptr<PulseMonitorRecorder> recorder) { recorder_ = std::move(recorder); }
+  void attach(std::unique_ptr<MonitorRecorder> recorder) { recorder_ = std::move(recorder); }
 
-  // PulseAudio's thread: samples, or a hole (null) of that length.
+  // The sound server's thread: samples, or a hole (null) of that length.
   void receive(const void* bytes, std::size_t count) {
     std::lock_guard state(stateLock_);
     if (paused_ || count == 0)
@@ -189,7 +188,7 @@ class CaptureSession {
     }
   }
 
-  // PulseAudio's thread: the stream ended without being closed here. What follows would be
+  // The sound server's thread: the stream ended without being closed here. What follows would be
   // silence standing in for sound that was never heard, so the recording has failed.
   void lose(const QString& reason) {
     std::lock_guard state(stateLock_);
@@ -247,7 +246,7 @@ class CaptureSession {
  private:
   QString path_;
   std::unique_ptr<WavWriter> writer_;
-  std::unique_ptr<PulseMonitorRecorder> recorder_;
+  std::unique_ptr<MonitorRecorder> recorder_;
 
   mutable std::mutex stateLock_;
   std::vector<std::int16_t> pending_;
@@ -272,7 +271,8 @@ class CaptureSession {
   std::thread drainer_;
 };
 
-SystemAudioCapture::SystemAudioCapture(WriterFactory writers) : writers_(std::move(writers)) {
+SystemAudioCapture::SystemAudioCapture(MonitorRecorder::Opener recorders, WriterFactory writers)
+    : recorders_(std::move(recorders)), writers_(std::move(writers)) {
   if (!writers_)
     writers_ = [](const QString& path) { return WavWriter::create(path, kSampleRate, 1); };
 }
@@ -306,14 +306,14 @@ std::optional<OrvaneChannelError> SystemAudioCapture::start(const QString& path)
     return ioFailed(error->message);
   auto session =
       std::make_shared<CaptureSession>(path, std::move(std::get<std::unique_ptr<WavWriter>>(made)));
-  auto opened = PulseMonitorRecorder::open(
+  auto opened = recorders_(
       [raw = session.get()](const void* bytes, std::size_t count) { raw->receive(bytes, count); },
       [raw = session.get()](const QString& reason) { raw->lose(reason); });
-  if (auto* failed = std::get_if<PulseFailure>(&opened)) {
+  if (auto* failed = std::get_if<MonitorRecorderFailure>(&opened)) {
     session->discard();
     return captureFailed(failed->message, failed->code);
   }
-  session->attach(std::move(std::get<std::unique_ptr<PulseMonitorRecorder>>(opened)));
+  session->attach(std::move(std::get<std::unique_ptr<MonitorRecorder>>(opened)));
   // Drains begin only once the stream is ready, so none can meet a writer that a failed start
   // closed.
   session->markStarted();

@@ -8,6 +8,7 @@
 #include <optional>
 #include <variant>
 
+#include "platform/src/os/monitor_recorder.h"
 #include "platform/src/plugin/orvane_channel_error.h"
 #include "platform/src/services/audio/wav_writer.h"
 
@@ -26,22 +27,23 @@ struct SystemAudioCaptureResult {
 class CaptureSession;
 
 // Records what the computer plays, from the default sink's monitor, into a 16 kHz mono WAV
-// file. At most one session runs. PulseAudio's thread appends to the session's queue under its
-// state lock; a drain thread writes the queue through the WAV writer every 200 ms. Lock order:
+// file. At most one session runs. The sound server's thread appends to the session's queue under
+// its state lock; a drain thread writes the queue through the WAV writer every 200 ms. Lock order:
 // the capture's lock before a session's state lock, never the other way.
 class SystemAudioCapture {
  public:
   using WriterFactory =
       std::function<std::variant<std::unique_ptr<WavWriter>, AudioFileError>(const QString& path)>;
 
-  // Writers made by `writers` (by default WavWriter::create at 16 kHz mono).
-  explicit SystemAudioCapture(WriterFactory writers = {});
+  // Records through `recorders`, into writers made by `writers` (by default WavWriter::create at
+  // 16 kHz mono).
+  explicit SystemAudioCapture(MonitorRecorder::Opener recorders, WriterFactory writers = {});
   // Completes the file of a running session.
   ~SystemAudioCapture();
   SystemAudioCapture(const SystemAudioCapture&) = delete;
   SystemAudioCapture& operator=(const SystemAudioCapture&) = delete;
 
-  // Blocks until the stream records or failed (at most PulseMonitorRecorder::kConnectBound):
+  // Blocks until the stream records or failed (the opener bounds the wait):
   // call it off the main thread.
   std::optional<OrvaneChannelError> start(const QString& path);
   std::optional<OrvaneChannelError> pause();
@@ -58,6 +60,7 @@ class SystemAudioCapture {
   std::optional<OrvaneChannelError> setPaused(bool paused);
   std::shared_ptr<CaptureSession> takeSession();
 
+  MonitorRecorder::Opener recorders_;
   WriterFactory writers_;
   mutable std::mutex lock_;
   std::shared_ptr<CaptureSession> session_;

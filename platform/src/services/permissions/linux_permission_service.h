@@ -3,7 +3,7 @@
 #include <QPointer>
 #include <functional>
 
-#include "platform/src/os/pulse/pulse_device_probe.h"
+#include "platform/src/os/pulse_device_reading.h"
 #include "platform/src/services/native_dialog_language.h"
 #include "platform/src/services/permissions/permission_service.h"
 #include "platform/src/services/permissions/permission_settings_programs.h"

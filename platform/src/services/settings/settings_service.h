@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engine/src/encodable_value.h"
-#include "platform/src/plugin/service_refusal.h"
+#include "platform/src/os/service_refusal.h"
 #include "platform/src/services/settings/orvane_settings_write.h"
 
 namespace orvane::platform {

@@ -12,7 +12,6 @@
 #include "core/src/util/atomic_file.h"
 #include "core/src/util/detach.h"
 #include "platform/src/app/orvane_build_config.h"
-#include "platform/src/app/process_launch_state.h"
 
 namespace orvane::platform {
 
@@ -80,7 +79,7 @@ OrvaneSystemAdapter::OrvaneSystemAdapter(std::optional<QString> bundleIdentifier
   if (!sources_.hostName)
     sources_.hostName = [] { return QSysInfo::machineHostName(); };
   if (!sources_.launchModifierHeld)
-    sources_.launchModifierHeld = [] { return process_launch::sampleShift(); };
+    sources_.launchModifierHeld = [] { return false; };
 }
 
 std::optional<QString> OrvaneSystemAdapter::prettyHostName(const QString& machineInfo) {

@@ -14,8 +14,9 @@ namespace orvane::platform {
 struct SystemSources {
   QString machineInfoPath = QStringLiteral("/etc/machine-info");
   QString productNamePath = QStringLiteral("/sys/class/dmi/id/product_name");
-  std::function<QString()> hostName;         // QSysInfo::machineHostName when empty
-  std::function<bool()> launchModifierHeld;  // the process's Shift latch when empty
+  std::function<QString()> hostName;  // QSysInfo::machineHostName when empty
+  // The process's Shift latch (the plug-in's backends give it); false when empty.
+  std::function<bool()> launchModifierHeld;
 };
 
 // How the actions reach the desktop.

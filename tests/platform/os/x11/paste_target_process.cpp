@@ -6,7 +6,7 @@
 #include <QDeadlineTimer>
 #include <QEventLoop>
 
-#include "platform/src/services/delivery/paste_chord.h"
+#include "platform/src/os/x11/paste_chord.h"
 
 // Xlib last: its macros (None, Bool, KeyPress) would clash with names in Qt's headers.
 #include <X11/Xatom.h>

@@ -7,6 +7,8 @@
 
 #include "platform/src/os/x11/x11_display.h"
 #include "platform/src/os/x11/x11_text_delivery.h"
+#include "platform/src/plugin/platform_backends.h"
+#include "platform/src/services/delivery/queued_text_delivery.h"
 #include "tests/platform/os/x11/paste_target_process.h"
 #include "tests/support/fake_clock.h"
 #include "tests/support/private_x_session.h"
@@ -41,7 +43,7 @@ class X11DeliveryTest : public ::testing::Test {
   std::unique_ptr<QueuedTextDelivery> makeDelivery() {
     return makeX11TextDelivery(display_,
                                std::shared_ptr<InjectedKeyRegistry>(keys_, &keys_->registry),
-                               std::make_shared<SystemScheduler>());
+                               std::make_shared<SystemScheduler>(), isWaylandSession());
   }
 
   // Starts a target and brings it to the front.

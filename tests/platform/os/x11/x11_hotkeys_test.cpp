@@ -2,10 +2,10 @@
 // that swallow, the application's own injected keys, and the key capture.
 #include <QTemporaryDir>
 
-#include "platform/src/os/fake/memory_native_preferences.h"
 #include "platform/src/plugin/platform_backends.h"
 #include "platform/src/services/hotkeys/orvane_hotkey_adapter.h"
 #include "tests/platform/os/x11/x11_hotkey_fixture.h"
+#include "tests/support/platform/memory_native_preferences.h"
 #include "tests/support/qt_printers.h"
 
 namespace orvane::platform::x11_test {

@@ -18,6 +18,7 @@
 #include <thread>
 
 #include "core/src/util/logger.h"
+#include "platform/src/os/pulse/pulse_monitor_recorder.h"
 #include "platform/src/services/audio/flac_transcode.h"
 #include "platform/src/services/audio/orvane_audio_transcode_adapter.h"
 #include "platform/src/services/audio/system_audio_capture.h"
@@ -228,7 +229,7 @@ TEST(SystemAudioServerLoss, FailsTheStopInsteadOfPaddingTheFile) {
   ASSERT_TRUE(tone.playing());
   LossNotice notice;
   QTemporaryDir folder;
-  SystemAudioCapture capture;
+  SystemAudioCapture capture(&PulseMonitorRecorder::open);
   ASSERT_FALSE(capture.start(folder.filePath("meeting.wav")).has_value());
 
   ASSERT_EQ(::kill(static_cast<pid_t>(pulse.pid()), SIGKILL), 0);

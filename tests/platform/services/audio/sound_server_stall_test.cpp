@@ -11,6 +11,7 @@
 
 #include "engine/src/method_codec.h"
 #include "platform/src/os/pulse/pulse_device_probe.h"
+#include "platform/src/os/pulse/pulse_monitor_recorder.h"
 #include "platform/src/services/audio/orvane_system_audio_adapter.h"
 #include "platform/src/services/permissions/linux_permission_service.h"
 #include "platform/src/services/permissions/system_audio_opt_in.h"
@@ -65,7 +66,7 @@ PlatformBackends& withSoundServerServices(PlatformBackends& backends) {
     return std::make_unique<LinuxPermissionService>(std::move(probes), preferences);
   };
   backends.systemAudio = [](NativePreferences& preferences) {
-    return std::make_unique<OrvaneSystemAudioAdapter>(preferences);
+    return std::make_unique<OrvaneSystemAudioAdapter>(preferences, &PulseMonitorRecorder::open);
   };
   return backends;
 }

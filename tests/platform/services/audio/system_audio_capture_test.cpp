@@ -9,13 +9,14 @@
 #include <chrono>
 #include <thread>
 
-#include "platform/src/os/fake/memory_native_preferences.h"
+#include "platform/src/os/pulse/pulse_monitor_recorder.h"
 #include "platform/src/services/audio/orvane_system_audio_adapter.h"
 #include "platform/src/services/permissions/system_audio_opt_in.h"
 #include "tests/platform/services/audio/failing_wav_output.h"
 #include "tests/platform/services/audio/tone_player.h"
 #include "tests/support/child_process.h"
 #include "tests/support/event_loop.h"
+#include "tests/support/platform/memory_native_preferences.h"
 #include "tests/support/private_pulse_server.h"
 #include "tests/support/qt_printers.h"
 #include "tests/support/required_service.h"
@@ -86,7 +87,7 @@ PrivatePulseServer* SystemAudioCaptureTest::pulse_ = nullptr;
 TEST_F(SystemAudioCaptureTest, RecordsTheToneAndLeavesThePausedStretchOut) {
   platform::testing::TonePlayer tone(*pulse_, 20);
   ASSERT_TRUE(tone.playing());
-  SystemAudioCapture capture;
+  SystemAudioCapture capture(&PulseMonitorRecorder::open);
   ASSERT_FALSE(capture.start(wav("tone.wav")).has_value());
   const auto started = Clock::now();
   std::this_thread::sleep_for(kFirstStretch);
@@ -116,7 +117,7 @@ TEST_F(SystemAudioCaptureTest, RecordsTheToneAndLeavesThePausedStretchOut) {
 // The private server's null sink delivers nothing while nothing plays: the capture keeps the
 // time line with silence all the same.
 TEST_F(SystemAudioCaptureTest, SilenceKeepsTheTimeLineWithoutSignal) {
-  SystemAudioCapture capture;
+  SystemAudioCapture capture(&PulseMonitorRecorder::open);
   ASSERT_FALSE(capture.start(wav("quiet.wav")).has_value());
   const auto started = Clock::now();
   std::this_thread::sleep_for(kQuietRecording);
@@ -127,7 +128,7 @@ TEST_F(SystemAudioCaptureTest, SilenceKeepsTheTimeLineWithoutSignal) {
 }
 
 TEST_F(SystemAudioCaptureTest, CancelRemovesTheFileAndASecondCancelDoesNothing) {
-  SystemAudioCapture capture;
+  SystemAudioCapture capture(&PulseMonitorRecorder::open);
   ASSERT_FALSE(capture.start(wav("gone.wav")).has_value());
   EXPECT_TRUE(QFile::exists(wav("gone.wav")));
   capture.cancel();
@@ -137,7 +138,7 @@ TEST_F(SystemAudioCaptureTest, CancelRemovesTheFileAndASecondCancelDoesNothing) 
 }
 
 TEST_F(SystemAudioCaptureTest, ASecondStartIsRefusedAndTheFirstGoesOn) {
-  SystemAudioCapture capture;
+  SystemAudioCapture capture(&PulseMonitorRecorder::open);
   ASSERT_FALSE(capture.start(wav("first.wav")).has_value());
   EXPECT_EQ(
       capture.start(wav("second.wav")),
@@ -147,7 +148,7 @@ TEST_F(SystemAudioCaptureTest, ASecondStartIsRefusedAndTheFirstGoesOn) {
 }
 
 TEST_F(SystemAudioCaptureTest, StopPauseAndResumeWhileIdleFail) {
-  SystemAudioCapture capture;
+  SystemAudioCapture capture(&PulseMonitorRecorder::open);
   const OrvaneChannelError idle("audio_capture_failed", "no system-audio session is running");
   EXPECT_EQ(capture.pause(), idle);
   EXPECT_EQ(capture.resume(), idle);
@@ -159,7 +160,7 @@ TEST_F(SystemAudioCaptureTest, StopPauseAndResumeWhileIdleFail) {
 
 TEST_F(SystemAudioCaptureTest, AFailedDrainWriteFailsTheStopWithItsError) {
   // Write 1 is the placeholder header; write 2, the first drain, fails after one byte.
-  SystemAudioCapture capture([](const QString& path) {
+  SystemAudioCapture capture(&PulseMonitorRecorder::open, [](const QString& path) {
     return WavWriter::createOn(
         platform::testing::failingWavOutput(path, {.failingWrite = 2, .partialBytes = 1}), path,
         16000, 1);
@@ -179,7 +180,7 @@ TEST_F(SystemAudioCaptureTest, AServerThatCannotBeReachedFailsTheStartAndRemoves
   QFile old(wav("old.wav"));
   ASSERT_TRUE(old.open(QIODevice::WriteOnly));
   old.close();
-  SystemAudioCapture capture;
+  SystemAudioCapture capture(&PulseMonitorRecorder::open);
   const auto failure = capture.start(wav("old.wav"));
   qputenv("PULSE_SERVER", server);
   ASSERT_TRUE(failure.has_value());
@@ -198,7 +199,7 @@ TEST(SystemAudioCaptureOwnServer, AServerWithoutASinkHasNoMonitor) {
                                           {"unload-module", "module-null-sink"},
                                           pulse.environment()));
   QTemporaryDir folder;
-  SystemAudioCapture capture;
+  SystemAudioCapture capture(&PulseMonitorRecorder::open);
   const auto failure = capture.start(folder.filePath("none.wav"));
   ASSERT_TRUE(failure.has_value());
   EXPECT_EQ(failure->code(), "audio_capture_failed");
@@ -222,7 +223,7 @@ TEST_P(SystemAudioStartRefusals, NeverOpenTheMonitor) {
   MemoryNativePreferences preferences;
   if (row.optIn)
     storeSystemAudioOptIn(preferences, true);
-  OrvaneSystemAudioAdapter adapter(preferences);
+  OrvaneSystemAudioAdapter adapter(preferences, &PulseMonitorRecorder::open);
   const QString path = wav(row.path);
   const auto outcome = started(adapter, path);
   ASSERT_TRUE(std::holds_alternative<OrvaneChannelError>(outcome));
@@ -248,7 +249,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(SystemAudioCaptureTest, TheAdapterAnswersTheChannelShapes) {
   MemoryNativePreferences preferences;
   storeSystemAudioOptIn(preferences, true);
-  OrvaneSystemAudioAdapter adapter(preferences);
+  OrvaneSystemAudioAdapter adapter(preferences, &PulseMonitorRecorder::open);
   EXPECT_EQ(started(adapter, wav("shapes.wav")),
             (Outcome<engine::EncodableMap>(
                 engine::EncodableMap{{"sampleRate", 16000}, {"channels", 1}})));

@@ -1,4 +1,4 @@
-#include "platform/src/services/delivery/paste_chord.h"
+#include "platform/src/os/x11/paste_chord.h"
 
 #include <gtest/gtest.h>
 

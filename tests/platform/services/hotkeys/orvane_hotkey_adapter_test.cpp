@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
-#include "platform/src/os/fake/fake_input_monitoring_access.h"
-#include "platform/src/os/fake/fake_keyboard_grabs.h"
-#include "platform/src/os/fake/fake_keyboard_tap.h"
-#include "platform/src/os/fake/memory_native_preferences.h"
 #include "platform/src/services/hotkeys/orvane_hotkey_adapter.h"
 #include "tests/support/fake_clock.h"
+#include "tests/support/platform/fake_input_monitoring_access.h"
+#include "tests/support/platform/fake_keyboard_grabs.h"
+#include "tests/support/platform/fake_keyboard_tap.h"
+#include "tests/support/platform/memory_native_preferences.h"
 #include "tests/support/qt_printers.h"
 
 namespace orvane::platform {

@@ -3,8 +3,8 @@
 #include <QCoreApplication>
 
 #include "platform/src/hotkeys/shortcut_binding_store.h"
-#include "platform/src/os/fake/memory_native_preferences.h"
 #include "platform/src/services/hotkeys/orvane_native_shortcut_adapter.h"
+#include "tests/support/platform/memory_native_preferences.h"
 #include "tests/support/qt_printers.h"
 
 namespace orvane::platform {

@@ -7,9 +7,9 @@
 #include <QTemporaryDir>
 #include <QThread>
 
-#include "platform/src/os/fake/memory_native_preferences.h"
 #include "platform/src/plugin/orvane_channel_error.h"
 #include "platform/src/services/permissions/system_audio_opt_in.h"
+#include "tests/support/platform/memory_native_preferences.h"
 #include "tests/support/qt_printers.h"
 
 namespace orvane::platform {

@@ -8,9 +8,9 @@
 #include <QSignalSpy>
 #include <QTest>
 
-#include "platform/src/os/fake/memory_native_preferences.h"
 #include "platform/src/services/permissions/linux_permission_service.h"
 #include "platform/src/services/permissions/system_audio_opt_in.h"
+#include "tests/support/platform/memory_native_preferences.h"
 
 namespace orvane::platform {
 namespace {

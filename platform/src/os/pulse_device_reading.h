@@ -1,0 +1,15 @@
+#pragma once
+
+namespace orvane::platform {
+
+// What the PulseAudio server (or PipeWire's PulseAudio service) tells about its default
+// devices.
+struct PulseDeviceReading {
+  bool serverAnswered = false;
+  bool defaultSource = false;
+  bool defaultSinkMonitor = false;
+
+  bool operator==(const PulseDeviceReading&) const = default;
+};
+
+}  // namespace orvane::platform
