@@ -8,7 +8,7 @@
 
 #include "engine/src/codec_exception.h"
 #include "engine/src/standard_codec.h"
-#include "platform/src/plugin/orvane_args.h"
+#include "platform/src/channel/orvane_args.h"
 #include "tests/fuzz/fuzz_check.h"
 
 using namespace orvane;

@@ -2,7 +2,7 @@
 
 #include <QLocale>
 
-#include "platform/src/plugin/orvane_args.h"
+#include "platform/src/channel/orvane_args.h"
 
 namespace orvane::platform {
 

@@ -4,7 +4,7 @@
 
 #include "platform/src/app/launch_latch.h"
 #include "platform/src/app/transient_native_preferences.h"
-#include "platform/src/plugin/orvane_contract.h"
+#include "platform/src/channel/orvane_contract.h"
 
 namespace orvane::platform {
 

@@ -1,4 +1,4 @@
-#include "platform/src/plugin/orvane_args.h"
+#include "platform/src/channel/orvane_args.h"
 
 #include <locale.h>
 

@@ -1,4 +1,4 @@
-#include "platform/src/plugin/orvane_channel_error.h"
+#include "platform/src/channel/orvane_channel_error.h"
 
 #include <system_error>
 

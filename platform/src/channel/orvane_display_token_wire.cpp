@@ -1,4 +1,4 @@
-#include "platform/src/plugin/orvane_display_token_wire.h"
+#include "platform/src/channel/orvane_display_token_wire.h"
 
 namespace orvane::platform::display_token_wire {
 

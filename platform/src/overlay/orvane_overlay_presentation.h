@@ -5,10 +5,10 @@
 #include <QStringList>
 #include <optional>
 
+#include "platform/src/channel/orvane_args.h"
 #include "platform/src/overlay/overlay_answer_content.h"
 #include "platform/src/overlay/overlay_controls.h"
 #include "platform/src/overlay/overlay_visual_state.h"
-#include "platform/src/plugin/orvane_args.h"
 
 namespace orvane::platform {
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/src/method_result.h"
-#include "platform/src/plugin/orvane_args.h"
+#include "platform/src/channel/orvane_args.h"
 #include "platform/src/plugin/plugin_services.h"
 
 // The handlers of the platform method channel, one per method. Each checks its arguments in

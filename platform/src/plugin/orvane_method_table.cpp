@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <array>
 
-#include "platform/src/plugin/orvane_contract.h"
+#include "platform/src/channel/orvane_contract.h"
 
 namespace orvane::platform {
 

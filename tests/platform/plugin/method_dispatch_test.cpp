@@ -2,7 +2,7 @@
 
 #include "core/src/ports/orvane_platform_exception.h"
 #include "engine/src/method_codec.h"
-#include "platform/src/plugin/orvane_contract.h"
+#include "platform/src/channel/orvane_contract.h"
 #include "tests/platform/plugin/plugin_harness.h"
 #include "tests/support/event_loop.h"
 #include "tests/support/qt_printers.h"

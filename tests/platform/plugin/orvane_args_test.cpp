@@ -1,4 +1,4 @@
-#include "platform/src/plugin/orvane_args.h"
+#include "platform/src/channel/orvane_args.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <system_error>
 
 #include "core/src/util/file_io_exception.h"
-#include "platform/src/plugin/orvane_channel_error.h"
+#include "platform/src/channel/orvane_channel_error.h"
 #include "tests/support/qt_printers.h"
 
 namespace orvane::platform {

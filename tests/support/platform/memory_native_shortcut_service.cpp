@@ -1,6 +1,6 @@
 #include "tests/support/platform/memory_native_shortcut_service.h"
 
-#include "platform/src/plugin/orvane_display_token_wire.h"
+#include "platform/src/channel/orvane_display_token_wire.h"
 
 namespace orvane::platform {
 

@@ -1,6 +1,6 @@
 #include "platform/src/services/app_shell/status_item_entry.h"
 
-#include "platform/src/plugin/orvane_args.h"
+#include "platform/src/channel/orvane_args.h"
 #include "platform/src/services/app_shell/app_shell_service.h"
 
 namespace orvane::platform {

@@ -8,8 +8,8 @@
 #include <optional>
 #include <variant>
 
+#include "platform/src/channel/orvane_channel_error.h"
 #include "platform/src/os/monitor_recorder.h"
-#include "platform/src/plugin/orvane_channel_error.h"
 #include "platform/src/services/audio/wav_writer.h"
 
 namespace orvane::platform {

@@ -4,7 +4,7 @@
 #include <functional>
 
 #include "engine/src/encodable_value.h"
-#include "platform/src/plugin/orvane_channel_error.h"
+#include "platform/src/channel/orvane_channel_error.h"
 
 namespace orvane::platform {
 

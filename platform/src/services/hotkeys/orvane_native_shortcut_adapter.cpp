@@ -2,10 +2,10 @@
 
 #include <QPointer>
 
+#include "platform/src/channel/orvane_display_token_wire.h"
 #include "platform/src/hotkeys/chord_display.h"
 #include "platform/src/hotkeys/shortcut_validator.h"
 #include "platform/src/os/native_preferences.h"
-#include "platform/src/plugin/orvane_display_token_wire.h"
 #include "platform/src/services/hotkeys/orvane_hotkey_adapter.h"
 
 namespace orvane::platform {

@@ -1,6 +1,6 @@
 #include "platform/src/services/permissions/linux_permission_service.h"
 
-#include "platform/src/plugin/orvane_channel_error.h"
+#include "platform/src/channel/orvane_channel_error.h"
 #include "platform/src/services/permissions/system_audio_opt_in.h"
 #include "platform/src/services/permissions/system_audio_opt_in_dialog.h"
 

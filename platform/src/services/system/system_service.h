@@ -5,7 +5,7 @@
 #include <optional>
 
 #include "engine/src/encodable_value.h"
-#include "platform/src/plugin/orvane_channel_error.h"
+#include "platform/src/channel/orvane_channel_error.h"
 
 namespace orvane::platform {
 

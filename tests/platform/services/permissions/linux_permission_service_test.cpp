@@ -7,7 +7,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 
-#include "platform/src/plugin/orvane_channel_error.h"
+#include "platform/src/channel/orvane_channel_error.h"
 #include "platform/src/services/permissions/system_audio_opt_in.h"
 #include "tests/support/platform/memory_native_preferences.h"
 #include "tests/support/qt_printers.h"
