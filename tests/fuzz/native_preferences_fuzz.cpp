@@ -8,7 +8,7 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 
-#include "platform/src/app/encodable_json.h"
+#include "platform/src/channel/encodable_json.h"
 #include "platform/src/os/freedesktop/json_file_native_preferences.h"
 #include "tests/fuzz/fuzz_check.h"
 

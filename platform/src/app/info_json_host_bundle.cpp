@@ -4,7 +4,7 @@
 #include <QFile>
 
 #include "core/src/util/logger.h"
-#include "platform/src/app/encodable_json.h"
+#include "platform/src/channel/encodable_json.h"
 
 namespace orvane::platform {
 

@@ -1,4 +1,4 @@
-#include "platform/src/app/encodable_json.h"
+#include "platform/src/channel/encodable_json.h"
 
 #include <cmath>
 

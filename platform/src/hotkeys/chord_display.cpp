@@ -1,8 +1,8 @@
 #include "platform/src/hotkeys/chord_display.h"
 
 #include "platform/src/hotkeys/key_code_label.h"
-#include "platform/src/hotkeys/sided_modifier_key.h"
 #include "platform/src/keys/key_table.h"
+#include "platform/src/keys/sided_modifier_key.h"
 
 namespace orvane::platform {
 

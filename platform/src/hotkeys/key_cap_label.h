@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <variant>
 
-#include "platform/src/hotkeys/shortcut_enums.h"
+#include "platform/src/keys/shortcut_enums.h"
 
 namespace orvane::platform {
 

@@ -3,8 +3,8 @@
 #include <nlohmann/json.hpp>
 
 #include "core/src/util/json_qt.h"
-#include "platform/src/hotkeys/physical_key.h"
-#include "platform/src/hotkeys/sided_modifier_key.h"
+#include "platform/src/keys/physical_key.h"
+#include "platform/src/keys/sided_modifier_key.h"
 #include "platform/src/os/native_preferences.h"
 
 namespace orvane::platform {

@@ -3,9 +3,9 @@
 #include <optional>
 #include <variant>
 
-#include "platform/src/hotkeys/chord.h"
-#include "platform/src/hotkeys/physical_key.h"
 #include "platform/src/hotkeys/shortcut_validation_error.h"
+#include "platform/src/keys/chord.h"
+#include "platform/src/keys/physical_key.h"
 
 namespace orvane::platform {
 

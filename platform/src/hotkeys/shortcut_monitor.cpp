@@ -4,8 +4,8 @@
 #include <bit>
 
 #include "core/src/util/clock.h"
-#include "platform/src/hotkeys/physical_key.h"
-#include "platform/src/hotkeys/sided_modifier_key.h"
+#include "platform/src/keys/physical_key.h"
+#include "platform/src/keys/sided_modifier_key.h"
 
 namespace orvane::platform {
 namespace {

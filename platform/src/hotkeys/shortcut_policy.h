@@ -2,7 +2,7 @@
 
 #include <QSet>
 
-#include "platform/src/hotkeys/chord.h"
+#include "platform/src/keys/chord.h"
 
 namespace orvane::platform {
 

@@ -4,7 +4,7 @@
 #include <QtGlobal>
 #include <cstdint>
 
-#include "platform/src/hotkeys/modifier_set.h"
+#include "platform/src/keys/modifier_set.h"
 
 namespace orvane::platform {
 

@@ -1,4 +1,4 @@
-#include "platform/src/hotkeys/modifier_set.h"
+#include "platform/src/keys/modifier_set.h"
 
 namespace orvane::platform {
 

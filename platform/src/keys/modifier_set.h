@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <initializer_list>
 
-#include "platform/src/hotkeys/shortcut_enums.h"
+#include "platform/src/keys/shortcut_enums.h"
 
 namespace orvane::platform {
 

@@ -1,4 +1,4 @@
-#include "platform/src/hotkeys/physical_key.h"
+#include "platform/src/keys/physical_key.h"
 
 #include "platform/src/keys/key_table.h"
 

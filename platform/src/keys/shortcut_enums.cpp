@@ -1,4 +1,4 @@
-#include "platform/src/hotkeys/shortcut_enums.h"
+#include "platform/src/keys/shortcut_enums.h"
 
 namespace orvane::platform {
 

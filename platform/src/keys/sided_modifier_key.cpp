@@ -1,4 +1,4 @@
-#include "platform/src/hotkeys/sided_modifier_key.h"
+#include "platform/src/keys/sided_modifier_key.h"
 
 #include <array>
 

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "platform/src/hotkeys/shortcut_enums.h"
+#include "platform/src/keys/shortcut_enums.h"
 
 namespace orvane::platform {
 

@@ -2,8 +2,8 @@
 
 #include <QSet>
 
-#include "platform/src/hotkeys/physical_key.h"
-#include "platform/src/hotkeys/sided_modifier_key.h"
+#include "platform/src/keys/physical_key.h"
+#include "platform/src/keys/sided_modifier_key.h"
 #include "tests/platform/hotkeys/shortcut_test_values.h"
 
 namespace orvane::platform {

@@ -3,8 +3,8 @@
 #include <QSet>
 
 #include "core/src/shortcuts/shortcut_keyspace.h"
-#include "platform/src/hotkeys/physical_key.h"
 #include "platform/src/keys/key_table.h"
+#include "platform/src/keys/physical_key.h"
 #include "platform/src/keys/xkb_keyboard_layout.h"
 #include "tests/support/qt_printers.h"
 

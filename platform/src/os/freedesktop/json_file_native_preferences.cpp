@@ -11,7 +11,7 @@
 #include "core/src/util/file_io_exception.h"
 #include "core/src/util/private_directories.h"
 #include "core/src/util/unreadable_copy.h"
-#include "platform/src/app/encodable_json.h"
+#include "platform/src/channel/encodable_json.h"
 
 namespace orvane::platform {
 

@@ -2,8 +2,8 @@
 
 #include <QSocketNotifier>
 
-#include "platform/src/hotkeys/physical_key.h"
-#include "platform/src/hotkeys/sided_modifier_key.h"
+#include "platform/src/keys/physical_key.h"
+#include "platform/src/keys/sided_modifier_key.h"
 #include "platform/src/os/x11/x11_error_trap.h"
 
 // Xlib last: its macros would rename words in the headers above.

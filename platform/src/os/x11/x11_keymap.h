@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "platform/src/hotkeys/modifier_set.h"
+#include "platform/src/keys/modifier_set.h"
 
 typedef struct _XDisplay Display;
 
