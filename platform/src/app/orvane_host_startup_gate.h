@@ -5,9 +5,9 @@
 #include <QStringList>
 #include <functional>
 
+#include "platform/src/app/launch_state.h"
+#include "platform/src/app/orvane_host_identity.h"
 #include "platform/src/os/native_preferences.h"
-#include "platform/src/services/system/launch_state.h"
-#include "platform/src/services/system/orvane_host_identity.h"
 
 namespace orvane::platform {
 

@@ -4,7 +4,7 @@
 #include <QStringList>
 
 #include "engine/src/encodable_value.h"
-#include "platform/src/services/system/orvane_host_identity.h"
+#include "platform/src/app/orvane_host_identity.h"
 
 namespace orvane::platform {
 

@@ -3,8 +3,8 @@
 #include <functional>
 #include <memory>
 
+#include "platform/src/app/host_bundle.h"
 #include "platform/src/app/orvane_host_startup_gate.h"
-#include "platform/src/services/system/host_bundle.h"
 
 namespace orvane::platform {
 

@@ -2,7 +2,7 @@
 
 #include <QString>
 
-#include "platform/src/services/system/orvane_host_identity.h"
+#include "platform/src/app/orvane_host_identity.h"
 
 namespace orvane::platform {
 

@@ -12,8 +12,8 @@
 #include "platform/src/overlay/overlay_capsule_view.h"
 #include "platform/src/overlay/overlay_host.h"
 #include "platform/src/overlay/overlay_panel_host.h"
+#include "platform/src/overlay/overlay_service.h"
 #include "platform/src/overlay/overlay_view_model.h"
-#include "platform/src/services/overlay/overlay_service.h"
 
 namespace orvane::platform {
 

@@ -3,9 +3,9 @@
 #include <QByteArray>
 #include <memory>
 
+#include "platform/src/app/orvane_host_identity.h"
 #include "platform/src/services/hotkeys/legacy_hotkey_service.h"
 #include "platform/src/services/hotkeys/native_shortcut_service.h"
-#include "platform/src/services/system/orvane_host_identity.h"
 
 namespace orvane::platform {
 

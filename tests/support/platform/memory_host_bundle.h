@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/src/services/system/host_bundle.h"
+#include "platform/src/app/host_bundle.h"
 #include "tests/support/platform/in_memory_stand_in.h"
 
 namespace orvane::platform {

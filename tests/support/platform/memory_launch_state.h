@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/src/services/system/launch_state.h"
+#include "platform/src/app/launch_state.h"
 #include "tests/support/platform/in_memory_stand_in.h"
 
 namespace orvane::platform {

@@ -2,7 +2,7 @@
 
 #include <QStringList>
 
-#include "platform/src/services/overlay/overlay_service.h"
+#include "platform/src/overlay/overlay_service.h"
 #include "tests/support/platform/in_memory_stand_in.h"
 
 namespace orvane::platform {

@@ -2,7 +2,7 @@
 
 #include <QStringList>
 
-#include "platform/src/services/system/orvane_host_identity.h"
+#include "platform/src/app/orvane_host_identity.h"
 #include "platform/src/services/updater/updater_service.h"
 #include "tests/support/platform/in_memory_stand_in.h"
 

@@ -7,13 +7,13 @@
 
 #include "core/src/util/logger.h"
 #include "core/src/util/scheduler.h"
+#include "platform/src/app/orvane_host_identity.h"
 #include "platform/src/hotkeys/binding_table.h"
 #include "platform/src/hotkeys/orvane_hotkey_gate.h"
 #include "platform/src/hotkeys/shortcut_monitor.h"
 #include "platform/src/os/keyboard_grabs.h"
 #include "platform/src/os/session_wake.h"
 #include "platform/src/services/hotkeys/legacy_hotkey_service.h"
-#include "platform/src/services/system/orvane_host_identity.h"
 
 namespace orvane {
 class Clock;

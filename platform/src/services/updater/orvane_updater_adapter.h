@@ -8,8 +8,8 @@
 
 #include "core/src/util/logger.h"
 #include "core/src/util/scheduler.h"
+#include "platform/src/app/orvane_host_identity.h"
 #include "platform/src/os/native_preferences.h"
-#include "platform/src/services/system/orvane_host_identity.h"
 #include "platform/src/services/updater/update_feed.h"
 #include "platform/src/services/updater/update_result_dialog.h"
 #include "platform/src/services/updater/updater_service.h"
