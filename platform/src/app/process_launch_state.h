@@ -8,8 +8,6 @@
 
 namespace orvane::platform {
 
-// The launch facts of this process, shared by the host program and the plug-in: the gate's
-// decision, computed once, and the Shift and main-frame latches. All on the main thread.
 // How the launch facts are read from the desktop: the plug-in's backends choose the readers.
 struct LaunchReaders {
   // Whether Shift is down right now.
@@ -20,6 +18,8 @@ struct LaunchReaders {
       hostDefaults;
 };
 
+// The launch facts of this process, shared by the host program and the plug-in: the gate's
+// decision, computed once, and the Shift and main-frame latches. All on the main thread.
 namespace process_launch {
 
 // The cached decision, or the one `compute` gives the first time (then cached). The first
