@@ -4,7 +4,6 @@
 #include "core/src/audio/audio_recording_files.h"
 #include "core/src/diagnostics/voice_input_latency_report.h"
 #include "core/src/history/history_record.h"
-#include "core/src/history/vocabulary_term.h"
 #include "core/src/orchestration/overlay_state.h"
 #include "core/src/orchestration/recorder_state.h"
 #include "core/src/orchestration/scene_selection.h"
@@ -143,8 +142,7 @@ VoiceInputStartContext DefaultVoiceInputSession::contextFor(
   context.polishLevel = facts.polishLevel;
   context.processingMode = choices.processingMode;
   context.recognition.provider = choices.provider;
-  for (const VocabularyTerm& term : facts.vocabulary.get())
-    context.recognition.hotWords << term.term;
+  context.recognition.hotWords = facts.keyTerms;
   context.protectedTerms = facts.protectedTerms;
   return context;
 }

@@ -3,7 +3,6 @@
 // and a cancel still leave nothing.
 #include "tests/core/voice/session/dictation_fixture.h"
 
-#include "core/src/history/vocabulary_term.h"
 #include "core/src/ports/speech_recognition_exception.h"
 #include "core/src/voice/voice_input_texts.h"
 #include "tests/support/failure_of.h"
@@ -125,8 +124,7 @@ TEST_F(DictationTest, AKeptRecordingIsTranscribedAgainThroughTheCloud) {
                       "billed_unit_type": "second", "billed_units": 2}})");
   service.respondJson("POST", kPolishPath, 200, polishAnswer("Hello, world."));
   RecordingStartFacts facts = writingFacts();
-  facts.vocabulary =
-      SharedList<VocabularyTerm>::of({VocabularyTerm(QStringLiteral("Orvane"), clock.now())});
+  facts.keyTerms = QStringList{QStringLiteral("Orvane")};
 
   const SpeechTextEnvelope again = runTask(session->transcribeRecording(mic->path(), facts));
 
