@@ -397,5 +397,42 @@ TEST_F(RoadTest, AFirstRunSignsInThroughTheGuideAndDictatesInTheCloud) {
   EXPECT_EQ(harness->terminate(), 0);
 }
 
+// A desktop program often starts before the network: the service is down when the program
+// starts and comes up a little later. The account stored in the keyring signs in by itself,
+// without a new code, and the sidebar names the person.
+TEST_F(RoadTest, AServiceThatComesUpAfterTheStartSignsTheStoredAccountIn) {
+  ORVANE_REQUIRE_SERVICE(orvane::testing::privateXSession().running,
+                         orvane::testing::privateXSession().failure.toStdString());
+  RoadSetup setup;
+  setup.accessible = true;
+  harness = std::make_unique<RoadHarness>(setup);
+  const QString missing = harness->missingService();
+  ORVANE_REQUIRE_SERVICE(missing.isEmpty(), missing.toStdString());
+  LoopbackService& service = harness->service();
+  const QString name = QStringLiteral("Ada Example");
+  scriptAccountName(service, name);
+  service.stopListening();
+  const std::optional<QString> failure = harness->start();
+  ASSERT_EQ(failure, std::nullopt) << failure->toStdString();
+  ASSERT_TRUE(harness->waitForShortcuts()) << harness->log().toStdString();
+
+  // The restore of the start could not reach the service: not signed in for now.
+  ASSERT_TRUE(pollUntil([&] { return harness->log().contains("session restore failed"); }))
+      << harness->log().toStdString();
+  ASSERT_TRUE(harness->waitForAccessibleName(QStringLiteral("Account")))
+      << harness->log().toStdString();
+  harness->screenshot(QStringLiteral("service-down"));
+
+  ASSERT_TRUE(service.listenAgain());
+  ASSERT_TRUE(harness->waitForAccessibleName(name)) << harness->log().toStdString();
+  harness->screenshot(QStringLiteral("service-up"));
+  const QList<RecordedRequest> refreshes = service.requestsTo(kRefreshPath);
+  ASSERT_FALSE(refreshes.isEmpty());
+  EXPECT_EQ(nlohmann::json::parse(refreshes[0].body.toStdString())["refresh_token"],
+            kRefreshToken.toStdString());
+  EXPECT_TRUE(service.requestsTo(kChallengesPath).isEmpty());
+  EXPECT_EQ(harness->terminate(), 0);
+}
+
 }  // namespace
 }  // namespace orvane::test::e2e
