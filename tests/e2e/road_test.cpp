@@ -66,12 +66,19 @@ const RoadSetup kOnDevice{QStringLiteral("localZEPHNative"), QStringLiteral("off
 
 class RoadTest : public ::testing::Test {
  protected:
-  void startProgram(RoadSetup setup) {
+  // The harness of one run, once every service it needs runs; the program is not started yet.
+  void prepareHarness(RoadSetup setup) {
     ORVANE_REQUIRE_SERVICE(orvane::testing::privateXSession().running,
                            orvane::testing::privateXSession().failure.toStdString());
     harness = std::make_unique<RoadHarness>(std::move(setup));
     const QString missing = harness->missingService();
     ORVANE_REQUIRE_SERVICE(missing.isEmpty(), missing.toStdString());
+  }
+
+  void startProgram(RoadSetup setup) {
+    prepareHarness(std::move(setup));
+    if (HasFatalFailure() || IsSkipped())
+      return;
     const std::optional<QString> failure = harness->start();
     ASSERT_EQ(failure, std::nullopt) << failure->toStdString();
     ASSERT_TRUE(harness->waitForShortcuts()) << harness->log().toStdString();
@@ -298,13 +305,11 @@ TEST_F(RoadTest, AFirstRunSignsInThroughTheGuideAndDictatesInTheCloud) {
   using orvane::testing::clickAt;
   using orvane::testing::pressKeys;
   using orvane::testing::typeText;
-  ORVANE_REQUIRE_SERVICE(orvane::testing::privateXSession().running,
-                         orvane::testing::privateXSession().failure.toStdString());
   RoadSetup setup;
   setup.firstRun = true;
-  harness = std::make_unique<RoadHarness>(setup);
-  const QString missing = harness->missingService();
-  ORVANE_REQUIRE_SERVICE(missing.isEmpty(), missing.toStdString());
+  prepareHarness(setup);
+  if (HasFatalFailure() || IsSkipped())
+    return;
   scriptFirstSignIn(harness->service());
   const std::optional<QString> failure = harness->start();
   ASSERT_EQ(failure, std::nullopt) << failure->toStdString();
@@ -401,13 +406,11 @@ TEST_F(RoadTest, AFirstRunSignsInThroughTheGuideAndDictatesInTheCloud) {
 // starts and comes up a little later. The account stored in the keyring signs in by itself,
 // without a new code, and the sidebar names the person.
 TEST_F(RoadTest, AServiceThatComesUpAfterTheStartSignsTheStoredAccountIn) {
-  ORVANE_REQUIRE_SERVICE(orvane::testing::privateXSession().running,
-                         orvane::testing::privateXSession().failure.toStdString());
   RoadSetup setup;
   setup.accessible = true;
-  harness = std::make_unique<RoadHarness>(setup);
-  const QString missing = harness->missingService();
-  ORVANE_REQUIRE_SERVICE(missing.isEmpty(), missing.toStdString());
+  prepareHarness(setup);
+  if (HasFatalFailure() || IsSkipped())
+    return;
   LoopbackService& service = harness->service();
   const QString name = QStringLiteral("Ada Example");
   scriptAccountName(service, name);

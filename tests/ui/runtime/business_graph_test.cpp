@@ -94,6 +94,20 @@ class BusinessGraphTest : public ::testing::Test {
 
   OrvaneCoordinator& coordinator() { return graph->coordinator(); }
 
+  // Two seconds of the speech fixture between two presses of `toggle` (a recording's start
+  // and stop); the microphone's session.
+  std::shared_ptr<FakeAudioCaptureSession> speakBetween(
+      const std::function<QCoro::Task<void>()>& toggle) {
+    runTask(toggle());
+    std::shared_ptr<FakeAudioCaptureSession> mic = capture.dictation.lastSession();
+    if (!mic)
+      return nullptr;
+    EXPECT_TRUE(QFile::copy(zephSpeechWav(), mic->path()));
+    mic->elapsedValue = 2s;
+    runTask(toggle());
+    return mic;
+  }
+
   // The records as written to "history.json".
   QList<HistoryRecord> storedHistory() const {
     QFile file(paths.appDataDir() + QStringLiteral("/history.json"));
@@ -239,12 +253,9 @@ TEST_F(BusinessGraphTest, ADictationARetryAndACaptureSendTheTenNewestTermsCut) {
   const auto uploads = [&] { return service.requestsTo(kTranscriptions); };
 
   // A dictation whose recognition fails is kept ...
-  runTask(coordinator().recording().toggleSingleSpeakerRecording());
-  const std::shared_ptr<FakeAudioCaptureSession> mic = capture.dictation.lastSession();
+  const auto mic =
+      speakBetween([&] { return coordinator().recording().toggleSingleSpeakerRecording(); });
   ASSERT_NE(mic, nullptr);
-  ASSERT_TRUE(QFile::copy(zephSpeechWav(), mic->path()));
-  mic->elapsedValue = 2s;
-  runTask(coordinator().recording().toggleSingleSpeakerRecording());
   scheduler.advance(350ms);
   runTask(waitUntil([&] {
     const QList<HistoryRecord> stored = storedHistory();
@@ -271,12 +282,8 @@ TEST_F(BusinessGraphTest, ADictationARetryAndACaptureSendTheTenNewestTermsCut) {
     return std::holds_alternative<RecorderIdle>(recorder) ||
            std::holds_alternative<RecorderFailed>(recorder);
   }));
-  runTask(coordinator().recording().toggleQuickCapture());
-  const std::shared_ptr<FakeAudioCaptureSession> note = capture.dictation.lastSession();
+  const auto note = speakBetween([&] { return coordinator().recording().toggleQuickCapture(); });
   ASSERT_NE(note, mic);
-  ASSERT_TRUE(QFile::copy(zephSpeechWav(), note->path()));
-  note->elapsedValue = 2s;
-  runTask(coordinator().recording().toggleQuickCapture());
   runTask(waitUntil([&] { return uploads().size() == 3; }));
 
   for (const RecordedRequest& upload : uploads())
