@@ -181,7 +181,7 @@ std::optional<QString> RoadHarness::start() {
   environment.insert(QStringLiteral("PULSE_SERVER"), QString::fromUtf8(pulse_.serverAddress()));
   if (setup_.provider == QStringLiteral("localZEPHNative"))
     environment.insert(QStringLiteral("LUMETH_ZEPH_MODEL_DIR"), zephTestModelDir());
-  if (setup_.firstRun) {
+  if (setup_.firstRun || setup_.accessible) {
     // What is on screen when (slower builds show the main window before its sheet) is read
     // from the widgets' accessible names, as an assistive technology reads them.
     accessibility_ = std::make_unique<testing::AccessibilityBus>(bus_.environment());

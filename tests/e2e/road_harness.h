@@ -45,6 +45,8 @@ struct RoadSetup {
   bool firstRun = false;
   // "history.json" as the program finds it at its start; empty: no history file.
   QByteArray history;
+  // The program publishes its widgets on the accessibility bus (a first run always does).
+  bool accessible = false;
 };
 
 // Everything a user of the program has, private to one run: a D-Bus session with an unlocked
@@ -118,8 +120,8 @@ class RoadHarness {
     return testing::waitForMainWindow(windows_, program_);
   }
 
-  // Whether some widget of the program publishes the accessible name `name` (first run only: a
-  // new user's program publishes its widgets on the accessibility bus), polled until it does.
+  // Whether some widget of the program publishes the accessible name `name` (a first run or an
+  // accessible setup only), polled until it does.
   bool waitForAccessibleName(const QString& name);
 
   // Ends the program with SIGTERM; its exit code, none when it did not end normally.

@@ -17,9 +17,13 @@ QByteArray json(const nlohmann::ordered_json& value) {
   return QByteArray::fromStdString(value.dump());
 }
 
-// A session that stays valid long after the run.
-QByteArray sessionJson() {
-  return json({{"user", {{"user_id", "u-e2e"}, {"phone", "+8613800000000"}, {"state", "active"}}},
+// A session that stays valid long after the run, of a user who gave no name unless one is given.
+QByteArray sessionJson(const QString& displayName = {}) {
+  nlohmann::ordered_json user{
+      {"user_id", "u-e2e"}, {"phone", "+8613800000000"}, {"state", "active"}};
+  if (!displayName.isEmpty())
+    user["display_name"] = displayName.toStdString();
+  return json({{"user", user},
                {"session",
                 {{"session_id", "s-e2e"},
                  {"access_token", "e2e-access-token"},
@@ -31,7 +35,7 @@ QByteArray sessionJson() {
 }  // namespace
 
 void scriptRoadService(LoopbackService& service) {
-  service.respondJson("POST", kApi + QStringLiteral("auth/sessions/refresh"), 200, sessionJson());
+  service.respondJson("POST", kRefreshPath, 200, sessionJson());
   service.respondJson(
       "POST", kApi + QStringLiteral("devices"), 201,
       json({{"device",
@@ -74,6 +78,10 @@ void scriptRoadService(LoopbackService& service) {
                       json({{"title", "Plan"},
                             {"summary", kMeetingSummary.toStdString()},
                             {"todos", nlohmann::json::array()}}));
+}
+
+void scriptAccountName(LoopbackService& service, const QString& displayName) {
+  service.respondJson("POST", kRefreshPath, 200, sessionJson(displayName));
 }
 
 void scriptFirstSignIn(LoopbackService& service) {

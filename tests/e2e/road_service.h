@@ -22,6 +22,7 @@ inline const QString kPhoneNumber = QStringLiteral("13800138000");
 inline const QString kOneTimeCode = QStringLiteral("482193");
 inline const QString kChallengesPath = QStringLiteral("/api/client/v1/auth/challenges");
 inline const QString kVerifyPath = QStringLiteral("/api/client/v1/auth/challenges/ch-e2e/verify");
+inline const QString kRefreshPath = QStringLiteral("/api/client/v1/auth/sessions/refresh");
 
 // Where the meeting's recording is uploaded to.
 inline const QString kUploadContentPath = QStringLiteral("/api/client/v1/uploads/s-1/content");
@@ -31,6 +32,9 @@ inline const QString kUploadContentPath = QStringLiteral("/api/client/v1/uploads
 // text once it received sound, an empty text for silence alone), polishing, and the meeting's
 // upload, transcription job and minutes. The upload's content is kept in its requests.
 void scriptRoadService(LoopbackService& service);
+
+// The signed-in account has a name: `displayName` comes with every session refresh.
+void scriptAccountName(LoopbackService& service, const QString& displayName);
 
 // Adds the first sign-in of a new user: a challenge for kPhoneNumber, whose code kOneTimeCode the
 // service accepts once (a second use is refused as "challenge_consumed", as the service does),

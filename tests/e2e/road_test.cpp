@@ -66,12 +66,19 @@ const RoadSetup kOnDevice{QStringLiteral("localZEPHNative"), QStringLiteral("off
 
 class RoadTest : public ::testing::Test {
  protected:
-  void startProgram(RoadSetup setup) {
+  // The harness of one run, once every service it needs runs; the program is not started yet.
+  void prepareHarness(RoadSetup setup) {
     ORVANE_REQUIRE_SERVICE(orvane::testing::privateXSession().running,
                            orvane::testing::privateXSession().failure.toStdString());
     harness = std::make_unique<RoadHarness>(std::move(setup));
     const QString missing = harness->missingService();
     ORVANE_REQUIRE_SERVICE(missing.isEmpty(), missing.toStdString());
+  }
+
+  void startProgram(RoadSetup setup) {
+    prepareHarness(std::move(setup));
+    if (HasFatalFailure() || IsSkipped())
+      return;
     const std::optional<QString> failure = harness->start();
     ASSERT_EQ(failure, std::nullopt) << failure->toStdString();
     ASSERT_TRUE(harness->waitForShortcuts()) << harness->log().toStdString();
@@ -298,13 +305,11 @@ TEST_F(RoadTest, AFirstRunSignsInThroughTheGuideAndDictatesInTheCloud) {
   using orvane::testing::clickAt;
   using orvane::testing::pressKeys;
   using orvane::testing::typeText;
-  ORVANE_REQUIRE_SERVICE(orvane::testing::privateXSession().running,
-                         orvane::testing::privateXSession().failure.toStdString());
   RoadSetup setup;
   setup.firstRun = true;
-  harness = std::make_unique<RoadHarness>(setup);
-  const QString missing = harness->missingService();
-  ORVANE_REQUIRE_SERVICE(missing.isEmpty(), missing.toStdString());
+  prepareHarness(setup);
+  if (HasFatalFailure() || IsSkipped())
+    return;
   scriptFirstSignIn(harness->service());
   const std::optional<QString> failure = harness->start();
   ASSERT_EQ(failure, std::nullopt) << failure->toStdString();
@@ -394,6 +399,41 @@ TEST_F(RoadTest, AFirstRunSignsInThroughTheGuideAndDictatesInTheCloud) {
   // Registered once, not before every call of the cloud.
   EXPECT_EQ(harness->service().requestsTo(kDeviceRegistrationPath).size(), 1);
   EXPECT_FALSE(harness->log().contains("No such method")) << harness->log().toStdString();
+  EXPECT_EQ(harness->terminate(), 0);
+}
+
+// A desktop program often starts before the network: the service is down when the program
+// starts and comes up a little later. The account stored in the keyring signs in by itself,
+// without a new code, and the sidebar names the person.
+TEST_F(RoadTest, AServiceThatComesUpAfterTheStartSignsTheStoredAccountIn) {
+  RoadSetup setup;
+  setup.accessible = true;
+  prepareHarness(setup);
+  if (HasFatalFailure() || IsSkipped())
+    return;
+  LoopbackService& service = harness->service();
+  const QString name = QStringLiteral("Ada Example");
+  scriptAccountName(service, name);
+  service.stopListening();
+  const std::optional<QString> failure = harness->start();
+  ASSERT_EQ(failure, std::nullopt) << failure->toStdString();
+  ASSERT_TRUE(harness->waitForShortcuts()) << harness->log().toStdString();
+
+  // The restore of the start could not reach the service: not signed in for now.
+  ASSERT_TRUE(pollUntil([&] { return harness->log().contains("session restore failed"); }))
+      << harness->log().toStdString();
+  ASSERT_TRUE(harness->waitForAccessibleName(QStringLiteral("Account")))
+      << harness->log().toStdString();
+  harness->screenshot(QStringLiteral("service-down"));
+
+  ASSERT_TRUE(service.listenAgain());
+  ASSERT_TRUE(harness->waitForAccessibleName(name)) << harness->log().toStdString();
+  harness->screenshot(QStringLiteral("service-up"));
+  const QList<RecordedRequest> refreshes = service.requestsTo(kRefreshPath);
+  ASSERT_FALSE(refreshes.isEmpty());
+  EXPECT_EQ(nlohmann::json::parse(refreshes[0].body.toStdString())["refresh_token"],
+            kRefreshToken.toStdString());
+  EXPECT_TRUE(service.requestsTo(kChallengesPath).isEmpty());
   EXPECT_EQ(harness->terminate(), 0);
 }
 

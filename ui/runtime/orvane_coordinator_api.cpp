@@ -81,9 +81,7 @@ QCoro::Task<bool> OrvaneCoordinatorApi::copy(QString text) {
   return c_.records().copy(std::move(text));
 }
 QStringList OrvaneCoordinatorApi::keytermSnapshot() const {
-  return meeting_keyterm_limits::keytermsFrom(
-      c_.state()->vocabulary.get(), [](const VocabularyTerm& term) { return term.term; },
-      [](const VocabularyTerm& term) { return term.createdAt; });
+  return meeting_keyterm_limits::vocabularyKeyterms(c_.state()->vocabulary.get());
 }
 
 void OrvaneCoordinatorApi::setVoiceInputPolishLevel(VoiceInputPolishLevel level) {

@@ -186,6 +186,7 @@ QCoro::Task<void> OrvaneRuntime::build(RuntimeSetup setup, bool modifierHeldAtLa
   SessionManager* sessions = sessionManager_.get();
   apiClient_->setOnUnauthorized(
       [sessions](const ApiAuth& refused) { sessions->handleUnauthorized(refused); });
+  apiClient_->setOnServiceReached([sessions] { sessions->handleServiceReached(); });
 
   // 15. The on-device recogniser.
   recognizer_ =

@@ -176,9 +176,21 @@ void ApiClient::reportUnauthorized(int status, const ApiAuth& auth) const {
   }
 }
 
-void ApiClient::throwIfHttpError(int status, const QByteArray& body, const ApiAuth& auth) const {
-  if (isSuccess(status))
+void ApiClient::reportReached() const {
+  if (!onServiceReached_)
     return;
+  try {
+    onServiceReached_();
+  } catch (...) {
+    // The hook only starts the session manager's restore; its failures are its own.
+  }
+}
+
+void ApiClient::throwIfHttpError(int status, const QByteArray& body, const ApiAuth& auth) const {
+  if (isSuccess(status)) {
+    reportReached();
+    return;
+  }
   reportUnauthorized(status, auth);
   throw ApiErrorEnvelope::parse(body, status).toException(status);
 }

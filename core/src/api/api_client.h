@@ -46,6 +46,7 @@ class ApiClient {
   // Gives a new random UUID in upper case (multipart boundaries).
   using UuidSource = std::function<QString()>;
   using UnauthorizedHook = std::function<void(const ApiAuth&)>;
+  using ReachedHook = std::function<void()>;
 
   // `appVersion` is trimmed; a blank one becomes "unknown". Timers go through `scheduler`,
   // which must outlive the client.
@@ -63,6 +64,9 @@ class ApiClient {
   // Called with the credential of every request that was refused with 401 and carried a
   // token; set once, after the session manager exists. What it throws is ignored.
   void setOnUnauthorized(UnauthorizedHook hook) { onUnauthorized_ = std::move(hook); }
+  // Called after every answer of the service with a success status (the service can be
+  // reached); set once, after the session manager exists. What it throws is ignored.
+  void setOnServiceReached(ReachedHook hook) { onServiceReached_ = std::move(hook); }
 
   // One JSON request; `fromJson(const nlohmann::json& object)` reads the answer object.
   // `method` is one of GET, POST, PUT, PATCH, DELETE; `path` is relative to the base address.
@@ -127,9 +131,11 @@ class ApiClient {
   // first kStreamErrorBodyLimit bytes.
   QCoro::Task<QByteArray> collectAnswer(ReplyReader& reader, Millis timeout,
                                         std::optional<CancellationToken> cancellation);
-  // Passes a success status; otherwise reports a 401 and throws the envelope's ApiException.
+  // Passes a success status (and reports it); otherwise reports a 401 and throws the envelope's
+  // ApiException.
   void throwIfHttpError(int status, const QByteArray& body, const ApiAuth& auth) const;
   void reportUnauthorized(int status, const ApiAuth& auth) const;
+  void reportReached() const;
   QCoro::Task<void> deliverEvents(ReplyReader& reader, const ApiStreamOptions& options);
 
   ClientApiConfig config_;
@@ -137,6 +143,7 @@ class ApiClient {
   Scheduler& scheduler_;
   UuidSource newUuid_;
   UnauthorizedHook onUnauthorized_;
+  ReachedHook onServiceReached_;
   std::unique_ptr<HttpTransport> transport_;
   bool closed_ = false;
   Logger log_{QStringLiteral("orvane.api")};

@@ -78,6 +78,7 @@ SessionManager::SessionManager(ApiClient& client, const Clock& clock, Scheduler&
 SessionManager::~SessionManager() {
   *alive_ = false;
   deviceRetry_.cancel();
+  restoreRetry_.cancel();
 }
 
 void SessionManager::ensureAlive(const Alive& alive) {
@@ -289,6 +290,7 @@ QCoro::Task<void> SessionManager::finishLogin(UserSessionIssued issued, quint64 
   notify();
   state_.resendAllowedAt.reset();
   notify();
+  dropRestoreRetry();  // this sign-in replaces the stored session that waited for the service
   const Alive alive = alive_;
   // A refusal stays in the session state for the screens to show; the sign-in stands.
   Step registerDevice = [this] { return registerDeviceIfNeeded(); };
@@ -455,34 +457,7 @@ void SessionManager::cancelPhoneBinding() {
   phoneBindingChallengeId_.reset();
 }
 
-// ---- Restore, refresh, unauthorised answers -----------------------------------------------------
-
-QCoro::Task<void> SessionManager::restoreIfPossible() {
-  const Alive alive = alive_;
-  std::optional<QString> token;
-  try {
-    token = co_await secureStore_.read(keychain_items::kRefreshToken);
-  } catch (const SecureStoreException& error) {
-    if (!*alive)
-      co_return;
-    log_.warning(QStringLiteral("refresh token unreadable at launch, staying signed out: ") +
-                 error.toString());
-    co_return;
-  }
-  if (!*alive || !token || token->isEmpty())
-    co_return;
-  Step refresh = [this] { return refreshSession(); };
-  if (!co_await runLogged(std::move(refresh), LogLevel::info,
-                          QStringLiteral("session restore failed, staying signed out: ")))
-    co_return;
-  if (!*alive)
-    co_return;
-  state_.auth = AuthStateSignedIn{};
-  notify();
-  Step readConsent = [this] { return refreshConsent(); };
-  co_await runLogged(std::move(readConsent), LogLevel::fine,
-                     QStringLiteral("consent refresh after restore failed: "));
-}
+// ---- Refresh, unauthorised answers --------------------------------------------------------------
 
 QCoro::Task<void> SessionManager::refreshSession() {
   return pendingRefresh_->run([this] { return doRefresh(); });
@@ -581,6 +556,7 @@ QCoro::Task<void> SessionManager::clearLocalSession() {
   cancelPhoneBinding();
   dropUnsavedSignIn();
   resetDeviceRetry();
+  dropRestoreRetry();
   ++sessionGeneration_;
   ++loginGeneration_;
   cancelGoogleBrowser();
@@ -653,6 +629,7 @@ QCoro::Task<void> SessionManager::signOut() {
 void SessionManager::dispose() {
   ++loginGeneration_;
   cancelGoogleBrowser();
+  dropRestoreRetry();
   disposed_ = true;
 }
 

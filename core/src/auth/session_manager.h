@@ -56,6 +56,10 @@ class SessionManager : public QObject {
   // A refused device registration is tried again after this, doubling up to the longest wait.
   static constexpr Millis kFirstDeviceRetry{30'000};
   static constexpr Millis kLongestDeviceRetry{1'800'000};
+  // A restore at start that could not reach the service is tried again after this, doubling
+  // up to the longest wait, and at once when another request of the service succeeds.
+  static constexpr Millis kFirstRestoreRetry{5'000};
+  static constexpr Millis kLongestRestoreRetry{300'000};
 
   SessionManager(ApiClient& client, const Clock& clock, Scheduler& scheduler,
                  SecureStore& secureStore, SettingsStore& settings, const SystemInfo& systemInfo,
@@ -86,11 +90,15 @@ class SessionManager : public QObject {
   QCoro::Task<UserProfile> verifyPhoneBinding(QString code);
   void cancelPhoneBinding();
 
-  // Once at start: signs in again from the stored refresh token when there is one.
+  // Once at start: signs in again from the stored refresh token when there is one. When the
+  // service cannot be reached, the stored session is kept and tried again later (see above).
   QCoro::Task<void> restoreIfPossible();
   QCoro::Task<void> refreshSession();
   // The request layer's listener for 401 answers to requests that carried a token.
   void handleUnauthorized(const ApiAuth& refused);
+  // The request layer's listener for answers with a success status: the service can be
+  // reached, so a restore that waits for it runs now.
+  void handleServiceReached();
   QCoro::Task<void> signOut();
   QCoro::Task<QString> validAccessToken();
 
@@ -133,6 +141,10 @@ class SessionManager : public QObject {
   // of it (a cancelled transport failure).
   static void ensureAlive(const Alive& alive);
   QCoro::Task<void> doRefresh();
+  QCoro::Task<void> restoreStoredSession();
+  void retryRestoreLater(quint64 generation);
+  void retryRestoreNow();
+  void dropRestoreRetry();
   QCoro::Task<void> adoptSession(UserSessionIssued issued, quint64 generation,
                                  std::function<bool()> isCurrent = {});
   QCoro::Task<void> finishLogin(UserSessionIssued issued, quint64 generation);
@@ -215,6 +227,12 @@ class SessionManager : public QObject {
     quint64 generation;
   };
   std::optional<UnsavedSignIn> unsavedSignIn_;
+  // A restore that could not reach the service: the timer of the next attempt, the session
+  // generation it belongs to while it waits, the failures in a row, and an attempt under way.
+  TaskSlot restoreRetry_;
+  std::optional<quint64> restoreWaiting_;
+  int restoreFailures_ = 0;
+  bool restoreRunning_ = false;
   quint64 nextCheckId_ = 0;
   std::optional<Instant> lastUnauthorizedCheckAt_;
 

@@ -12,7 +12,6 @@
 #include "core/src/capture/capture_rules.h"
 #include "core/src/capture/entry_completion.h"
 #include "core/src/capture/pcm_chunk_stream.h"
-#include "core/src/history/vocabulary_term.h"
 #include "core/src/orchestration/overlay_state.h"
 #include "core/src/orchestration/recorder_state.h"
 #include "core/src/util/detach.h"
@@ -115,9 +114,7 @@ QCoro::Task<void> CaptureSession::start(RecordingStartFacts facts) {
   run_ = Run{};
   run_.recognition =
       parts_.recognitionSettings ? parts_.recognitionSettings() : CaptureRecognitionSettings{};
-  const QList<VocabularyTerm>& vocabulary = facts.vocabulary.get();
-  for (qsizetype i = 0; i < std::min(facts.vocabulary.size(), vocabulary.size()); ++i)
-    run_.keyTerms << vocabulary[i].term;
+  run_.keyTerms = facts.keyTerms;
   run_.token = CancellationToken();
   host_.setRecorderState(RecorderProcessing{kMode});
   const std::weak_ptr<const bool> alive = alive_;

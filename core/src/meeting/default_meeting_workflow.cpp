@@ -157,8 +157,7 @@ MeetingEnqueueContext DefaultMeetingWorkflow::contextOf(const MeetingEnqueueFact
   context.speakerLabels = facts.speakerLabelsEnabled;
   context.automaticMinutes = facts.autoSummaryEnabled;
   context.streaming = facts.streamingTranscriptionEnabled;
-  context.keyTerms = meeting_keyterm_limits::keytermsFrom(
-      facts.vocabulary.get(), &VocabularyTerm::term, &VocabularyTerm::createdAt);
+  context.keyTerms = meeting_keyterm_limits::vocabularyKeyterms(facts.vocabulary.get());
   context.minutesOptions = facts.minutesOptions.get();
   return context;
 }

@@ -25,4 +25,8 @@ QString boundedTerm(const QString& text) {
   return trimmed.left(code_points::prefixLength(trimmed, kMaxCodePoints)).toString();
 }
 
+QStringList vocabularyKeyterms(const QList<VocabularyTerm>& vocabulary) {
+  return keytermsFrom(vocabulary, &VocabularyTerm::term, &VocabularyTerm::createdAt);
+}
+
 }  // namespace orvane::meeting_keyterm_limits

@@ -8,6 +8,8 @@
 #include <functional>
 #include <vector>
 
+#include "core/src/history/vocabulary_term.h"
+
 namespace orvane::meeting_keyterm_limits {
 
 inline constexpr qsizetype kMaxTerms = 10;
@@ -39,5 +41,9 @@ QStringList keytermsFrom(const QList<Item>& items, TextOf textOf, DateOf dateOf)
   }
   return terms;
 }
+
+// The key terms every recording's recognition is given (dictation, quick capture, meetings and
+// their retries): the vocabulary's terms through the limits above, newest first.
+QStringList vocabularyKeyterms(const QList<VocabularyTerm>& vocabulary);
 
 }  // namespace orvane::meeting_keyterm_limits

@@ -2,7 +2,6 @@
 
 #include "core/src/history/history_record.h"
 #include "core/src/history/vocabulary_store.h"
-#include "core/src/meeting/meeting_keyterm_limits.h"
 #include "core/src/orchestration/orvane_toasts.h"
 #include "core/src/settings/settings_key_registry.h"
 #include "core/src/util/detach.h"
@@ -84,10 +83,8 @@ QCoro::Task<bool> RecordOperations::recordUserEdit(std::optional<Duration> editD
 QCoro::Task<bool> RecordOperations::retryMeetingTranscription(QString id) {
   const CoordinatorStatePtr state = c_.state();
   // The same bounded key terms as the first transcription of a meeting.
-  QStringList keyTerms = meeting_keyterm_limits::keytermsFrom(
-      state->vocabulary.get(), &VocabularyTerm::term, &VocabularyTerm::createdAt);
   co_return co_await c_.meetingWorkflow->retryTranscription(
-      std::move(id), std::move(keyTerms), state->meetingSpeakerLabelsEnabled,
+      std::move(id), host_.keytermSnapshot(), state->meetingSpeakerLabelsEnabled,
       state->meetingStreamingTranscriptionEnabled);
 }
 
@@ -113,7 +110,7 @@ QCoro::Task<bool> RecordOperations::retryDictationTranscription(QString id) {
   RecordingStartFacts facts;
   facts.scenes = c_.scenes->selection();
   facts.polishLevel = c_.state()->voiceInputPolishLevel;
-  facts.vocabulary = c_.state()->vocabulary;
+  facts.keyTerms = host_.keytermSnapshot();
   facts.protectedTerms = host_.protectedTermSnapshot();
   detach(transcribeDictationAgain(std::move(id), path, std::move(facts)), c_.log,
          QStringLiteral("transcribing a dictation again failed"));

@@ -116,7 +116,7 @@ QCoro::Task<void> RecordingControl::toggleQuickCapture() {
   } else if (!capture.isBusy() && !c_.isShuttingDown && !c_.recordingStartPending && recorderFree) {
     RecordingStartFacts facts;
     facts.polishLevel = state->voiceInputPolishLevel;
-    facts.vocabulary = state->vocabulary;
+    facts.keyTerms = host_.keytermSnapshot();
     facts.protectedTerms = host_.protectedTermSnapshot();
     facts.scenes = c_.scenes->selection();
     co_await capture.start(std::move(facts));
@@ -138,7 +138,7 @@ QCoro::Task<bool> RecordingControl::startSingleSpeakerRecording() {
   RecordingStartFacts facts;
   facts.scenes = c_.scenes->selection();
   facts.polishLevel = c_.state()->voiceInputPolishLevel;
-  facts.vocabulary = c_.state()->vocabulary;
+  facts.keyTerms = host_.keytermSnapshot();
   facts.protectedTerms = host_.protectedTermSnapshot();
   const bool started = co_await c_.voiceInput->start(std::move(facts));
   if (!alive.expired())

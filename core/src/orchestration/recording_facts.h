@@ -8,15 +8,16 @@
 
 namespace orvane {
 
-// What the coordinator knows when a dictation or quick capture starts. The session derives
-// its start context from it: the resolved scene, the processing mode for this run, the
-// recognition settings and the key and protected terms of the vocabulary.
+// What the coordinator knows when a dictation or quick capture starts (or a failed dictation is
+// transcribed again). The session derives its start context from it: the resolved scene, the
+// processing mode for this run, the recognition settings and the key and protected terms of
+// the vocabulary.
 struct RecordingStartFacts {
   // The scene selection after the foreground application was read again (dictation only).
   Shared<SceneSelection> scenes;
   VoiceInputPolishLevel polishLevel = VoiceInputPolishLevel::high;
-  // The vocabulary, for the key terms of recognition.
-  SharedList<VocabularyTerm> vocabulary;
+  // The key terms recognition is given: the bounded list of the host's key-term snapshot.
+  QStringList keyTerms;
   // The terms polishing must keep.
   QStringList protectedTerms;
 };

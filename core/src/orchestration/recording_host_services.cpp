@@ -1,6 +1,7 @@
 #include "core/src/orchestration/recording_host_services.h"
 
 #include "core/src/history/vocabulary_term.h"
+#include "core/src/meeting/meeting_keyterm_limits.h"
 #include "core/src/orchestration/orvane_toasts.h"
 #include "core/src/util/with_timeout.h"
 
@@ -118,6 +119,10 @@ void RecordingHostServices::presentMeetingStreamFallbackToast() {
 QCoro::Task<void> RecordingHostServices::stopMultiSpeakerRecording() {
   if (stopMeeting)
     co_await stopMeeting();
+}
+
+QStringList RecordingHostServices::keytermSnapshot() const {
+  return meeting_keyterm_limits::vocabularyKeyterms(c_.state()->vocabulary.get());
 }
 
 QStringList RecordingHostServices::protectedTermSnapshot() const {

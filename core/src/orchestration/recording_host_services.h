@@ -50,6 +50,9 @@ class RecordingHostServices final : public RecordingHost {
 
   void dismissToast(const QString& id);
   void presentMeetingStreamFallbackToast();
+  // The key terms of every recognition and meeting request: at most 10 distinct vocabulary
+  // terms, newest first, each cut to 30 code points.
+  QStringList keytermSnapshot() const;
   // The texts of all vocabulary terms, in vocabulary order.
   QStringList protectedTermSnapshot() const;
   // Hands the resolved scene, the polish level and the protected terms to the final optimiser.

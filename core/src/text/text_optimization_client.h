@@ -10,8 +10,9 @@
 
 namespace orvane {
 
-// Polishes recognised speech. The scene, level and protected terms apply to the coming calls.
-// Failures are raised to the caller, never hidden.
+// Polishes recognised speech. The scene, level and protected terms apply to the coming calls:
+// each call takes them when it is made, before it first waits, so changing them later never
+// reaches a call already running. Failures are raised to the caller, never hidden.
 class TextOptimizationClient {
  public:
   virtual ~TextOptimizationClient() = default;

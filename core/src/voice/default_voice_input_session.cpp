@@ -4,7 +4,6 @@
 #include "core/src/audio/audio_recording_files.h"
 #include "core/src/diagnostics/voice_input_latency_report.h"
 #include "core/src/history/history_record.h"
-#include "core/src/history/vocabulary_term.h"
 #include "core/src/orchestration/overlay_state.h"
 #include "core/src/orchestration/recorder_state.h"
 #include "core/src/orchestration/scene_selection.h"
@@ -143,8 +142,7 @@ VoiceInputStartContext DefaultVoiceInputSession::contextFor(
   context.polishLevel = facts.polishLevel;
   context.processingMode = choices.processingMode;
   context.recognition.provider = choices.provider;
-  for (const VocabularyTerm& term : facts.vocabulary.get())
-    context.recognition.hotWords << term.term;
+  context.recognition.hotWords = facts.keyTerms;
   context.protectedTerms = facts.protectedTerms;
   return context;
 }
@@ -168,10 +166,18 @@ QCoro::Task<SpeechTextEnvelope> DefaultVoiceInputSession::transcribeRecording(
   }
   if (alive.expired() || !recognised.hasUsableText())
     co_return recognised;
-  applyContext(parts_.finalOptimizer, context);
-  const FinalTextPolishOutcome polished =
-      co_await polishFinalText(parts_.finalOptimizer, parts_.scheduler, recognised);
+  const FinalTextPolishOutcome polished = co_await polishWith(context, recognised);
   co_return polished.envelope;
+}
+
+QCoro::Task<FinalTextPolishOutcome> DefaultVoiceInputSession::polishWith(
+    VoiceInputStartContext context, SpeechTextEnvelope recognised) {
+  // The final optimizer is shared by every run (a dictation and the retries of failed ones) and
+  // the coordinator re-aims it when the scene changes. A call takes the context in force when
+  // it is made, so this run's own context is applied right before it, with no wait between.
+  applyContext(parts_.finalOptimizer, context);
+  co_return co_await polishFinalText(parts_.finalOptimizer, parts_.scheduler,
+                                     std::move(recognised));
 }
 
 QCoro::Task<SpeechTextEnvelope> DefaultVoiceInputSession::recogniseFile(
@@ -515,7 +521,6 @@ QCoro::Task<void> DefaultVoiceInputSession::process(quint64 generation,
   QString failureText;
   auto stillProcessing = [&] { return !alive.expired() && processingGeneration_ == generation; };
   try {
-    applyContext(parts_.finalOptimizer, context);
     t.t1 = parts_.clock.monotonic();
     recognisedEnvelope = co_await recognise(run, result, context, token);
     if (alive.expired())
@@ -535,8 +540,7 @@ QCoro::Task<void> DefaultVoiceInputSession::process(quint64 generation,
       } else {
         host_.showOverlay(OverlayDraft{voiceInputDraftText(recognisedEnvelope), kMode});
         t.t3 = parts_.clock.monotonic();
-        const FinalTextPolishOutcome polished =
-            co_await polishFinalText(parts_.finalOptimizer, parts_.scheduler, recognisedEnvelope);
+        const FinalTextPolishOutcome polished = co_await polishWith(context, recognisedEnvelope);
         if (alive.expired())
           co_return;
         if (!stillProcessing()) {

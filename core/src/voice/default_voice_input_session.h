@@ -120,6 +120,9 @@ class DefaultVoiceInputSession final : public VoiceInputSession {
   // The context of a dictation started now with these facts (the settings' current choices).
   VoiceInputStartContext contextFor(const RecordingStartFacts& facts) const;
   void applyContext(TextOptimizationClient& optimizer, const VoiceInputStartContext& context);
+  // The final polish of one run's text, with that run's context.
+  QCoro::Task<FinalTextPolishOutcome> polishWith(VoiceInputStartContext context,
+                                                 SpeechTextEnvelope recognised);
   // Recognises a whole recording: the cloud's batch upload or the on-device recogniser.
   QCoro::Task<SpeechTextEnvelope> recogniseFile(QString path, VoiceInputStartContext context,
                                                 CancellationToken token);

@@ -70,6 +70,10 @@ class SessionFixture : public ::testing::Test {
       if (manager)
         manager->handleUnauthorized(refused);
     });
+    client.setOnServiceReached([this] {
+      if (manager)
+        manager->handleServiceReached();
+    });
     QObject::connect(manager.get(), &SessionManager::stateChanged,
                      [this](const SessionState& state) { published.append(state); });
     service.respondJson("POST", kChallengesPath, 200,

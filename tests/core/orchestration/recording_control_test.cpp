@@ -247,7 +247,8 @@ TEST_F(RecordingControlTest, DictationStartHandsTheFreshSceneAndTheStatesChoices
   EXPECT_NE(facts.scenes, before);  // read after the foreground refresh
   EXPECT_EQ(facts.scenes, fakes.scenes->current);
   EXPECT_EQ(facts.polishLevel, VoiceInputPolishLevel::medium);
-  EXPECT_EQ(facts.vocabulary, fakes.vocabulary);
+  EXPECT_EQ(facts.keyTerms, (QStringList{QStringLiteral("Orvane"), QStringLiteral("Kubernetes"),
+                                         QStringLiteral("Zhang Wei")}));
   EXPECT_EQ(facts.protectedTerms,
             (QStringList{QStringLiteral("Orvane"), QStringLiteral("Kubernetes"),
                          QStringLiteral("Zhang Wei")}));

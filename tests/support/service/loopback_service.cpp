@@ -21,6 +21,7 @@ QString routeKey(const QByteArray& method, const QString& path) {
 LoopbackService::LoopbackService() {
   const bool listening = server_.listen(QHostAddress::LocalHost, 0);
   EXPECT_TRUE(listening) << server_.errorString().toStdString();
+  port_ = server_.serverPort();
   QObject::connect(&server_, &QTcpServer::newConnection, &server_, [this] {
     while (QTcpSocket* socket = server_.nextPendingConnection()) {
       ++connectionCount_;
@@ -33,6 +34,10 @@ LoopbackService::~LoopbackService() {
   server_.close();
   peers_.clear();
   connections_.clear();
+}
+
+bool LoopbackService::listenAgain() {
+  return server_.isListening() || server_.listen(QHostAddress::LocalHost, port_);
 }
 
 QUrl LoopbackService::baseUrl() const {

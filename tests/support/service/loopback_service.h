@@ -36,10 +36,15 @@ class LoopbackService {
   LoopbackService& operator=(const LoopbackService&) = delete;
   ~LoopbackService();
 
-  quint16 port() const { return server_.serverPort(); }
+  quint16 port() const { return port_; }
   // "http://127.0.0.1:<port>".
   QUrl baseUrl() const;
   QUrl url(const QString& path) const;
+
+  // A service that is down: new connections to its port are refused until listenAgain(), which
+  // listens on the same port (false when that failed). Connections already open stay.
+  void stopListening() { server_.close(); }
+  bool listenAgain();
 
   // Every request for `method` and `path` (no query) goes to `handler` once complete. A later
   // script for the same method and path replaces the earlier one.
@@ -112,6 +117,7 @@ class LoopbackService {
   void onWebSocketConnected();
 
   QTcpServer server_;
+  quint16 port_ = 0;
   QHash<QString, Route> routes_;  // "<METHOD> <path>"
   QList<RecordedRequest> requests_;
   bool keepRequests_ = true;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <nlohmann/json.hpp>
 
 #include "core/src/agent/agent_answer_controller.h"
 #include "core/src/api/api_client.h"
@@ -13,8 +14,10 @@
 #include "core/src/diagnostics/voice_input_latency_diagnostics.h"
 #include "core/src/history/history_store.h"
 #include "core/src/orchestration/default_scene_detector.h"
+#include "core/src/orchestration/overlay_controller.h"
 #include "core/src/settings/memory_settings_store.h"
 #include "core/src/text/text_optimization_client.h"
+#include "core/src/util/yield_to_event_loop.h"
 #include "tests/support/fake_app_paths.h"
 #include "tests/support/fake_audio_capture.h"
 #include "tests/support/fake_audio_capture_session.h"
@@ -90,6 +93,20 @@ class BusinessGraphTest : public ::testing::Test {
   }
 
   OrvaneCoordinator& coordinator() { return graph->coordinator(); }
+
+  // Two seconds of the speech fixture between two presses of `toggle` (a recording's start
+  // and stop); the microphone's session.
+  std::shared_ptr<FakeAudioCaptureSession> speakBetween(
+      const std::function<QCoro::Task<void>()>& toggle) {
+    runTask(toggle());
+    std::shared_ptr<FakeAudioCaptureSession> mic = capture.dictation.lastSession();
+    if (!mic)
+      return nullptr;
+    EXPECT_TRUE(QFile::copy(zephSpeechWav(), mic->path()));
+    mic->elapsedValue = 2s;
+    runTask(toggle());
+    return mic;
+  }
 
   // The records as written to "history.json".
   QList<HistoryRecord> storedHistory() const {
@@ -184,6 +201,93 @@ TEST_F(BusinessGraphTest, ADictationAndAMeetingReachTheHistoryFile) {
   EXPECT_EQ(stored[1].audioFilePath, mic->path());
   EXPECT_EQ(requestsTo(kTranscriptions), 1);
   EXPECT_EQ(requestsTo(kJobs), 1);
+}
+
+// The "hotwords" field of a recognition upload, as the service reads it.
+QStringList hotwordsOf(const RecordedRequest& upload) {
+  const QByteArray field = "name=\"hotwords\"\r\n\r\n";
+  const qsizetype start = upload.body.indexOf(field);
+  if (start < 0)
+    return {QStringLiteral("<no hotwords field>")};
+  const qsizetype from = start + field.size();
+  const QByteArray value = upload.body.mid(from, upload.body.indexOf("\r\n", from) - from);
+  QStringList words;
+  for (const auto& word : nlohmann::json::parse(value.toStdString()))
+    words << QString::fromStdString(word.get<std::string>());
+  return words;
+}
+
+// The retry of a failed dictation, asked for until the coordinator takes it: the failed run
+// ends a few passes of the event loop after its record is kept, and a retry is refused while a
+// run is under way.
+QCoro::Task<bool> retryOnceTheRunEnded(OrvaneCoordinator& coordinator, QString id) {
+  constexpr int kPasses = 1000;
+  for (int pass = 0; pass < kPasses; ++pass) {
+    if (co_await coordinator.records().retryDictationTranscription(id))
+      co_return true;
+    co_await yieldToEventLoop();
+  }
+  co_return false;
+}
+
+TEST_F(BusinessGraphTest, ADictationARetryAndACaptureSendTheTenNewestTermsCut) {
+  service.respondJson("GET", kCapabilities, 200,
+                      R"({"release":"r1","capabilities":[{"id":"voice_transcription",
+                          "status":"available","constraints":{"hotwords":true,
+                          "streaming":false}}]})");
+  service.respondJson("POST", kTranscriptions, 500, R"({"error": {"code": "internal_error"}})");
+  service.respondJson("POST", kPolish, 200, R"({"polished_text": "Hello, world."})");
+  runTask(coordinator().start());
+  // Thirteen terms, one a second, the oldest first; the twelfth has 48 characters.
+  const QString longTerm = QStringLiteral("Interdisciplinary Computational Linguistics Labs");
+  ASSERT_EQ(longTerm.size(), 48);
+  QStringList added;
+  for (int i = 1; i <= 13; ++i) {
+    added << (i == 12 ? longTerm : QStringLiteral("term%1").arg(i));
+    runTask(coordinator().records().addVocabulary(added.last()));
+    clock.advance(1s);
+  }
+  QStringList newestTen;
+  for (qsizetype i = added.size() - 1; i >= 3; --i)
+    newestTen << added[i].left(30);
+  const auto uploads = [&] { return service.requestsTo(kTranscriptions); };
+
+  // A dictation whose recognition fails is kept ...
+  const auto mic =
+      speakBetween([&] { return coordinator().recording().toggleSingleSpeakerRecording(); });
+  ASSERT_NE(mic, nullptr);
+  scheduler.advance(350ms);
+  runTask(waitUntil([&] {
+    const QList<HistoryRecord> stored = storedHistory();
+    return stored.size() == 1 &&
+           stored[0].meetingTranscriptionStatus == MeetingTranscriptionStatus::failed;
+  }));
+  ASSERT_EQ(uploads().size(), 1);
+
+  // ... and transcribed again from the history.
+  service.respondJson("POST", kTranscriptions, 200,
+                      R"({"client_request_id": "c1", "transcript": "hello world", "usage":
+                          {"provider": "p", "model": "m", "operation": "asr",
+                          "billed_unit_type": "second", "billed_units": 2}})");
+  ASSERT_TRUE(runTask(retryOnceTheRunEnded(coordinator(), storedHistory()[0].id)));
+  runTask(waitUntil([&] {
+    return storedHistory()[0].meetingTranscriptionStatus == MeetingTranscriptionStatus::completed;
+  }));
+  ASSERT_EQ(uploads().size(), 2);
+
+  // A quick capture, once the failed dictation's overlay went by itself.
+  scheduler.advance(OverlayController::kAutoHideDelay);
+  runTask(waitUntil([&] {
+    const RecorderState& recorder = coordinator().state()->recorderState;
+    return std::holds_alternative<RecorderIdle>(recorder) ||
+           std::holds_alternative<RecorderFailed>(recorder);
+  }));
+  const auto note = speakBetween([&] { return coordinator().recording().toggleQuickCapture(); });
+  ASSERT_NE(note, mic);
+  runTask(waitUntil([&] { return uploads().size() == 3; }));
+
+  for (const RecordedRequest& upload : uploads())
+    EXPECT_EQ(hotwordsOf(upload), newestTen);
 }
 
 TEST_F(BusinessGraphTest, APolishLevelChangeReachesTheFirstOptimiserOnly) {

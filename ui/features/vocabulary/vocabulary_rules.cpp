@@ -42,9 +42,7 @@ bool canAdd(const QList<VocabularyTerm>& terms, const QString& draft) {
 }
 
 qsizetype activeKeytermCount(const QList<VocabularyTerm>& terms) {
-  return meeting_keyterm_limits::keytermsFrom(terms, &VocabularyTerm::term,
-                                              &VocabularyTerm::createdAt)
-      .size();
+  return meeting_keyterm_limits::vocabularyKeyterms(terms).size();
 }
 
 HotwordActivationState activationStateFor(qsizetype activeCount) {

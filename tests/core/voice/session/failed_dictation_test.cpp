@@ -3,7 +3,6 @@
 // and a cancel still leave nothing.
 #include "tests/core/voice/session/dictation_fixture.h"
 
-#include "core/src/history/vocabulary_term.h"
 #include "core/src/ports/speech_recognition_exception.h"
 #include "core/src/voice/voice_input_texts.h"
 #include "tests/support/failure_of.h"
@@ -125,8 +124,7 @@ TEST_F(DictationTest, AKeptRecordingIsTranscribedAgainThroughTheCloud) {
                       "billed_unit_type": "second", "billed_units": 2}})");
   service.respondJson("POST", kPolishPath, 200, polishAnswer("Hello, world."));
   RecordingStartFacts facts = writingFacts();
-  facts.vocabulary =
-      SharedList<VocabularyTerm>::of({VocabularyTerm(QStringLiteral("Orvane"), clock.now())});
+  facts.keyTerms = QStringList{QStringLiteral("Orvane")};
 
   const SpeechTextEnvelope again = runTask(session->transcribeRecording(mic->path(), facts));
 
@@ -167,6 +165,44 @@ TEST_F(DictationTest, ASecondFailureIsReportedToTheCaller) {
   EXPECT_EQ(describeVoiceInputError(*failure),
             LocalizedMessage::keyed(QStringLiteral("errorLocalRecognitionUnavailable")));
   EXPECT_TRUE(QFileInfo::exists(path));
+}
+
+// The final optimizer is shared: a retry in the writing scene that ends while a dictation into
+// a terminal is being recognised must not make that dictation's text polished as prose.
+TEST_F(DictationTest, ARetryLeavesTheFinalPolishOfADictationMeanwhileInItsOwnScene) {
+  const QByteArray transcript = R"({"client_request_id": "c1", "transcript": "list the files",
+      "usage": {"provider": "p", "model": "m", "operation": "asr",
+      "billed_unit_type": "second", "billed_units": 2}})";
+  service.respondJson("GET", kCapabilitiesPath, 200, kBatch);
+  service.hold("POST", kTranscriptionsPath);
+  service.respondJson("POST", kPolishPath, 200, polishAnswer("ls"));
+  const QString kept = QDir(paths.recordingsDir()).filePath(QStringLiteral("kept.wav"));
+  ASSERT_TRUE(QDir().mkpath(paths.recordingsDir()));
+  ASSERT_TRUE(QFile::copy(test::zephSpeechWav(), kept));
+  RecordingStartFacts terminal = writingFacts();
+  const LumethScene shell = SceneCatalog::scene(QStringLiteral("terminal"));
+  terminal.scenes = Shared<SceneSelection>::of(SceneSelection{shell, shell, {}});
+
+  // The retry's recognition and then the dictation's wait at the service.
+  QCoro::Task<SpeechTextEnvelope> retry = session->transcribeRecording(kept, writingFacts());
+  const auto retryUpload = runTask(service.takeHeld());
+  record(2s, terminal);
+  session->stop();
+  scheduler.advance(350ms);
+  const auto dictationUpload = runTask(service.takeHeld());
+
+  retryUpload->respondJson(200, transcript);
+  runTask(std::move(retry));
+  dictationUpload->respondJson(200, transcript);
+  runTask(session->runFinished());
+
+  const QList<test::RecordedRequest> polished = service.requestsTo(kPolishPath);
+  ASSERT_EQ(polished.size(), 2);
+  const auto sceneOf = [](const test::RecordedRequest& request) {
+    return nlohmann::json::parse(request.body.toStdString()).value("scene_id", "");
+  };
+  EXPECT_EQ(sceneOf(polished[0]), "writing");   // the retry's
+  EXPECT_EQ(sceneOf(polished[1]), "terminal");  // the dictation's
 }
 
 }  // namespace

@@ -1,0 +1,162 @@
+// Restoring the stored session at start when the service cannot be reached yet, as when the
+// program starts before the network is up.
+#include "core/src/api/capabilities_response.h"
+#include "tests/core/auth/session_fixture.h"
+#include "tests/support/captured_log.h"
+
+namespace orvane::test {
+namespace {
+
+using namespace std::chrono_literals;
+
+const QString kCapabilitiesPath = QStringLiteral("/api/client/v1/capabilities");
+
+class SessionRestoreTest : public SessionFixture {
+ protected:
+  SessionRestoreTest() {
+    store.values.insert(keychain_items::kRefreshToken, QStringLiteral("ref-0"));
+    store.values.insert(keychain_items::kDeviceCredential, QStringLiteral("dev-0"));
+  }
+
+  // Attempts to refresh begun so far: each reads the stored refresh token first, at once.
+  qsizetype refreshAttempts() const {
+    return store.reads.count(QString(keychain_items::kRefreshToken));
+  }
+  // Waits until `count` failed attempts have planned the next one.
+  void waitForPlannedRetries(qsizetype count) {
+    waitFor([&] {
+      return captured.lines().filter(QStringLiteral("session restore tried again in")).size() ==
+             count;
+    });
+  }
+
+  void expectStoredSessionKept() {
+    EXPECT_FALSE(manager->isSignedIn());
+    EXPECT_FALSE(manager->state().sessionExpired);
+    EXPECT_EQ(store.values.value(keychain_items::kRefreshToken), QStringLiteral("ref-0"));
+    EXPECT_EQ(store.values.value(keychain_items::kDeviceCredential), QStringLiteral("dev-0"));
+    EXPECT_TRUE(store.removals.isEmpty());
+  }
+
+  CapturedLog captured{LogLevel::info};
+};
+
+TEST_F(SessionRestoreTest, AServiceDownAtStartIsTriedAgainAndTheStoredSessionSignsIn) {
+  service.stopListening();
+  runTask(manager->restoreIfPossible());
+  expectStoredSessionKept();
+
+  ASSERT_TRUE(service.listenAgain());
+  const qsizetype attempts = refreshAttempts();
+  scheduler.advance(SessionManager::kFirstRestoreRetry - 1ms);
+  EXPECT_EQ(refreshAttempts(), attempts);
+  scheduler.advance(1ms);
+  EXPECT_EQ(refreshAttempts(), attempts + 1);
+  waitFor([&] { return manager->state().consentLoaded; });
+
+  EXPECT_TRUE(manager->isSignedIn());
+  EXPECT_EQ(bodyOf(requestsTo(kRefreshPath).last())["refresh_token"], "ref-0");
+  EXPECT_EQ(store.values.value(keychain_items::kRefreshToken), QStringLiteral("ref-2"));
+  EXPECT_EQ(requestCount("POST", kChallengesPath), 0);  // no new code
+  // Signed in, nothing is tried any more.
+  scheduler.advance(SessionManager::kLongestRestoreRetry);
+  EXPECT_EQ(refreshAttempts(), attempts + 1);
+}
+
+TEST_F(SessionRestoreTest, AnyAnswerOfTheServiceRestoresAtOnce) {
+  service.stopListening();
+  runTask(manager->restoreIfPossible());
+  ASSERT_TRUE(service.listenAgain());
+  service.respondJson("GET", kCapabilitiesPath, 200, R"({"release": "r1", "capabilities": []})");
+
+  // A dictation's call with the device credential, long before the next planned attempt.
+  runTask(client.request(QStringLiteral("GET"), QStringLiteral("api/client/v1/capabilities"),
+                         ApiAuth::device(QStringLiteral("dev-0")),
+                         &CapabilitiesResponse::fromJson));
+  waitFor([&] { return manager->isSignedIn(); });
+
+  EXPECT_EQ(bodyOf(requestsTo(kRefreshPath).last())["refresh_token"], "ref-0");
+  EXPECT_EQ(requestCount("POST", kRefreshPath), 1);
+  // The planned attempt went with it.
+  const qsizetype attempts = refreshAttempts();
+  scheduler.advance(SessionManager::kLongestRestoreRetry);
+  EXPECT_EQ(refreshAttempts(), attempts);
+}
+
+TEST_F(SessionRestoreTest, TheWaitsDoubleUpToTheLongest) {
+  service.respondJson("POST", kRefreshPath, 503, errorJson("unavailable"));
+  runTask(manager->restoreIfPossible());
+  qsizetype planned = 1;
+  for (const Millis wait : {5s, 10s, 20s, 40s, 80s, 160s, 300s, 300s}) {
+    const qsizetype attempts = refreshAttempts();
+    scheduler.advance(wait - 1ms);
+    EXPECT_EQ(refreshAttempts(), attempts) << wait.count();
+    scheduler.advance(1ms);
+    EXPECT_EQ(refreshAttempts(), attempts + 1) << wait.count();
+    waitForPlannedRetries(++planned);
+  }
+  expectStoredSessionKept();
+
+  service.respondJson("POST", kRefreshPath, 200, sessionJson("acc-2", "ref-2"));
+  scheduler.advance(SessionManager::kLongestRestoreRetry);
+  waitFor([&] { return manager->isSignedIn(); });
+}
+
+struct RestoreFailure {
+  const char* name;
+  int status;
+  const char* code;
+  bool triedAgain;  // the service could not answer for now
+  bool expired;     // the service refused the stored session
+};
+
+void PrintTo(const RestoreFailure& row, std::ostream* out) {
+  *out << row.name;
+}
+
+class RestoreFailureTest : public SessionRestoreTest,
+                           public ::testing::WithParamInterface<RestoreFailure> {};
+
+TEST_P(RestoreFailureTest, OnlyAServiceThatCouldNotAnswerIsAskedAgain) {
+  const RestoreFailure& row = GetParam();
+  service.respondJson("POST", kRefreshPath, row.status, errorJson(row.code));
+  runTask(manager->restoreIfPossible());
+  EXPECT_EQ(manager->state().sessionExpired, row.expired);
+  EXPECT_EQ(store.values.contains(keychain_items::kRefreshToken), !row.expired);
+
+  service.respondJson("POST", kRefreshPath, 200, sessionJson("acc-2", "ref-2"));
+  const qsizetype attempts = refreshAttempts();
+  scheduler.advance(SessionManager::kFirstRestoreRetry);
+  EXPECT_EQ(refreshAttempts(), attempts + (row.triedAgain ? 1 : 0));
+  if (row.triedAgain)
+    waitFor([&] { return manager->isSignedIn(); });
+  else
+    EXPECT_FALSE(manager->isSignedIn());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, RestoreFailureTest,
+    ::testing::Values(RestoreFailure{"unavailable", 503, "unavailable", true, false},
+                      RestoreFailure{"too_many_requests", 429, "rate_limited", true, false},
+                      RestoreFailure{"refused", 401, "session_revoked", false, true},
+                      RestoreFailure{"suspended", 403, "user_suspended", false, true},
+                      RestoreFailure{"forbidden", 403, "reauthentication_required", false, false},
+                      RestoreFailure{"bad_request", 400, "invalid_request", false, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SessionRestoreTest, ASignOutWhileTheServiceIsDownEndsTheWait) {
+  service.stopListening();
+  runTask(manager->restoreIfPossible());
+  runTask(manager->signOut());
+  EXPECT_TRUE(manager->state().logoutUnconfirmed);
+  ASSERT_TRUE(service.listenAgain());
+
+  const qsizetype attempts = refreshAttempts();
+  scheduler.advance(SessionManager::kLongestRestoreRetry);
+  EXPECT_EQ(refreshAttempts(), attempts);
+  EXPECT_FALSE(manager->isSignedIn());
+  EXPECT_TRUE(service.requests().isEmpty());
+}
+
+}  // namespace
+}  // namespace orvane::test
