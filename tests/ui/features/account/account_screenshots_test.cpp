@@ -154,8 +154,8 @@ TEST_F(AccountScreenshots, DeviceNotRegistered) {
         signInRealistically(shell);
         SessionState state = shell.app.account.current;
         state.device.reset();
-        state.deviceRegistrationError = LocalizedMessage::literal(
-            QStringLiteral("platform must be one of macos, windows, ios, android"));
+        state.deviceRegistrationError =
+            LocalizedMessage::keyed(QStringLiteral("failureDeviceRegistrationRefused"));
         shell.app.account.publish(state);
         return mainWindowAtAccount(shot.theme, shell);
       });
