@@ -231,6 +231,8 @@ INSTANTIATE_TEST_SUITE_P(
                  OverlayMode::inserted, true},
         TextCase{"failed_device_not_registered",
                  [] { return failed("failureDeviceNotRegistered"); }, OverlayMode::failed},
+        TextCase{"failed_keyring_unavailable", [] { return failed("failureKeyringUnavailable"); },
+                 OverlayMode::failed},
         TextCase{"failed_cloud_recognition", [] { return failed("errorCloudRecognitionFailed"); },
                  OverlayMode::failed},
         TextCase{"failed_service_unavailable", [] { return failed("errorInternal"); },
