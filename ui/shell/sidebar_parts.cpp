@@ -272,11 +272,14 @@ SidebarAccountRow::SidebarAccountRow(const Theme& theme, QWidget* parent)
 }
 
 void SidebarAccountRow::setAccount(bool signedIn, const std::optional<QString>& displayName,
-                                   const QString& accountLabel, bool selected) {
-  const QString name =
-      signedIn ? trimWhitespaceAndNewlines(displayName.value_or(QString())) : accountLabel;
-  const QString initial =
-      signedIn && !name.isEmpty() ? Graphemes::take(name, 1).toUpper() : QString();
+                                   const QString& identity, const QString& accountLabel,
+                                   bool selected) {
+  const QString nickname =
+      signedIn ? trimWhitespaceAndNewlines(displayName.value_or(QString())) : QString();
+  // Without a nickname the row still says whose account it is; the avatar keeps its symbol, as a
+  // phone number or an address has no initial to show.
+  const QString name = !signedIn ? accountLabel : !nickname.isEmpty() ? nickname : identity;
+  const QString initial = nickname.isEmpty() ? QString() : Graphemes::take(nickname, 1).toUpper();
   if (name == nickname_ && initial == initial_ && selected == selected_ && !semantic_.isEmpty())
     return;
   nickname_ = name;

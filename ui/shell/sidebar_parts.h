@@ -127,11 +127,13 @@ class SidebarAccountRow : public HoverPressable {
 
   SidebarAccountRow(const Theme& theme, QWidget* parent = nullptr);
 
-  // `accountLabel` is the text of "navAccount".
-  void setAccount(bool signedIn, const std::optional<QString>& displayName,
+  // `accountLabel` is the text of "navAccount"; `identity` names a signed-in account whose
+  // profile has no nickname (the masked phone number or the e-mail address).
+  void setAccount(bool signedIn, const std::optional<QString>& displayName, const QString& identity,
                   const QString& accountLabel, bool selected);
   void setAvatar(const QImage& avatar);
 
+  // The name shown beside the avatar.
   const QString& nickname() const { return nickname_; }
   // The letter on the avatar; empty when the symbol or the image shows.
   const QString& initial() const { return initial_; }

@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 
 #include "core/src/settings/nav_section_info.h"
+#include "ui/features/account/login_methods_rules.h"
 #include "ui/kit/state/account_model.h"
 #include "ui/kit/state/app_context.h"
 #include "ui/kit/state/appearance_model.h"
@@ -161,6 +162,7 @@ void SidebarView::refresh() {
   const SessionState& session = context_.account().state();
   account_->setAccount(
       session.isSignedIn(), session.user ? session.user->displayName : std::optional<QString>(),
+      session.user ? accountIdentity(*session.user) : QString(),
       l10n.string(QStringLiteral("navAccount")), state.activeSection == NavSection::account);
   themeButton_->setLabel(l10n.string(context_.appearance().isDark()
                                          ? QStringLiteral("sidebarThemeToggleToLight")

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/src/api/api_client.h"
+#include "core/src/api/api_error_codes.h"
 #include "core/src/api/api_exception.h"
 #include "core/src/api/api_localized_exception.h"
 #include "core/src/api/transport_error.h"
@@ -62,16 +63,22 @@ bool leftServiceUnasked(const std::exception_ptr& failure) {
   }
 }
 
-// What the account page and the home banner say after "could not be registered": the reason
-// the service gave for a refusal, else the sentence of the failure's kind.
+// What the account page and the home banner say after "could not be registered", in the
+// interface's language: the sentence of the failure's kind. The service's own words name the
+// fields and values of its records and are in English whatever the interface's language; they
+// reach the log (registrationFailed), never the screen. A refusal the request layer has no
+// sentence of its own for (a request it found invalid, a code this version does not know) is
+// told as the device's own.
 LocalizedMessage registrationFailureReason(const std::exception_ptr& failure) {
   try {
     std::rethrow_exception(failure);
   } catch (const ApiException& error) {
-    const QString reason = error.messageText().trimmed();
-    if (error.kind() == ApiErrorKind::http && error.code() != QLatin1String("internal_error") &&
-        !reason.isEmpty())
-      return LocalizedMessage::literal(reason);
+    if (error.kind() == ApiErrorKind::http) {
+      const QString key =
+          apiErrorArbKeyForCode(error.code().value_or(QStringLiteral("internal_error")));
+      if (key == QLatin1String("errorInvalidRequest") || key == QLatin1String("errorRequestFailed"))
+        return LocalizedMessage::keyed(QStringLiteral("failureDeviceRegistrationRefused"));
+    }
   } catch (...) {
   }
   return failureMessage(failure);
@@ -152,7 +159,8 @@ void SessionManager::resetDeviceRetry() {
 }
 
 void SessionManager::registrationFailed(const std::exception_ptr& failure) {
-  log_.info(QStringLiteral("device registration failed: ") + describeFailure(failure));
+  // The service's own words, which the screens leave out, are read here.
+  log_.warning(QStringLiteral("device registration failed: ") + describeFailure(failure));
   state_.deviceRegistrationError = registrationFailureReason(failure);
   deviceRefused_ = !leftServiceUnasked(failure);
   const Millis wait = std::min(kLongestDeviceRetry,

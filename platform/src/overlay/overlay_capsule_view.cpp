@@ -183,11 +183,24 @@ bool OverlayCapsuleView::expanded() const {
   return model_.state().showsExpandedContent();
 }
 
-QSizeF OverlayCapsuleView::canvasSize() const {
+const OverlayCapsuleView::Measured& OverlayCapsuleView::measured() const {
   const OverlayVisualState& s = model_.state();
+  const OverlayCapsuleMetrics& m = model_.tokens().metrics;
   const std::optional<QString>& open = model_.expandedSourceAnswerId();
   const bool sourcesExpanded = s.answer && open && *open == s.answer->id;
-  return layout_.contentSize(s, model_.tokens().metrics, sourcesExpanded);
+  // Painted many times a second while a spinner turns or the levels move: the texts are
+  // measured and broken into lines once per state.
+  if (!measured_ || measured_->state != s || measured_->metrics != m ||
+      measured_->sourcesExpanded != sourcesExpanded) {
+    measured_ = Measured{s, m, sourcesExpanded, layout_.contentSize(s, m, sourcesExpanded),
+                         OverlayCapsuleLayout::hasTextBlock(s) ? layout_.textLines(s, m)
+                                                               : OverlayCapsuleLayout::TextLines{}};
+  }
+  return *measured_;
+}
+
+QSizeF OverlayCapsuleView::canvasSize() const {
+  return measured().canvas;
 }
 
 QSizeF OverlayCapsuleView::panelSize() const {
@@ -370,18 +383,8 @@ OverlayCapsuleView::Row OverlayCapsuleView::row() const {
   return row;
 }
 
-double OverlayCapsuleView::textBlockHeight() const {
-  const OverlayVisualState& s = model_.state();
-  const OverlayCapsuleTokens& t = model_.tokens();
-  double height = lineHeight(t.overlayTitleFont());
-  if (!s.subtitle.isEmpty())
-    height += t.metrics.layout.activeTextSpacing + lineHeight(t.overlaySubtitleFont());
-  return height;
-}
-
 double OverlayCapsuleView::textBlockWidth(double available) const {
-  return std::max(0.0,
-                  std::min(layout_.textWidth(model_.state(), model_.tokens().metrics), available));
+  return std::max(0.0, std::min(measured().lines.width, available));
 }
 
 void OverlayCapsuleView::layoutChildren() {
@@ -520,10 +523,8 @@ void OverlayCapsuleView::paintContent(QPainter& painter, const Row& r) const {
       paintMeetingRow(painter, r.content, true);
       return;
     case Mode::inserted:
-      paintStack(painter, r.content, false);
-      return;
     case Mode::failed:
-      paintStack(painter, r.content, true);
+      paintStack(painter, r.content);
       return;
     case Mode::answer:
       return;
@@ -559,45 +560,38 @@ void OverlayCapsuleView::paintMeetingRow(QPainter& painter, const QRectF& area, 
 }
 
 void OverlayCapsuleView::paintTextBlock(QPainter& painter, const QRectF& area) const {
-  const OverlayVisualState& s = model_.state();
-  const OverlayCapsuleTokens& t = model_.tokens();
-  const double titleH = lineHeight(t.overlayTitleFont());
-  double y = area.center().y() - textBlockHeight() / 2;
-  drawLine(painter, QRectF(area.left(), y, area.width(), titleH), s.title, t.overlayTitleFont(),
-           t.palette.text);
-  if (s.subtitle.isEmpty())
-    return;
-  y += titleH + t.metrics.layout.activeTextSpacing;
-  drawLine(painter, QRectF(area.left(), y, area.width(), lineHeight(t.overlaySubtitleFont())),
-           s.subtitle, t.overlaySubtitleFont(), t.palette.text2);
+  paintTextLines(painter, area.left(), area.center().y() - measured().lines.height / 2);
 }
 
-void OverlayCapsuleView::paintStack(QPainter& painter, const QRectF& area, bool wrapTitle) const {
-  const OverlayVisualState& s = model_.state();
+void OverlayCapsuleView::paintStack(QPainter& painter, const QRectF& area) const {
+  // A block taller than the capsule's content starts at its top.
+  paintTextLines(painter, area.left(),
+                 std::max(area.top(), area.center().y() - measured().lines.height / 2));
+}
+
+// The lines were broken to fit the text block's room, the last one of a text that goes on
+// already ending in its ellipsis: each is drawn as it is.
+void OverlayCapsuleView::paintTextLines(QPainter& painter, double left, double top) const {
+  const OverlayCapsuleLayout::TextLines& lines = measured().lines;
   const OverlayCapsuleTokens& t = model_.tokens();
-  const QFont title = t.overlayTitleFont();
-  const QFont subtitle = t.overlaySubtitleFont();
-  const double subtitleH = s.subtitle.isEmpty() ? 0 : lineHeight(subtitle);
-  const double spacing = s.subtitle.isEmpty() ? 0 : t.metrics.layout.compactTextSpacing;
-  double titleH = lineHeight(title);
-  if (wrapTitle) {
-    titleH = std::ceil(QFontMetricsF(title)
-                           .boundingRect(QRectF(0, 0, area.width(), 1e6), Qt::TextWordWrap, s.title)
-                           .height());
-  }
-  // The wrapped title may be taller than the capsule; it starts at the top then.
-  const double y = std::max(area.top(), area.center().y() - (titleH + spacing + subtitleH) / 2);
-  if (wrapTitle) {
-    painter.setFont(title);
-    painter.setPen(t.palette.text);
-    painter.drawText(QRectF(area.left(), y, area.width(), titleH),
-                     Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, s.title);
-  } else {
-    drawLine(painter, QRectF(area.left(), y, area.width(), titleH), s.title, title, t.palette.text);
-  }
-  if (!s.subtitle.isEmpty())
-    drawLine(painter, QRectF(area.left(), y + titleH + spacing, area.width(), subtitleH),
-             s.subtitle, subtitle, t.palette.text2);
+  const auto draw = [&](const QStringList& texts, double pitch, const QFont& font,
+                        const QColor& color, double y) {
+    painter.setFont(font);
+    painter.setPen(color);
+    for (const QString& text : texts) {
+      painter.drawText(QRectF(left, y, lines.width + 1, pitch),
+                       Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine | Qt::TextDontClip,
+                       text);
+      y += pitch;
+    }
+    return y;
+  };
+  double y = draw(lines.title, lines.titleLineHeight, t.overlayTitleFont(), t.palette.text, top);
+  if (lines.title.isEmpty())
+    y += lines.titleLineHeight;
+  if (!lines.subtitle.isEmpty())
+    draw(lines.subtitle, lines.subtitleLineHeight, t.overlaySubtitleFont(), t.palette.text2,
+         y + lines.spacing);
 }
 
 void OverlayCapsuleView::paintMeetingDraft(QPainter& painter, const QRectF& area) const {

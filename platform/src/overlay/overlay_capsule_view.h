@@ -60,6 +60,9 @@ class OverlayCapsuleView final : public QWidget {
   QLabel* draftBody() const { return draftBody_; }
   OverlayAnswerCard* answerCard() const { return card_; }
 
+  // The text block's title and subtitle as drawn, line by line; empty where the state has none.
+  const OverlayCapsuleLayout::TextLines& textLines() const { return measured().lines; }
+
   // Whether the spinner's frames are ticking now.
   bool isSpinnerTicking() const { return spinnerTick_.isActive(); }
 
@@ -101,12 +104,22 @@ class OverlayCapsuleView final : public QWidget {
   void paintMeetingRow(QPainter& painter, const QRectF& area, bool paused) const;
   void paintLiveTranscript(QPainter& painter, const QRectF& area) const;
   void paintTextBlock(QPainter& painter, const QRectF& area) const;
-  void paintStack(QPainter& painter, const QRectF& area, bool wrapTitle) const;
+  void paintStack(QPainter& painter, const QRectF& area) const;
+  void paintTextLines(QPainter& painter, double left, double top) const;
   void paintMeetingDraft(QPainter& painter, const QRectF& area) const;
   void paintWaveform(QPainter& painter, const QRectF& slot, double opacity) const;
   void paintCompactWaveform(QPainter& painter, const QRectF& slot) const;
-  double textBlockHeight() const;
   double textBlockWidth(double available) const;
+
+  // The canvas and the text block's lines of the current state, measured once per state.
+  struct Measured {
+    OverlayVisualState state;
+    OverlayCapsuleMetrics metrics;
+    bool sourcesExpanded = false;
+    QSizeF canvas;
+    OverlayCapsuleLayout::TextLines lines;
+  };
+  const Measured& measured() const;
 
   OverlayViewModel& model_;
   Options options_;
@@ -116,6 +129,7 @@ class OverlayCapsuleView final : public QWidget {
   QLabel* draftBody_ = nullptr;
   OverlayAnswerCard* card_ = nullptr;
 
+  mutable std::optional<Measured> measured_;
   std::optional<QSizeF> reportedCanvas_;
   // The meeting draft body as tall as its two lines are drawn.
   double draftBodyHeight_ = 0;

@@ -37,4 +37,10 @@ OverlayTextMeasure fontTextMeasure() {
   };
 }
 
+OverlayLineHeight fontLineHeight() {
+  return [](double size, qint64 weight) -> double {
+    return std::ceil(QFontMetricsF(overlayFont(size, weight)).height());
+  };
+}
+
 }  // namespace orvane::platform

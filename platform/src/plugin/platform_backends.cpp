@@ -133,11 +133,14 @@ PlatformBackends defaultPlatformBackends() {
   backends.launch = [identifier] {
     return std::make_unique<ProcessLaunchState>(identifier, linuxLaunchReaders());
   };
-  backends.system = [bundle] {
+  backends.system = [bundle](NativePreferences& preferences) {
     SystemSources sources;
     sources.launchModifierHeld = [] { return process_launch::sampleShift(linuxLaunchReaders()); };
+    SystemActions actions;
+    // The preferences outlive the adapter: the plug-in's services own both.
+    actions.dialogLanguage = [&preferences] { return nativeDialogLanguage(preferences); };
     return std::make_unique<OrvaneSystemAdapter>(bundle.identifier(), bundle.information(),
-                                                 OrvaneFolderRoots::standard(), SystemActions{},
+                                                 OrvaneFolderRoots::standard(), std::move(actions),
                                                  std::move(sources));
   };
   backends.settings = [](NativePreferences& preferences) {

@@ -52,7 +52,8 @@ struct PlatformBackends {
   Factory<NativePreferences> preferences;
   Factory<HostBundle> bundle;
   Factory<LaunchState> launch;
-  Factory<SystemService> system;
+  // The save dialog speaks the interface language stored in the preferences.
+  Factory<SystemService, NativePreferences&> system;
   Factory<PermissionService, NativePreferences&> permissions;
   Factory<KeyLabels> keyLabels;
 

@@ -34,7 +34,7 @@ PluginServices::PluginServices(PlatformBackends backends, std::shared_ptr<Orvane
   preferences_ = make(backends_.preferences, "preferences");
   bundle_ = make(backends_.bundle, "bundle");
   launch_ = make(backends_.launch, "launch");
-  system_ = make(backends_.system, "system");
+  system_ = make(backends_.system, "system", *preferences_);
   permissions_ = make(backends_.permissions, "permissions", *preferences_);
   keyLabels_ = make(backends_.keyLabels, "keyLabels");
   // The application keeps the labels it was given: a new keyboard layout has it ask again.

@@ -6,6 +6,7 @@
 #include "core/src/auth/failure_message.h"
 #include "core/src/auth/service_device_platform.h"
 #include "tests/core/auth/session_fixture.h"
+#include "tests/support/captured_log.h"
 #include "tests/support/failure_of.h"
 
 namespace orvane::test {
@@ -61,8 +62,7 @@ TEST_F(DeviceRegistrationTest, ARefusalIsShownAndRetriedOnABackOffNotBeforeEvery
   SessionState state = manager->state();
   EXPECT_TRUE(state.isSignedIn());
   EXPECT_EQ(state.deviceRegistrationError,
-            LocalizedMessage::literal(
-                QStringLiteral("platform must be one of macos, windows, ios, android")));
+            LocalizedMessage::keyed(QStringLiteral("failureDeviceRegistrationRefused")));
 
   for (int call = 0; call < 20; ++call) {
     const auto failure = failureOf<ApiLocalizedException>(manager->validDeviceCredential());
@@ -87,6 +87,43 @@ TEST_F(DeviceRegistrationTest, ARefusalIsShownAndRetriedOnABackOffNotBeforeEvery
   EXPECT_EQ(runTask(manager->validDeviceCredential()), QStringLiteral("dev-2"));
   scheduler.advance(SessionManager::kLongestDeviceRetry);
   EXPECT_EQ(requestCount("POST", kDevicesPath), 4) << "no retry left armed";
+}
+
+// The screens say why in the interface's language; the service's own words, English whatever
+// the language, go to the log.
+TEST_F(DeviceRegistrationTest, ARefusalIsToldInOurWordsAndTheServicesWordsAreLogged) {
+  struct Case {
+    int status;
+    const char* code;
+    const char* key;
+  };
+  const Case cases[] = {
+      {400, "invalid_field", "failureDeviceRegistrationRefused"},
+      {400, "unknown_field", "failureDeviceRegistrationRefused"},
+      {422, "platform_unsupported", "failureDeviceRegistrationRefused"},
+      {429, "rate_limited", "errorRateLimited"},
+      {403, "account_locked", "errorAccountUnavailable"},
+      {500, "internal_error", "errorInternal"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.code);
+    const QString words = QStringLiteral("platform must be one of macos, windows (%1)")
+                              .arg(QString::fromLatin1(c.code));
+    service.respondJson("POST", kDevicesPath, c.status,
+                        QStringLiteral(R"({"error": {"code": "%1", "message": "%2"},
+                                          "request_id": "req-7"})")
+                            .arg(QString::fromLatin1(c.code), words)
+                            .toUtf8());
+    CapturedLog log;
+    if (manager->isSignedIn())
+      runTask(manager->retryDeviceRegistration());
+    else
+      signIn();
+    const std::optional<LocalizedMessage> shown = manager->state().deviceRegistrationError;
+    ASSERT_TRUE(shown.has_value());
+    EXPECT_EQ(*shown, LocalizedMessage::keyed(QString::fromLatin1(c.key)));
+    EXPECT_TRUE(log.lines().join(u'\n').contains(words)) << log.lines().join(u'\n').toStdString();
+  }
 }
 
 TEST_F(DeviceRegistrationTest, TheBackOffDoublesUpToItsLongestWait) {

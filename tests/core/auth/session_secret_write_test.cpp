@@ -98,8 +98,10 @@ TEST_F(SessionSecretWriteTest, ARefusedRegistrationKeepsTheSignInAndSaysSo) {
   SessionState state = manager->state();
   EXPECT_TRUE(state.isSignedIn());
   EXPECT_FALSE(state.device.has_value());
-  // The service's own reason ("refused" in errorJson).
-  EXPECT_EQ(state.deviceRegistrationError, LocalizedMessage::literal(QStringLiteral("refused")));
+  // A code this version has no sentence for reads as the device's own refusal; the service's
+  // words ("refused" in errorJson) stay in the log.
+  EXPECT_EQ(state.deviceRegistrationError,
+            LocalizedMessage::keyed(QStringLiteral("failureDeviceRegistrationRefused")));
 
   service.respondJson("POST", kDevicesPath, 201, registeredJson("dev-2"));
   runTask(manager->retryDeviceRegistration());

@@ -3,6 +3,7 @@
 #include "platform/src/overlay/overlay_capsule_layout.h"
 #include "tests/platform/overlay/overlay_test_values.h"
 #include "tests/platform/overlay/pinned_fonts.h"
+#include "tests/support/qt_printers.h"
 
 namespace orvane::platform {
 namespace {
@@ -119,6 +120,124 @@ TEST(OverlayCapsuleLayout, ContentAndPanelSizes) {
     EXPECT_EQ(layout.contentSize(c.s, metrics(), c.expanded), c.content);
     EXPECT_EQ(layout.panelSize(c.s, metrics(), c.expanded), c.content + QSizeF(24, 24));
     EXPECT_EQ(OverlayCapsuleLayout::resizeAnchor(c.s), c.anchor);
+  }
+}
+
+// Three pixels more than the font's size.
+double fakeLineHeight(double size, qint64) {
+  return size + 3;
+}
+
+// Ten pixels per character at size 10.
+TEST(OverlayCapsuleLayout, WrapsAtLineBreaksWithinTheWidthAndEllipsisOnlyPastTheLastLine) {
+  const OverlayCapsuleLayout layout(fakeMeasure, fakeLineHeight);
+  struct Case {
+    const char* name;
+    QString text;
+    double width;
+    int maxLines;
+    QStringList lines;
+  };
+  const Case cases[] = {
+      {"empty", "", 100, 2, {}},
+      {"fits exactly", "short text", 100, 2, {"short text"}},
+      {"between words", "alpha beta gamma delta", 120, 2, {"alpha beta", "gamma delta"}},
+      {"spaces at the break are dropped", "alpha    beta", 60, 2, {"alpha", "beta"}},
+      {"a word wider than the line breaks inside it",
+       "abcdefghijklmnop",
+       50,
+       4,
+       {"abcde", "fghij", "klmno", "p"}},
+      {"the last line ends in an ellipsis",
+       "one two three four five six",
+       90,
+       2,
+       {"one two", QString::fromUtf8("three fo…")}},
+      {"one line only", "one two three", 50, 1, {QString::fromUtf8("one…")}},
+      // No line starts with a closing mark of Chinese punctuation.
+      {"chinese",
+       QString::fromUtf8("云端识别失败，请稍后重试。"),
+       60,
+       4,
+       {QString::fromUtf8("云端识别失"), QString::fromUtf8("败，请稍后重"),
+        QString::fromUtf8("试。")}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QStringList lines = layout.wrap(c.text, 10, 400, false, c.width, c.maxLines);
+    EXPECT_EQ(lines, c.lines);
+    for (const QString& line : lines)
+      EXPECT_LE(fakeMeasure(line, 10, 400, false), c.width) << line.toStdString();
+  }
+}
+
+// The text block may be as wide as the capsule at its greatest width leaves it; a subtitle too
+// long for one line makes the capsule taller, never wider.
+TEST(OverlayCapsuleLayout, ATextTooLongForTheWidestCapsuleTakesMoreLines) {
+  const OverlayCapsuleLayout layout(fakeMeasure, fakeLineHeight);
+  OverlayVisualState quick = state(Mode::listening, "Ask", QString(60, u'h'));
+  quick.isQuickCapture = true;
+  OverlayVisualState completion = state(Mode::inserted, "Saved", "memo");
+  completion.isCaptureCompletion = true;
+  struct Case {
+    const char* name;
+    OverlayVisualState s;
+    double room;
+    qsizetype subtitleLines;
+    QSizeF content;
+  };
+  // Subtitle characters are 11 pixels wide, lines 14 high; title lines 16, 1 between them.
+  const Case cases[] = {
+      {"a failure that fits",
+       state(Mode::failed, "Failed", "Try again."),
+       308 - 98,
+       1,
+       {20 + 12 + 32 + 110 + 34, 58}},
+      {"a failure of two lines",
+       state(Mode::failed, "Failed", QString(25, u'w')),
+       308 - 98,
+       2,
+       {308, 16 + 1 + 2 * 14 + 24}},
+      {"a failure of four lines",
+       state(Mode::failed, "Failed", QString(70, u'w')),
+       308 - 98,
+       4,
+       {308, 16 + 1 + 4 * 14 + 24}},
+      {"past four lines, an ellipsis",
+       state(Mode::failed, "Failed", QString(200, u'w')),
+       308 - 98,
+       4,
+       {308, 16 + 1 + 4 * 14 + 24}},
+      {"inserted, capped narrower",
+       state(Mode::inserted, "Done", QString(40, u'w')),
+       268 - 98,
+       3,
+       {268, 16 + 1 + 3 * 14 + 24}},
+      {"a capture's completion, wide", completion, 468 - 98, 1, {468, 58}},
+      {"listening beside the waveform",
+       state(Mode::listening, "Voice", QString(20, u'w')),
+       308 - 170,
+       2,
+       {308, 16 + 1 + 2 * 14 + 24}},
+      {"a quick capture's hint, wide from the start",
+       quick,
+       468 - 170,
+       3,
+       {468, 16 + 1 + 3 * 14 + 24}},
+      {"processing beside the spinner and the pause control",
+       state(Mode::processing, "Wait", QString(16, u'w'), kPause),
+       308 - 142,
+       2,
+       {308, 16 + 1 + 2 * 14 + 24}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(OverlayCapsuleLayout::hasTextBlock(c.s));
+    EXPECT_DOUBLE_EQ(layout.textRoom(c.s, metrics()), c.room);
+    const OverlayCapsuleLayout::TextLines lines = layout.textLines(c.s, metrics());
+    EXPECT_EQ(lines.subtitle.size(), c.subtitleLines);
+    EXPECT_LE(lines.width, c.room);
+    EXPECT_EQ(layout.contentSize(c.s, metrics(), false), c.content);
   }
 }
 

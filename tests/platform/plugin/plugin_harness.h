@@ -84,7 +84,7 @@ inline PlatformBackends recordingBackends(MemoryServices& made, const HostSetup&
     made.launch = service.get();
     return service;
   };
-  backends.system = [&made] {
+  backends.system = [&made](NativePreferences&) {
     auto service = std::make_unique<MemorySystemService>();
     made.system = service.get();
     return service;

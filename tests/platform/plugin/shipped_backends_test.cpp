@@ -49,7 +49,7 @@ class ServiceMaker {
     note("preferences", preferences_.get());
     note("bundle", keep(backends_.bundle()));
     note("launch", keep(backends_.launch()));
-    note("system", keep(backends_.system()));
+    note("system", keep(backends_.system(preferences)));
     note("permissions", keep(backends_.permissions(preferences)));
     note("keyLabels", keep(backends_.keyLabels()));
     note("delivery", keep(backends_.delivery ? backends_.delivery() : nullptr));

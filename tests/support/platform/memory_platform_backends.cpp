@@ -25,7 +25,7 @@ PlatformBackends memoryPlatformBackends() {
   backends.preferences = [] { return std::make_unique<MemoryNativePreferences>(); };
   backends.bundle = [] { return std::make_unique<MemoryHostBundle>(); };
   backends.launch = [] { return std::make_unique<MemoryLaunchState>(); };
-  backends.system = [] { return std::make_unique<MemorySystemService>(); };
+  backends.system = [](NativePreferences&) { return std::make_unique<MemorySystemService>(); };
   backends.permissions = [](NativePreferences&) {
     return std::make_unique<MemoryPermissionService>();
   };

@@ -4,26 +4,19 @@
 #include <gtest/gtest.h>
 
 #include <QProcess>
-#include <QTemporaryDir>
 #include <memory>
 
-#include "bridge/src/adapters/platform_overlay.h"
-#include "bridge/src/channel/orvane_platform.h"
 #include "core/src/orchestration/overlay_controller.h"
 #include "core/src/settings/memory_settings_store.h"
-#include "engine/src/engine.h"
-#include "platform/src/overlay/orvane_overlay_adapter.h"
 #include "platform/src/overlay/overlay_capsule_view.h"
-#include "platform/src/plugin/platform_backends.h"
-#include "platform/src/plugin/platform_registration.h"
 #include "tests/platform/overlay/pinned_fonts.h"
 #include "tests/support/fake_scheduler.h"
 #include "tests/support/private_x_session.h"
 #include "tests/support/required_service.h"
 #include "tests/support/run_task.h"
 #include "tests/support/wait_until.h"
+#include "tests/ui/runtime/runtime_overlay_rig.h"
 #include "ui/runtime/overlay_capsule.h"
-#include "ui/runtime/runtime_ports.h"
 
 namespace orvane::test {
 namespace {
@@ -61,20 +54,10 @@ class RuntimeOverlayX11 : public ::testing::TestWithParam<ControlCase> {
     const orvane::testing::PrivateXSession& session = orvane::testing::privateXSession();
     ORVANE_REQUIRE_SERVICE(session.running, session.failure.toStdString());
     ASSERT_TRUE(platform::overlay_test::pinFonts());
-    // The native side keeps the overlay's origin in its preferences, here in a folder of the test.
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(config_.path()));
-    platform::PlatformBackends backends = platform::defaultPlatformBackends();
-    backends.overlay = [this, make = backends.overlay](platform::NativePreferences& preferences) {
-      std::unique_ptr<platform::OverlayService> made = make(preferences);
-      native_ = dynamic_cast<OrvaneOverlayAdapter*>(made.get());
-      return made;
-    };
-    platform::registerOrvanePlatform(engine_, std::move(backends));
-    platform_ = std::make_unique<OrvanePlatform>(engine_.applicationMessenger());
-    overlay_ = RuntimePorts::standard().overlay(*platform_);
+    rig_ = std::make_unique<RuntimeOverlayRig>();
+    overlay_ = &rig_->overlay();
+    native_ = rig_->native();
   }
-
-  void TearDown() override { qunsetenv("XDG_CONFIG_HOME"); }
 
   void click(const QWidget& control) {
     const QPoint centre = control.mapToGlobal(control.rect().center());
@@ -86,10 +69,8 @@ class RuntimeOverlayX11 : public ::testing::TestWithParam<ControlCase> {
     ASSERT_EQ(xdotool.exitCode(), 0) << xdotool.readAllStandardError().toStdString();
   }
 
-  QTemporaryDir config_;
-  engine::Engine engine_;
-  std::unique_ptr<OrvanePlatform> platform_;
-  std::unique_ptr<PlatformOverlay> overlay_;
+  std::unique_ptr<RuntimeOverlayRig> rig_;
+  PlatformOverlay* overlay_ = nullptr;
   OrvaneOverlayAdapter* native_ = nullptr;
   MemorySettingsStore settings_;
   FakeScheduler scheduler_;

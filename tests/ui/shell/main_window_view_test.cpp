@@ -341,7 +341,13 @@ struct AccountCase {
   std::optional<QString> displayName;
   QString nickname;
   QString initial;
+  QString phone = {};
+  std::optional<QString> email = {};
 };
+
+void PrintTo(const AccountCase& row, std::ostream* out) {
+  *out << row.name;
+}
 
 class SidebarAccountTest : public MainWindowViewTest,
                            public ::testing::WithParamInterface<AccountCase> {};
@@ -354,6 +360,8 @@ TEST_P(SidebarAccountTest, NameAndAvatarOfTheAccountRow) {
     state.auth = AuthStateSignedIn{};
     UserProfile profile;
     profile.displayName = c.displayName;
+    profile.phone = c.phone;
+    profile.email = c.email;
     state.user = profile;
     shell.account.publish(state);
   }
@@ -369,6 +377,13 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(AccountCase{"signedOut", false, std::nullopt, "Account", ""},
                       AccountCase{"blankName", true, QStringLiteral(" \n\t "), "", ""},
                       AccountCase{"noName", true, std::nullopt, "", ""},
+                      // Without a nickname the row names the account as its sign-in methods do.
+                      AccountCase{"noNameButAPhone", true, std::nullopt, "+86138****5678", "",
+                                  "+8613812345678"},
+                      AccountCase{"blankNameButAnEmail", true, QStringLiteral(" "),
+                                  "ada@example.com", "", "", QStringLiteral("ada@example.com")},
+                      AccountCase{"theNameBeforeThePhone", true, QStringLiteral("Ada"), "Ada", "A",
+                                  "+8613812345678", QStringLiteral("ada@example.com")},
                       AccountCase{"lowerCase", true, QStringLiteral("  alice  "), "alice", "A"},
                       AccountCase{"composedEmoji", true, QStringLiteral("👩‍💻 dev"),
                                   "👩‍💻 dev", QStringLiteral("👩‍💻")},

@@ -17,6 +17,13 @@ QString maskedPhone(const QString& phone) {
   return phone.left(phone.size() - kMaskFrom) + QStringLiteral("****") + phone.right(4);
 }
 
+QString accountIdentity(const UserProfile& user) {
+  const QString phone = user.phone.trimmed();
+  if (!phone.isEmpty())
+    return maskedPhone(phone);
+  return user.email.value_or(QString()).trimmed();
+}
+
 bool isConfirmableCode(const QString& code) {
   static const QRegularExpression sixDigits(QStringLiteral("^[0-9]{6}$"));
   return sixDigits.match(code.trimmed()).hasMatch();

@@ -13,6 +13,10 @@ namespace orvane {
 // characters before the last 8, "****", and the last 4.
 QString maskedPhone(const QString& phone);
 
+// What names the account where its profile has no nickname, as the sign-in methods show it: the
+// masked phone number, else the e-mail address; empty when it has neither.
+QString accountIdentity(const UserProfile& user);
+
 // Whether a one-time code may be confirmed: six ASCII digits once trimmed.
 bool isConfirmableCode(const QString& code);
 

@@ -108,8 +108,8 @@ HistoryPage::HistoryPage(const Theme& theme, AppContext& context, QWidget* paren
       [this](const HistoryFilter& filter) { setFilter(filter); },
       [](const HistoryFilter& filter) { return historyFilterInfo(filter).symbol; }, header);
   filterControl_->setObjectName(QStringLiteral("history-filter"));
+  // Equal segments, at least this wide together, wider where a language's labels need it.
   filterControl_->setFixedControlWidth(kFilterWidth);
-  // Four labels with symbols fit the fixed width only with the compact padding.
   filterControl_->setCompact(true);
   headerColumn->addWidget(filterControl_, 0, Qt::AlignLeft);
   storageErrorBox_ = new QWidget(header);

@@ -45,6 +45,7 @@ class HistoryPage : public QWidget {
  public:
   // A press held this long opens the context menu.
   static constexpr Millis kLongPress{500};
+  // The filter control is at least this wide; its labels widen it where they need more.
   static constexpr int kFilterWidth = 400;
   // Groups are built until this far below the visible part of the list.
   static constexpr int kPrefetchPixels = 800;

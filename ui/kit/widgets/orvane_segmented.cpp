@@ -153,12 +153,22 @@ int SegmentedControl::segmentHeight() const {
   return height;
 }
 
+int SegmentedControl::equalSharesWidth() const {
+  int widest = 0;
+  for (SegmentButton* segment : segments_)
+    widest = std::max(widest, segment->sizeHint().width());
+  const int n = int(segments_.size());
+  return n * widest + kGap * std::max(0, n - 1) + 2 * kInset;
+}
+
 QSize SegmentedControl::sizeHint() const {
   int width = 0;
   for (SegmentButton* segment : segments_)
     width += segment->sizeHint().width();
   width += kGap * std::max(0, int(segments_.size()) - 1) + 2 * kInset;
-  return QSize(width_.value_or(width), segmentHeight() + 2 * kInset);
+  if (width_)
+    width = std::max(*width_, equalSharesWidth());
+  return QSize(width, segmentHeight() + 2 * kInset);
 }
 
 void SegmentedControl::resizeEvent(QResizeEvent*) {

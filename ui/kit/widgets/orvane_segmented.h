@@ -56,7 +56,8 @@ class SegmentedControl : public ThemedWidget {
   void setItems(const QList<Item>& items);
   void setSelectedIndex(int index);
   void setCompact(bool compact);
-  // A fixed width shared equally by the segments; none hugs them.
+  // A width shared equally by the segments, grown as far as the widest label needs so that
+  // every label shows whole (in any language and face); none hugs each segment's own label.
   void setFixedControlWidth(std::optional<int> width);
   // Called with the tapped index, also for the selected one.
   void setOnTapped(std::function<void(int)> onTapped);
@@ -75,6 +76,8 @@ class SegmentedControl : public ThemedWidget {
  private:
   void arrange();
   int segmentHeight() const;
+  // The width of equal segments that each hold the widest label.
+  int equalSharesWidth() const;
 
   QList<SegmentButton*> segments_;
   int selected_ = -1;

@@ -69,10 +69,14 @@ OrvaneSystemAdapter::OrvaneSystemAdapter(std::optional<QString> bundleIdentifier
       sources_(std::move(sources)) {
   if (!actions_.openUrl)
     actions_.openUrl = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
+  if (!actions_.dialogLanguage)
+    actions_.dialogLanguage = [] { return NativeDialogLanguage::english; };
   if (!actions_.saveDialog) {
-    actions_.saveDialog = [](const QString& fileName) -> std::optional<QString> {
+    // Qt's catalogue translates the dialog's own texts; the filter is ours.
+    actions_.saveDialog =
+        [language = actions_.dialogLanguage](const QString& fileName) -> std::optional<QString> {
       const QString chosen = QFileDialog::getSaveFileName(
-          nullptr, QString(), QDir::home().filePath(fileName), QStringLiteral("Text (*.txt)"));
+          nullptr, QString(), QDir::home().filePath(fileName), saveDialogFilter(language()));
       return chosen.isEmpty() ? std::nullopt : std::optional<QString>(chosen);
     };
   }
@@ -181,6 +185,11 @@ QString OrvaneSystemAdapter::saveDialogFileName(const QString& suggestedName) {
   if (clean.isEmpty() || clean == u"." || clean == u"..")
     return kDefaultFileName;
   return clean;
+}
+
+QString OrvaneSystemAdapter::saveDialogFilter(NativeDialogLanguage language) {
+  return pickText(language, QStringLiteral("Text files (*.txt)"),
+                  QStringLiteral("文本文件 (*.txt)"));
 }
 
 void OrvaneSystemAdapter::saveTextFile(const QString& suggestedName, const QString& text,

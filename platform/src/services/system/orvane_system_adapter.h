@@ -6,6 +6,7 @@
 
 #include "core/src/util/logger.h"
 #include "platform/src/app/orvane_paths.h"
+#include "platform/src/services/native_dialog_language.h"
 #include "platform/src/services/system/system_service.h"
 
 namespace orvane::platform {
@@ -25,6 +26,8 @@ struct SystemActions {
   std::function<bool(const QUrl&)> openUrl;  // QDesktopServices::openUrl when empty
   // Asks where to save, the dialog filled with `fileName`; none when the user cancelled.
   std::function<std::optional<QString>(const QString& fileName)> saveDialog;  // QFileDialog
+  // The language of the save dialog's own texts; English when empty.
+  std::function<NativeDialogLanguage()> dialogLanguage;
   // The bus of the file manager's reveal service.
   QDBusConnection bus = QDBusConnection::sessionBus();
 };
@@ -52,6 +55,8 @@ class OrvaneSystemAdapter final : public SystemService {
   // The name the save dialog starts with: the last path component of `suggestedName` without
   // separators or control characters; "transcript.txt" when nothing is left.
   static QString saveDialogFileName(const QString& suggestedName);
+  // The save dialog's file-type filter in the interface's language.
+  static QString saveDialogFilter(NativeDialogLanguage language);
   // The pretty host name of a machine-info file's text, or none.
   static std::optional<QString> prettyHostName(const QString& machineInfo);
 

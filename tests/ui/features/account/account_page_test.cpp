@@ -547,21 +547,21 @@ TEST_F(AccountPageTest, TheMethodsStartAfreshForAnotherUser) {
   EXPECT_NE(page->loginMethods(), first);
 }
 
-// The service refused this computer: the page says so with the service's reason, and "Try again"
-// registers at once; once registered, both go.
+// The service refused this computer: the page says so with the reason in the interface's words,
+// and "Try again" registers at once; once registered, both go.
 TEST_F(AccountPageTest, AnUnregisteredDeviceIsShownWithItsReasonAndCanBeRegisteredAgain) {
   SessionState refused;
   refused.deviceRegistrationError =
-      LocalizedMessage::literal(QStringLiteral("platform must be one of macos, windows"));
+      LocalizedMessage::keyed(QStringLiteral("failureDeviceRegistrationRefused"));
   shell.signIn(phoneProfile(), refused);
   open();
   settle();
   const QStringList texts = page->identityTexts();
   EXPECT_TRUE(texts.contains(QStringLiteral("This computer could not be registered")));
-  EXPECT_TRUE(
-      texts.contains(QStringLiteral("Cloud features stay unavailable until it is "
-                                    "registered. platform must be one of macos, "
-                                    "windows")));
+  EXPECT_TRUE(texts.contains(
+      QStringLiteral("Cloud features stay unavailable until it is registered. The Orvane "
+                     "service did not accept this computer's details. Try again later; if it "
+                     "keeps failing, update Orvane.")));
   ASSERT_TRUE(page->retryRegistrationButton()->isVisible());
   EXPECT_EQ(page->retryRegistrationButton()->label(), QStringLiteral("Try again"));
   page->retryRegistrationButton()->activate();

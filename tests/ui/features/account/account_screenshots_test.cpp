@@ -154,11 +154,32 @@ TEST_F(AccountScreenshots, DeviceNotRegistered) {
         signInRealistically(shell);
         SessionState state = shell.app.account.current;
         state.device.reset();
-        state.deviceRegistrationError = LocalizedMessage::literal(
-            QStringLiteral("platform must be one of macos, windows, ios, android"));
+        state.deviceRegistrationError =
+            LocalizedMessage::keyed(QStringLiteral("failureDeviceRegistrationRefused"));
         shell.app.account.publish(state);
         return mainWindowAtAccount(shot.theme, shell);
       });
+  EXPECT_EQ(files.size(), 4);
+}
+
+// A profile without a nickname or a picture: the sidebar's account row names it by its masked
+// phone number, in both languages, under the person symbol.
+TEST_F(AccountScreenshots, NoNickname) {
+  const QStringList files =
+      runner.captureAll(QStringLiteral("account-page"), QStringLiteral("no-nickname"), size,
+                        [this](const test::ShotContext& shot) -> std::unique_ptr<QWidget> {
+                          AccountShell& shell = shells.emplace_back(shot.language);
+                          UserProfile profile;
+                          profile.userId = QStringLiteral("u-2");
+                          profile.phone = QStringLiteral("+8613812345678");
+                          profile.state = QStringLiteral("active");
+                          shell.signIn(profile, SessionState{});
+                          auto view = mainWindowAtAccount(shot.theme, shell);
+                          SidebarAccountRow* row = view->findChild<SidebarView*>()->accountRow();
+                          EXPECT_EQ(row->nickname(), QStringLiteral("+86138****5678"));
+                          EXPECT_TRUE(row->showsSymbol());
+                          return view;
+                        });
   EXPECT_EQ(files.size(), 4);
 }
 

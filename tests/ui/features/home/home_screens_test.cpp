@@ -156,11 +156,11 @@ TEST_P(HomeScreenshotTest, ADictationBeingRecorded) {
          }});
 }
 
-// The service refused this computer: the banner says so with the service's reason.
+// The service refused this computer: the banner says so, in the interface's language.
 TEST_P(HomeScreenshotTest, TheDeviceRegistrationBanner) {
   shoot({"device-not-registered", {}, [](SessionState& s) {
-           s.deviceRegistrationError = LocalizedMessage::literal(
-               QStringLiteral("platform must be one of macos, windows, ios, android"));
+           s.deviceRegistrationError =
+               LocalizedMessage::keyed(QStringLiteral("failureDeviceRegistrationRefused"));
          }});
 }
 

@@ -378,14 +378,16 @@ TEST(HomeTextsTest, AnUnregisteredDeviceComesFirstWithItsReasonAndARetry) {
   state.errorMessage = LocalizedMessage::keyed(QStringLiteral("failureDeviceNotRegistered"));
   state.permissions.microphone = PermissionStatus::denied;
   const LocalizedMessage reason =
-      LocalizedMessage::literal(QStringLiteral("platform must be one of macos, windows"));
+      LocalizedMessage::keyed(QStringLiteral("failureDeviceRegistrationRefused"));
   auto banner = homeBanner(actions, {}, english(), HostPlatform::linux, state, reason);
   ASSERT_TRUE(banner);
   EXPECT_EQ(*banner,
             (BannerInfo{BannerStyle::warning,
                         QStringLiteral("This computer could not be registered"),
                         QStringLiteral("Cloud features stay unavailable until it is registered. "
-                                       "platform must be one of macos, windows"),
+                                       "The Orvane service did not accept this computer's "
+                                       "details. Try again later; if it keeps failing, update "
+                                       "Orvane."),
                         QStringLiteral("Try again"),
                         {}}));
   banner->onAction();
