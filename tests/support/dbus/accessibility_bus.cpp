@@ -65,6 +65,49 @@ QString name(const QDBusConnection& bus, const ObjectRef& object) {
   return reply.arguments().constFirst().value<QDBusVariant>().variant().toString();
 }
 
+// The object's states, two words of bits (AT-SPI's StateType).
+QList<quint32> states(const QDBusConnection& bus, const ObjectRef& object) {
+  const QDBusMessage reply = bus.call(QDBusMessage::createMethodCall(
+      object.service, object.path, kAccessible, QStringLiteral("GetState")));
+  QList<quint32> words;
+  if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
+    return words;
+  const QDBusArgument list = reply.arguments().constFirst().value<QDBusArgument>();
+  list.beginArray();
+  while (!list.atEnd()) {
+    quint32 word = 0;
+    list >> word;
+    words.append(word);
+  }
+  list.endArray();
+  return words;
+}
+
+bool hasState(const QList<quint32>& words, int state) {
+  const int word = state / 32;
+  return word < words.size() && (words[word] & (1u << (state % 32))) != 0;
+}
+
+QRect screenExtents(const QDBusConnection& bus, const ObjectRef& object) {
+  QDBusMessage get = QDBusMessage::createMethodCall(object.service, object.path,
+                                                    QStringLiteral("org.a11y.atspi.Component"),
+                                                    QStringLiteral("GetExtents"));
+  get << quint32(0);  // screen coordinates
+  const QDBusMessage reply = bus.call(get);
+  if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
+    return {};
+  const QDBusArgument box = reply.arguments().constFirst().value<QDBusArgument>();
+  int x = 0, y = 0, width = 0, height = 0;
+  box.beginStructure();
+  box >> x >> y >> width >> height;
+  box.endStructure();
+  return QRect(x, y, width, height);
+}
+
+// AT-SPI's StateType numbers.
+constexpr int kStateEnabled = 8;
+constexpr int kStateShowing = 25;
+
 }  // namespace
 
 AccessibilityBus::AccessibilityBus(const QProcessEnvironment& session) {
@@ -124,6 +167,33 @@ QProcessEnvironment AccessibilityBus::publishing(QProcessEnvironment environment
   // Qt publishes its objects only while a screen reader is on, or when told to always.
   environment.insert(QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"), QStringLiteral("1"));
   return environment;
+}
+
+QList<AccessibilityBus::Object> AccessibilityBus::showing(qint64 pid, const QString& wanted) const {
+  QList<Object> out;
+  if (!running())
+    return out;
+  const QDBusConnection bus(connectionName_);
+  const QStringList services = bus.interface()->registeredServiceNames().value();
+  for (const QString& service : services) {
+    if (!service.startsWith(u':') || bus.interface()->servicePid(service).value() != pid)
+      continue;
+    QList<ObjectRef> pending{{service, kRootPath}};
+    QSet<QString> seen;
+    while (!pending.isEmpty() && seen.size() < kMaxObjects) {
+      const ObjectRef object = pending.takeFirst();
+      if (seen.contains(object.service + object.path))
+        continue;
+      seen.insert(object.service + object.path);
+      if (name(bus, object) == wanted) {
+        const QList<quint32> words = states(bus, object);
+        if (hasState(words, kStateShowing))
+          out.append(Object{wanted, screenExtents(bus, object), hasState(words, kStateEnabled)});
+      }
+      pending.append(children(bus, object));
+    }
+  }
+  return out;
 }
 
 QStringList AccessibilityBus::names(qint64 pid) const {
