@@ -11,6 +11,7 @@
 #include <QSet>
 #include <QThread>
 #include <QUuid>
+#include <functional>
 
 #include "tests/support/child_process.h"
 
@@ -104,6 +105,26 @@ QRect screenExtents(const QDBusConnection& bus, const ObjectRef& object) {
   return QRect(x, y, width, height);
 }
 
+// Every object that the process `pid` publishes, each once, in tree order.
+void visitObjects(const QDBusConnection& bus, qint64 pid,
+                  const std::function<void(const ObjectRef&)>& visit) {
+  const QStringList services = bus.interface()->registeredServiceNames().value();
+  for (const QString& service : services) {
+    if (!service.startsWith(u':') || bus.interface()->servicePid(service).value() != pid)
+      continue;
+    QList<ObjectRef> pending{{service, kRootPath}};
+    QSet<QString> seen;
+    while (!pending.isEmpty() && seen.size() < kMaxObjects) {
+      const ObjectRef object = pending.takeFirst();
+      if (seen.contains(object.service + object.path))
+        continue;
+      seen.insert(object.service + object.path);
+      visit(object);
+      pending.append(children(bus, object));
+    }
+  }
+}
+
 // AT-SPI's StateType numbers.
 constexpr int kStateEnabled = 8;
 constexpr int kStateShowing = 25;
@@ -174,25 +195,13 @@ QList<AccessibilityBus::Object> AccessibilityBus::showing(qint64 pid, const QStr
   if (!running())
     return out;
   const QDBusConnection bus(connectionName_);
-  const QStringList services = bus.interface()->registeredServiceNames().value();
-  for (const QString& service : services) {
-    if (!service.startsWith(u':') || bus.interface()->servicePid(service).value() != pid)
-      continue;
-    QList<ObjectRef> pending{{service, kRootPath}};
-    QSet<QString> seen;
-    while (!pending.isEmpty() && seen.size() < kMaxObjects) {
-      const ObjectRef object = pending.takeFirst();
-      if (seen.contains(object.service + object.path))
-        continue;
-      seen.insert(object.service + object.path);
-      if (name(bus, object) == wanted) {
-        const QList<quint32> words = states(bus, object);
-        if (hasState(words, kStateShowing))
-          out.append(Object{wanted, screenExtents(bus, object), hasState(words, kStateEnabled)});
-      }
-      pending.append(children(bus, object));
-    }
-  }
+  visitObjects(bus, pid, [&](const ObjectRef& object) {
+    if (name(bus, object) != wanted)
+      return;
+    const QList<quint32> words = states(bus, object);
+    if (hasState(words, kStateShowing))
+      out.append(Object{wanted, screenExtents(bus, object), hasState(words, kStateEnabled)});
+  });
   return out;
 }
 
@@ -201,23 +210,11 @@ QStringList AccessibilityBus::names(qint64 pid) const {
     return {};
   const QDBusConnection bus(connectionName_);
   QStringList out;
-  const QStringList services = bus.interface()->registeredServiceNames().value();
-  for (const QString& service : services) {
-    if (!service.startsWith(u':') || bus.interface()->servicePid(service).value() != pid)
-      continue;
-    QList<ObjectRef> pending{{service, kRootPath}};
-    QSet<QString> seen;
-    while (!pending.isEmpty() && seen.size() < kMaxObjects) {
-      const ObjectRef object = pending.takeFirst();
-      if (seen.contains(object.service + object.path))
-        continue;
-      seen.insert(object.service + object.path);
-      const QString text = name(bus, object);
-      if (!text.isEmpty())
-        out.append(text);
-      pending.append(children(bus, object));
-    }
-  }
+  visitObjects(bus, pid, [&](const ObjectRef& object) {
+    const QString text = name(bus, object);
+    if (!text.isEmpty())
+      out.append(text);
+  });
   return out;
 }
 
