@@ -76,6 +76,7 @@ class Host final : public RecordingHost {
   QCoro::Task<void> persistFailedVoiceInput(QString, double, QString) override { co_return; }
   void recordVoiceInputLatencyReport(const QString&) override {}
   void presentToast(ToastItem, std::optional<Millis>) override {}
+  void dismissToast(const QString&) override {}
   void setCloudVoiceAvailability(CloudVoiceAvailability) override {}
   QCoro::Task<void> stopMultiSpeakerRecording() override { co_return; }
   RecorderState recorder = RecorderIdle{};

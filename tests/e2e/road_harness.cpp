@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -207,6 +208,49 @@ bool RoadHarness::waitForAccessibleName(const QString& name) {
     return names.contains(name) || program_.state() == QProcess::NotRunning;
   });
   return names.contains(name);
+}
+
+std::optional<testing::AccessibilityBus::Object> RoadHarness::showing(const QString& name) const {
+  if (!accessibility_)
+    return std::nullopt;
+  const QList<testing::AccessibilityBus::Object> found =
+      accessibility_->showing(program_.processId(), name);
+  if (found.isEmpty())
+    return std::nullopt;
+  return found.first();
+}
+
+std::optional<testing::AccessibilityBus::Object> RoadHarness::waitForShowing(const QString& name) {
+  std::optional<testing::AccessibilityBus::Object> found;
+  pollUntil([&] {
+    found = showing(name);
+    return found.has_value() || program_.state() == QProcess::NotRunning;
+  });
+  return found;
+}
+
+QString RoadHarness::recordingsFolder() const {
+  return home_.dataHome() + QStringLiteral("/Orvane/Recordings");
+}
+
+QString RoadHarness::storeRecording(const QString& name, const QByteArray& bytes) {
+  // Private, as the program makes its folders.
+  const QFileDevice::Permissions owner =
+      QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
+  const QString folder = recordingsFolder();
+  if (!QDir().mkpath(folder) || !QFile::setPermissions(QFileInfo(folder).path(), owner) ||
+      !QFile::setPermissions(folder, owner))
+    return {};
+  const QString path = QDir(folder).filePath(name);
+  QFile file(path);
+  if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+    return {};
+  return path;
+}
+
+bool RoadHarness::storeHistory(const QList<HistoryRecord>& records) {
+  setup_.history = HistoryStore::encode(records);
+  return !setup_.history.isEmpty();
 }
 
 std::optional<testing::ProgramWindow> RoadHarness::windowOfSize(QSize size) {

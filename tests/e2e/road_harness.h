@@ -45,7 +45,8 @@ struct RoadSetup {
   bool firstRun = false;
   // "history.json" as the program finds it at its start; empty: no history file.
   QByteArray history;
-  // The program publishes its widgets on the accessibility bus (a first run always does).
+  // The program publishes its widgets on the accessibility bus, so that the test reads what its
+  // windows show and where (a first run always does).
   bool accessible = false;
 };
 
@@ -123,6 +124,19 @@ class RoadHarness {
   // Whether some widget of the program publishes the accessible name `name` (a first run or an
   // accessible setup only), polled until it does.
   bool waitForAccessibleName(const QString& name);
+  // The first widget named `name` that is on the screen, polled until there is one (an
+  // accessible or first run only).
+  std::optional<testing::AccessibilityBus::Object> waitForShowing(const QString& name);
+  // The same, read once.
+  std::optional<testing::AccessibilityBus::Object> showing(const QString& name) const;
+
+  // Where the program keeps its recordings.
+  QString recordingsFolder() const;
+  // A recording of that name in that folder, made as the program makes it (call before start());
+  // its path, empty when it could not be written.
+  QString storeRecording(const QString& name, const QByteArray& bytes);
+  // "history.json" as the program finds it at its start (call before start()).
+  bool storeHistory(const QList<HistoryRecord>& records);
 
   // Ends the program with SIGTERM; its exit code, none when it did not end normally.
   std::optional<int> terminate();

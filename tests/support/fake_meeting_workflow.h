@@ -10,7 +10,7 @@
 
 namespace orvane::test {
 
-// Records what was queued; like the real workflow it shows the meeting as saved.
+// Records what was queued; like the real workflow it shows the meeting as being transcribed.
 class FakeMeetingWorkflow final : public MeetingWorkflow {
  public:
   FakeMeetingWorkflow(CallLog& log, RecordingHost& host, MeetingWorkflowHooks hooks)
@@ -22,7 +22,7 @@ class FakeMeetingWorkflow final : public MeetingWorkflow {
     queued << recording;
     queuedWith << facts;
     host_.setRecorderState(RecorderIdle{});
-    host_.showOverlay(OverlayInserted{});
+    host_.showOverlay(OverlayProcessing{RecordingMode::multiSpeaker, std::nullopt});
     co_return;
   }
   QCoro::Task<int> backfillMissingMeetingTitles() override {

@@ -59,6 +59,9 @@ class FakeRecordingHost final : public RecordingHost {
   void presentToast(ToastItem toast, std::optional<Millis> autoDismissAfter) override {
     toasts.append(Toast{std::move(toast), autoDismissAfter});
   }
+  void dismissToast(const QString& id) override {
+    toasts.removeIf([&id](const Toast& shown) { return shown.item.id == id; });
+  }
   void setCloudVoiceAvailability(CloudVoiceAvailability) override {}
   QCoro::Task<void> stopMultiSpeakerRecording() override {
     ++meetingStopRequests;

@@ -147,6 +147,12 @@ struct Heading {
   EncodableValue footnote;
 };
 
+// A notice of finished work with its own title. The native side shows the application's own
+// title and subtitle only in a quick capture's form, so a notice takes that form.
+bool takesOwnTitle(const OverlayPresentation& p) {
+  return p.mode == OverlayMode::inserted && p.title && !p.captureCompletion;
+}
+
 Heading headingOf(const OverlayPresentation& p, const OverlayStyleContext& c) {
   const AppL10n& l10n = c.l10n;
   const bool meeting = p.recordingMode == RecordingMode::multiSpeaker;
@@ -204,6 +210,9 @@ Heading headingOf(const OverlayPresentation& p, const OverlayStyleContext& c) {
   if (p.captureCompletion) {
     h.title = text(l10n, completionTitleKey(p.captureCompletion->kind));
     h.subtitle = captureCompletionDetail(*p.captureCompletion, l10n, c.zone);
+  } else if (takesOwnTitle(p)) {
+    h.title = *p.title;
+    h.subtitle = p.text.value_or(QString());
   } else if (c.quickCapture && !p.answer) {
     h.title = text(l10n, "captureAskTitle");
     if (p.mode == OverlayMode::listening)
@@ -278,7 +287,7 @@ QMap<QString, QString> nativeOverlayStrings(const AppL10n& l10n) {
 EncodableMap nativeOverlayStyle(const OverlayPresentation& p, const OverlayStyleContext& c) {
   const Heading h = headingOf(p, c);
   EncodableMap style;
-  if (c.quickCapture || p.captureCompletion)
+  if (c.quickCapture || p.captureCompletion || takesOwnTitle(p))
     style.insert(QStringLiteral("quickCapture"), true);
   if (p.captureCompletion)
     style.insert(QStringLiteral("captureNeedsAttention"),

@@ -8,6 +8,7 @@
 #include "core/src/api/meeting_stream_fallback_reporter.h"
 #include "core/src/auth/failure_message.h"
 #include "core/src/content/recording_path_guard.h"
+#include "core/src/history/transcription_failure.h"
 #include "core/src/history/vocabulary_term.h"
 #include "core/src/meeting/meeting_audio_too_large_exception.h"
 #include "core/src/meeting/meeting_history_record.h"
@@ -101,19 +102,11 @@ void deleteUploadCopy(const MeetingAudioDeclaration& upload, const Logger& log) 
                 QStringLiteral(": ") + file.errorString());
 }
 
+// The earlier transcript and minutes stay in the record until a new transcript replaces them:
+// a retry that fails, or that a quit interrupts, must not take them away.
 HistoryRecord withTranscriptionRestarted(HistoryRecord record) {
   record.meetingTranscriptionStatus = MeetingTranscriptionStatus::transcribing;
   record.meetingTranscriptionError.clear();
-  record.meetingMinutesStatus = MeetingMinutesStatus::notStarted;
-  record.meetingMinutesError.clear();
-  return record;
-}
-
-HistoryRecord withTranscriptionFailed(HistoryRecord record, const QString& error) {
-  record.meetingTranscriptionStatus = MeetingTranscriptionStatus::failed;
-  record.meetingTranscriptionError = error;
-  record.meetingMinutesStatus = MeetingMinutesStatus::notStarted;
-  record.meetingMinutesError.clear();
   return record;
 }
 
@@ -188,20 +181,47 @@ QCoro::Task<HistoryRecord> DefaultMeetingWorkflow::enqueueRecording(MeetingRecor
   parts_.history.select(id);
 
   parts_.host.setRecorderState(RecorderIdle{});
-  parts_.host.showOverlay(OverlayInserted{});
-  const auto openRecord = parts_.hooks.openRecord;
-  parts_.host.presentToast(OrvaneToasts::meetingSaved(seconds,
-                                                      [openRecord, id] {
-                                                        if (openRecord)
-                                                          openRecord(id);
-                                                      }),
-                           OrvaneToasts::kMeetingSavedTime);
+  // Saved, and only now being transcribed: the finish is announced when the transcript is in.
+  parts_.host.showOverlay(OverlayProcessing{RecordingMode::multiSpeaker, std::nullopt});
+  transcribingShownFor_ = id;
+  const ToastItem transcribing = OrvaneToasts::meetingTranscribing(seconds, openAction(id));
+  transcribingToasts_.insert(id, transcribing.id);
+  parts_.host.presentToast(transcribing, OrvaneToasts::kMeetingSavedTime);
   submit(std::nullopt, kProviderRequestCount, kTranscriptionStage, std::nullopt, seconds);
 
   startInBackground(
       transcribe(id, std::move(recording), std::move(context), false, RunToken(runs_)),
       QStringLiteral("meeting transcription failed"));
   co_return HistoryRecord(record);
+}
+
+std::function<void()> DefaultMeetingWorkflow::openAction(const QString& recordId) const {
+  return [openRecord = parts_.hooks.openRecord, recordId] {
+    if (openRecord)
+      openRecord(recordId);
+  };
+}
+
+bool DefaultMeetingWorkflow::showsTranscribing(const QString& recordId) const {
+  if (transcribingShownFor_ != recordId)
+    return false;
+  const auto* shown = std::get_if<OverlayProcessing>(&parts_.host.state()->overlayState);
+  return shown && shown->mode == RecordingMode::multiSpeaker;
+}
+
+void DefaultMeetingWorkflow::endTranscribingToast(const QString& recordId) {
+  const QString toast = transcribingToasts_.take(recordId);
+  if (!toast.isEmpty())
+    parts_.host.dismissToast(toast);
+}
+
+void DefaultMeetingWorkflow::announceTranscribed(const QString& recordId, Duration duration) {
+  endTranscribingToast(recordId);
+  const double seconds = static_cast<double>(duration.count()) / 1'000'000.0;
+  const ToastItem toast = OrvaneToasts::meetingSaved(seconds, openAction(recordId));
+  if (showsTranscribing(recordId))
+    parts_.host.showOverlay(OverlayInserted{OverlayNotice{toast.title, toast.message}});
+  parts_.host.presentToast(toast, OrvaneToasts::kMeetingSavedTime);
 }
 
 void DefaultMeetingWorkflow::startInBackground(QCoro::Task<void> task, const QString& what) {
@@ -293,6 +313,9 @@ QCoro::Task<void> DefaultMeetingWorkflow::transcribeSteps(QString recordId,
   if (!parts_.history.record(recordId)) {
     log_.info(QStringLiteral("Lumeth MeetingTranscription dropped: record ") + recordId +
               QStringLiteral(" is gone"));
+    endTranscribingToast(recordId);
+    if (showsTranscribing(recordId))
+      parts_.host.hideOverlay();
     co_return;
   }
   if (!stored.hasUsableContent()) {
@@ -302,13 +325,17 @@ QCoro::Task<void> DefaultMeetingWorkflow::transcribeSteps(QString recordId,
       co_await discardWithoutSpeech(recordId, start);
     co_return;
   }
-  co_await storeTranscript(recordId, stored.toEnvelope(), std::move(context), start);
+  std::optional<Duration> announced;
+  if (!userRetry)
+    announced = recording.duration;
+  co_await storeTranscript(recordId, stored.toEnvelope(), std::move(context), start, announced);
 }
 
 QCoro::Task<void> DefaultMeetingWorkflow::storeTranscript(QString recordId,
                                                           SpeechTextEnvelope envelope,
                                                           MeetingEnqueueContext context,
-                                                          std::chrono::microseconds start) {
+                                                          std::chrono::microseconds start,
+                                                          std::optional<Duration> announced) {
   const std::weak_ptr<const bool> alive = alive_;
   const bool minutes = context.automaticMinutes;
   const RecordChange change = [&envelope, minutes](const HistoryRecord& current) {
@@ -344,6 +371,8 @@ QCoro::Task<void> DefaultMeetingWorkflow::storeTranscript(QString recordId,
   parts_.history.clearProgress(recordId);
   parts_.history.setLatestResult(Shared<SpeechTextEnvelope>::of(envelope),
                                  Shared<HistoryRecord>::of(*updated));
+  if (announced)
+    announceTranscribed(recordId, *announced);
 
   const QString text =
       envelope.cleanedTranscript.isEmpty() ? envelope.rawTranscript : envelope.cleanedTranscript;
@@ -399,7 +428,7 @@ QCoro::Task<void> DefaultMeetingWorkflow::failTranscription(QString recordId,
   const QString error = storedError(failure);
   if (parts_.history.record(recordId)) {
     const RecordChange change = [&error](const HistoryRecord& record) {
-      return withTranscriptionFailed(record, error);
+      return withTranscriptionFailure(record, error);
     };
     co_await parts_.history.update(recordId, change);
     if (alive.expired())
@@ -408,6 +437,7 @@ QCoro::Task<void> DefaultMeetingWorkflow::failTranscription(QString recordId,
   }
   submit(elapsed, kProviderLatency, kTranscriptionStage,
          QStringLiteral("meeting_transcription_failed"));
+  endTranscribingToast(recordId);
   showFailure(isTooLarge(failure) ? LocalizedMessage::keyed(QString::fromLatin1(
                                         MeetingAudioTooLargeException::kMessageKey))
                                   : storedErrorMessage(error, failure));
@@ -425,7 +455,11 @@ QCoro::Task<void> DefaultMeetingWorkflow::discardWithoutSpeech(QString recordId,
     co_return;
   submit(elapsedSince(start), kProviderLatency, kTranscriptionStage,
          QStringLiteral("meeting_no_speech"));
-  parts_.host.presentToast(OrvaneToasts::meetingNoSpeech(), OrvaneToasts::kMeetingNoSpeechTime);
+  endTranscribingToast(recordId);
+  const ToastItem notice = OrvaneToasts::meetingNoSpeech();
+  if (showsTranscribing(recordId))
+    parts_.host.showOverlay(OverlayFailed{notice.message});
+  parts_.host.presentToast(notice, OrvaneToasts::kMeetingNoSpeechTime);
 }
 
 QCoro::Task<void> DefaultMeetingWorkflow::failWithoutSpeech(QString recordId,
@@ -434,7 +468,7 @@ QCoro::Task<void> DefaultMeetingWorkflow::failWithoutSpeech(QString recordId,
   const QString message = QString::fromLatin1(kNoSpeechMessage);
   log_.info(QStringLiteral("Lumeth MeetingRetryNoSpeech record=") + recordId);
   const RecordChange change = [&message](const HistoryRecord& record) {
-    return withTranscriptionFailed(record, message);
+    return withTranscriptionFailure(record, message);
   };
   co_await parts_.history.update(recordId, change);
   if (alive.expired())
@@ -540,7 +574,7 @@ QCoro::Task<bool> DefaultMeetingWorkflow::retryTranscription(QString recordId, Q
     log_.warning(QStringLiteral("meeting transcription retry refused for ") + recordId +
                  QStringLiteral(": its recording is not a file in the recordings folder"));
     const RecordChange refuse = [](const HistoryRecord& current) {
-      return withTranscriptionFailed(current, QString::fromLatin1(kRecordingRefusedMessage));
+      return withTranscriptionFailure(current, QString::fromLatin1(kRecordingRefusedMessage));
     };
     co_await parts_.history.update(recordId, refuse);
     co_return true;

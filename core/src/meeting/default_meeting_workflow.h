@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QCoroTask>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -76,8 +77,8 @@ class DefaultMeetingWorkflow final : public MeetingWorkflow {
                                  QString customTemplate,
                                  MeetingMinutesTemplate minutesTemplate) override;
 
-  // Creates and selects the record, shows the meeting as saved and starts its transcription
-  // without waiting for it; answers the record.
+  // Creates and selects the record, shows the meeting as saved and being transcribed and starts
+  // its transcription without waiting for it; answers the record.
   QCoro::Task<HistoryRecord> enqueueRecording(MeetingRecording recording,
                                               MeetingEnqueueContext context);
   // Completes when the minutes of a transcribed record are stored or have failed.
@@ -101,8 +102,11 @@ class DefaultMeetingWorkflow final : public MeetingWorkflow {
   QCoro::Task<void> transcribeSteps(QString recordId, MeetingRecording recording,
                                     MeetingEnqueueContext context, bool userRetry,
                                     std::chrono::microseconds start);
+  // `announced`: the recording's duration when the finish is announced (a meeting just
+  // recorded); none for a retry from the history.
   QCoro::Task<void> storeTranscript(QString recordId, SpeechTextEnvelope envelope,
-                                    MeetingEnqueueContext context, std::chrono::microseconds start);
+                                    MeetingEnqueueContext context, std::chrono::microseconds start,
+                                    std::optional<Duration> announced);
   QCoro::Task<void> reportTranscodeDegrade(QString recordId, QString contentType, QString detail);
   QCoro::Task<void> failTranscription(QString recordId, std::exception_ptr failure,
                                       std::optional<Duration> elapsed);
@@ -112,6 +116,14 @@ class DefaultMeetingWorkflow final : public MeetingWorkflow {
   // The failed overlay while nothing records, else a toast: a background failure never covers
   // a running recording.
   void showFailure(const LocalizedMessage& message);
+  // Opens the record from a toast.
+  std::function<void()> openAction(const QString& recordId) const;
+  // The overlay still says that this record's meeting is being transcribed.
+  bool showsTranscribing(const QString& recordId) const;
+  // The meeting's transcript is in: a toast, and the overlay when it still says so.
+  void announceTranscribed(const QString& recordId, Duration duration);
+  // Takes away the toast that said the record's meeting is being transcribed, if it is shown.
+  void endTranscribingToast(const QString& recordId);
   Duration elapsedSince(std::chrono::microseconds start) const;
   void submit(std::optional<Duration> elapsed, const QString& event, int stage,
               std::optional<QString> safeErrorCode, std::optional<double> audioSeconds = {});
@@ -119,6 +131,10 @@ class DefaultMeetingWorkflow final : public MeetingWorkflow {
   MeetingWorkflowParts parts_;
   std::shared_ptr<Runs> runs_;
   std::shared_ptr<const bool> alive_ = std::make_shared<const bool>(true);
+  // The record whose transcription the overlay was last asked to show.
+  QString transcribingShownFor_;
+  // Record id to the id of the toast that says its meeting is being transcribed.
+  QHash<QString, QString> transcribingToasts_;
   Logger log_{QStringLiteral("orvane.meeting")};
 };
 

@@ -30,6 +30,12 @@ ToastItem OrvaneToasts::meetingNoSpeech() {
   return ToastItem(key("uiNoSpeechWasRecognizedInThatMeetingSoItWasn"), key("uiRecordingIgnored"));
 }
 
+ToastItem OrvaneToasts::meetingTranscribing(double durationSeconds, std::function<void()> open) {
+  return ToastItem(key("uiDMinSavedToHistory",
+                       {{QStringLiteral("durationMinutes"), meetingSavedMinutes(durationSeconds)}}),
+                   key("uiTranscribingInBackground"), key("uiOpen"), std::move(open));
+}
+
 ToastItem OrvaneToasts::meetingSaved(double durationSeconds, std::function<void()> open) {
   return ToastItem(key("uiDMinSavedToHistory",
                        {{QStringLiteral("durationMinutes"), meetingSavedMinutes(durationSeconds)}}),

@@ -27,7 +27,9 @@ struct OrvaneToasts {
 
   static ToastItem meetingBlockedByDictation();
   static ToastItem meetingNoSpeech();
-  // The meeting was saved; the action opens its record.
+  // The meeting was saved and is being transcribed; the action opens its record.
+  static ToastItem meetingTranscribing(double durationSeconds, std::function<void()> open);
+  // The meeting was transcribed; the action opens its record.
   static ToastItem meetingSaved(double durationSeconds, std::function<void()> open);
   static ToastItem meetingTooShort();
   static ToastItem meetingStreamFallback();

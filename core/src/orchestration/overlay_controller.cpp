@@ -38,15 +38,19 @@ OverlayPresentation presentationOf(const OverlayState& state, const LocalizedLoo
                    p.mode = OverlayMode::paused;
                    p.recordingMode = RecordingMode::multiSpeaker;
                  },
-                 [&](const OverlayProcessing&) {
+                 [&](const OverlayProcessing& s) {
                    p.mode = OverlayMode::processing;
-                   p.recordingMode = RecordingMode::singleSpeaker;
+                   p.recordingMode = s.mode;
                  },
                  [&](const OverlayDraft&) {
                    p.mode = OverlayMode::draft;
                    p.recordingMode = RecordingMode::singleSpeaker;
                  },
-                 [&](const OverlayInserted&) { p.mode = OverlayMode::inserted; },
+                 [&](const OverlayInserted& s) {
+                   p.mode = OverlayMode::inserted;
+                   if (s.notice)
+                     p.title = s.notice->title.resolve(lookup);
+                 },
                  [&](const OverlayCaptureCompleted& s) {
                    p.mode = OverlayMode::inserted;
                    p.recordingMode = RecordingMode::singleSpeaker;
@@ -179,6 +183,11 @@ QCoro::Task<void> OverlayController::dispose() {
 void OverlayController::present() {
   OverlayPresentation presentation = presentationOf(state_, lookup_);
   presentation.previewText = previewText_;
+  // A notice about a running recording is shown where its live words go: there a sentence has
+  // room.
+  if (const auto* listening = std::get_if<OverlayListening>(&state_);
+      listening && listening->notice)
+    presentation.previewText = presentation.text;
   presentation.level = level_;
   presentation.elapsed = elapsed_;
   detach(port_.present(std::move(presentation)), kLog, QStringLiteral("overlay present failed"));

@@ -29,6 +29,16 @@ std::optional<QString> displayText(const OverlayState& state, const LocalizedLoo
                             return std::nullopt;
                           return s.message->resolve(lookup);
                         },
+                        [&](const OverlayListening& s) -> std::optional<QString> {
+                          if (!s.notice)
+                            return std::nullopt;
+                          return s.notice->resolve(lookup);
+                        },
+                        [&](const OverlayInserted& s) -> std::optional<QString> {
+                          if (!s.notice)
+                            return std::nullopt;
+                          return s.notice->detail.resolve(lookup);
+                        },
                         [](const auto&) -> std::optional<QString> { return std::nullopt; },
                     },
                     state);
@@ -40,7 +50,9 @@ QString toString(const OverlayState& state) {
       Overloaded{
           [&](const OverlayHidden&) { return prefix + QStringLiteral("hidden"); },
           [&](const OverlayListening& s) {
-            return prefix + QStringLiteral("listening(") + toWireName(s.mode) + u')';
+            return prefix + QStringLiteral("listening(") + toWireName(s.mode) +
+                   (s.notice ? QStringLiteral(", ") + messageTextForm(*s.notice) : QString()) +
+                   u')';
           },
           [&](const OverlayPaused& s) {
             return prefix + QStringLiteral("paused(") + toWireName(s.mode) + u')';
@@ -52,7 +64,11 @@ QString toString(const OverlayState& state) {
             return prefix + QStringLiteral("draft(") + QString::number(s.text.size()) +
                    QStringLiteral(" chars, ") + toWireName(s.mode) + u')';
           },
-          [&](const OverlayInserted&) { return prefix + QStringLiteral("inserted"); },
+          [&](const OverlayInserted& s) {
+            if (!s.notice)
+              return prefix + QStringLiteral("inserted");
+            return prefix + QStringLiteral("inserted(") + messageTextForm(s.notice->title) + u')';
+          },
           [&](const OverlayCaptureCompleted&) {
             return prefix + QStringLiteral("captureCompleted");
           },

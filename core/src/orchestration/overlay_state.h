@@ -17,9 +17,11 @@ struct OverlayHidden {
   bool operator==(const OverlayHidden&) const = default;
 };
 
-// A recording runs. Equal by mode.
+// A recording runs, optionally with a notice that concerns it while it goes on (the cloud
+// recognition of a dictation broke off). Equal by mode and notice.
 struct OverlayListening {
   RecordingMode mode = RecordingMode::singleSpeaker;
+  std::optional<LocalizedMessage> notice = std::nullopt;
   bool operator==(const OverlayListening&) const = default;
 };
 
@@ -29,12 +31,13 @@ struct OverlayPaused {
   bool operator==(const OverlayPaused&) const { return true; }
 };
 
-// Single-speaker work is processed, optionally with a message ("memoUnderstanding"). Equal by
-// message.
+// Work is processed: a dictation or a quick capture (single speaker), optionally with a
+// message ("memoUnderstanding"), or a finished meeting being transcribed (multi speaker).
+// Equal by mode and message.
 struct OverlayProcessing {
   RecordingMode mode = RecordingMode::singleSpeaker;
   std::optional<LocalizedMessage> message;
-  bool operator==(const OverlayProcessing& other) const { return message == other.message; }
+  bool operator==(const OverlayProcessing&) const = default;
 };
 
 // The recognised draft while it is polished. Equal by text.
@@ -44,8 +47,17 @@ struct OverlayDraft {
   bool operator==(const OverlayDraft& other) const { return text == other.text; }
 };
 
-// The text was delivered.
+// What finished, said in the overlay's own words: a title and a line under it.
+struct OverlayNotice {
+  LocalizedMessage title;
+  LocalizedMessage detail;
+  bool operator==(const OverlayNotice&) const = default;
+};
+
+// The text was delivered; or, with a notice, other work finished that the overlay announces
+// instead (a meeting was transcribed).
 struct OverlayInserted {
+  std::optional<OverlayNotice> notice = std::nullopt;
   bool operator==(const OverlayInserted&) const = default;
 };
 
@@ -79,8 +91,9 @@ using OverlayState =
 OverlayState overlayCaptureCompleted(CaptureCompletion completion);
 OverlayState overlayAnswer(OverlayAgentAnswer answer);
 
-// The text the overlay shows: a failure's message and a processing message resolved with
-// `lookup`, a completion's title, a draft's text; none for every other member.
+// The text the overlay shows: a failure's message, a processing message, a notice of a running
+// recording and the detail of a finished one resolved with `lookup`, a completion's title, a
+// draft's text; none for every other member.
 std::optional<QString> displayText(const OverlayState& state, const LocalizedLookup& lookup);
 // "OverlayState.hidden", "OverlayState.draft(3 chars, singleSpeaker)", ...
 QString toString(const OverlayState& state);

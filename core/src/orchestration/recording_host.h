@@ -57,6 +57,8 @@ class RecordingHost {
   virtual void recordVoiceInputLatencyReport(const QString& line) = 0;
   // Shows a toast for `autoDismissAfter` (6 s when absent).
   virtual void presentToast(ToastItem toast, std::optional<Millis> autoDismissAfter) = 0;
+  // Takes a toast away before its time (one that is no longer true); an unknown id does nothing.
+  virtual void dismissToast(const QString& id) = 0;
   // What a cloud run learned about the service; drops any availability check in flight.
   virtual void setCloudVoiceAvailability(CloudVoiceAvailability availability) = 0;
   // The meeting session calls it when the maximum duration is reached.

@@ -39,6 +39,7 @@ class RecordingHostServices final : public RecordingHost {
                                             QString failure) override;
   void recordVoiceInputLatencyReport(const QString& line) override;
   void presentToast(ToastItem toast, std::optional<Millis> autoDismissAfter) override;
+  void dismissToast(const QString& id) override;
   void setCloudVoiceAvailability(CloudVoiceAvailability availability) override;
   QCoro::Task<void> stopMultiSpeakerRecording() override;
 
@@ -48,7 +49,6 @@ class RecordingHostServices final : public RecordingHost {
   // shortcut registration); without it the permissions are only re-read.
   std::function<QCoro::Task<void>()> refreshPermissionsOperation;
 
-  void dismissToast(const QString& id);
   void presentMeetingStreamFallbackToast();
   // The key terms of every recognition and meeting request: at most 10 distinct vocabulary
   // terms, newest first, each cut to 30 code points.

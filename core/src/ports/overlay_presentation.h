@@ -16,6 +16,8 @@ namespace orvane {
 struct OverlayPresentation {
   OverlayMode mode = OverlayMode::hidden;
   std::optional<RecordingMode> recordingMode;
+  // A title of the application's own in place of the overlay's (a notice of finished work).
+  std::optional<QString> title;
   std::optional<QString> text;
   std::optional<CaptureCompletion> captureCompletion;
   std::optional<OverlayAgentAnswer> answer;

@@ -346,7 +346,8 @@ void DefaultVoiceInputSession::startCloudStream(AudioCaptureSession& capture, co
   };
   run_ = streaming->startVoiceInputStream(capture, path, context.recognition.hotWords,
                                           std::move(onAvailability), std::move(onPartial));
-  // A stream failing while the user still speaks is shown at once; recording goes on.
+  // A stream failing while the user still speaks is shown at once, in the overlay too: the
+  // recording goes on and is kept when it stops, as every dictation whose recognition failed.
   auto watch = [](DefaultVoiceInputSession* self, std::shared_ptr<VoiceRecognitionRun> run,
                   std::function<bool()> stillCurrent) -> QCoro::Task<void> {
     try {
@@ -360,6 +361,10 @@ void DefaultVoiceInputSession::startCloudStream(AudioCaptureSession& capture, co
       self->host_.setErrorMessage(
           LocalizedMessage::keyed(QStringLiteral("errorCloudRecognitionFailed")));
       self->host_.setLivePreviewText(QString());
+      // After the stop tap the overlay already says that the recording is being processed.
+      if (self->host_.activeRecordingMode() == kMode)
+        self->host_.showOverlay(OverlayListening{
+            kMode, LocalizedMessage::keyed(QString::fromLatin1(kStreamLostNotice))});
     }
   };
   detach(watch(this, run_, current), log_, QStringLiteral("cloud run watch failed"));

@@ -88,6 +88,8 @@ class DefaultVoiceInputSession final : public VoiceInputSession {
   static constexpr Millis kRecognitionTimeout{30'000};
   static constexpr Millis kStopTail{350};
   static constexpr Millis kTickPeriod{500};
+  // What the overlay says while a dictation records on after its cloud stream broke off.
+  static constexpr auto kStreamLostNotice = "voiceCloudStreamLostStillRecording";
 
   DefaultVoiceInputSession(RecordingHost& host, VoiceInputHooks hooks,
                            VoiceInputSessionParts parts);

@@ -1,5 +1,7 @@
 #include "core/src/voice/failed_dictation.h"
 
+#include "core/src/history/stored_message.h"
+
 namespace orvane {
 
 HistoryRecord failedDictationRecord(const QString& audioPath, double durationSeconds,
@@ -15,9 +17,7 @@ HistoryRecord failedDictationRecord(const QString& audioPath, double durationSec
 }
 
 QString storedFailureText(const LocalizedMessage& message) {
-  if (!message.isKeyed())
-    return message.literalText.value_or(QString());
-  return message.args.isEmpty() ? *message.messageKey : QString();
+  return storedMessageText(message);
 }
 
 }  // namespace orvane

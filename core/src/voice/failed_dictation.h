@@ -15,9 +15,8 @@ namespace orvane {
 HistoryRecord failedDictationRecord(const QString& audioPath, double durationSeconds,
                                     Instant createdAt, const QString& failure);
 
-// How a failure shown to the person is kept in a record: a message key when it needs no
-// arguments (the screens show it in the current language), a literal message's text, or
-// nothing for a keyed message with arguments (the screens then say that transcription failed).
+// How a failure shown to the person is kept in a record, arguments included, so that the
+// screens say it again in the current language (storedMessageText).
 QString storedFailureText(const LocalizedMessage& message);
 
 }  // namespace orvane

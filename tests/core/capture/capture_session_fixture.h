@@ -52,6 +52,7 @@ class FakeHost final : public RecordingHost {
   QCoro::Task<void> persistFailedVoiceInput(QString, double, QString) override { co_return; }
   void recordVoiceInputLatencyReport(const QString&) override {}
   void presentToast(ToastItem, std::optional<Millis>) override {}
+  void dismissToast(const QString&) override {}
   void setCloudVoiceAvailability(CloudVoiceAvailability) override {}
   QCoro::Task<void> stopMultiSpeakerRecording() override { co_return; }
 

@@ -238,7 +238,8 @@ TEST_F(HistoryStoreTest, RepairsMeetingsThatAnEndedProcessLeftRunning) {
       recoverInterruptedWork({both, dictation, minutesOnly, done});
   EXPECT_TRUE(outcome.changed);
   HistoryRecord bothRepaired = both;
-  bothRepaired.meetingTranscriptionStatus = MeetingTranscriptionStatus::failed;
+  // It holds a transcript: an interrupted second transcription leaves it as it was.
+  bothRepaired.meetingTranscriptionStatus = MeetingTranscriptionStatus::completed;
   bothRepaired.meetingTranscriptionError = QStringLiteral("meetingTranscriptionInterruptedMessage");
   bothRepaired.meetingMinutesStatus = MeetingMinutesStatus::failed;
   bothRepaired.meetingMinutesError = QStringLiteral("meetingMinutesInterruptedMessage");
@@ -254,6 +255,58 @@ TEST_F(HistoryStoreTest, RepairsMeetingsThatAnEndedProcessLeftRunning) {
 
   EXPECT_EQ(recoverInterruptedWork({dictationRepaired, done}),
             (HistoryRecoveryOutcome{{dictationRepaired, done}, false}));
+}
+
+// A meeting that was transcribed keeps its transcript and minutes through a second
+// transcription that an ended process interrupted, and through one that an earlier version
+// turned into a failed meeting; a meeting never transcribed fails as before.
+TEST(HistoryRecoveryTest, AMeetingThatWasTranscribedKeepsItsTranscriptAndMinutes) {
+  const QString interrupted = QStringLiteral("meetingTranscriptionInterruptedMessage");
+  HistoryRecord transcribed = test::meeting(QStringLiteral("transcribed"));
+  transcribed.meetingMinutesStatus = MeetingMinutesStatus::completed;
+  transcribed.summary = QStringLiteral("We planned.");
+  HistoryRecord notYet = test::meeting(QStringLiteral("new"));
+  notYet.rawTranscript.clear();
+  notYet.cleanedTranscript.clear();
+  const auto with = [](HistoryRecord record, MeetingTranscriptionStatus status, QString error,
+                       MeetingMinutesStatus minutes, bool summary = true) {
+    record.meetingTranscriptionStatus = status;
+    record.meetingTranscriptionError = std::move(error);
+    record.meetingMinutesStatus = minutes;
+    if (!summary)
+      record.summary.clear();
+    return record;
+  };
+  using T = MeetingTranscriptionStatus;
+  using M = MeetingMinutesStatus;
+  struct Case {
+    const char* name;
+    HistoryRecord stored;
+    HistoryRecord recovered;
+  };
+  const Case cases[] = {
+      {"first transcription interrupted", with(notYet, T::transcribing, {}, M::notStarted),
+       with(notYet, T::failed, interrupted, M::notStarted)},
+      {"second transcription interrupted", with(transcribed, T::transcribing, {}, M::completed),
+       with(transcribed, T::completed, interrupted, M::completed)},
+      {"failed second try of an earlier version",
+       with(transcribed, T::failed, QStringLiteral("errorInternal"), M::notStarted),
+       with(transcribed, T::completed, QStringLiteral("errorInternal"), M::completed)},
+      {"failed second try without minutes",
+       with(transcribed, T::failed, QStringLiteral("errorInternal"), M::notStarted, false),
+       with(transcribed, T::completed, QStringLiteral("errorInternal"), M::notStarted, false)},
+      {"never transcribed, failed", with(notYet, T::failed, QStringLiteral("boom"), M::notStarted),
+       with(notYet, T::failed, QStringLiteral("boom"), M::notStarted)},
+      {"kept after a failed second try",
+       with(transcribed, T::completed, QStringLiteral("errorInternal"), M::completed),
+       with(transcribed, T::completed, QStringLiteral("errorInternal"), M::completed)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const HistoryRecoveryOutcome outcome = recoverInterruptedWork({c.stored});
+    EXPECT_EQ(outcome.records, QList<HistoryRecord>{c.recovered});
+    EXPECT_EQ(outcome.changed, c.stored != c.recovered);
+  }
 }
 
 TEST_F(HistoryStoreTest, DeletesOnlyRecordingsInsideTheRecordingsFolder) {

@@ -60,12 +60,22 @@ TEST_F(OverlayControllerTest, PresentsEachStateAsItsTableRowSays) {
       {OverlayListening{RecordingMode::multiSpeaker}, OverlayMode::listening,
        RecordingMode::multiSpeaker, std::nullopt},
       {OverlayPaused{}, OverlayMode::paused, RecordingMode::multiSpeaker, std::nullopt},
+      {OverlayListening{RecordingMode::singleSpeaker,
+                        LocalizedMessage::keyed(QStringLiteral("voiceCloudStreamLost"))},
+       OverlayMode::listening, RecordingMode::singleSpeaker,
+       QStringLiteral("VOICECLOUDSTREAMLOST")},
       {OverlayProcessing{}, OverlayMode::processing, RecordingMode::singleSpeaker, std::nullopt},
+      {OverlayProcessing{RecordingMode::multiSpeaker, std::nullopt}, OverlayMode::processing,
+       RecordingMode::multiSpeaker, std::nullopt},
       {OverlayProcessing{.message = LocalizedMessage::keyed(QStringLiteral("memoUnderstanding"))},
        OverlayMode::processing, RecordingMode::singleSpeaker, QStringLiteral("MEMOUNDERSTANDING")},
       {OverlayDraft{QStringLiteral("draft")}, OverlayMode::draft, RecordingMode::singleSpeaker,
        QStringLiteral("draft")},
       {OverlayInserted{}, OverlayMode::inserted, std::nullopt, std::nullopt},
+      {OverlayInserted{
+           OverlayNotice{LocalizedMessage::keyed(QStringLiteral("uiMeetingTranscribed")),
+                         LocalizedMessage::keyed(QStringLiteral("uiSaved"))}},
+       OverlayMode::inserted, std::nullopt, QStringLiteral("UISAVED")},
       {overlayCaptureCompleted(completion), OverlayMode::inserted, RecordingMode::singleSpeaker,
        QStringLiteral("Buy milk")},
       {OverlayFailed{LocalizedMessage::keyed(QStringLiteral("uiCopied"))}, OverlayMode::failed,
@@ -81,9 +91,16 @@ TEST_F(OverlayControllerTest, PresentsEachStateAsItsTableRowSays) {
     EXPECT_EQ(p.mode, c.mode);
     EXPECT_EQ(p.recordingMode, c.recordingMode);
     EXPECT_EQ(p.text, c.text);
-    EXPECT_EQ(p.previewText, QStringLiteral("preview"));
+    // A running recording's notice stands where its live words go.
+    const auto* listening = std::get_if<OverlayListening>(&c.state);
+    EXPECT_EQ(p.previewText,
+              listening && listening->notice ? c.text : std::optional(QStringLiteral("preview")));
     EXPECT_EQ(p.captureCompletion.has_value(), c.mode == OverlayMode::inserted && c.recordingMode);
     EXPECT_EQ(p.answer.has_value(), c.mode == OverlayMode::answer);
+    const auto* inserted = std::get_if<OverlayInserted>(&c.state);
+    EXPECT_EQ(p.title, inserted && inserted->notice
+                           ? std::optional<QString>(QStringLiteral("UIMEETINGTRANSCRIBED"))
+                           : std::nullopt);
     EXPECT_EQ(emitted.constLast(), c.state);
   }
   EXPECT_EQ(port.presentations.constLast().answer, answer);

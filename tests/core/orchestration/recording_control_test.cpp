@@ -280,7 +280,8 @@ TEST_F(RecordingControlTest, AStoppedMeetingIsQueuedWithTheStatesMeetingOptions)
   EXPECT_EQ(facts.minutesOptions, fakes.minutesDefaults);
   EXPECT_EQ(facts.vocabulary, fakes.vocabulary);
   EXPECT_GT(published.size(), before);
-  EXPECT_EQ(state().overlayState, OverlayState(OverlayInserted{}));
+  EXPECT_EQ(state().overlayState,
+            OverlayState(OverlayProcessing{RecordingMode::multiSpeaker, std::nullopt}));
 }
 
 TEST_F(RecordingControlTest, AStoppedMeetingThatWasDiscardedQueuesNothingButPublishes) {

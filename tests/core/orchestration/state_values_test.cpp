@@ -69,6 +69,13 @@ TEST(OverlayStateTest, TextFormsAndDisplayTexts) {
       {OverlayDraft{QStringLiteral("abc")}, "OverlayState.draft(3 chars, singleSpeaker)",
        QStringLiteral("abc")},
       {OverlayInserted{}, "OverlayState.inserted", std::nullopt},
+      {OverlayInserted{
+           OverlayNotice{LocalizedMessage::keyed(QStringLiteral("uiMeetingTranscribed")),
+                         LocalizedMessage::keyed(QStringLiteral("uiSaved"))}},
+       "OverlayState.inserted(uiMeetingTranscribed)", QStringLiteral("UISAVED")},
+      {OverlayListening{RecordingMode::singleSpeaker,
+                        LocalizedMessage::keyed(QStringLiteral("streamLost"))},
+       "OverlayState.listening(singleSpeaker, streamLost)", QStringLiteral("STREAMLOST")},
       {overlayCaptureCompleted(completion), "OverlayState.captureCompleted",
        QStringLiteral("Buy milk")},
       {OverlayFailed{LocalizedMessage::keyed(QStringLiteral("uiCopied"))},
@@ -95,6 +102,9 @@ TEST(OverlayStateTest, EqualityFollowsEachMembersRule) {
   EXPECT_NE(OverlayState(OverlayProcessing{}),
             OverlayState(OverlayProcessing{
                 .message = LocalizedMessage::keyed(QStringLiteral("memoUnderstanding"))}));
+  // A meeting being transcribed is not a dictation being processed.
+  EXPECT_NE(OverlayState(OverlayProcessing{}),
+            OverlayState(OverlayProcessing{RecordingMode::multiSpeaker, std::nullopt}));
   // Equal completions are still different presentations.
   const CaptureCompletion completion{.title = QStringLiteral("x")};
   const OverlayState first = overlayCaptureCompleted(completion);

@@ -179,6 +179,30 @@ std::vector<RenderCase> renderCases() {
          return p;
        }},
       {"processing_meeting", [](const Language&) { return mode("processing", "multiSpeaker"); }},
+      // A meeting's transcript is in: announced in the form with a title of its own.
+      {"meeting_transcribed",
+       [](const Language& l) {
+         const bool zh = l.name == std::string("zh");
+         OrvaneOverlayPresentation p = quick("inserted", l);
+         p.title = zh ? QStringLiteral("会议已转写") : QStringLiteral("Meeting transcribed");
+         p.subtitle = zh ? QStringLiteral("1 分钟 · 已保存到历史记录")
+                         : QStringLiteral("1 min · saved to History");
+         return p;
+       }},
+      // The cloud stream broke off while the dictation goes on recording.
+      {"listening_cloud_stream_lost",
+       [](const Language& l) {
+         OrvaneOverlayPresentation p = mode("listening");
+         p.previewText = l.name == std::string("zh")
+                             ? QStringLiteral(
+                                   "云端识别已中断。录音仍在继续，结束后会保留，"
+                                   "可在历史记录中重新转写。")
+                             : QStringLiteral(
+                                   "Cloud recognition stopped. Still recording: your "
+                                   "recording is kept, and you can transcribe it "
+                                   "again from History.");
+         return p;
+       }},
       {"draft", [](const Language&) { return mode("draft"); }},
       {"draft_meeting",
        [](const Language& l) {

@@ -11,6 +11,7 @@
 #include <QSet>
 #include <QThread>
 #include <QUuid>
+#include <functional>
 
 #include "tests/support/child_process.h"
 
@@ -64,6 +65,69 @@ QString name(const QDBusConnection& bus, const ObjectRef& object) {
     return {};
   return reply.arguments().constFirst().value<QDBusVariant>().variant().toString();
 }
+
+// The object's states, two words of bits (AT-SPI's StateType).
+QList<quint32> states(const QDBusConnection& bus, const ObjectRef& object) {
+  const QDBusMessage reply = bus.call(QDBusMessage::createMethodCall(
+      object.service, object.path, kAccessible, QStringLiteral("GetState")));
+  QList<quint32> words;
+  if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
+    return words;
+  const QDBusArgument list = reply.arguments().constFirst().value<QDBusArgument>();
+  list.beginArray();
+  while (!list.atEnd()) {
+    quint32 word = 0;
+    list >> word;
+    words.append(word);
+  }
+  list.endArray();
+  return words;
+}
+
+bool hasState(const QList<quint32>& words, int state) {
+  const int word = state / 32;
+  return word < words.size() && (words[word] & (1u << (state % 32))) != 0;
+}
+
+QRect screenExtents(const QDBusConnection& bus, const ObjectRef& object) {
+  QDBusMessage get = QDBusMessage::createMethodCall(object.service, object.path,
+                                                    QStringLiteral("org.a11y.atspi.Component"),
+                                                    QStringLiteral("GetExtents"));
+  get << quint32(0);  // screen coordinates
+  const QDBusMessage reply = bus.call(get);
+  if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
+    return {};
+  const QDBusArgument box = reply.arguments().constFirst().value<QDBusArgument>();
+  int x = 0, y = 0, width = 0, height = 0;
+  box.beginStructure();
+  box >> x >> y >> width >> height;
+  box.endStructure();
+  return QRect(x, y, width, height);
+}
+
+// Every object that the process `pid` publishes, each once, in tree order.
+void visitObjects(const QDBusConnection& bus, qint64 pid,
+                  const std::function<void(const ObjectRef&)>& visit) {
+  const QStringList services = bus.interface()->registeredServiceNames().value();
+  for (const QString& service : services) {
+    if (!service.startsWith(u':') || bus.interface()->servicePid(service).value() != pid)
+      continue;
+    QList<ObjectRef> pending{{service, kRootPath}};
+    QSet<QString> seen;
+    while (!pending.isEmpty() && seen.size() < kMaxObjects) {
+      const ObjectRef object = pending.takeFirst();
+      if (seen.contains(object.service + object.path))
+        continue;
+      seen.insert(object.service + object.path);
+      visit(object);
+      pending.append(children(bus, object));
+    }
+  }
+}
+
+// AT-SPI's StateType numbers.
+constexpr int kStateEnabled = 8;
+constexpr int kStateShowing = 25;
 
 }  // namespace
 
@@ -126,28 +190,31 @@ QProcessEnvironment AccessibilityBus::publishing(QProcessEnvironment environment
   return environment;
 }
 
+QList<AccessibilityBus::Object> AccessibilityBus::showing(qint64 pid, const QString& wanted) const {
+  QList<Object> out;
+  if (!running())
+    return out;
+  const QDBusConnection bus(connectionName_);
+  visitObjects(bus, pid, [&](const ObjectRef& object) {
+    if (name(bus, object) != wanted)
+      return;
+    const QList<quint32> words = states(bus, object);
+    if (hasState(words, kStateShowing))
+      out.append(Object{wanted, screenExtents(bus, object), hasState(words, kStateEnabled)});
+  });
+  return out;
+}
+
 QStringList AccessibilityBus::names(qint64 pid) const {
   if (!running())
     return {};
   const QDBusConnection bus(connectionName_);
   QStringList out;
-  const QStringList services = bus.interface()->registeredServiceNames().value();
-  for (const QString& service : services) {
-    if (!service.startsWith(u':') || bus.interface()->servicePid(service).value() != pid)
-      continue;
-    QList<ObjectRef> pending{{service, kRootPath}};
-    QSet<QString> seen;
-    while (!pending.isEmpty() && seen.size() < kMaxObjects) {
-      const ObjectRef object = pending.takeFirst();
-      if (seen.contains(object.service + object.path))
-        continue;
-      seen.insert(object.service + object.path);
-      const QString text = name(bus, object);
-      if (!text.isEmpty())
-        out.append(text);
-      pending.append(children(bus, object));
-    }
-  }
+  visitObjects(bus, pid, [&](const ObjectRef& object) {
+    const QString text = name(bus, object);
+    if (!text.isEmpty())
+      out.append(text);
+  });
   return out;
 }
 

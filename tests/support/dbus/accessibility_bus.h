@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QRect>
 #include <QString>
 #include <QStringList>
 #include <memory>
@@ -31,6 +32,16 @@ class AccessibilityBus {
   // The accessible names of every object of the application with process id `pid`, in tree
   // order (empty names left out); empty while it has published none.
   QStringList names(qint64 pid) const;
+
+  // One published object as an assistive technology sees it.
+  struct Object {
+    QString name;
+    QRect extents;  // on the screen
+    bool enabled = false;
+  };
+  // The objects of that application named `name` that are on the screen (showing), in tree
+  // order.
+  QList<Object> showing(qint64 pid, const QString& name) const;
 
  private:
   std::unique_ptr<QProcess> launcher_;

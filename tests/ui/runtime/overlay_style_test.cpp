@@ -222,6 +222,14 @@ TEST(OverlayStyleTest, StyleMapsMatchTheirGoldenFile) {
   captured.captureCompletion = completion(CaptureCompletionKind::reminderNeedsAttention);
   add("capture-reminder-needs-attention", captured, context());
 
+  // A finished meeting: being transcribed, then announced in its own words.
+  add("meeting-processing", presentation(OverlayMode::processing, RecordingMode::multiSpeaker),
+      context());
+  OverlayPresentation transcribed = presentation(OverlayMode::inserted, std::nullopt);
+  transcribed.title = QStringLiteral("Meeting transcribed");
+  transcribed.text = QStringLiteral("2 min · saved to History");
+  add("meeting-transcribed", transcribed, context());
+
   OverlayStyleContext asking = context();
   asking.quickCapture = true;
   add("quick-capture-listening", presentation(OverlayMode::listening, RecordingMode::singleSpeaker),

@@ -517,7 +517,7 @@ void AccountPage::refreshAvatar() {
 void AccountPage::refreshUsage() {
   const AppL10n l10n = context_.l10n();
   const QList<HistoryRecord>& history = context_.coordinatorState().state()->history.get();
-  const StoredErrorLookup lookup = [&l10n](const QString& stored) { return l10n.string(stored); };
+  const StoredErrorLookup lookup = storedErrorLookup(l10n);
   QList<HistoryRecord> month = recordsOfMonth(history, context_.clock().now());
   for (HistoryRecord& record : month)
     record = withResolvedErrors(record, lookup);

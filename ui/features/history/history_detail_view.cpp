@@ -217,7 +217,10 @@ QString HistoryDetailView::headerSubtitle(const HistoryRecord& record, const App
 }
 
 bool HistoryDetailView::audioFileAvailable(const HistoryRecord& record) {
-  return !record.audioFilePath.isEmpty() && QFileInfo::exists(record.audioFilePath);
+  if (record.audioFilePath.isEmpty())
+    return false;
+  const QFileInfo file(record.audioFilePath);
+  return file.isFile() && file.isReadable();
 }
 
 void HistoryDetailView::setRecord(HistoryRecord record) {
@@ -330,23 +333,33 @@ void HistoryDetailView::rebuild() {
   retranscribe_->setLabel(l10n.string(QStringLiteral("uiRetranscribe")));
   retranscribe_->setToolTip(
       l10n.string(editing_              ? QStringLiteral("uiSaveOrCancelYourCorrectionFirst")
+                  : !audioAvailable_    ? QStringLiteral("errorAudioRead")
                   : record_.isMeeting() ? QStringLiteral("uiRetryMeetingTranscription")
                                         : QStringLiteral("uiRetryTranscript")));
-  const bool canRetry = canRetranscribe(record_, editing_) &&
+  // Without a readable recording a retry could only fail.
+  const bool canRetry = canRetranscribe(record_, editing_) && audioAvailable_ &&
                         (record_.isMeeting() ||
                          record_.meetingTranscriptionStatus == MeetingTranscriptionStatus::failed);
-  retranscribe_->setOnPressed(onlyWhen(canRetry, [this] {
-    CoordinatorApi& coordinator = context_.coordinator();
-    detach(withoutAnswer(record_.isMeeting() ? coordinator.retryMeetingTranscription(record_.id)
-                                             : coordinator.retryDictationTranscription(record_.id)),
-           detailLog(), QStringLiteral("retranscribing failed"));
-  }));
+  retranscribe_->setOnPressed(onlyWhen(canRetry, [this] { retranscribe(); }));
 
   copy_->setLabel(l10n.string(copyTitleKeyForTab(record_, tab)));
   copy_->setOnPressed(onlyWhen(
       !trimWhitespaceAndNewlines(detailCopyText(record_, tab, plainText(), progress())).isEmpty(),
       [this] { copyCurrentTab(); }));
   rebuildBody();
+}
+
+void HistoryDetailView::retranscribe() {
+  // The recording may have gone since the view looked.
+  audioAvailable_ = audioFileAvailable(record_);
+  if (!audioAvailable_) {
+    rebuild();
+    return;
+  }
+  CoordinatorApi& coordinator = context_.coordinator();
+  detach(withoutAnswer(record_.isMeeting() ? coordinator.retryMeetingTranscription(record_.id)
+                                           : coordinator.retryDictationTranscription(record_.id)),
+         detailLog(), QStringLiteral("retranscribing failed"));
 }
 
 void HistoryDetailView::clearBody() {
@@ -374,6 +387,10 @@ void HistoryDetailView::rebuildBody() {
   const qsizetype reached = segmentPanel_ ? segmentsBuilt_ : 0;
   clearBody();
   const AppL10n l10n = context_.l10n();
+  if (QWidget* note = retryFailureNote()) {
+    bodyColumn_->addWidget(note);
+    bodyColumn_->addSpacing(kControlsGap);
+  }
   switch (selectedTab()) {
     case HistoryTab::polished:
       if (QWidget* status = keptDictationBody())
@@ -414,12 +431,25 @@ QWidget* HistoryDetailView::keptDictationBody() {
     return new StatusCard(theme_, context_.motion(),
                           l10n.string(QStringLiteral("uiTranscribingSpeech")),
                           l10n.string(QStringLiteral("uiTranscribingInBackground")), true);
-  const StoredErrorLookup lookup = [&l10n](const QString& text) { return l10n.string(text); };
+  const StoredErrorLookup lookup = storedErrorLookup(l10n);
   const QString error = resolveStoredError(record_.meetingTranscriptionError, lookup);
   return new StatusCard(
       theme_, context_.motion(), l10n.string(QStringLiteral("uiTranscriptionFailed")),
       error.isEmpty() ? l10n.string(QStringLiteral("uiTranscriptionFailedTryAgainLater")) : error,
       false);
+}
+
+QWidget* HistoryDetailView::retryFailureNote() {
+  if (!keptTranscriptAfterFailure(record_))
+    return nullptr;
+  const AppL10n l10n = context_.l10n();
+  const QString error =
+      resolveStoredError(record_.meetingTranscriptionError, storedErrorLookup(l10n));
+  auto* note = new StatusCard(
+      theme_, context_.motion(), l10n.string(QStringLiteral("uiRetranscriptionFailed")),
+      error + u'\n' + l10n.string(QStringLiteral("meetingEarlierTranscriptKept")), false);
+  note->setObjectName(QStringLiteral("history-retry-failure"));
+  return note;
 }
 
 QWidget* HistoryDetailView::toggleButton() {
@@ -494,7 +524,7 @@ QWidget* HistoryDetailView::editableBody(bool editingOffered, QWidget* leading) 
 
 QWidget* HistoryDetailView::transcriptBody(qsizetype reached) {
   const AppL10n l10n = context_.l10n();
-  const StoredErrorLookup lookup = [&l10n](const QString& text) { return l10n.string(text); };
+  const StoredErrorLookup lookup = storedErrorLookup(l10n);
   auto* box = new QWidget;
   auto* column = new QVBoxLayout(box);
   column->setContentsMargins(0, 0, 0, 0);

@@ -54,7 +54,7 @@ class HistoryDetailView : public ConsolePage {
   // "<date> <time>" made into the header's subtitle for the record's kind and state.
   static QString headerSubtitle(const HistoryRecord& record, const AppL10n& l10n,
                                 const QString& localeName, const StatsLocalization& stats);
-  // A file exists at the record's audio path.
+  // A readable file is at the record's audio path.
   static bool audioFileAvailable(const HistoryRecord& record);
 
   // Another state of the record, or another record.
@@ -115,6 +115,11 @@ class HistoryDetailView : public ConsolePage {
   static bool keptDictationStatus(const HistoryRecord& record);
   // Its status in place of the text; none for any other record.
   QWidget* keptDictationBody();
+  // Above every tab of a meeting that kept its transcript when transcribing it again failed:
+  // that failure; none otherwise.
+  QWidget* retryFailureNote();
+  // Transcribes the record again when its recording is still readable.
+  void retranscribe();
   const MeetingTranscriptionProgress* progress() const;
   bool plainText() const;
   void onDraftChanged();

@@ -211,7 +211,7 @@ const QList<HistoryItem>& HistoryPage::feedItems() {
   feedStale_ = false;
   feedHistory_ = current;
   const AppL10n l10n = context_.l10n();
-  const StoredErrorLookup lookup = [&l10n](const QString& text) { return l10n.string(text); };
+  const StoredErrorLookup lookup = storedErrorLookup(l10n);
   QList<HistoryItem> items;
   const QList<HistoryRecord>& history = feedHistory_.get();
   const QList<AgentAnswer> answers = context_.coordinator().answerController().answers();
@@ -272,7 +272,7 @@ void HistoryPage::refresh() {
   if (openedId_) {
     if (const HistoryRecord* record = findRecord(*openedId_)) {
       const AppL10n l10n = context_.l10n();
-      const StoredErrorLookup lookup = [&l10n](const QString& text) { return l10n.string(text); };
+      const StoredErrorLookup lookup = storedErrorLookup(l10n);
       if (detail_)
         detail_->setRecord(withResolvedErrors(*record, lookup));
       else

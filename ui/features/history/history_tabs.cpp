@@ -71,6 +71,12 @@ bool canExportTranscript(const HistoryRecord& record) {
          record.meetingTranscriptionStatus == MeetingTranscriptionStatus::completed;
 }
 
+bool keptTranscriptAfterFailure(const HistoryRecord& record) {
+  return record.isMeeting() &&
+         record.meetingTranscriptionStatus == MeetingTranscriptionStatus::completed &&
+         !record.meetingTranscriptionError.isEmpty();
+}
+
 bool hasUnsavedChange(const QString& baseline, const QString& draft) {
   return trimWhitespaceAndNewlines(draft) != trimWhitespaceAndNewlines(baseline);
 }

@@ -30,6 +30,9 @@ HistoryTab defaultTabFor(const HistoryRecord& record);
 bool canRetranscribe(const HistoryRecord& record, bool editing);
 // A completed transcription with at least one segment.
 bool canExportTranscript(const HistoryRecord& record);
+// A meeting that kept its transcript and minutes when transcribing it again failed: completed,
+// with that failure stored beside them.
+bool keptTranscriptAfterFailure(const HistoryRecord& record);
 // The draft and the baseline differ once both are trimmed of white space.
 bool hasUnsavedChange(const QString& baseline, const QString& draft);
 

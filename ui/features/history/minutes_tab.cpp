@@ -132,7 +132,7 @@ void MinutesTab::rebuildContent(const HistoryRecord& record) {
   delete content_;
   delete statusCard_;
   const AppL10n l10n = context_.l10n();
-  const StoredErrorLookup lookup = [&l10n](const QString& text) { return l10n.string(text); };
+  const StoredErrorLookup lookup = storedErrorLookup(l10n);
 
   const MeetingMinutesTemplate shown = shownMinutesTemplate(record.meetingMinutesTemplate);
   auto* summaryRow = new HistoryPanel(theme_, false, this);

@@ -2,6 +2,7 @@
 
 #include "core/src/history/lumeth_stats.h"
 #include "ui/kit/l10n/flow_l10n.h"
+#include "ui/kit/texts/stored_errors.h"
 
 namespace orvane {
 
@@ -22,8 +23,8 @@ HistoryCardCopy historyCardCopy(const HistoryRecord& record, const AppL10n& l10n
   }
   // A failed transcription's stored error may be a message key: shown in the current language.
   HistoryRecord shown = record;
-  if (!shown.meetingTranscriptionError.isEmpty())
-    shown.meetingTranscriptionError = l10n.string(shown.meetingTranscriptionError);
+  shown.meetingTranscriptionError =
+      resolveStoredError(shown.meetingTranscriptionError, storedErrorLookup(l10n));
   copy.summary = LumethStats::summarySnippet(shown, stats);
   if (copy.summary.isEmpty()) {
     copy.summary = l10n.string(record.isMeeting() ? QStringLiteral("uiNoMeetingMinutesYet")

@@ -1,6 +1,17 @@
 #include "ui/kit/texts/stored_errors.h"
 
+#include "core/src/history/stored_message.h"
+#include "ui/kit/l10n/app_l10n.h"
+
 namespace orvane {
+
+StoredErrorLookup storedErrorLookup(const AppL10n& l10n) {
+  return [l10n](const QString& stored) {
+    if (const std::optional<LocalizedMessage> message = parseStoredMessage(stored))
+      return message->resolve(l10n.lookupFunction());
+    return l10n.string(stored);
+  };
+}
 
 QString resolveStoredError(const QString& stored, const StoredErrorLookup& lookup) {
   if (stored.isEmpty())

@@ -8,9 +8,14 @@
 
 namespace orvane {
 
-// Turns a stored text into display text: the screens pass AppL10n::string, which gives a
-// message key's text in the current language and any other text unchanged.
+class AppL10n;
+
+// Turns a stored text into display text (storedErrorLookup for the screens).
 using StoredErrorLookup = std::function<QString(const QString& stored)>;
+
+// The screens' lookup in the language of `l10n`: a message kept with its arguments is said
+// with them, a message key gives its text, and any other text comes back unchanged.
+StoredErrorLookup storedErrorLookup(const AppL10n& l10n);
 
 // A record keeps its transcription and minutes errors either as a message key or as a plain
 // text. Empty stays empty; anything else goes through the lookup.

@@ -30,6 +30,9 @@ void writeMeetingWav(const QString& path, double seconds) {
 CoordinatorStatePtr MeetingHost::state() const {
   auto state = std::make_shared<OrvaneCoordinatorState>();
   state->recorderState = recorder;
+  // What the overlay shows now, as the coordinator publishes it.
+  if (!overlays.isEmpty())
+    state->overlayState = overlays.last();
   return state;
 }
 

@@ -42,6 +42,8 @@ class MeetingHost final : public RecordingHost {
   void presentToast(ToastItem toast, std::optional<Millis> shownFor) override {
     toasts.append({std::move(toast), shownFor});
   }
+  // Dismissed toasts stay in `toasts`, for the order of what was said.
+  void dismissToast(const QString& id) override { dismissedToasts << id; }
   void setCloudVoiceAvailability(CloudVoiceAvailability) override {}
   QCoro::Task<void> stopMultiSpeakerRecording() override { co_return; }
 
@@ -53,6 +55,7 @@ class MeetingHost final : public RecordingHost {
   RecorderState recorder = RecorderIdle{};
   QList<OverlayState> overlays;
   QList<ShownToast> toasts;
+  QStringList dismissedToasts;
 };
 
 }  // namespace orvane::test

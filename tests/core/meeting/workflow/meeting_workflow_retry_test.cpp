@@ -99,6 +99,115 @@ TEST_F(MeetingRetryTest, RetryThatHearsNoSpeechKeepsTheRecordAndItsRecording) {
             LocalizedMessage::keyed("uiNoSpeechDetected"));
 }
 
+// A meeting transcribed before, with its minutes.
+HistoryRecord completedMeeting(test::MeetingWorld& w) {
+  HistoryRecord record;
+  record.createdAt = w.clock.now();
+  record.mode = RecordingMode::multiSpeaker;
+  record.audioFilePath = w.recordWav();
+  record.audioDurationSeconds = 6;
+  record.rawTranscript = QStringLiteral("First words.");
+  record.cleanedTranscript = QStringLiteral("Speaker 1: First words.");
+  SpeakerSegment segment;
+  segment.speakerId = QStringLiteral("1");
+  segment.text = QStringLiteral("First words.");
+  segment.endTime = 1.5;
+  record.segments = {segment};
+  record.meetingTitle = QStringLiteral("Planning");
+  record.meetingMinutesStatus = MeetingMinutesStatus::completed;
+  record.summary = QStringLiteral("We planned.");
+  record.todos = {QStringLiteral("Ship it")};
+  return runTask(w.history.insert(record));
+}
+
+// Transcribing a completed meeting again and failing, whatever the cause, takes nothing away:
+// the transcript and the minutes stay, the meeting stays completed, and the failure is kept
+// beside them (in the file too) for the screens to say.
+TEST(MeetingRetryRunTest, AFailedRetryOfACompletedMeetingKeepsItsTranscriptAndMinutes) {
+  struct Case {
+    const char* name;
+    std::function<void(test::MeetingWorld&, const HistoryRecord&)> arrange;
+    std::optional<QString> error;  // none: any failure text
+    bool service = true;
+  };
+  const Case cases[] = {
+      {"job refused",
+       [](test::MeetingWorld& w, const HistoryRecord&) {
+         w.scriptUpload();
+         w.service.respondJson("POST", test::kJobs, 500,
+                               R"({"error": {"code": "internal_error"}})");
+       },
+       QStringLiteral("errorInternal")},
+      {"connection dropped",
+       [](test::MeetingWorld& w, const HistoryRecord&) {
+         w.service.route("POST", test::kUploads,
+                         [](const std::shared_ptr<test::ServiceExchange>& e) { e->drop(); });
+       },
+       std::nullopt},
+      {"no speech this time",
+       [](test::MeetingWorld& w, const HistoryRecord&) {
+         w.scriptUpload();
+         w.scriptJob(R"({"job_id": "j1", "transcript": " ", "segments": []})");
+       },
+       QStringLiteral("uiNoSpeechDetected")},
+      {"recording gone",
+       [](test::MeetingWorld&, const HistoryRecord& meeting) {
+         ASSERT_TRUE(QFile::remove(meeting.audioFilePath));
+       },
+       QStringLiteral("errorAudioRead")},
+      {"no service", [](test::MeetingWorld&, const HistoryRecord&) {},
+       QStringLiteral("Bad state: no meeting transcription service is configured"), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::MeetingWorld w;
+    const auto workflow = w.makeWorkflow(c.service ? &w.transcriber : nullptr, w.minutes);
+    const HistoryRecord meeting = completedMeeting(w);
+    c.arrange(w, meeting);
+
+    ASSERT_TRUE(runTask(workflow->retryTranscription(meeting.id, {}, true, false)));
+    runTask(workflow->drained());
+
+    const HistoryRecord kept = w.onlyRecord();
+    EXPECT_EQ(kept.meetingTranscriptionStatus, MeetingTranscriptionStatus::completed);
+    EXPECT_FALSE(kept.meetingTranscriptionError.isEmpty());
+    if (c.error) {
+      EXPECT_EQ(kept.meetingTranscriptionError, *c.error);
+    }
+    HistoryRecord unchanged = kept;
+    unchanged.meetingTranscriptionError.clear();
+    EXPECT_EQ(unchanged, meeting);  // transcript, segments, title and minutes as they were
+    runTask(w.store.drained());
+    EXPECT_EQ(w.storedRecords(), QList<HistoryRecord>{kept});
+  }
+}
+
+// While the second transcription runs, and once it succeeds: the new transcript replaces the
+// old one, and the old minutes (made from the old transcript) go with it.
+TEST_F(MeetingRetryTest, ASucceededRetryOfACompletedMeetingReplacesTranscriptAndMinutes) {
+  scriptUpload();
+  scriptJob(kJobResult);
+  service.hold("GET", test::kJobResult);
+  const HistoryRecord meeting = completedMeeting(*this);
+
+  ASSERT_TRUE(runTask(workflow->retryTranscription(meeting.id, {}, true, false)));
+  const std::shared_ptr<test::ServiceExchange> result = runTask(service.takeHeld());
+  const HistoryRecord running = *history.record(meeting.id);
+  EXPECT_EQ(running.meetingTranscriptionStatus, MeetingTranscriptionStatus::transcribing);
+  EXPECT_EQ(running.summary, meeting.summary);
+  EXPECT_EQ(running.meetingMinutesStatus, MeetingMinutesStatus::completed);
+  result->respondJson(200, kJobResult);
+  runTask(workflow->drained());
+
+  const HistoryRecord record = *history.record(meeting.id);
+  EXPECT_EQ(record.meetingTranscriptionStatus, MeetingTranscriptionStatus::completed);
+  EXPECT_TRUE(record.meetingTranscriptionError.isEmpty());
+  EXPECT_EQ(record.rawTranscript, "Second try words.");
+  EXPECT_EQ(record.meetingMinutesStatus, MeetingMinutesStatus::notStarted);
+  EXPECT_TRUE(record.summary.isEmpty());
+  EXPECT_TRUE(record.todos.isEmpty());
+}
+
 TEST_F(MeetingRetryTest, MinutesRetryIsRefusedForUnusableOptionsOrTranscripts) {
   const QString completed = storeMeeting(MeetingTranscriptionStatus::completed).id;
   const QString failed = storeMeeting(MeetingTranscriptionStatus::failed).id;

@@ -117,19 +117,22 @@ TEST(MeetingWorkflowRunTest, RecordedMeetingIsTranscribedByStreamOrJobAndSaved) 
         Shared<MeetingRecording>::of(MeetingRecording{recording, std::chrono::seconds(95),
                                                       AudioFileFormat::wavPcm16Mono16k}),
         factsWith(streaming)));
-    // Shown as saved at once, before any transcription finished.
+    // Shown as saved and being transcribed at once, before any transcription finished.
     ASSERT_EQ(w.history.records().size(), 1);
     const QString id = w.history.records().get().first().id;
     EXPECT_EQ(w.history.selectedId(), id);
     EXPECT_TRUE(std::holds_alternative<RecorderIdle>(w.host.recorder));
     ASSERT_FALSE(w.host.overlays.isEmpty());
-    EXPECT_TRUE(std::holds_alternative<OverlayInserted>(w.host.overlays.first()));
+    EXPECT_EQ(w.host.overlays.first(),
+              OverlayState(OverlayProcessing{RecordingMode::multiSpeaker, std::nullopt}));
     ASSERT_EQ(w.host.toasts.size(), 1);
     EXPECT_EQ(w.host.toasts.first().shownFor, std::chrono::milliseconds(8000));
     w.host.toasts.first().toast.action();
     EXPECT_EQ(w.opened, QStringList{id});
 
     runTask(workflow->drained());
+    ASSERT_EQ(w.host.toasts.size(), 2);
+    EXPECT_EQ(w.host.toasts.last().toast.title.messageKey, "uiMeetingTranscribed");
 
     // The upload: the own FLAC of the WAV recording, removed again afterwards.
     const auto create = w.lastRequest(test::kUploads);
@@ -195,6 +198,69 @@ TEST(MeetingWorkflowRunTest, RecordedMeetingIsTranscribedByStreamOrJobAndSaved) 
   }
 }
 
+// The finish of a meeting is said as it happens: saved and being transcribed at once; transcribed
+// only once the transcript is in, in the overlay too while it still shows this meeting.
+TEST(MeetingWorkflowRunTest, TheFinishIsAnnouncedOnlyWhenTheTranscriptIsIn) {
+  struct Case {
+    const char* name;
+    std::optional<OverlayState> shownMeanwhile;  // by a dictation started before the end
+  };
+  const Case cases[] = {
+      {"overlay still on the meeting", std::nullopt},
+      {"dictation meanwhile", OverlayState(OverlayListening{RecordingMode::singleSpeaker, {}})},
+  };
+  const auto savedMinutes = [](const char* key) {
+    return LocalizedMessage::keyed(QString::fromLatin1(key),
+                                   {{QStringLiteral("durationMinutes"), qint64(1)}});
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::MeetingWorld w;
+    w.scriptUpload();
+    w.scriptJob(kJobResult);
+    w.service.hold("GET", test::kJobResult);
+    w.scriptMinutes(kMinutesAnswer);
+    const auto workflow = w.makeWorkflow(&w.transcriber, w.minutes);
+
+    runTask(workflow->enqueue(
+        Shared<MeetingRecording>::of(MeetingRecording{w.recordWav(), std::chrono::seconds(95),
+                                                      AudioFileFormat::wavPcm16Mono16k}),
+        factsWith(false)));
+    const std::shared_ptr<test::ServiceExchange> result = runTask(w.service.takeHeld());
+
+    // The job runs: nothing claims the meeting transcribed yet.
+    const OverlayState transcribing = OverlayProcessing{RecordingMode::multiSpeaker, std::nullopt};
+    EXPECT_EQ(w.host.overlays, QList<OverlayState>{transcribing});
+    ASSERT_EQ(w.host.toasts.size(), 1);
+    EXPECT_EQ(w.host.toasts.first().toast.title,
+              LocalizedMessage::keyed(QStringLiteral("uiTranscribingInBackground")));
+    EXPECT_EQ(w.host.toasts.first().toast.message, savedMinutes("uiDMinSavedToHistory"));
+    const QString id = w.onlyRecord().id;
+    EXPECT_EQ(w.onlyRecord().meetingTranscriptionStatus, MeetingTranscriptionStatus::transcribing);
+    if (c.shownMeanwhile)
+      w.host.showOverlay(*c.shownMeanwhile);
+    const QList<OverlayState> before = w.host.overlays;
+
+    result->respondJson(200, kJobResult);
+    runTask(workflow->drained());
+
+    ASSERT_EQ(w.host.toasts.size(), 2);
+    // The toast that said it was being transcribed goes; the one that says it was comes.
+    EXPECT_EQ(w.host.dismissedToasts, QStringList{w.host.toasts.first().toast.id});
+    const ToastItem done = w.host.toasts.last().toast;
+    EXPECT_EQ(done.title, LocalizedMessage::keyed(QStringLiteral("uiMeetingTranscribed")));
+    EXPECT_EQ(done.message, savedMinutes("uiDMinSavedToHistory"));
+    done.action();
+    EXPECT_EQ(w.opened, QStringList{id});
+    if (c.shownMeanwhile) {
+      EXPECT_EQ(w.host.overlays, before);  // the dictation's overlay stays its own
+    } else {
+      EXPECT_EQ(w.host.overlays.last(),
+                OverlayState(OverlayInserted{OverlayNotice{done.title, done.message}}));
+    }
+  }
+}
+
 TEST_F(MeetingWorkflowTest, LabelsAndMinutesFollowTheUsersChoice) {
   scriptUpload();
   scriptJob(R"({"job_id": "j1", "transcript": "",
@@ -225,6 +291,8 @@ TEST_F(MeetingWorkflowTest, MeetingWithoutSpeechIsDroppedButItsRecordingStays) {
   ASSERT_EQ(host.toasts.size(), 2);
   EXPECT_EQ(host.toasts.last().toast.message.messageKey,
             "uiNoSpeechWasRecognizedInThatMeetingSoItWasn");
+  // The overlay that said it was being transcribed says what became of it.
+  EXPECT_EQ(host.overlays.last(), OverlayState(OverlayFailed{host.toasts.last().toast.message}));
   EXPECT_EQ(diagnosticEvents().last(), "provider_latency/3/meeting_no_speech");
 }
 
@@ -264,6 +332,8 @@ TEST_F(MeetingWorkflowTest, FailureIsKeptInTheRecordAndShownOnlyOverAnIdleRecord
                 LocalizedMessage::keyed(record.meetingTranscriptionError));
     }
     EXPECT_EQ(host.toasts.size(), c.overlay ? 1 : 2);  // the saved notice, then the failure
+    EXPECT_TRUE(host.dismissedToasts.contains(host.toasts.first().toast.id))
+        << "the notice that it is being transcribed stayed";
     EXPECT_EQ(diagnosticEvents().last(), "provider_latency/3/meeting_transcription_failed");
     EXPECT_TRUE(diagnostics.last().timed);
   }

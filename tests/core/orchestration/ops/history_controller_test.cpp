@@ -200,7 +200,8 @@ TEST_F(HistoryControllerTest, TitleBackfillCandidates) {
 }
 
 TEST_F(HistoryControllerTest, LoadRepairsInterruptedMeetingsAndReportsUnreadableFiles) {
-  HistoryRecord running = meeting(QStringLiteral("Standup"), QStringLiteral("text"));
+  // Its first transcription: a meeting that holds a transcript would keep it, completed.
+  HistoryRecord running = meeting(QStringLiteral("Standup"), QString());
   running.meetingTranscriptionStatus = MeetingTranscriptionStatus::transcribing;
   running.audioFilePath = paths.recordingsDir() + QStringLiteral("/multiSpeaker-1.wav");
   writeFile(HistoryStore::encode({running}));

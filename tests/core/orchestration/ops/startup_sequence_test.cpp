@@ -36,13 +36,13 @@ class StartupSequenceTest : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(paths.isValid());
     runTask(paths.ensureDirectories());
-    // A meeting whose transcription a crash interrupted, with its recording.
+    // A meeting whose first transcription a crash interrupted (no transcript yet), with its
+    // recording.
     meetingAudio =
         write(paths.recordingsDir() + QStringLiteral("/multiSpeaker-1700000000000.wav"), 24h * 30);
     HistoryRecord meeting;
     meeting.createdAt = clock.now() - 24h * 30;
     meeting.mode = RecordingMode::multiSpeaker;
-    meeting.rawTranscript = QStringLiteral("we talked");
     meeting.meetingTranscriptionStatus = MeetingTranscriptionStatus::transcribing;
     meeting.audioFilePath = meetingAudio;
     historyBytes = HistoryStore::encode({meeting});

@@ -129,6 +129,7 @@ class Host final : public RecordingHost {
   }
   void recordVoiceInputLatencyReport(const QString& line) override { latencyLines << line; }
   void presentToast(ToastItem, std::optional<Millis>) override {}
+  void dismissToast(const QString&) override {}
   void setCloudVoiceAvailability(CloudVoiceAvailability a) override { availability << a; }
   QCoro::Task<void> stopMultiSpeakerRecording() override { co_return; }
 

@@ -3,6 +3,8 @@
 // and a cancel still leave nothing.
 #include "tests/core/voice/session/dictation_fixture.h"
 
+#include "core/src/history/stored_message.h"
+#include "core/src/history/vocabulary_term.h"
 #include "core/src/ports/speech_recognition_exception.h"
 #include "core/src/voice/voice_input_texts.h"
 #include "tests/support/failure_of.h"
@@ -44,6 +46,7 @@ void streamThat(test::LoopbackService& service, std::function<void(test::WebSock
 
 class FailedDictationTest : public DictationTest,
                             public ::testing::WithParamInterface<FaultCase> {};
+class StreamBreakTest : public DictationTest, public ::testing::WithParamInterface<FaultCase> {};
 
 TEST_P(FailedDictationTest, KeepsTheRecordingAndAFailedRecord) {
   GetParam().arrange(service);
@@ -75,6 +78,13 @@ TEST_P(FailedDictationTest, KeepsTheRecordingAndAFailedRecord) {
   EXPECT_TRUE(kept[0].rawTranscript.isEmpty());
   EXPECT_TRUE(kept[0].optimizedText.isEmpty());
   EXPECT_EQ(diagnosticsFile()[0]["succeeded"], false);
+  // The reason kept is the one the overlay said, arguments and all.
+  const LocalizedMessage shown = std::get<OverlayFailed>(host.overlay).message;
+  const QString& reason = kept[0].meetingTranscriptionError;
+  EXPECT_FALSE(reason.isEmpty());
+  if (!shown.args.isEmpty()) {
+    EXPECT_EQ(parseStoredMessage(reason), shown);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -95,6 +105,62 @@ INSTANTIATE_TEST_SUITE_P(
                                         R"({"error": {"code": "internal_error"}})");
                   }}),
     [](const ::testing::TestParamInfo<FaultCase>& info) { return std::string(info.param.name); });
+
+// The cloud stream breaks while the person still speaks: the overlay says so at once, and that
+// the recording goes on and is kept; stopping keeps it as a failed dictation.
+TEST_P(StreamBreakTest, IsSaidAtOnceAndTheRecordingIsKept) {
+  GetParam().arrange(service);
+  const auto mic = record(2s);
+  runTask(test::waitUntil([&] { return host.error.has_value(); }));
+
+  EXPECT_EQ(host.mode, RecordingMode::singleSpeaker) << "recording goes on";
+  EXPECT_EQ(host.overlay,
+            OverlayState(OverlayListening{RecordingMode::singleSpeaker,
+                                          LocalizedMessage::keyed(QString::fromLatin1(
+                                              DefaultVoiceInputSession::kStreamLostNotice))}));
+  EXPECT_TRUE(host.preview.isEmpty());
+
+  EXPECT_EQ(stopAndFinish(), VoiceInputRunOutcome::failed);
+  EXPECT_TRUE(std::holds_alternative<OverlayFailed>(host.overlay));
+  EXPECT_TRUE(QFileInfo::exists(mic->path()));
+  const QList<HistoryRecord> kept = runTask(history.load());
+  ASSERT_EQ(kept.size(), 1);
+  EXPECT_EQ(kept[0].audioFilePath, mic->path());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Breaks, StreamBreakTest,
+    ::testing::Values(
+        FaultCase{"dropped_while_speaking",
+                  [](test::LoopbackService& service) {
+                    service.acceptWebSockets(kStreamPath, [](test::WebSocketPeer& peer) {
+                      peer.onText = [](test::WebSocketPeer& self, const QString&) {
+                        self.sendText(test::voice_pcm_double::ready());
+                      };
+                      peer.onBinary = [](test::WebSocketPeer& self, const QByteArray&) {
+                        self.drop();
+                      };
+                    });
+                  }},
+        FaultCase{"refused_at_start",
+                  [](test::LoopbackService& service) { streamThat(service, {}, false); }},
+        FaultCase{"cloud_unavailable",
+                  [](test::LoopbackService& service) {
+                    service.respondJson("GET", kCapabilitiesPath, 200, kUnavailable);
+                  }}),
+    [](const ::testing::TestParamInfo<FaultCase>& info) { return std::string(info.param.name); });
+
+// A break that comes after the stop tap leaves the overlay on the processing it shows.
+TEST_F(DictationTest, ABreakAfterTheStopTapLeavesTheProcessingOverlay) {
+  streamThat(service, [](test::WebSocketPeer& peer) { peer.drop(); });
+  record(2s);
+  session->stop();
+  EXPECT_EQ(host.overlay,
+            OverlayState(OverlayProcessing{RecordingMode::singleSpeaker, std::nullopt}));
+  scheduler.advance(350ms);
+  runTask(session->runFinished());
+  EXPECT_TRUE(std::holds_alternative<OverlayFailed>(host.overlay));
+}
 
 TEST_F(DictationTest, ACancelWhileRecognisingKeepsNothing) {
   streamThat(service, {});

@@ -3,9 +3,13 @@
 // waits. Screenshots of the list and the record, light and dark, English and Chinese.
 #include <gtest/gtest.h>
 
+#include <QTemporaryDir>
 #include <QTest>
 #include <list>
 
+#include "core/src/voice/failed_dictation.h"
+#include "core/src/voice/voice_input_operation_timeout.h"
+#include "core/src/voice/voice_input_texts.h"
 #include "tests/support/run_task.h"
 #include "tests/support/ui/fake_app_context.h"
 #include "tests/support/ui/main_window_shot.h"
@@ -27,12 +31,22 @@ namespace {
 
 using test::FakeAppContext;
 
+// The kept recording, on disk for as long as the tests run: only a readable recording can be
+// transcribed again.
+QString keptRecording() {
+  static QTemporaryDir folder;
+  const QString path = folder.filePath(QStringLiteral("singleSpeaker-1.wav"));
+  QFile file(path);
+  EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+  return path;
+}
+
 HistoryRecord keptDictation(Instant createdAt, MeetingTranscriptionStatus status) {
   HistoryRecord record;
   record.id = QStringLiteral("d-kept");
   record.createdAt = createdAt;
   record.mode = RecordingMode::singleSpeaker;
-  record.audioFilePath = QStringLiteral("/recordings/singleSpeaker-1.wav");
+  record.audioFilePath = keptRecording();
   record.audioDurationSeconds = 12;
   record.meetingTranscriptionStatus = status;
   if (status == MeetingTranscriptionStatus::failed)
@@ -100,6 +114,41 @@ TEST_F(FailedDictationViewTest, WhileItIsTranscribedAgainTheButtonWaits) {
   ASSERT_NE(card, nullptr);
   EXPECT_TRUE(card->hasSpinner());
   EXPECT_FALSE(view->retranscribeButton()->isEnabled());
+}
+
+// A recognition that ran out of time keeps its reason with its argument: the record and the
+// list say it in the language of the moment, not a generic line.
+TEST(FailedDictationReasonTest, AReasonWithArgumentsIsSaidInEitherLanguage) {
+  struct Case {
+    LumethUILanguage language;
+    QString said;
+  };
+  const Case cases[] = {
+      {LumethUILanguage::en, QStringLiteral("Voice input transcription timed out.")},
+      {LumethUILanguage::zhHans, QStringLiteral("语音输入转写 超时。")},
+  };
+  const Theme theme{LumethColorScheme::light, defaultAssetFolder()};
+  const QString stored = storedFailureText(describeVoiceInputError(
+      VoiceInputOperationTimeout(QStringLiteral("uiVoiceInputTranscription"))));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.said.toStdString());
+    FakeAppContext shell(c.language);
+    HistoryRecord record = keptDictation(shell.clock.now(), MeetingTranscriptionStatus::failed);
+    record.meetingTranscriptionError = stored;
+    shell.coordinator.publish([&](OrvaneCoordinatorState& state) {
+      state.history = SharedList<HistoryRecord>::of({record});
+    });
+    HistoryPage page(theme, *shell.context);
+    HistoryRow* row = page.row(QStringLiteral("voice:d-kept"));
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->inputs().copy.summary, c.said);
+    shell.coordinator.publish(
+        [&](OrvaneCoordinatorState& state) { state.selectedHistoryId = record.id; });
+    ASSERT_NE(page.detail(), nullptr);
+    const auto* card = page.detail()->findChild<StatusCard*>(QStringLiteral("history-status-card"));
+    ASSERT_NE(card, nullptr);
+    EXPECT_EQ(card->textView()->text(), c.said);
+  }
 }
 
 // The list over realistic days with the kept dictation first, and the kept dictation opened.

@@ -322,8 +322,17 @@ TEST_F(HistoryScreenTest, EditLatencyFromBodyShownToFirstChange) {
             "recordUserEdit(p1, We ship the beta on Friday. Then QA signs off Thursday.?)");
 }
 
+// A recording on disk, as a record that can be transcribed again has one.
+QString recordingFile(FakeAppContext& shell, const QString& name) {
+  const QString path = QDir(shell.paths.appDataDir()).filePath(name);
+  QFile file(path);
+  EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+  return path;
+}
+
 TEST_F(HistoryScreenTest, RetranscribeWaitsForTheEditToEnd) {
   HistoryRecord record = plainMeeting(minutesAgo(shell, 5));
+  record.audioFilePath = recordingFile(shell, QStringLiteral("p1.wav"));
   HistoryDetailView view(theme, *shell.context, record);
   EXPECT_TRUE(view.retranscribeButton()->isEnabled());
   view.startEditing();
