@@ -47,6 +47,18 @@ qint64 waitedForAProcessorNs() {
   return fields.size() >= 2 ? fields.at(1).toLongLong() : 0;
 }
 
+// The state letter of a process ("T" while stopped), from "/proc/<pid>/stat"; "?" if unreadable.
+QString processState(qint64 pid) {
+  QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+  if (!stat.open(QIODevice::ReadOnly))
+    return QStringLiteral("?");
+  const QByteArray line = stat.readAll();
+  // The name in parentheses may hold spaces: the state follows its closing parenthesis.
+  const qsizetype close = line.lastIndexOf(')');
+  return close < 0 || close + 2 >= line.size() ? QStringLiteral("?")
+                                               : QString(QChar(line.at(close + 2)));
+}
+
 // Measures the longest time the event loop went without serving a timer of a few milliseconds,
 // less the time a loaded machine kept the thread waiting for a processor: what is left is the
 // loop running or blocked in a call, which is what a call that waits for the server would show.
@@ -135,11 +147,13 @@ TEST(SoundServerStall, NeverHoldsUpTheEventLoopAndIsAnsweredAsNoServer) {
       },
       kGuardMs);
   const qint64 longestWhileStopped = watchdog.longestStallMs();
+  const QString serverState = processState(pulse.pid());
   ::kill(static_cast<pid_t>(pulse.pid()), SIGCONT);
 
   ASSERT_TRUE(answered) << "a stopped server was never reported: the microphone is \""
                         << heard.toStdString() << "\", the start answered \""
-                        << started->value_or(QStringLiteral("nothing")).toStdString() << "\"";
+                        << started->value_or(QStringLiteral("nothing")).toStdString()
+                        << "\", the server's state is \"" << serverState.toStdString() << "\"";
   EXPECT_LT(longestWhileStopped, kLongestStallMs);
   EXPECT_EQ(started->value_or(QString()), "audio_capture_failed");
   EXPECT_FALSE(QFile::exists(folder.filePath("meeting.wav")));
