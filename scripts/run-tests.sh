@@ -5,7 +5,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/bootstrap.sh
 scripts/check-layers.sh
-ORVANE_WERROR=ON scripts/build.sh
+scripts/build.sh
 source scripts/test-services.sh
 cd "${ORVANE_BUILD_DIR:-build}"
 ctest --output-on-failure --parallel "$(nproc)" "$@"

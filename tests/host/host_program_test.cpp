@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -74,9 +76,15 @@ class HostProgramTest : public ::testing::Test {
   // The application's own preferences, in the application-data folder of the shipping identity.
   void storeSettings(const QJsonObject& values) { ASSERT_TRUE(home.storeSettings(values)); }
 
-  QProcess& start() {
+  QProcess& start() { return start(home.environment()); }
+
+  // `fileModeMask`: the umask the program starts with, where not the test's own.
+  QProcess& start(const QProcessEnvironment& environment,
+                  std::optional<mode_t> fileModeMask = std::nullopt) {
     auto process = std::make_unique<QProcess>();
-    process->setProcessEnvironment(home.environment());
+    process->setProcessEnvironment(environment);
+    if (fileModeMask)
+      process->setChildProcessModifier([mask = *fileModeMask] { ::umask(mask); });
     process->setProcessChannelMode(QProcess::SeparateChannels);
     process->start(testing::programPath(), {});
     EXPECT_TRUE(process->waitForStarted(kGuardMs)) << process->errorString().toStdString();
@@ -161,6 +169,42 @@ TEST_F(HostProgramTest, ClosingTheLanguageWindowQuits) {
   EXPECT_EQ(host.exitCode(), 0);
   const QByteArray errors = host.readAllStandardError();
   EXPECT_TRUE(errors.contains("exit requested (last window closed)")) << errors.toStdString();
+}
+
+// A session without a runtime folder (a bare startx, su) puts the temporary folders under
+// ~/.cache, which umask 002 leaves group-writable: the program starts all the same, not degraded,
+// with folders of its own that only the user may enter.
+TEST_F(HostProgramTest, StartsWithAGroupWritableCacheAndNoRuntimeFolder) {
+  const QString cache = home.path() + QStringLiteral("/.cache");
+  ASSERT_EQ(::chmod(QFile::encodeName(cache).constData(), 0775), 0);
+  QProcessEnvironment environment = home.environment();
+  environment.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+  QProcess& host = start(environment, 002);
+
+  const QByteArray created = "orvane.app.bootstrap: application created (degraded: ";
+  QByteArray output;
+  waitFor([&] {
+    output += host.readAllStandardError();
+    return output.contains(created) || host.state() == QProcess::NotRunning;
+  });
+  EXPECT_TRUE(output.contains(created + "no")) << output.toStdString();
+  const std::optional<ProgramWindow> window = waitForWindow(host, true);
+  ASSERT_TRUE(window) << output.toStdString();
+  EXPECT_EQ(window->size, QSize(560, 360));  // the language window of a first start
+  // No appearance is stored (that would make the data folder first): the default, dark.
+  screenshot(*window, QStringLiteral("group-writable-cache"), LumethColorScheme::dark);
+  terminate(host);
+
+  const QString data = home.dataHome();
+  for (const QString& folder :
+       {cache + QStringLiteral("/LumethCollection"), cache + QStringLiteral("/LumethMeetingUpload"),
+        data + QStringLiteral("/Lumeth"), data + QStringLiteral("/Orvane/Recordings")}) {
+    struct stat status {};
+    ASSERT_EQ(::lstat(QFile::encodeName(folder).constData(), &status), 0) << folder.toStdString();
+    EXPECT_TRUE(S_ISDIR(status.st_mode)) << folder.toStdString();
+    EXPECT_EQ(status.st_uid, ::geteuid()) << folder.toStdString();
+    EXPECT_EQ(status.st_mode & 07777, 0700u) << folder.toStdString();
+  }
 }
 
 TEST_F(HostProgramTest, StoredLanguageWindowHidesOnCloseAndASecondStartBringsItBack) {

@@ -138,7 +138,7 @@ QCoro::Task<void> RecordCaptureSession::start() {
             QStringLiteral("system audio is on; capturing WAV so the two sources can be "
                            "summed"));
       } else {
-        log().info(QStringLiteral("macOS: requesting WAV and letting the core encode FLAC (U-4)"));
+        log().info(QStringLiteral("requesting WAV and letting the core encode FLAC"));
         log().warning(
             QStringLiteral("the platform reports no FLAC encoder; capturing WAV instead"));
       }

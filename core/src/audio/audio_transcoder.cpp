@@ -117,8 +117,7 @@ void requireDistinctFolders(const AppPaths& paths) {
   const QString collection = normalised(paths.collectionTempDir());
   if (collection == normalised(paths.meetingUploadTempDir()))
     throw StateException(
-        QStringLiteral(
-            "collection and meeting-upload transcode directories must differ (VI-48): ") +
+        QStringLiteral("collection and meeting-upload transcode directories must differ: ") +
         collection);
 }
 

@@ -196,11 +196,10 @@ void ShortcutBindingStore::save(const BindingTable& table, SettingsStore& store,
 
 BindingTable ShortcutBindingStore::presetFor(HostPlatform platform) {
   if (platform == HostPlatform::macos) {
-    throw ShortcutStateException(QStringLiteral(
-        "ShortcutBindingStore.presetFor(macos) is not a thing: the binding table is "
-        "native-owned on macOS (lumeth.shortcuts.bindings.v1). Reaching this means "
-        "NativeShortcutTablePort was not assembled — see the takeover design §3.4 / ruling "
-        "B-1."));
+    throw ShortcutStateException(
+        QStringLiteral("ShortcutBindingStore.presetFor(macos) is not a thing: the binding table is "
+                       "native-owned on macOS (lumeth.shortcuts.bindings.v1). Reaching this means "
+                       "NativeShortcutTablePort was not assembled."));
   }
   return BindingTable{
       ShortcutBinding{StoredChord::keyed("AltRight")},

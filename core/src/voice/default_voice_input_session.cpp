@@ -68,7 +68,7 @@ DefaultVoiceInputSession::DefaultVoiceInputSession(RecordingHost& host, VoiceInp
   if (parts_.streamingOptimizer == &parts_.finalOptimizer) {
     parts_.streamingOptimizer = nullptr;
     log_.severe(QStringLiteral(
-        "VI-59b: streamingOptimizer is the same instance as the final optimizer; live polish is "
+        "streamingOptimizer is the same instance as the final optimizer; live polish is "
         "disabled for this session"));
   }
 }

@@ -21,9 +21,7 @@ QString canonical(const QString& path) {
   return resolved.isEmpty() ? QDir::cleanPath(QFileInfo(path).absoluteFilePath()) : resolved;
 }
 
-// A folder that only this user can change: no link, owned by the user, not writable by group
-// or others. Anything else could let another user plant or swap the files put there.
-void requirePrivateFolder(const QString& path) {
+struct stat inspect(const QString& path) {
   struct stat status {};
   if (::lstat(QFile::encodeName(path).constData(), &status) != 0)
     throw FileIoException::fromErrno(QStringLiteral("inspect folder"), path, errno);
@@ -31,15 +29,32 @@ void requirePrivateFolder(const QString& path) {
     throw FileIoException(QStringLiteral("not a real folder (a link or a file): ") + path, ENOTDIR);
   if (status.st_uid != ::geteuid())
     throw FileIoException(QStringLiteral("folder owned by another user: ") + path, EPERM);
-  if ((status.st_mode & (S_IWGRP | S_IWOTH)) != 0)
+  return status;
+}
+
+// The application's own folder: no link, owned by the user, not writable by group or others.
+// Anything else could let another user plant or swap the files put there.
+void requirePrivateFolder(const QString& path) {
+  if ((inspect(path).st_mode & (S_IWGRP | S_IWOTH)) != 0)
     throw FileIoException(QStringLiteral("folder writable by group or others: ") + path, EPERM);
 }
 
+// The shared folder the private ones lie in ("~/.cache" when there is no runtime folder). Its
+// group may write to it: umask 002 makes it 0775, and the group is then the user's own. What
+// lets another user in is refused: a link, an owner other than the user, or others that may
+// write to it without the sticky bit (they could rename the private folders and put their own in
+// their place).
+void requireOwnBase(const QString& path) {
+  const mode_t mode = inspect(path).st_mode;
+  if ((mode & S_IWOTH) != 0 && (mode & S_ISVTX) == 0)
+    throw FileIoException(QStringLiteral("folder writable by others: ") + path, EPERM);
+}
+
 // Creates the folder when missing, then checks it.
-void ensurePrivateFolder(const QString& path) {
+void ensureFolder(const QString& path, void (*check)(const QString&)) {
   if (!QFileInfo(path).isSymLink() && !QFileInfo::exists(path))
     createPrivateDirectories(path);
-  requirePrivateFolder(path);
+  check(path);
 }
 
 }  // namespace
@@ -85,9 +100,9 @@ OrvanePaths OrvanePaths::ensure(const OrvanePathLayout& layout, const OrvaneFold
 
   createPrivateDirectories(appData);
   createPrivateDirectories(recordings);
-  ensurePrivateFolder(roots.privateBase);
-  ensurePrivateFolder(collection);
-  ensurePrivateFolder(meetingUpload);
+  ensureFolder(roots.privateBase, requireOwnBase);
+  ensureFolder(collection, requirePrivateFolder);
+  ensureFolder(meetingUpload, requirePrivateFolder);
   return {canonical(appData), canonical(recordings), canonical(collection),
           canonical(meetingUpload)};
 }

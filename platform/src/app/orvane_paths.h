@@ -25,7 +25,7 @@ struct OrvanePathLayout {
 };
 
 // Where the folders lie: the data folders under the user's data home, the two temporary
-// folders under a base that only the user may write to.
+// folders under a base that the user owns.
 struct OrvaneFolderRoots {
   QString dataHome;
   QString privateBase;
@@ -41,10 +41,11 @@ struct OrvanePaths {
   QString collectionTempDir;
   QString meetingUploadTempDir;
 
-  // Creates the folders that are missing (0700) and answers their canonical paths. The
-  // private base and the two temporary folders must be real folders owned by the user that
-  // neither group nor others may write; otherwise, and when a folder cannot be created, throws
-  // FileIoException. Folders made before a failure stay.
+  // Creates the folders that are missing (0700) and answers their canonical paths. The two
+  // temporary folders must be real folders owned by the user that neither group nor others may
+  // write; the private base a real folder owned by the user that others may not write (its group
+  // may). Otherwise, and when a folder cannot be created, throws FileIoException. Folders made
+  // before a failure stay.
   static OrvanePaths ensure(const OrvanePathLayout& layout, const OrvaneFolderRoots& roots);
 
   engine::EncodableMap wire() const;

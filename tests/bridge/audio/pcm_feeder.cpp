@@ -15,9 +15,6 @@ namespace {
 constexpr int kBytesPerSecond = 16000 * 2;
 // How often a blocked write looks whether the feeder is being stopped.
 constexpr int kStopCheckMs = 50;
-// How far the feeder may fall behind its pace (a write that waited on the source) before it
-// gives up catching up.
-constexpr std::chrono::milliseconds kLagBound{200};
 
 }  // namespace
 
@@ -76,10 +73,12 @@ void PcmFeeder::run() {
     // microphone hears in real time, so the pace starts again from now.
     const auto due = begin + std::chrono::microseconds(written * 1'000'000 / kBytesPerSecond);
     const auto now = std::chrono::steady_clock::now();
-    if (now - due > kLagBound)
+    if (now - due > kLagBound) {
       begin += now - due;
-    else
+      skippedUs_ += std::chrono::duration_cast<std::chrono::microseconds>(now - due).count();
+    } else {
       std::this_thread::sleep_until(due);
+    }
   }
 }
 

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 #include <atomic>
+#include <chrono>
 #include <deque>
 #include <mutex>
 #include <thread>
@@ -17,6 +18,9 @@ class PcmFeeder {
  public:
   // Every write carries this much audio.
   static constexpr int kBlockMs = 10;
+  // How far the feeder may fall behind its pace (a write that waited on the source, a loaded
+  // machine) before it gives up catching up: the time behind is then skipped, not fed.
+  static constexpr std::chrono::milliseconds kLagBound{200};
 
   PcmFeeder(const QString& fifoPath, QByteArray samples);
   ~PcmFeeder();
@@ -30,6 +34,8 @@ class PcmFeeder {
   void playOnce(const QByteArray& once);
   // Whether everything given to playOnce has been written.
   bool playedAll() const;
+  // The time skipped so far: what a microphone heard while the feeder was kept from writing.
+  std::chrono::microseconds skipped() const { return std::chrono::microseconds(skippedUs_); }
 
  private:
   void run();
@@ -42,6 +48,7 @@ class PcmFeeder {
   std::deque<char> queued_;
   int fd_ = -1;
   std::atomic<bool> stop_{false};
+  std::atomic<qint64> skippedUs_{0};
   std::thread thread_;
 };
 

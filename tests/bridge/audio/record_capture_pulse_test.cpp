@@ -138,22 +138,27 @@ TEST_F(RecordCapturePulseTest, ADictationRecordsTheFedSamplesForItsElapsedTime) 
   ORVANE_REQUIRE_SERVICE(startServices(), "PulseAudio with a pipe source");
   auto capture = makeCapture();
   const QString path = folder.filePath("dictation.wav");
+  const std::chrono::microseconds skippedBefore = feeder->skipped();
   auto session = runTask(
       capture->start(AudioFileFormat::wavPcm16Mono16k, RecordingMode::singleSpeaker, path, true));
   Published published(*session);
   // Long enough that a lost or doubled block stands out of the slack of the messages.
   runTask(waitUntil([&] { return published.bytes.size() >= 6 * kRate * 2; }));
   const AudioCaptureStopResult result = runTask(session->stop());
+  const std::chrono::microseconds skipped = feeder->skipped() - skippedBefore;
 
   ASSERT_EQ(result.path, path);
   ASSERT_TRUE(result.frameCount.has_value());
   // The duration runs from the start message to the stop message, the frames from the stream's
   // first block to its last: a loaded machine delays those messages by up to a few hundred
-  // milliseconds, which no dropped or doubled block could stay within.
-  const double expected = double(result.duration.count()) / 1e6 * kRate;
+  // milliseconds, which no dropped or doubled block could stay within. Such a machine may also
+  // keep the feeder from writing: what it skipped was never there to record, and what it is
+  // still behind by at the stop has not reached the source yet.
+  const double expected = double((result.duration - skipped).count()) / 1e6 * kRate;
+  const double behind = std::chrono::duration<double>(test::PcmFeeder::kLagBound).count() * kRate;
   EXPECT_NEAR(double(*result.frameCount), expected,
-              std::max(expected * 0.02, kMessageSlack * kRate))
-      << "duration " << result.duration.count() << " us";
+              std::max(expected * 0.02, kMessageSlack * kRate) + behind)
+      << "duration " << result.duration.count() << " us, skipped " << skipped.count() << " us";
   EXPECT_TRUE(published.events.empty());
   EXPECT_GT(*std::max_element(published.levels.begin(), published.levels.end()), 0.0);
 

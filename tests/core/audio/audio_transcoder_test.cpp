@@ -239,7 +239,7 @@ TEST_F(AudioTranscoderTest, TheTwoTemporaryFoldersMustDiffer) {
     ADD_FAILURE();
   } catch (const StateException& e) {
     EXPECT_EQ(e.message(), QStringLiteral("collection and meeting-upload transcode directories "
-                                          "must differ (VI-48): /data/temp"));
+                                          "must differ: /data/temp"));
   }
   EXPECT_TRUE(native_.requests.isEmpty());
 }

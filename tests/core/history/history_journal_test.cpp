@@ -193,8 +193,9 @@ TEST_F(HistoryJournalTest, AnAppendAfterATornEntryCutsItOff) {
   const QByteArray putB = HistoryJournal::entry(HistoryChange::put(kB));
   test::writeFile(journalPath(), putB + putB.left(20));
   HistoryStore store = makeStore();
-  EXPECT_EQ(runTask(store.load()), (QList<HistoryRecord>{kB, kA}));
+  // Held from the start, as the program does: the load queues the rewrite of what it replayed.
   store.setRewriteGuard(std::make_shared<NoRewrites>());
+  EXPECT_EQ(runTask(store.load()), (QList<HistoryRecord>{kB, kA}));
   EXPECT_TRUE(runTask(store.saveChange({kC, kB, kA}, HistoryChange::put(kC))));
   runTask(store.drained());
 

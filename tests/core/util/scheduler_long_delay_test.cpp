@@ -47,11 +47,14 @@ INSTANTIATE_TEST_SUITE_P(
                       LongDelay{"Largest", Millis::max()}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The deadline already passed is armed first: armed second, a loaded machine could let the short
+// delay run out in between and both orders would be right. A negative delay taken as its size
+// (30 ms) would still come after the short one, and one QTimer refuses would never come.
 TEST(SystemSchedulerDelays, ANegativeDelayFiresAtOnceAndAShortOneInItsTurn) {
   SystemScheduler scheduler;
   QStringList fired;
-  auto later = scheduler.after(Millis(5), [&fired] { fired << QStringLiteral("later"); });
   auto past = scheduler.after(Millis(-30), [&fired] { fired << QStringLiteral("past"); });
+  auto later = scheduler.after(Millis(5), [&fired] { fired << QStringLiteral("later"); });
   ASSERT_TRUE(orvane::testing::runEventsUntil([&fired] { return fired.size() == 2; }));
   EXPECT_EQ(fired, (QStringList{"past", "later"}));
 }

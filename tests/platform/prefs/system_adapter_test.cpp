@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
@@ -8,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <functional>
 
 #include "core/src/util/file_io_exception.h"
 #include "platform/src/app/orvane_build_config.h"
@@ -120,27 +122,111 @@ TEST_F(AppFolders, DevelopmentHostsUseTheirOwnNames) {
   EXPECT_TRUE(paths.meetingUploadTempDir.endsWith("/runtime/OrvaneLabMeetingUploads"));
 }
 
-TEST_F(AppFolders, RefusesAPlantedLinkAndAGroupWritableBase) {
-  ASSERT_TRUE(QDir().mkpath(home.filePath("runtime")));
-  ::chmod(QFile::encodeName(home.filePath("runtime")).constData(), 0700);
-  ASSERT_TRUE(QDir().mkpath(home.filePath("attacker")));
-  ASSERT_TRUE(QFile::link(home.filePath("attacker"), home.filePath("runtime/LumethCollection")));
-  EXPECT_THROW(OrvanePaths::ensure(OrvanePathLayout::shipping(), roots()), FileIoException);
+// Gives the folder to another user; false where this process may not (not root).
+bool giveAway(const QString& path) {
+  constexpr uid_t kNobody = 65534;
+  return ::lchown(QFile::encodeName(path).constData(), kNobody, kNobody) == 0;
+}
 
-  QFile::remove(home.filePath("runtime/LumethCollection"));
-  ::chmod(QFile::encodeName(home.filePath("runtime")).constData(), 0770);
+void setMode(const QString& path, mode_t mode) {
+  ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), mode), 0) << path.toStdString();
+}
+
+// A private base and its collection folder as they may be found at a start, and whether the
+// folders are then given out (an empty refusal) or which refusal the start meets.
+struct FolderRow {
+  const char* name;
+  std::function<void(const QDir& home)> prepare;
+  const char* refusal;
+};
+
+void PrintTo(const FolderRow& row, std::ostream* out) {
+  *out << row.name;
+}
+
+class AppFolderRules : public AppFolders, public ::testing::WithParamInterface<FolderRow> {};
+
+TEST_P(AppFolderRules, KeepTheFoldersPrivateUnderAnyBaseOfTheUsers) {
+  const QDir folder(home.path());
+  ASSERT_TRUE(folder.mkpath("runtime"));
+  setMode(folder.filePath("runtime"), 0700);
+  GetParam().prepare(folder);
+  if (::testing::Test::IsSkipped())
+    return;
+
+  const QString refusal = QString::fromUtf8(GetParam().refusal);
+  if (refusal.isEmpty()) {
+    const OrvanePaths paths = OrvanePaths::ensure(OrvanePathLayout::shipping(), roots());
+    for (const QString& own : {paths.collectionTempDir, paths.meetingUploadTempDir})
+      EXPECT_EQ(modeOf(own), 0700u) << own.toStdString();
+    return;
+  }
+  // A refusal reaches the channel as "io_failed", naming what was wrong.
   OrvaneSystemAdapter adapter(QString("com.dravik.kolvar"), std::nullopt, roots());
   try {
     adapter.appPaths();
-    FAIL() << "a group-writable base was accepted";
+    FAIL() << "the folders were given out";
   } catch (...) {
     const OrvaneChannelError error =
         OrvaneChannelError::wrap(std::current_exception(), QString(channel_code::ioFailed));
     EXPECT_EQ(error.code(), QString(channel_code::ioFailed));
-    EXPECT_TRUE(error.message().contains("writable by group or others"))
-        << error.message().toStdString();
+    EXPECT_TRUE(error.message().contains(refusal)) << error.message().toStdString();
   }
 }
+
+void groupWritable(const QDir& home) {
+  setMode(home.filePath("runtime"), 0775);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, AppFolderRules,
+    ::testing::Values(
+        // umask 002 with a group of the user's own, ~/.cache as the base.
+        FolderRow{"group_writable_base", groupWritable, ""},
+        FolderRow{"base_writable_by_others_with_the_sticky_bit",
+                  [](const QDir& home) { setMode(home.filePath("runtime"), 01777); }, ""},
+        FolderRow{"missing_base_is_made",
+                  [](const QDir& home) { ASSERT_TRUE(home.rmdir("runtime")); }, ""},
+        FolderRow{"base_writable_by_others",
+                  [](const QDir& home) { setMode(home.filePath("runtime"), 0777); },
+                  "folder writable by others"},
+        FolderRow{"base_is_a_link",
+                  [](const QDir& home) {
+                    ASSERT_TRUE(
+                        QDir().rename(home.filePath("runtime"), home.filePath("elsewhere")));
+                    ASSERT_TRUE(QFile::link(home.filePath("elsewhere"), home.filePath("runtime")));
+                  },
+                  "not a real folder"},
+        FolderRow{"base_of_another_user",
+                  [](const QDir& home) {
+                    if (!giveAway(home.filePath("runtime")))
+                      GTEST_SKIP() << "only root can give a folder away";
+                  },
+                  "folder owned by another user"},
+        FolderRow{"planted_link_under_a_group_writable_base",
+                  [](const QDir& home) {
+                    groupWritable(home);
+                    ASSERT_TRUE(home.mkpath("attacker"));
+                    ASSERT_TRUE(QFile::link(home.filePath("attacker"),
+                                            home.filePath("runtime/LumethCollection")));
+                  },
+                  "not a real folder"},
+        FolderRow{"group_writable_own_folder",
+                  [](const QDir& home) {
+                    ASSERT_TRUE(home.mkpath("runtime/LumethCollection"));
+                    setMode(home.filePath("runtime/LumethCollection"), 0770);
+                  },
+                  "folder writable by group or others"},
+        FolderRow{"own_folder_of_another_user",
+                  [](const QDir& home) {
+                    groupWritable(home);
+                    ASSERT_TRUE(home.mkpath("runtime/LumethMeetingUpload"));
+                    setMode(home.filePath("runtime/LumethMeetingUpload"), 0700);
+                    if (!giveAway(home.filePath("runtime/LumethMeetingUpload")))
+                      GTEST_SKIP() << "only root can give a folder away";
+                  },
+                  "folder owned by another user"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // ---- system information ----
 

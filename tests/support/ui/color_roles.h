@@ -7,7 +7,7 @@
 
 namespace orvane::test {
 
-// Every colour role with its name, in the order of the design's table.
+// Every colour role with its name, in the order OrvaneColors declares them.
 inline const std::pair<const char*, QColor OrvaneColors::*> kColorRoles[] = {
     {"canvas", &OrvaneColors::canvas},
     {"sidebar", &OrvaneColors::sidebar},

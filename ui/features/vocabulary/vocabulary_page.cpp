@@ -394,7 +394,7 @@ void VocabularyPage::addDraft() {
 }
 
 QSize VocabularyPage::sizeHint() const {
-  // The sheet is as wide as the design says and as tall as its content at that width.
+  // The sheet is kWidth wide and as tall as its content at that width.
   QLayout* column = layout();
   int height =
       column->hasHeightForWidth() ? column->heightForWidth(kWidth) : column->sizeHint().height();

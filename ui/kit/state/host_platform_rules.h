@@ -5,14 +5,14 @@
 namespace orvane {
 
 // The shell's conditions on the host, each evaluated as written: Linux and unknown hosts are
-// neither macOS nor Windows, so they take the rules the design gives to "other" hosts.
+// neither macOS nor Windows, so they take the rules of "other" hosts.
 
 // Key caps are the macOS symbols and chords are joined with " + ".
 inline bool usesMacKeyConventions(HostPlatform platform) {
   return platform == HostPlatform::macos;
 }
 
-// The rows and texts the design reserves for Windows.
+// The rows and texts that only Windows hosts show.
 inline bool isWindowsHost(HostPlatform platform) {
   return platform == HostPlatform::windows;
 }

@@ -382,7 +382,7 @@ TEST_F(DictationTest, OneOptimizerForBothPolishingsTurnsLivePolishOff) {
   test::CapturedLog log;
   session = makeSession(optimizer, &optimizer);
   EXPECT_EQ(log.lines(), QStringList{QStringLiteral(
-                             "[SEVERE] orvane.voice: VI-59b: streamingOptimizer is the same "
+                             "[SEVERE] orvane.voice: streamingOptimizer is the same "
                              "instance as the final optimizer; live polish is disabled for this "
                              "session")});
   // A streamed dictation in live-polish mode then shows no polished preview.

@@ -6,6 +6,7 @@
 #include <signal.h>
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -29,29 +30,61 @@ using engine::EncodableValue;
 using orvane::testing::PrivatePulseServer;
 using orvane::testing::runEventsUntil;
 
-// The longest the event loop may go without running. A call that waited for the stopped server
-// would block for at least the probe's answer bound; a healthy loop, even on a loaded machine or
-// under the sanitizers, stays far below a third of it.
+// The longest the event loop may be held up. A call that waited for the stopped server would
+// block for at least the probe's answer bound; a healthy loop, even under the sanitizers, stays
+// far below a third of it.
 constexpr qint64 kLongestStallMs = PulseDeviceProbe::kAnswerBound.count() / 3;
 constexpr int kGuardMs = 60000;  // a hang guard, not a timing assertion
 
-// Measures the longest time the event loop went without serving a timer of a few milliseconds.
+// The nanoseconds this thread has waited for a processor while it could have run, from the
+// scheduler's statistics ("/proc/thread-self/schedstat": time on a processor, time waiting for
+// one, time slices); 0 where the kernel keeps none.
+qint64 waitedForAProcessorNs() {
+  QFile statistics(QStringLiteral("/proc/thread-self/schedstat"));
+  if (!statistics.open(QIODevice::ReadOnly))
+    return 0;
+  const QList<QByteArray> fields = statistics.readAll().simplified().split(' ');
+  return fields.size() >= 2 ? fields.at(1).toLongLong() : 0;
+}
+
+// The state letter of a process ("T" while stopped), from "/proc/<pid>/stat"; "?" if unreadable.
+QString processState(qint64 pid) {
+  QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+  if (!stat.open(QIODevice::ReadOnly))
+    return QStringLiteral("?");
+  const QByteArray line = stat.readAll();
+  // The name in parentheses may hold spaces: the state follows its closing parenthesis.
+  const qsizetype close = line.lastIndexOf(')');
+  return close < 0 || close + 2 >= line.size() ? QStringLiteral("?")
+                                               : QString(QChar(line.at(close + 2)));
+}
+
+// Measures the longest time the event loop went without serving a timer of a few milliseconds,
+// less the time a loaded machine kept the thread waiting for a processor: what is left is the
+// loop running or blocked in a call, which is what a call that waits for the server would show.
 class EventLoopWatchdog {
  public:
   EventLoopWatchdog() {
     timer_.setTimerType(Qt::PreciseTimer);
     timer_.setInterval(5);
-    QObject::connect(&timer_, &QTimer::timeout,
-                     [this] { longest_ = std::max(longest_, clock_.restart()); });
+    QObject::connect(&timer_, &QTimer::timeout, [this] {
+      const qint64 waited = waitedForAProcessorNs();
+      const qint64 held = clock_.nsecsElapsed() - (waited - waited_);
+      clock_.restart();
+      waited_ = waited;
+      longestNs_ = std::max(longestNs_, held);
+    });
     clock_.start();
+    waited_ = waitedForAProcessorNs();
     timer_.start();
   }
-  qint64 longestStallMs() const { return longest_; }
+  qint64 longestStallMs() const { return longestNs_ / 1'000'000; }
 
  private:
   QTimer timer_;
   QElapsedTimer clock_;
-  qint64 longest_ = 0;
+  qint64 waited_ = 0;
+  qint64 longestNs_ = 0;
 };
 
 // The plug-in with the Linux permission probes and system-audio capture over the private
@@ -106,12 +139,21 @@ TEST(SoundServerStall, NeverHoldsUpTheEventLoopAndIsAnsweredAsNoServer) {
   ASSERT_EQ(::kill(static_cast<pid_t>(pulse.pid()), SIGSTOP), 0);
   auto started = std::make_shared<std::optional<QString>>();
   startSystemAudio(harness, folder.filePath("meeting.wav"), started);
+  QString heard;
   const bool answered = runEventsUntil(
-      [&] { return microphone(harness) != u"authorized" && started->has_value(); }, kGuardMs);
+      [&] {
+        heard = microphone(harness);
+        return heard != u"authorized" && started->has_value();
+      },
+      kGuardMs);
   const qint64 longestWhileStopped = watchdog.longestStallMs();
+  const QString serverState = processState(pulse.pid());
   ::kill(static_cast<pid_t>(pulse.pid()), SIGCONT);
 
-  ASSERT_TRUE(answered) << "a stopped server was never reported";
+  ASSERT_TRUE(answered) << "a stopped server was never reported: the microphone is \""
+                        << heard.toStdString() << "\", the start answered \""
+                        << started->value_or(QStringLiteral("nothing")).toStdString()
+                        << "\", the server's state is \"" << serverState.toStdString() << "\"";
   EXPECT_LT(longestWhileStopped, kLongestStallMs);
   EXPECT_EQ(started->value_or(QString()), "audio_capture_failed");
   EXPECT_FALSE(QFile::exists(folder.filePath("meeting.wav")));

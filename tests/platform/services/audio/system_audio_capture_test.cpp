@@ -7,6 +7,8 @@
 #include <QTemporaryDir>
 #include <QtEndian>
 #include <chrono>
+#include <initializer_list>
+#include <optional>
 #include <thread>
 
 #include "platform/src/os/pulse/pulse_monitor_recorder.h"
@@ -43,9 +45,38 @@ double framesIn(Clock::duration span) {
   return std::chrono::duration<double>(span).count() * 16000;
 }
 
-void expectAbout(qint64 frames, double expected) {
-  EXPECT_GT(static_cast<double>(frames), expected - kLagFrames);
-  EXPECT_LT(static_cast<double>(frames), expected + kExcessFrames);
+// The readings of the clock just before and just after a call of the capture: the capture reads
+// the clock for its time line somewhere in between, however long a loaded machine keeps this
+// thread from running on either side.
+struct Moment {
+  Clock::time_point before;
+  Clock::time_point after;
+};
+
+template <typename Call>
+Moment at(Call&& call) {
+  Moment moment{Clock::now(), {}};
+  call();
+  moment.after = Clock::now();
+  return moment;
+}
+
+// The recorded stretches, each from one moment of the capture to a later one.
+struct Stretch {
+  Moment from;
+  Moment to;
+};
+
+// The count lies between the stretches at their shortest and at their longest.
+void expectAbout(qint64 frames, std::initializer_list<Stretch> stretches) {
+  double shortest = 0;
+  double longest = 0;
+  for (const Stretch& stretch : stretches) {
+    shortest += framesIn(stretch.to.before - stretch.from.after);
+    longest += framesIn(stretch.to.after - stretch.from.before);
+  }
+  EXPECT_GT(static_cast<double>(frames), shortest - kLagFrames);
+  EXPECT_LT(static_cast<double>(frames), longest + kExcessFrames);
 }
 
 // The adapter's start answers once the capture records or failed, on the event loop.
@@ -88,20 +119,20 @@ TEST_F(SystemAudioCaptureTest, RecordsTheToneAndLeavesThePausedStretchOut) {
   platform::testing::TonePlayer tone(*pulse_, 20);
   ASSERT_TRUE(tone.playing());
   SystemAudioCapture capture(&PulseMonitorRecorder::open);
-  ASSERT_FALSE(capture.start(wav("tone.wav")).has_value());
-  const auto started = Clock::now();
+  std::optional<OrvaneChannelError> failure;
+  const Moment started = at([&] { failure = capture.start(wav("tone.wav")); });
+  ASSERT_FALSE(failure.has_value());
   std::this_thread::sleep_for(kFirstStretch);
-  ASSERT_FALSE(capture.pause().has_value());
-  const auto paused = Clock::now();
+  const Moment paused = at([&] { failure = capture.pause(); });
+  ASSERT_FALSE(failure.has_value());
   std::this_thread::sleep_for(kPausedStretch);
-  ASSERT_FALSE(capture.resume().has_value());
-  const auto resumed = Clock::now();
+  const Moment resumed = at([&] { failure = capture.resume(); });
+  ASSERT_FALSE(failure.has_value());
   std::this_thread::sleep_for(kSecondStretch);
-  const auto stopping = Clock::now();
-  const SystemAudioCaptureResult result = stopped(capture);
+  SystemAudioCaptureResult result;
+  const Moment stopping = at([&] { result = stopped(capture); });
 
-  const double expected = framesIn(paused - started) + framesIn(stopping - resumed);
-  expectAbout(result.frameCount, expected);
+  expectAbout(result.frameCount, {{started, paused}, {resumed, stopping}});
   EXPECT_TRUE(result.sawSignal);
   EXPECT_EQ(result.filePath, wav("tone.wav"));
   EXPECT_EQ(result.sampleRate, 16000);
@@ -118,12 +149,13 @@ TEST_F(SystemAudioCaptureTest, RecordsTheToneAndLeavesThePausedStretchOut) {
 // time line with silence all the same.
 TEST_F(SystemAudioCaptureTest, SilenceKeepsTheTimeLineWithoutSignal) {
   SystemAudioCapture capture(&PulseMonitorRecorder::open);
-  ASSERT_FALSE(capture.start(wav("quiet.wav")).has_value());
-  const auto started = Clock::now();
+  std::optional<OrvaneChannelError> failure;
+  const Moment started = at([&] { failure = capture.start(wav("quiet.wav")); });
+  ASSERT_FALSE(failure.has_value());
   std::this_thread::sleep_for(kQuietRecording);
-  const auto stopping = Clock::now();
-  const SystemAudioCaptureResult result = stopped(capture);
-  expectAbout(result.frameCount, framesIn(stopping - started));
+  SystemAudioCaptureResult result;
+  const Moment stopping = at([&] { result = stopped(capture); });
+  expectAbout(result.frameCount, {{started, stopping}});
   EXPECT_FALSE(result.sawSignal);
 }
 

@@ -59,7 +59,7 @@ QString badgeName(PermissionBadge badge) {
 
 class PermissionPanelTest : public ::testing::TestWithParam<PanelCase> {};
 
-// The rows as the Part gives them, on a host whose settings grant the permissions.
+// Each row's badge and button and the footer, on a host whose settings grant the permissions.
 TEST_P(PermissionPanelTest, BadgesButtonsAndFooter) {
   const PanelCase& row = GetParam();
   OnboardingHarness h;

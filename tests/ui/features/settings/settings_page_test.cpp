@@ -358,7 +358,7 @@ struct OpenCase {
 class PermissionOpenTest : public SettingsPageTest,
                            public ::testing::WithParamInterface<OpenCase> {};
 
-// The Part's rule on a host whose settings grant the permissions: every row keeps its button.
+// On a host whose settings grant the permissions every row still keeps its button.
 TEST_P(PermissionOpenTest, OpenCallsItsOperationEvenWhenAllowed) {
   FakeAppContext& shell = makeShell();
   shell.system.platformValue = HostPlatform::macos;

@@ -10,7 +10,7 @@
 namespace orvane {
 namespace {
 
-// The names the screens use: the 99 of the design and the three the tasks screens add.
+// The names the screens use: the 99 of the shared symbol set and the three the tasks screens add.
 const char* const kNames[] = {
     "arrow.clockwise", "arrow.counterclockwise", "arrow.down", "arrow.down.circle",
     "arrow.down.circle.fill", "arrow.triangle.2.circlepath", "arrow.triangle.branch", "arrow.up",
