@@ -3,6 +3,7 @@
 #include <QAbstractNativeEventFilter>
 #include <QObject>
 #include <QPointer>
+#include <QScreen>
 #include <QSize>
 #include <QWidget>
 #include <memory>
@@ -42,9 +43,13 @@ class ORVANE_ENGINE_PLUGINS_EXPORT WindowControlPlugin final : public QObject,
   void handle(const MethodCall& call, const MethodResult& result);
   void configure(const EncodableMap& arguments);
   // Gives the window the size asked for and its minimum, both fitted to the available area of
-  // its screen less the window manager's frame, and centres the frame there when asked; false
-  // when the frame is not announced yet (then the client area was fitted and centred).
+  // its screen less the window manager's frame, and centres the frame there when asked, else
+  // moves it as little as it takes to lie whole in that area; false when the frame is not
+  // announced yet (then the client area was placed so).
   bool place();
+  void watchScreen(QScreen* screen);
+  // Places the configured window again at its current size when the screens change.
+  void keepOnScreen();
   QRect availableArea() const;
   void sendEvent(const char* type);
   void setDarkVariant(bool dark);
@@ -59,6 +64,8 @@ class ORVANE_ENGINE_PLUGINS_EXPORT WindowControlPlugin final : public QObject,
   QSize wanted_;
   QSize minimum_;
   bool centreWanted_ = false;
+  // The application configured the window at least once.
+  bool configured_ = false;
   // Placed before the window manager framed the window: placed again once it announces the
   // frame.
   bool placeOnceFramed_ = false;
