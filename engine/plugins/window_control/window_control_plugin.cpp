@@ -5,6 +5,7 @@
 #include <QGuiApplication>
 #include <QLoggingCategory>
 #include <QScreen>
+#include <QSystemTrayIcon>
 #include <QWindow>
 #include <algorithm>
 #include <span>
@@ -173,6 +174,10 @@ void WindowControlPlugin::handle(const MethodCall& call, const MethodResult& res
     window->showNormal();
   } else if (method == QLatin1String("isMaximized")) {
     result.success(window->isMaximized());
+    return;
+  } else if (method == QLatin1String("hasSystemTray")) {
+    // The X11 tray's selection owner or a status-notifier host, as Qt finds them now.
+    result.success(QSystemTrayIcon::isSystemTrayAvailable());
     return;
   } else if (method == QLatin1String("startDragging")) {
     if (QWindow* handle = window->windowHandle())

@@ -20,7 +20,9 @@ namespace orvane::engine {
 // Drives the host's main window for the application: size, title, showing and hiding, focus,
 // (un)maximising, the system move and resize, the light or dark variant of the decorations,
 // and a close that is reported as an event instead of closing while the application prevents
-// it. The window stays hidden until the application shows it.
+// it; tells whether the desktop has a system tray, so the application knows whether hiding the
+// window leaves a way back. The window stays hidden until the application shows it, and is
+// kept whole on its screen's work area as screens change.
 class ORVANE_ENGINE_PLUGINS_EXPORT WindowControlPlugin final : public QObject,
                                                                public QAbstractNativeEventFilter,
                                                                public Plugin {
