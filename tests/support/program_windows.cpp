@@ -274,6 +274,25 @@ std::optional<ProgramWindow> ProgramWindows::popup(qint64 pid, const QString& ti
   });
 }
 
+std::vector<ProgramWindow> ProgramWindows::popups(qint64 pid, const QString& title) {
+  std::vector<ProgramWindow> found;
+  if (display_ == nullptr)
+    return found;
+  const IgnoredXErrors ignored(display_);
+  const Atom tooltip = XInternAtom(display_, "_NET_WM_WINDOW_TYPE_TOOLTIP", False);
+  walk(display_, DefaultRootWindow(display_), kSearchDepth, [&](Window window) {
+    XWindowAttributes attributes;
+    if (windowPid(display_, window) == pid && netWindowName(display_, window) == title &&
+        XGetWindowAttributes(display_, window, &attributes) != 0 &&
+        attributes.override_redirect != 0 && attributes.map_state == IsViewable &&
+        windowType(display_, window) != tooltip) {
+      if (const std::optional<ProgramWindow> described = describe(display_, window))
+        found.push_back(*described);
+    }
+  });
+  return found;
+}
+
 void ProgramWindows::requestClose(unsigned long window) {
   if (display_ == nullptr)
     return;
@@ -321,6 +340,87 @@ ProgramWindows::Pixels ProgramWindows::grab(unsigned long window) {
       pixels.rgb.push_back(std::uint32_t(XGetPixel(image, x, y) & 0xFFFFFF));
   XDestroyImage(image);
   return pixels;
+}
+
+std::optional<QRect> ProgramWindows::workArea() {
+  if (display_ == nullptr)
+    return std::nullopt;
+  const Atom property = XInternAtom(display_, "_NET_WORKAREA", True);
+  if (property == None)
+    return std::nullopt;
+  Atom type = None;
+  int format = 0;
+  unsigned long items = 0;
+  unsigned long after = 0;
+  unsigned char* data = nullptr;
+  std::optional<QRect> area;
+  if (XGetWindowProperty(display_, DefaultRootWindow(display_), property, 0, 4, False, XA_CARDINAL,
+                         &type, &format, &items, &after, &data) == Success &&
+      data != nullptr && items == 4 && format == 32) {
+    const auto* values = reinterpret_cast<const long*>(data);
+    area = QRect(int(values[0]), int(values[1]), int(values[2]), int(values[3]));
+  }
+  if (data != nullptr)
+    XFree(data);
+  return area;
+}
+
+unsigned long ProgramWindows::activeWindow() {
+  if (display_ == nullptr)
+    return 0;
+  return firstItem(display_, DefaultRootWindow(display_), "_NET_ACTIVE_WINDOW", XA_WINDOW)
+      .value_or(0);
+}
+
+unsigned long ProgramWindows::topWindow() {
+  if (display_ == nullptr)
+    return 0;
+  const Atom property = XInternAtom(display_, "_NET_CLIENT_LIST_STACKING", True);
+  if (property == None)
+    return 0;
+  Atom type = None;
+  int format = 0;
+  unsigned long items = 0;
+  unsigned long after = 0;
+  unsigned char* data = nullptr;
+  unsigned long top = 0;
+  if (XGetWindowProperty(display_, DefaultRootWindow(display_), property, 0, 4096, False, XA_WINDOW,
+                         &type, &format, &items, &after, &data) == Success &&
+      data != nullptr && items > 0 && format == 32)
+    top = reinterpret_cast<const unsigned long*>(data)[items - 1];
+  if (data != nullptr)
+    XFree(data);
+  return top;
+}
+
+std::optional<long> ProgramWindows::wmState(unsigned long window) {
+  if (display_ == nullptr)
+    return std::nullopt;
+  const IgnoredXErrors ignored(display_);
+  const Atom state = XInternAtom(display_, "WM_STATE", True);
+  if (state == None)
+    return std::nullopt;
+  const std::optional<unsigned long> value = firstItem(display_, window, "WM_STATE", state);
+  if (!value)
+    return std::nullopt;
+  return static_cast<long>(*value);
+}
+
+unsigned long ProgramWindows::serverTime() {
+  if (display_ == nullptr)
+    return 0;
+  XSetWindowAttributes attributes{};
+  attributes.event_mask = PropertyChangeMask;
+  attributes.override_redirect = True;
+  const Window window =
+      XCreateWindow(display_, DefaultRootWindow(display_), -10, -10, 1, 1, 0, CopyFromParent,
+                    InputOnly, CopyFromParent, CWEventMask | CWOverrideRedirect, &attributes);
+  XChangeProperty(display_, window, XA_WM_NAME, XA_STRING, 8, PropModeAppend, nullptr, 0);
+  XEvent event;
+  XWindowEvent(display_, window, PropertyChangeMask, &event);
+  XDestroyWindow(display_, window);
+  XSync(display_, False);
+  return event.xproperty.time;
 }
 
 QSize ProgramWindows::screenSize() {
