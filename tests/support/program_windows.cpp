@@ -15,26 +15,38 @@ namespace {
 
 // Client windows lie at most this deep below the root: in a frame, in a frame's border.
 constexpr int kSearchDepth = 3;
+// More managed windows than a test desktop ever has.
+constexpr long kMaxWindows = 4096;
+
+// Up to `count` 32-bit items of the window's `name` property of `type`; empty when it has none.
+std::vector<long> items(Display* display, Window window, const char* name, Atom type, long count) {
+  const Atom property = XInternAtom(display, name, True);
+  if (property == None)
+    return {};
+  Atom actual = None;
+  int format = 0;
+  unsigned long found = 0;
+  unsigned long after = 0;
+  unsigned char* data = nullptr;
+  std::vector<long> values;
+  if (XGetWindowProperty(display, window, property, 0, count, False, type, &actual, &format, &found,
+                         &after, &data) == Success &&
+      data != nullptr && format == 32) {
+    const auto* longs = reinterpret_cast<const long*>(data);
+    values.assign(longs, longs + found);
+  }
+  if (data != nullptr)
+    XFree(data);
+  return values;
+}
 
 // The first 32-bit item of the window's `name` property of `type`, or none.
 std::optional<unsigned long> firstItem(Display* display, Window window, const char* name,
                                        Atom type) {
-  const Atom property = XInternAtom(display, name, True);
-  if (property == None)
+  const std::vector<long> values = items(display, window, name, type, 1);
+  if (values.empty())
     return std::nullopt;
-  Atom actual = None;
-  int format = 0;
-  unsigned long items = 0;
-  unsigned long after = 0;
-  unsigned char* data = nullptr;
-  std::optional<unsigned long> first;
-  if (XGetWindowProperty(display, window, property, 0, 1, False, type, &actual, &format, &items,
-                         &after, &data) == Success &&
-      data != nullptr && items >= 1 && format == 32)
-    first = *reinterpret_cast<unsigned long*>(data);
-  if (data != nullptr)
-    XFree(data);
-  return first;
+  return static_cast<unsigned long>(values.front());
 }
 
 qint64 windowPid(Display* display, Window window) {
@@ -114,24 +126,10 @@ Atom windowType(Display* display, Window window) {
 
 // The window manager's announced frame around `window` (left, right, top, bottom).
 std::optional<QMargins> frameExtents(Display* display, Window window) {
-  const Atom property = XInternAtom(display, "_NET_FRAME_EXTENTS", True);
-  if (property == None)
+  const std::vector<long> sides = items(display, window, "_NET_FRAME_EXTENTS", XA_CARDINAL, 4);
+  if (sides.size() != 4)
     return std::nullopt;
-  Atom type = None;
-  int format = 0;
-  unsigned long items = 0;
-  unsigned long after = 0;
-  unsigned char* data = nullptr;
-  std::optional<QMargins> frame;
-  if (XGetWindowProperty(display, window, property, 0, 4, False, XA_CARDINAL, &type, &format,
-                         &items, &after, &data) == Success &&
-      data != nullptr && items == 4 && format == 32) {
-    const auto* sides = reinterpret_cast<const long*>(data);
-    frame = QMargins(int(sides[0]), int(sides[2]), int(sides[1]), int(sides[3]));
-  }
-  if (data != nullptr)
-    XFree(data);
-  return frame;
+  return QMargins(int(sides[0]), int(sides[2]), int(sides[1]), int(sides[3]));
 }
 
 std::optional<ProgramWindow> describe(Display* display, Window window) {
@@ -345,24 +343,11 @@ ProgramWindows::Pixels ProgramWindows::grab(unsigned long window) {
 std::optional<QRect> ProgramWindows::workArea() {
   if (display_ == nullptr)
     return std::nullopt;
-  const Atom property = XInternAtom(display_, "_NET_WORKAREA", True);
-  if (property == None)
+  const std::vector<long> area =
+      items(display_, DefaultRootWindow(display_), "_NET_WORKAREA", XA_CARDINAL, 4);
+  if (area.size() != 4)
     return std::nullopt;
-  Atom type = None;
-  int format = 0;
-  unsigned long items = 0;
-  unsigned long after = 0;
-  unsigned char* data = nullptr;
-  std::optional<QRect> area;
-  if (XGetWindowProperty(display_, DefaultRootWindow(display_), property, 0, 4, False, XA_CARDINAL,
-                         &type, &format, &items, &after, &data) == Success &&
-      data != nullptr && items == 4 && format == 32) {
-    const auto* values = reinterpret_cast<const long*>(data);
-    area = QRect(int(values[0]), int(values[1]), int(values[2]), int(values[3]));
-  }
-  if (data != nullptr)
-    XFree(data);
-  return area;
+  return QRect(int(area[0]), int(area[1]), int(area[2]), int(area[3]));
 }
 
 unsigned long ProgramWindows::activeWindow() {
@@ -375,22 +360,9 @@ unsigned long ProgramWindows::activeWindow() {
 unsigned long ProgramWindows::topWindow() {
   if (display_ == nullptr)
     return 0;
-  const Atom property = XInternAtom(display_, "_NET_CLIENT_LIST_STACKING", True);
-  if (property == None)
-    return 0;
-  Atom type = None;
-  int format = 0;
-  unsigned long items = 0;
-  unsigned long after = 0;
-  unsigned char* data = nullptr;
-  unsigned long top = 0;
-  if (XGetWindowProperty(display_, DefaultRootWindow(display_), property, 0, 4096, False, XA_WINDOW,
-                         &type, &format, &items, &after, &data) == Success &&
-      data != nullptr && items > 0 && format == 32)
-    top = reinterpret_cast<const unsigned long*>(data)[items - 1];
-  if (data != nullptr)
-    XFree(data);
-  return top;
+  const std::vector<long> stacking = items(display_, DefaultRootWindow(display_),
+                                           "_NET_CLIENT_LIST_STACKING", XA_WINDOW, kMaxWindows);
+  return stacking.empty() ? 0 : static_cast<unsigned long>(stacking.back());
 }
 
 std::optional<long> ProgramWindows::wmState(unsigned long window) {

@@ -25,6 +25,7 @@
 #include "tests/support/program_home.h"
 #include "tests/support/program_windows.h"
 #include "tests/support/required_service.h"
+#include "tests/support/ui/program_pointer.h"
 #include "tests/support/ui/screenshot_runner.h"
 
 // Xlib last: its macros (None, Bool) would clash with names in Qt's headers.
@@ -33,6 +34,7 @@
 namespace orvane::test {
 namespace {
 
+using testing::imageOf;
 using testing::kProgramGuardMs;
 using testing::pollUntil;
 using testing::PrivateTrayHost;
@@ -53,14 +55,6 @@ const QString kFrameKey = QStringLiteral("NSWindow Frame main");
 int luminance(std::uint32_t rgb) {
   return (int((rgb >> 16) & 0xFF) * 299 + int((rgb >> 8) & 0xFF) * 587 + int(rgb & 0xFF) * 114) /
          1000;
-}
-
-QImage imageOf(const ProgramWindows::Pixels& pixels) {
-  QImage image(pixels.size, QImage::Format_RGB32);
-  for (int y = 0; y < pixels.size.height(); ++y)
-    for (int x = 0; x < pixels.size.width(); ++x)
-      image.setPixel(x, y, 0xFF000000u | pixels.rgb[std::size_t(y * pixels.size.width() + x)]);
-  return image;
 }
 
 // Whether the last row and the last column of the image hold anything but the black of a
