@@ -478,6 +478,11 @@ TEST_P(SecondStartProgramTest, BringsTheRunningWindowForward) {
     ASSERT_TRUE(pollUntil([&] { return x->wmState(window->id) == kIconicState; }));
   } else {
     cover = std::make_unique<CoveringWindow>(server->display(), x->screenSize());
+    // Brought forward as from a task bar, once managed: mapped just after the program's window
+    // was shown, the window manager's focus-stealing prevention may keep it behind.
+    ASSERT_TRUE(pollUntil([&] { return x->wmState(cover->id()) == kNormalState; }))
+        << "the covering window was not managed";
+    xdotool({QStringLiteral("windowactivate"), QString::number(cover->id())});
     ASSERT_TRUE(pollUntil([&] {
       return x->topWindow() == cover->id() && x->activeWindow() == cover->id();
     })) << "the covering window did not come to the front";
