@@ -474,8 +474,13 @@ TEST_P(SecondStartProgramTest, BringsTheRunningWindowForward) {
 
   std::unique_ptr<CoveringWindow> cover;
   if (row.minimised) {
-    xdotool({QStringLiteral("windowminimize"), QString::number(window->id)});
-    ASSERT_TRUE(pollUntil([&] { return x->wmState(window->id) == kIconicState; }));
+    // Again while the window comes back: the program may still be showing it from its start.
+    ASSERT_TRUE(pollUntil([&] {
+      if (x->wmState(window->id) == kIconicState)
+        return true;
+      xdotool({QStringLiteral("windowminimize"), QString::number(window->id)});
+      return false;
+    })) << "the window was not minimised";
   } else {
     cover = std::make_unique<CoveringWindow>(server->display(), x->screenSize());
     // Brought forward as from a task bar, once managed: mapped just after the program's window
