@@ -17,6 +17,7 @@
 #include "host/reopen_channel.h"
 #include "host/shipping_startup.h"
 #include "host/signal_quitter.h"
+#include "host/window_activation.h"
 #include "host/window_frame.h"
 #include "platform/src/plugin/launch_entry.h"
 #include "platform/src/plugin/platform_entry.h"
@@ -55,15 +56,6 @@ orvane::FrameStore nativeFrameStore() {
   return store;
 }
 
-// Reopening with no visible window brings the main window back, raised and active.
-void reopenMainWindow(MainWindow& window) {
-  if (window.isVisible() && !window.isMinimized())
-    return;
-  window.showNormal();
-  window.raise();
-  window.activateWindow();
-}
-
 // Releases the host's preference store while the application object still exists.
 struct NativePreferencesCloser {
   NativePreferencesCloser() = default;
@@ -78,6 +70,8 @@ int main(int argc, char** argv) {
   // First of all: a quit asked for while the program starts is answered in order, once the
   // application can answer it, instead of ending the process midway.
   orvane::SignalQuitter signalWatch({SIGTERM, SIGINT});
+  // The launch's startup id: the application object takes it out of the environment.
+  const QByteArray givenStartupId = qgetenv("DESKTOP_STARTUP_ID");
   QApplication app(argc, argv);
   // Qt's own texts (standard buttons, context menus) follow the stored interface language.
   orvanePlatformInstallQtTranslations();
@@ -95,7 +89,10 @@ int main(int argc, char** argv) {
       QIcon(QCoreApplication::applicationDirPath() +
             QStringLiteral("/../share/orvane/assets/brand/ConsoleLogo.png")));
   const QString reopenPath = orvane::reopen_channel::socketPath(identifier);
-  if (orvane::reopen_channel::askRunningCopy(reopenPath))
+  // A running copy brings its window forward for this launch, hidden, minimised or covered.
+  if (orvane::reopen_channel::askRunningCopy(
+          reopenPath, orvane::reopen_channel::kAskTimeoutMs,
+          orvane::window_activation::launchStartupId(givenStartupId)))
     return 0;
 
   orvane::PlatformLaunchEnvironment launch;
@@ -124,7 +121,9 @@ int main(int argc, char** argv) {
                    [&exits] { exits.request(QStringLiteral("logout")); });
   QObject::connect(&window, &MainWindow::closed, &exits,
                    [&exits] { exits.request(QStringLiteral("last window closed")); });
-  orvane::ReopenServer reopen(reopenPath, [&window] { reopenMainWindow(window); });
+  orvane::ReopenServer reopen(reopenPath, [&window](const QByteArray& startupId) {
+    orvane::window_activation::bringForward(window, startupId);
+  });
   if (!reopen.listen())
     reportStartFailure(QStringLiteral("reopening through %1 is unavailable: %2")
                            .arg(reopenPath, reopen.errorString()));

@@ -4,7 +4,7 @@
 #include <QLocalSocket>
 #include <QStandardPaths>
 #include <QTimer>
-#include <cstring>
+#include <algorithm>
 
 namespace orvane {
 
@@ -17,12 +17,35 @@ QString socketPath(const QString& bundleIdentifier) {
   return folder + QLatin1Char('/') + bundleIdentifier + QStringLiteral(".reopen");
 }
 
-bool askRunningCopy(const QString& path, int timeoutMs) {
+bool isStartupId(const QByteArray& id) {
+  return !id.isEmpty() && id.size() <= kMaxStartupIdBytes &&
+         std::all_of(id.begin(), id.end(), [](char c) { return c > ' ' && c <= '~'; });
+}
+
+QByteArray requestFor(const QByteArray& startupId) {
+  if (!isStartupId(startupId))
+    return QByteArray(kRequest);
+  return QByteArrayLiteral("reopen ") + startupId + '\n';
+}
+
+std::optional<QByteArray> startupIdOf(const QByteArray& line) {
+  if (line == kRequest)
+    return QByteArray();
+  const QByteArray prefix("reopen ");
+  if (!line.startsWith(prefix) || !line.endsWith('\n'))
+    return std::nullopt;
+  const QByteArray id = line.mid(prefix.size(), line.size() - prefix.size() - 1);
+  if (!isStartupId(id))
+    return std::nullopt;
+  return id;
+}
+
+bool askRunningCopy(const QString& path, int timeoutMs, const QByteArray& startupId) {
   QLocalSocket socket;
   socket.connectToServer(path);
   if (!socket.waitForConnected(timeoutMs))
     return false;
-  socket.write(kRequest, static_cast<qint64>(std::strlen(kRequest)));
+  socket.write(requestFor(startupId));
   if (!socket.waitForBytesWritten(timeoutMs))
     return false;
   const QByteArray expected(kAnswer);
@@ -40,11 +63,12 @@ bool askRunningCopy(const QString& path, int timeoutMs) {
 namespace {
 
 // Bytes read from one client at most: the request is a single short line.
-constexpr qint64 kMaxRequestBytes = 64;
+constexpr qint64 kMaxRequestBytes = 256;
 
 }  // namespace
 
-ReopenServer::ReopenServer(QString socketPath, std::function<void()> reopen, QObject* parent)
+ReopenServer::ReopenServer(QString socketPath,
+                           std::function<void(const QByteArray& startupId)> reopen, QObject* parent)
     : QObject(parent), socketPath_(std::move(socketPath)), reopen_(std::move(reopen)) {
   server_.setSocketOptions(QLocalServer::UserAccessOption);
   server_.setMaxPendingConnections(4);
@@ -70,17 +94,20 @@ void ReopenServer::onNewConnection() {
     connect(deadline, &QTimer::timeout, socket, &QLocalSocket::abort);
     connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
     connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
-      const QByteArray expected(reopen_channel::kRequest);
       const QByteArray received = socket->peek(kMaxRequestBytes);
-      if (received.size() < expected.size() && expected.startsWith(received))
+      const qsizetype end = received.indexOf('\n');
+      if (end < 0 && received.size() < kMaxRequestBytes)
         return;  // not all of it yet
-      if (received != expected) {
+      // Exactly one line, and a request: anything else is dropped unanswered.
+      const std::optional<QByteArray> startupId =
+          end + 1 == received.size() ? reopen_channel::startupIdOf(received) : std::nullopt;
+      if (!startupId) {
         socket->abort();
         return;
       }
-      socket->read(expected.size());
+      socket->read(received.size());
       if (reopen_)
-        reopen_();
+        reopen_(*startupId);
       socket->write(reopen_channel::kAnswer);
       socket->disconnectFromServer();
     });

@@ -4,17 +4,22 @@
 #include <QObject>
 #include <QString>
 #include <functional>
+#include <optional>
 
 namespace orvane {
 
 // Starting the program again is the user's reopen. The running copy listens on a local socket
 // named after the bundle identifier in the private runtime folder; a new process asks it to
-// reopen and, when it answers, exits without a window of its own.
+// reopen and, when it answers, exits without a window of its own. The request carries the new
+// process's launch (its startup-notification id), so that the window that comes forward is
+// the one the user just asked for and the launch feedback ends.
 namespace reopen_channel {
 
-// The one request and the one answer, each a fixed line.
+// The request, "reopen\n" or "reopen <startup id>\n", and the one answer.
 inline constexpr char kRequest[] = "reopen\n";
 inline constexpr char kAnswer[] = "reopened\n";
+// A startup id is 1 to this many printable ASCII characters without spaces.
+inline constexpr int kMaxStartupIdBytes = 200;
 // How long a new process waits for a running copy before it starts on its own.
 inline constexpr int kAskTimeoutMs = 3000;
 // How long the running copy waits for a connected client's request.
@@ -23,8 +28,18 @@ inline constexpr int kRequestTimeoutMs = 2000;
 // "<runtime folder>/<identifier>.reopen"; the runtime folder is private to the user.
 QString socketPath(const QString& bundleIdentifier);
 
-// Asks a running copy to reopen; true when it answered within the time-out.
-bool askRunningCopy(const QString& socketPath, int timeoutMs = kAskTimeoutMs);
+// Whether `id` can be a startup id: 1 to kMaxStartupIdBytes printable ASCII characters, no space.
+bool isStartupId(const QByteArray& id);
+// The request line for `startupId`: with the id when it is one, else the bare request.
+QByteArray requestFor(const QByteArray& startupId);
+// The startup id of a request line; none when the line is not a request. An empty id: the
+// bare request.
+std::optional<QByteArray> startupIdOf(const QByteArray& line);
+
+// Asks a running copy to reopen for the launch `startupId`; true when it answered within the
+// time-out.
+bool askRunningCopy(const QString& socketPath, int timeoutMs = kAskTimeoutMs,
+                    const QByteArray& startupId = {});
 
 }  // namespace reopen_channel
 
@@ -34,7 +49,9 @@ class ReopenServer final : public QObject {
   Q_OBJECT
 
  public:
-  ReopenServer(QString socketPath, std::function<void()> reopen, QObject* parent = nullptr);
+  // `reopen` is given the request's startup id (empty for the bare request).
+  ReopenServer(QString socketPath, std::function<void(const QByteArray& startupId)> reopen,
+               QObject* parent = nullptr);
   ~ReopenServer() override;
 
   // Removes a stale socket of a copy that is gone and listens; false when that failed.
@@ -45,7 +62,7 @@ class ReopenServer final : public QObject {
   void onNewConnection();
 
   QString socketPath_;
-  std::function<void()> reopen_;
+  std::function<void(const QByteArray&)> reopen_;
   QLocalServer server_;
 };
 

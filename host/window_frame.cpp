@@ -2,6 +2,8 @@
 
 #include <QStringList>
 
+#include "engine/plugins/window_control/window_placement.h"
+
 namespace orvane::window_frame {
 
 namespace {
@@ -37,15 +39,28 @@ std::optional<QRect> parse(const QString& text) {
 
 QRect placeOnScreens(const QRect& frame, const QList<QRect>& availableScreens,
                      const QRect& primaryAvailable) {
+  // The screen that shows the most of the frame.
+  QRect target;
+  qint64 shown = 0;
   for (const QRect& screen : availableScreens) {
-    if (screen.intersects(frame))
-      return frame;
+    const QRect common = screen.intersected(frame);
+    const qint64 area = qint64(common.width()) * common.height();
+    if (!common.isEmpty() && area > shown) {
+      shown = area;
+      target = screen;
+    }
   }
-  if (primaryAvailable.isEmpty())
+  const bool lost = shown == 0;
+  if (lost)
+    target = primaryAvailable;
+  if (target.isEmpty())
     return frame;
-  QRect moved(QPoint(), frame.size().boundedTo(primaryAvailable.size()));
-  moved.moveCenter(primaryAvailable.center());
-  return moved;
+  QRect placed(frame.topLeft(), frame.size().boundedTo(target.size()));
+  if (lost)
+    placed.moveCenter(target.center());
+  else
+    placed.moveTopLeft(engine::keptClientPosition(placed, QMargins(), target));
+  return placed;
 }
 
 }  // namespace orvane::window_frame

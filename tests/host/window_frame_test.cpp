@@ -1,5 +1,5 @@
-// The main window's saved frame: its text form, and a frame off every screen moved onto the
-// primary one.
+// The main window's saved frame: its text form, and a frame not wholly on a screen moved onto
+// one.
 #include <gtest/gtest.h>
 
 #include "host/window_frame.h"
@@ -43,10 +43,14 @@ struct PlaceRow {
   QRect expected;
 };
 
+void PrintTo(const PlaceRow& row, std::ostream* out) {
+  *out << row.name;
+}
+
 class PlaceOnScreensTest : public ::testing::TestWithParam<PlaceRow> {};
 
 // Two screens side by side; the primary one is the left.
-TEST_P(PlaceOnScreensTest, KeepsAVisibleFrameAndMovesALostOne) {
+TEST_P(PlaceOnScreensTest, KeepsAFrameWholeOnAScreenAndMovesALostOne) {
   const QRect primary(0, 0, 1920, 1050);
   const QRect second(1920, 0, 1280, 1000);
   EXPECT_EQ(window_frame::placeOnScreens(GetParam().frame, {primary, second}, primary),
@@ -58,7 +62,12 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         PlaceRow{"onPrimary", QRect(100, 100, 1300, 900), QRect(100, 100, 1300, 900)},
         PlaceRow{"onSecond", QRect(2000, 50, 1100, 800), QRect(2000, 50, 1100, 800)},
-        PlaceRow{"partlyOn", QRect(-500, 10, 1080, 720), QRect(-500, 10, 1080, 720)},
+        // A frame that only touches a screen comes back whole onto it, moved as little as it
+        // takes; on the screen that shows most of it.
+        PlaceRow{"partlyOn", QRect(-500, 10, 1080, 720), QRect(0, 10, 1080, 720)},
+        PlaceRow{"savedOnABiggerScreen", QRect(600, 300, 1600, 900), QRect(320, 150, 1600, 900)},
+        PlaceRow{"mostlyOnSecond", QRect(1700, 500, 1280, 880), QRect(1920, 120, 1280, 880)},
+        PlaceRow{"acrossBelowBoth", QRect(1000, 900, 1280, 880), QRect(640, 170, 1280, 880)},
         PlaceRow{"onAScreenThatIsGone", QRect(4000, 0, 1280, 880), QRect(320, 85, 1280, 880)},
         PlaceRow{"lostAndLarger", QRect(-9000, -9000, 3000, 2000), QRect(0, 0, 1920, 1050)}),
     [](const auto& info) { return std::string(info.param.name); });

@@ -22,13 +22,14 @@ bool ownsTraySelection(Display* display) {
 
 }  // namespace
 
-PrivateTrayHost::PrivateTrayHost() {
+PrivateTrayHost::PrivateTrayHost(Options options) {
+  const QByteArray& displayName = options.display;
   const QString trayer = QStandardPaths::findExecutable(QStringLiteral("trayer"));
   if (trayer.isEmpty()) {
     failure_ = QStringLiteral("trayer is not installed");
     return;
   }
-  Display* display = XOpenDisplay(nullptr);
+  Display* display = XOpenDisplay(displayName.isEmpty() ? nullptr : displayName.constData());
   if (display == nullptr) {
     failure_ = QStringLiteral("no X display for the tray host");
     return;
@@ -36,11 +37,24 @@ PrivateTrayHost::PrivateTrayHost() {
   trayer_ = std::make_unique<QProcess>();
   trayer_->setStandardOutputFile(QProcess::nullDevice());
   trayer_->setStandardErrorFile(QProcess::nullDevice());
+  if (!displayName.isEmpty()) {
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("DISPLAY"), QString::fromUtf8(displayName));
+    trayer_->setProcessEnvironment(environment);
+  }
   endWithTestProcess(*trayer_);
-  trayer_->start(trayer,
-                 {QStringLiteral("--edge"), QStringLiteral("top"), QStringLiteral("--align"),
-                  QStringLiteral("right"), QStringLiteral("--widthtype"), QStringLiteral("request"),
-                  QStringLiteral("--height"), QStringLiteral("32")});
+  QStringList arguments{QStringLiteral("--edge"),   QStringLiteral("top"),
+                        QStringLiteral("--align"),  QStringLiteral("right"),
+                        QStringLiteral("--height"), QStringLiteral("32")};
+  // Only a panel of a fixed width reserves its edge.
+  arguments << QStringLiteral("--widthtype")
+            << (options.wholeEdge ? QStringLiteral("percent") : QStringLiteral("request"));
+  // Its strut is set only when asked for, whatever its help says of the default.
+  if (options.wholeEdge)
+    arguments << QStringLiteral("--width") << QStringLiteral("100")
+              << QStringLiteral("--SetDockType") << QStringLiteral("true")
+              << QStringLiteral("--SetPartialStrut") << QStringLiteral("true");
+  trayer_->start(trayer, arguments);
   const bool ready =
       trayer_->waitForStarted(kStartBoundMs) &&
       waitForReady(*trayer_, kStartBoundMs, [display] { return ownsTraySelection(display); });

@@ -15,26 +15,38 @@ namespace {
 
 // Client windows lie at most this deep below the root: in a frame, in a frame's border.
 constexpr int kSearchDepth = 3;
+// More managed windows than a test desktop ever has.
+constexpr long kMaxWindows = 4096;
+
+// Up to `count` 32-bit items of the window's `name` property of `type`; empty when it has none.
+std::vector<long> items(Display* display, Window window, const char* name, Atom type, long count) {
+  const Atom property = XInternAtom(display, name, True);
+  if (property == None)
+    return {};
+  Atom actual = None;
+  int format = 0;
+  unsigned long found = 0;
+  unsigned long after = 0;
+  unsigned char* data = nullptr;
+  std::vector<long> values;
+  if (XGetWindowProperty(display, window, property, 0, count, False, type, &actual, &format, &found,
+                         &after, &data) == Success &&
+      data != nullptr && format == 32) {
+    const auto* longs = reinterpret_cast<const long*>(data);
+    values.assign(longs, longs + found);
+  }
+  if (data != nullptr)
+    XFree(data);
+  return values;
+}
 
 // The first 32-bit item of the window's `name` property of `type`, or none.
 std::optional<unsigned long> firstItem(Display* display, Window window, const char* name,
                                        Atom type) {
-  const Atom property = XInternAtom(display, name, True);
-  if (property == None)
+  const std::vector<long> values = items(display, window, name, type, 1);
+  if (values.empty())
     return std::nullopt;
-  Atom actual = None;
-  int format = 0;
-  unsigned long items = 0;
-  unsigned long after = 0;
-  unsigned char* data = nullptr;
-  std::optional<unsigned long> first;
-  if (XGetWindowProperty(display, window, property, 0, 1, False, type, &actual, &format, &items,
-                         &after, &data) == Success &&
-      data != nullptr && items >= 1 && format == 32)
-    first = *reinterpret_cast<unsigned long*>(data);
-  if (data != nullptr)
-    XFree(data);
-  return first;
+  return static_cast<unsigned long>(values.front());
 }
 
 qint64 windowPid(Display* display, Window window) {
@@ -114,24 +126,10 @@ Atom windowType(Display* display, Window window) {
 
 // The window manager's announced frame around `window` (left, right, top, bottom).
 std::optional<QMargins> frameExtents(Display* display, Window window) {
-  const Atom property = XInternAtom(display, "_NET_FRAME_EXTENTS", True);
-  if (property == None)
+  const std::vector<long> sides = items(display, window, "_NET_FRAME_EXTENTS", XA_CARDINAL, 4);
+  if (sides.size() != 4)
     return std::nullopt;
-  Atom type = None;
-  int format = 0;
-  unsigned long items = 0;
-  unsigned long after = 0;
-  unsigned char* data = nullptr;
-  std::optional<QMargins> frame;
-  if (XGetWindowProperty(display, window, property, 0, 4, False, XA_CARDINAL, &type, &format,
-                         &items, &after, &data) == Success &&
-      data != nullptr && items == 4 && format == 32) {
-    const auto* sides = reinterpret_cast<const long*>(data);
-    frame = QMargins(int(sides[0]), int(sides[2]), int(sides[1]), int(sides[3]));
-  }
-  if (data != nullptr)
-    XFree(data);
-  return frame;
+  return QMargins(int(sides[0]), int(sides[2]), int(sides[1]), int(sides[3]));
 }
 
 std::optional<ProgramWindow> describe(Display* display, Window window) {
@@ -274,6 +272,25 @@ std::optional<ProgramWindow> ProgramWindows::popup(qint64 pid, const QString& ti
   });
 }
 
+std::vector<ProgramWindow> ProgramWindows::popups(qint64 pid, const QString& title) {
+  std::vector<ProgramWindow> found;
+  if (display_ == nullptr)
+    return found;
+  const IgnoredXErrors ignored(display_);
+  const Atom tooltip = XInternAtom(display_, "_NET_WM_WINDOW_TYPE_TOOLTIP", False);
+  walk(display_, DefaultRootWindow(display_), kSearchDepth, [&](Window window) {
+    XWindowAttributes attributes;
+    if (windowPid(display_, window) == pid && netWindowName(display_, window) == title &&
+        XGetWindowAttributes(display_, window, &attributes) != 0 &&
+        attributes.override_redirect != 0 && attributes.map_state == IsViewable &&
+        windowType(display_, window) != tooltip) {
+      if (const std::optional<ProgramWindow> described = describe(display_, window))
+        found.push_back(*described);
+    }
+  });
+  return found;
+}
+
 void ProgramWindows::requestClose(unsigned long window) {
   if (display_ == nullptr)
     return;
@@ -321,6 +338,61 @@ ProgramWindows::Pixels ProgramWindows::grab(unsigned long window) {
       pixels.rgb.push_back(std::uint32_t(XGetPixel(image, x, y) & 0xFFFFFF));
   XDestroyImage(image);
   return pixels;
+}
+
+std::optional<QRect> ProgramWindows::workArea() {
+  if (display_ == nullptr)
+    return std::nullopt;
+  const std::vector<long> area =
+      items(display_, DefaultRootWindow(display_), "_NET_WORKAREA", XA_CARDINAL, 4);
+  if (area.size() != 4)
+    return std::nullopt;
+  return QRect(int(area[0]), int(area[1]), int(area[2]), int(area[3]));
+}
+
+unsigned long ProgramWindows::activeWindow() {
+  if (display_ == nullptr)
+    return 0;
+  return firstItem(display_, DefaultRootWindow(display_), "_NET_ACTIVE_WINDOW", XA_WINDOW)
+      .value_or(0);
+}
+
+unsigned long ProgramWindows::topWindow() {
+  if (display_ == nullptr)
+    return 0;
+  const std::vector<long> stacking = items(display_, DefaultRootWindow(display_),
+                                           "_NET_CLIENT_LIST_STACKING", XA_WINDOW, kMaxWindows);
+  return stacking.empty() ? 0 : static_cast<unsigned long>(stacking.back());
+}
+
+std::optional<long> ProgramWindows::wmState(unsigned long window) {
+  if (display_ == nullptr)
+    return std::nullopt;
+  const IgnoredXErrors ignored(display_);
+  const Atom state = XInternAtom(display_, "WM_STATE", True);
+  if (state == None)
+    return std::nullopt;
+  const std::optional<unsigned long> value = firstItem(display_, window, "WM_STATE", state);
+  if (!value)
+    return std::nullopt;
+  return static_cast<long>(*value);
+}
+
+unsigned long ProgramWindows::serverTime() {
+  if (display_ == nullptr)
+    return 0;
+  XSetWindowAttributes attributes{};
+  attributes.event_mask = PropertyChangeMask;
+  attributes.override_redirect = True;
+  const Window window =
+      XCreateWindow(display_, DefaultRootWindow(display_), -10, -10, 1, 1, 0, CopyFromParent,
+                    InputOnly, CopyFromParent, CWEventMask | CWOverrideRedirect, &attributes);
+  XChangeProperty(display_, window, XA_WM_NAME, XA_STRING, 8, PropModeAppend, nullptr, 0);
+  XEvent event;
+  XWindowEvent(display_, window, PropertyChangeMask, &event);
+  XDestroyWindow(display_, window);
+  XSync(display_, False);
+  return event.xproperty.time;
 }
 
 QSize ProgramWindows::screenSize() {

@@ -59,6 +59,8 @@ class ProgramWindows {
   // A viewable popup of `pid` named `title` in its _NET_WM_NAME (a window the window manager does
   // not manage, such as an open menu; tool tips do not count).
   std::optional<ProgramWindow> popup(qint64 pid, const QString& title = QStringLiteral("Orvane"));
+  // Every such popup of `pid` (a menu and its open submenus), in stacking order.
+  std::vector<ProgramWindow> popups(qint64 pid, const QString& title = QStringLiteral("Orvane"));
   // What the window manager's close button sends.
   void requestClose(unsigned long window);
   // One pixel of a window as the server holds it, as 0xRRGGBB; none when it gives none.
@@ -72,6 +74,18 @@ class ProgramWindows {
   Pixels grab(unsigned long window);
   // The root window's size: the screen.
   QSize screenSize();
+  // The window manager's work area (_NET_WORKAREA of the first desktop): the screen less its
+  // panels; none before the window manager announced one.
+  std::optional<QRect> workArea();
+  // The window the window manager made active (_NET_ACTIVE_WINDOW); 0 for none.
+  unsigned long activeWindow();
+  // The managed window stacked above all others (the last of _NET_CLIENT_LIST_STACKING); 0 for
+  // none.
+  unsigned long topWindow();
+  // The window's ICCCM state (WM_STATE): 0 withdrawn, 1 normal, 3 iconic; none while it has none.
+  std::optional<long> wmState(unsigned long window);
+  // The X server's time now, as the time stamp of a property change of the test's own.
+  unsigned long serverTime();
 
  private:
   _XDisplay* display_ = nullptr;

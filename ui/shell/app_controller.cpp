@@ -1,5 +1,6 @@
 #include "ui/shell/app_controller.h"
 
+#include "core/src/ports/system_info.h"
 #include "core/src/settings/ui_language_preference.h"
 #include "core/src/util/detach.h"
 #include "core/src/util/logger.h"
@@ -7,6 +8,7 @@
 #include "ui/kit/state/appearance_model.h"
 #include "ui/kit/state/coordinator_api.h"
 #include "ui/kit/state/permission_links.h"
+#include "ui/kit/state/permission_wording.h"
 #include "ui/kit/state/process_terminator.h"
 #include "ui/kit/state/ui_language_model.h"
 #include "ui/kit/state/updater_model.h"
@@ -71,9 +73,10 @@ TrayMenuActions AppController::trayActions() {
   actions.openSettings = [this, log] {
     detach(openSection(NavSection::settings), log, QStringLiteral("opening settings failed"));
   };
-  actions.requestPermission = [this, log](PermissionKind kind) {
-    detach(context_.permissionLinks().request(kind), log,
-           QStringLiteral("requesting a permission failed"));
+  // As on the screens: a failure the person caused is shown to them, not only logged.
+  actions.requestPermission = [this](PermissionKind kind) {
+    runPermissionAction(context_.permissionLinks().request(kind), context_.coordinator(),
+                        permissionTitleKey(kind, context_.systemInfo().platform()));
   };
   actions.openRecord = [this, log](const QString&) {
     detach(openSection(NavSection::history), log,

@@ -4,6 +4,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "core/src/ports/system_info.h"
 #include "core/src/util/detach.h"
 #include "core/src/util/logger.h"
 #include "ui/kit/state/app_context.h"
@@ -107,7 +108,8 @@ void OrvaneRoot::pushTray() {
   if (!state)
     return;
   // Only the native status item shows the full menu (status line, permissions, recent items).
-  controller_.pushTrayCopy(TrayMenuCopy::of(context_.l10n(), *state, context_.hasNativeAppShell()));
+  controller_.pushTrayCopy(TrayMenuCopy::of(context_.l10n(), *state, context_.hasNativeAppShell(),
+                                            context_.systemInfo().platform()));
   detach(controller_.rebuildTray(), rootLog(), QStringLiteral("updating the tray failed"));
 }
 

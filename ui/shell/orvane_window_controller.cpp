@@ -129,10 +129,29 @@ void OrvaneWindowController::dispose() {
 }
 
 void OrvaneWindowController::windowCloseRequested() {
-  // In the main phase closing only hides: the application lives on in the tray.
   if (mainPhase_)
-    detach(host_.hide(), Logger(QStringLiteral("orvane.app.window")),
+    detach(closeToBackground(), Logger(QStringLiteral("orvane.app.window")),
            QStringLiteral("hiding the main window failed"));
+}
+
+QCoro::Task<void> OrvaneWindowController::closeToBackground() {
+  // In the main phase closing only hides: the application lives on in the tray. Without a
+  // tray nothing would bring it back, so it is minimised instead; asked at every close, so a
+  // tray that appears later takes over.
+  const std::weak_ptr<const bool> alive = alive_;
+  auto asking = host_.hasSystemTray();
+  const bool tray = co_await asking;
+  if (alive.expired())
+    co_return;
+  if (tray) {
+    auto hiding = host_.hide();
+    co_await hiding;
+    co_return;
+  }
+  Logger(QStringLiteral("orvane.app.window"))
+      .info(QStringLiteral("no system tray: the main window is minimised instead of hidden"));
+  auto minimizing = host_.minimize();
+  co_await minimizing;
 }
 
 void OrvaneWindowController::setMaximized(bool maximized) {

@@ -22,8 +22,9 @@ struct WindowPhaseSizes {
 WindowPhaseSizes windowPhaseSizes(WindowPhase phase, bool hasRestoredMainFrame);
 
 // Decides the main window's size, minimum size, title and close behaviour for each phase, shows
-// and focuses it, follows its maximised state and forwards the caption actions. Host failures
-// reach the caller.
+// and focuses it, follows its maximised state and forwards the caption actions. Closing in the
+// main phase hides the window where a system tray leads back to it, and minimises it where
+// none does. Host failures reach the caller.
 class OrvaneWindowController final : public QObject, private WindowListener {
   Q_OBJECT
 
@@ -58,6 +59,7 @@ class OrvaneWindowController final : public QObject, private WindowListener {
   void windowMaximized() override { setMaximized(true); }
   void windowUnmaximized() override { setMaximized(false); }
   void windowCloseRequested() override;
+  QCoro::Task<void> closeToBackground();
   void setMaximized(bool maximized);
 
   WindowHost& host_;

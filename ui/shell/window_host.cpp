@@ -86,6 +86,10 @@ QCoro::Task<bool> RecordingWindowHost::isMaximized() {
   co_return maximized;
 }
 
+QCoro::Task<bool> RecordingWindowHost::hasSystemTray() {
+  co_return systemTray;
+}
+
 QCoro::Task<void> RecordingWindowHost::startDragging() {
   calls.append(QStringLiteral("startDragging"));
   co_return;

@@ -39,6 +39,8 @@ class WindowHost {
   virtual QCoro::Task<void> maximize() = 0;
   virtual QCoro::Task<void> unmaximize() = 0;
   virtual QCoro::Task<bool> isMaximized() = 0;
+  // Whether the desktop has a system tray the application's icon can live in now.
+  virtual QCoro::Task<bool> hasSystemTray() = 0;
   virtual QCoro::Task<void> startDragging() = 0;
   virtual QCoro::Task<void> startResizing(WindowResizeEdge edge) = 0;
   virtual QCoro::Task<void> popUpWindowMenu() = 0;
@@ -72,6 +74,8 @@ class RecordingWindowHost final : public WindowHost {
   QCoro::Task<void> maximize() override;
   QCoro::Task<void> unmaximize() override;
   QCoro::Task<bool> isMaximized() override;
+  // Answers `systemTray`.
+  QCoro::Task<bool> hasSystemTray() override;
   QCoro::Task<void> startDragging() override;
   QCoro::Task<void> startResizing(WindowResizeEdge edge) override;
   QCoro::Task<void> popUpWindowMenu() override;
@@ -80,6 +84,7 @@ class RecordingWindowHost final : public WindowHost {
   QStringList calls;
   bool preventClose = false;
   bool maximized = false;
+  bool systemTray = true;
   // The size the window has: set by configure, read when configure keeps the size.
   QSize size{800, 600};
 };

@@ -95,6 +95,12 @@ QCoro::Task<bool> WindowManagerHost::isMaximized() {
   co_return answer.getIf<bool>() != nullptr&& answer.toBool();
 }
 
+QCoro::Task<bool> WindowManagerHost::hasSystemTray() {
+  auto asking = methods_.invokeMethod(QStringLiteral("hasSystemTray"));
+  const engine::EncodableValue answer = co_await asking;
+  co_return answer.getIf<bool>() != nullptr&& answer.toBool();
+}
+
 QCoro::Task<void> WindowManagerHost::startDragging() {
   return call(QStringLiteral("startDragging"));
 }

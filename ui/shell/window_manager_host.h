@@ -32,6 +32,7 @@ class WindowManagerHost final : public QObject, public WindowHost {
   QCoro::Task<void> maximize() override;
   QCoro::Task<void> unmaximize() override;
   QCoro::Task<bool> isMaximized() override;
+  QCoro::Task<bool> hasSystemTray() override;
   QCoro::Task<void> startDragging() override;
   QCoro::Task<void> startResizing(WindowResizeEdge edge) override;
   QCoro::Task<void> popUpWindowMenu() override;

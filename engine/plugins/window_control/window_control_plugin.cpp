@@ -5,6 +5,7 @@
 #include <QGuiApplication>
 #include <QLoggingCategory>
 #include <QScreen>
+#include <QSystemTrayIcon>
 #include <QWindow>
 #include <algorithm>
 #include <span>
@@ -110,6 +111,20 @@ WindowControlPlugin::WindowControlPlugin(BinaryMessenger& messenger, QWidget& wi
   if (QCoreApplication* application = QCoreApplication::instance())
     application->installNativeEventFilter(this);
   maximized_ = window.isMaximized();
+  // A screen that changes its size or its panels, comes or goes may leave the window off it.
+  if (qGuiApp != nullptr) {
+    for (QScreen* screen : QGuiApplication::screens())
+      watchScreen(screen);
+    connect(qGuiApp, &QGuiApplication::screenAdded, this, [this](QScreen* screen) {
+      watchScreen(screen);
+      keepOnScreen();
+    });
+    // Queued: the window is moved to a remaining screen after the signal.
+    connect(qGuiApp, &QGuiApplication::screenRemoved, this, &WindowControlPlugin::keepOnScreen,
+            Qt::QueuedConnection);
+    connect(qGuiApp, &QGuiApplication::primaryScreenChanged, this,
+            &WindowControlPlugin::keepOnScreen);
+  }
   methods_.setMethodCallHandler(
       [this](const MethodCall& call, MethodResult result) { handle(call, result); });
   events_.setStreamHandler(
@@ -160,6 +175,10 @@ void WindowControlPlugin::handle(const MethodCall& call, const MethodResult& res
   } else if (method == QLatin1String("isMaximized")) {
     result.success(window->isMaximized());
     return;
+  } else if (method == QLatin1String("hasSystemTray")) {
+    // The X11 tray's selection owner or a status-notifier host, as Qt finds them now.
+    result.success(QSystemTrayIcon::isSystemTrayAvailable());
+    return;
   } else if (method == QLatin1String("startDragging")) {
     if (QWindow* handle = window->windowHandle())
       handle->startSystemMove();
@@ -194,6 +213,7 @@ void WindowControlPlugin::configure(const EncodableMap& arguments) {
   centreWanted_ = width > 0 && height > 0 &&
                   arguments.value(QStringLiteral("center")).getIf<bool>() != nullptr &&
                   arguments.value(QStringLiteral("center")).toBool();
+  configured_ = true;
   placeOnceFramed_ = !place();
   placeWhenMapped_ = !window.testAttribute(Qt::WA_Mapped);
 }
@@ -219,11 +239,32 @@ bool WindowControlPlugin::place() {
     // margins. Size and position go in one request: Qt sends its cached position with every
     // resize, which may be older than the window manager's placement.
     window.setGeometry(QRect(centredClientPosition(fitted.size, margins, area), fitted.size));
-  } else if (fitted.size != window.size()) {
-    window.resize(fitted.size);
+  } else {
+    // Kept where it is, or moved by as little as it takes to lie whole in the area, title bar
+    // included: a frame saved on a larger screen, or a screen that shrank or went, would leave
+    // the window's buttons out of reach. Again size and position in one request.
+    const QRect client(window.geometry().topLeft(), fitted.size);
+    const QPoint at = keptClientPosition(client, margins, area);
+    if (at != client.topLeft() || fitted.size != window.size())
+      window.setGeometry(QRect(at, fitted.size));
   }
   window.setMinimumSize(fitted.minimum);
   return frame.has_value();
+}
+
+void WindowControlPlugin::watchScreen(QScreen* screen) {
+  connect(screen, &QScreen::availableGeometryChanged, this, &WindowControlPlugin::keepOnScreen);
+  connect(screen, &QScreen::geometryChanged, this, &WindowControlPlugin::keepOnScreen);
+}
+
+void WindowControlPlugin::keepOnScreen() {
+  // Before the application configured the window there are no sizes to keep; a maximised or
+  // full-screen window is the window manager's to fit.
+  if (!configured_ || window_.isNull() || window_->isMaximized() || window_->isFullScreen())
+    return;
+  wanted_ = window_->size();
+  centreWanted_ = false;
+  placeOnceFramed_ = !place();
 }
 
 bool WindowControlPlugin::eventFilter(QObject* watched, QEvent* event) {

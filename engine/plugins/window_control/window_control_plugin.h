@@ -3,6 +3,7 @@
 #include <QAbstractNativeEventFilter>
 #include <QObject>
 #include <QPointer>
+#include <QScreen>
 #include <QSize>
 #include <QWidget>
 #include <memory>
@@ -19,7 +20,9 @@ namespace orvane::engine {
 // Drives the host's main window for the application: size, title, showing and hiding, focus,
 // (un)maximising, the system move and resize, the light or dark variant of the decorations,
 // and a close that is reported as an event instead of closing while the application prevents
-// it. The window stays hidden until the application shows it.
+// it; tells whether the desktop has a system tray, so the application knows whether hiding the
+// window leaves a way back. The window stays hidden until the application shows it, and is
+// kept whole on its screen's work area as screens change.
 class ORVANE_ENGINE_PLUGINS_EXPORT WindowControlPlugin final : public QObject,
                                                                public QAbstractNativeEventFilter,
                                                                public Plugin {
@@ -42,9 +45,13 @@ class ORVANE_ENGINE_PLUGINS_EXPORT WindowControlPlugin final : public QObject,
   void handle(const MethodCall& call, const MethodResult& result);
   void configure(const EncodableMap& arguments);
   // Gives the window the size asked for and its minimum, both fitted to the available area of
-  // its screen less the window manager's frame, and centres the frame there when asked; false
-  // when the frame is not announced yet (then the client area was fitted and centred).
+  // its screen less the window manager's frame, and centres the frame there when asked, else
+  // moves it as little as it takes to lie whole in that area; false when the frame is not
+  // announced yet (then the client area was placed so).
   bool place();
+  void watchScreen(QScreen* screen);
+  // Places the configured window again at its current size when the screens change.
+  void keepOnScreen();
   QRect availableArea() const;
   void sendEvent(const char* type);
   void setDarkVariant(bool dark);
@@ -59,6 +66,8 @@ class ORVANE_ENGINE_PLUGINS_EXPORT WindowControlPlugin final : public QObject,
   QSize wanted_;
   QSize minimum_;
   bool centreWanted_ = false;
+  // The application configured the window at least once.
+  bool configured_ = false;
   // Placed before the window manager framed the window: placed again once it announces the
   // frame.
   bool placeOnceFramed_ = false;

@@ -23,6 +23,19 @@ QPoint centredClientPosition(QSize clientSize, QMargins frameMargins, QRect avai
          QPoint(frameMargins.left(), frameMargins.top());
 }
 
+QPoint keptClientPosition(QRect client, QMargins frameMargins, QRect available) {
+  if (!available.isValid())
+    return client.topLeft();
+  const QRect frame = client.marginsAdded(frameMargins);
+  // Back from the right and bottom edges first, then onto the left and top ones: a frame larger
+  // than the area keeps its top-left corner on it.
+  const int x =
+      std::max(available.left(), frame.left() - std::max(0, frame.right() - available.right()));
+  const int y =
+      std::max(available.top(), frame.top() - std::max(0, frame.bottom() - available.bottom()));
+  return QPoint(x + frameMargins.left(), y + frameMargins.top());
+}
+
 FittedWindowSize fittedToArea(QSize wanted, QSize minimum, QMargins frameMargins, QRect available) {
   if (!available.isValid())
     return {wanted.expandedTo(minimum), minimum};

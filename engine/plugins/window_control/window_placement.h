@@ -24,6 +24,13 @@ ORVANE_ENGINE_PLUGINS_EXPORT std::optional<QMargins> frameMarginsFromExtents(
 ORVANE_ENGINE_PLUGINS_EXPORT QPoint centredClientPosition(QSize clientSize, QMargins frameMargins,
                                                           QRect available);
 
+// Where the client area of `client` goes so that its frame, the client area grown by the window
+// manager's `frameMargins`, lies whole in `available`: moved by as little as that takes, its size
+// kept. Where the frame is larger than the area it lies against the area's left and top edges,
+// so that its title bar, with the window's own buttons, stays on the screen.
+ORVANE_ENGINE_PLUGINS_EXPORT QPoint keptClientPosition(QRect client, QMargins frameMargins,
+                                                       QRect available);
+
 // The client size and the minimum size of a window asked for `wanted` at least `minimum`, on a
 // screen whose available area (without panels) is `available`, framed by `frameMargins`: each
 // side of the size at most the room the area leaves for the client area, never below the

@@ -148,7 +148,7 @@ TEST(AboutBoxTest, ShowsTheNameAndTheBuildVersionInEitherLanguage) {
     shell->setNativeUiLanguage(QString::fromLatin1(language));
     const bool chinese = QString::fromLatin1(language) == u"zh-Hans";
     for (const bool dark : {false, true}) {
-      const std::unique_ptr<QMessageBox> box = shell->makeAboutBox(nullptr, dark);
+      const std::unique_ptr<QMessageBox> box = shell->makeAboutBox(nullptr);
       EXPECT_EQ(box->informativeText(), chinese ? QStringLiteral("版本 1.4.0\u00a0(140)")
                                                 : QStringLiteral("Version\u00a01.4.0\u00a0(140)"));
       EXPECT_EQ(box->windowTitle(), chinese ? "关于 Orvane" : "About Orvane");

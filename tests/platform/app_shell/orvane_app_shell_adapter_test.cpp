@@ -228,10 +228,11 @@ TEST_F(OrvaneAppShellAdapterTest, TheSameDescriptionAgainTouchesNothing) {
   EXPECT_EQ(shell->statusMenu()->actions(), actions);
   EXPECT_EQ(tray_->iconChanges, 1);
 
-  // The dark flag changes the icon and the menu's colours, still in place.
+  // The dark flag changes the menu's colours, still in place; the icon reads on any panel and
+  // stays.
   shell->statusItemApply(item(true));
   QCoreApplication::processEvents();
-  EXPECT_EQ(tray_->iconChanges, 2);
+  EXPECT_EQ(tray_->iconChanges, 1);
   EXPECT_EQ(shell->statusMenu()->actions(), actions);
   EXPECT_EQ(shell->statusMenu()->palette().color(QPalette::Window),
             statusMenuPalette(true).color(QPalette::Window));
@@ -241,9 +242,9 @@ TEST_F(OrvaneAppShellAdapterTest, UnknownSymbolsFallBackByTheRecordingFlag) {
   EXPECT_EQ(statusSymbolFor("record.circle", false), "record.circle");
   EXPECT_EQ(statusSymbolFor("mic.fill", false), "waveform");
   EXPECT_EQ(statusSymbolFor("mic.fill", true), "record.circle.fill");
-  // Light and dark icons differ.
-  EXPECT_NE(statusSymbolIcon("waveform", false).pixmap(32, 32).toImage(),
-            statusSymbolIcon("waveform", true).pixmap(32, 32).toImage());
+  // The recording icon is not the idle one.
+  EXPECT_NE(statusSymbolIcon("waveform").pixmap(32, 32).toImage(),
+            statusSymbolIcon("record.circle.fill").pixmap(32, 32).toImage());
 }
 
 TEST_F(OrvaneAppShellAdapterTest, DestroyRemovesTheItemAndALaterApplyMakesANewOne) {

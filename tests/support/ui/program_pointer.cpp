@@ -50,6 +50,14 @@ QImage grabProgramWindow(const ProgramWindow& window) {
   return QGuiApplication::primaryScreen()->grabWindow(window.id).toImage();
 }
 
+QImage imageOf(const ProgramWindows::Pixels& pixels) {
+  QImage image(pixels.size, QImage::Format_RGB32);
+  for (int y = 0; y < pixels.size.height(); ++y)
+    for (int x = 0; x < pixels.size.width(); ++x)
+      image.setPixel(x, y, 0xFF000000u | pixels.rgb[std::size_t(y * pixels.size.width() + x)]);
+  return image;
+}
+
 std::optional<QPoint> languagePickerPoint(const ProgramWindow& window, const QImage& image) {
   const QImage page = image.convertToFormat(QImage::Format_RGB32);
   if (page.isNull())

@@ -28,6 +28,9 @@ bool activateWindow(unsigned long window);
 // server (the picture is only looked at, nothing is timed).
 QImage grabProgramWindow(const ProgramWindow& window);
 
+// The pixels as an image; a null image for none.
+QImage imageOf(const ProgramWindows::Pixels& pixels);
+
 // The middle of the language page's picker on the screen: the lowest thing drawn on the page's
 // canvas, in the middle column, half the picker's height up. None when nothing is drawn.
 std::optional<QPoint> languagePickerPoint(const ProgramWindow& window, const QImage& page);

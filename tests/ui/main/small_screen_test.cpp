@@ -17,11 +17,13 @@
 #include "tests/support/program_home.h"
 #include "tests/support/program_windows.h"
 #include "tests/support/required_service.h"
+#include "tests/support/ui/program_pointer.h"
 #include "tests/support/ui/screenshot_runner.h"
 
 namespace orvane::test {
 namespace {
 
+using testing::imageOf;
 using testing::kProgramGuardMs;
 using testing::pollUntil;
 using testing::PrivateXServer;
@@ -43,14 +45,6 @@ struct ScreenRow {
 
 void PrintTo(const ScreenRow& row, std::ostream* out) {
   *out << row.name;
-}
-
-QImage imageOf(const ProgramWindows::Pixels& pixels) {
-  QImage image(pixels.size, QImage::Format_RGB32);
-  for (int y = 0; y < pixels.size.height(); ++y)
-    for (int x = 0; x < pixels.size.width(); ++x)
-      image.setPixel(x, y, 0xFF000000u | pixels.rgb[std::size_t(y * pixels.size.width() + x)]);
-  return image;
 }
 
 // Whether a row (or column) of the image holds anything but the black of an uncovered screen.

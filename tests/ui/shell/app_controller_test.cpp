@@ -16,6 +16,7 @@
 #include "tests/support/run_task.h"
 #include "tests/support/ui/fake_account_session.h"
 #include "tests/support/ui/fake_coordinator.h"
+#include "tests/support/wait_until.h"
 #include "ui/kit/state/app_context.h"
 #include "ui/kit/state/process_terminator.h"
 #include "ui/kit/state/recording_tray_host.h"
@@ -155,7 +156,8 @@ TEST_F(DegradedAppControllerTest, DegradedRuntimeStartsNothingAndDisablesRecordi
   ASSERT_EQ(log.records.size(), 1u);
   EXPECT_EQ(log.records.front().level, LogLevel::severe);
 
-  controller->pushTrayCopy(TrayMenuCopy::of(context->l10n(), *coordinator.state(), false));
+  controller->pushTrayCopy(
+      TrayMenuCopy::of(context->l10n(), *coordinator.state(), false, HostPlatform::macos));
   runTask(controller->rebuildTray());
   EXPECT_FALSE(entryEnabled(QStringLiteral("voiceInput")));
   EXPECT_FALSE(entryEnabled(QStringLiteral("meeting")));
@@ -164,7 +166,8 @@ TEST_F(DegradedAppControllerTest, DegradedRuntimeStartsNothingAndDisablesRecordi
 
 TEST_F(StoredLanguageAppControllerTest, RecordingEntriesEnabledWhenNotDegraded) {
   runTask(controller->startMainApplication());
-  controller->pushTrayCopy(TrayMenuCopy::of(context->l10n(), *coordinator.state(), false));
+  controller->pushTrayCopy(
+      TrayMenuCopy::of(context->l10n(), *coordinator.state(), false, HostPlatform::macos));
   runTask(controller->rebuildTray());
   EXPECT_TRUE(entryEnabled(QStringLiteral("voiceInput")));
 }
@@ -224,7 +227,8 @@ TEST_F(StoredLanguageAppControllerTest, ExitRequestDuringAQuitWaitsForTheFlush) 
 
 TEST_F(StoredLanguageAppControllerTest, ExitRequestAfterAFinishedQuitDisposesNothingTwice) {
   runTask(controller->showWindow());
-  controller->pushTrayCopy(TrayMenuCopy::of(context->l10n(), *coordinator.state(), false));
+  controller->pushTrayCopy(
+      TrayMenuCopy::of(context->l10n(), *coordinator.state(), false, HostPlatform::macos));
   runTask(controller->rebuildTray());
   runTask(controller->quit());
   runTask(controller->handleExitRequest());
@@ -253,7 +257,8 @@ class PlatformEventsTest : public StoredLanguageAppControllerTest {
   PlatformEventsTest() {
     runTask(controller->showWindow());
     runTask(controller->startMainApplication());
-    controller->pushTrayCopy(TrayMenuCopy::of(context->l10n(), *coordinator.state(), false));
+    controller->pushTrayCopy(
+        TrayMenuCopy::of(context->l10n(), *coordinator.state(), false, HostPlatform::macos));
     window.calls.clear();
   }
 };
@@ -309,6 +314,33 @@ TEST_F(PlatformEventsTest, ShowMainWindowRequestShowsItWithItsLogLine) {
             QStringLiteral("single-instance: showing the existing main window"));
 }
 
+// A permission entry of the tray that fails says so on screen, as the screens' rows do, with a
+// toast titled by the entry's kind; on Linux no entry is offered (see the menu's own tests).
+TEST_F(PlatformEventsTest, AFailedPermissionEntryShowsAToast) {
+  system.platformValue = HostPlatform::macos;
+  controller->pushTrayCopy(
+      TrayMenuCopy::of(context->l10n(), *coordinator.state(), true, HostPlatform::macos));
+  runTask(controller->rebuildTray());
+  const TrayMenuEntry* paste = nullptr;
+  for (const TrayMenuEntry& entry : lastMenu())
+    for (const TrayMenuEntry& child : entry.children)
+      if (child.id == QLatin1String("permission:inputInjection"))
+        paste = &child;
+  ASSERT_NE(paste, nullptr);
+  ASSERT_TRUE(paste->action);
+  coordinator.outcome.failNext(std::runtime_error("not_supported"));
+  CapturedLog log;
+
+  paste->action();
+
+  runTask(waitUntil([&] { return !coordinator.toasts.isEmpty(); }));
+  ASSERT_EQ(coordinator.toasts.size(), 1);
+  EXPECT_EQ(coordinator.toasts.first().title.messageKey, QStringLiteral("uiAccessibility"));
+  EXPECT_EQ(coordinator.toasts.first().message.messageKey,
+            QStringLiteral("permissionActionFailed"));
+  EXPECT_EQ(coordinator.log.count(QStringLiteral("openAccessibilitySettings")), 1);
+}
+
 TEST_F(PlatformEventsTest, OtherEventsAreIgnored) {
   controller->handlePlatformEvent(UnknownPlatformEvent{QStringLiteral("somethingElse")});
   controller->handlePlatformEvent(OverlayDismissEvent{});
@@ -330,7 +362,8 @@ class DuringQuitTest : public StoredLanguageAppControllerTest,
                        public ::testing::WithParamInterface<DuringQuitCase> {};
 
 TEST_P(DuringQuitTest, BuildsNothingTheQuitWouldLeaveBehind) {
-  controller->pushTrayCopy(TrayMenuCopy::of(context->l10n(), *coordinator.state(), false));
+  controller->pushTrayCopy(
+      TrayMenuCopy::of(context->l10n(), *coordinator.state(), false, HostPlatform::macos));
   runTask(controller->rebuildTray());
   shutdownTakes = 2000ms;
   bool quitDone = false;

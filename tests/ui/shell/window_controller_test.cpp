@@ -2,11 +2,13 @@
 // caption actions.
 #include <gtest/gtest.h>
 
+#include "tests/support/captured_log.h"
 #include "tests/support/held_calls.h"
 #include "tests/support/qt_printers.h"
 #include "tests/support/run_task.h"
 #include "ui/shell/orvane_window_controller.h"
 
+#include <QCoreApplication>
 #include <functional>
 #include <memory>
 
@@ -83,6 +85,34 @@ TEST(WindowControllerTest, CloseHidesInTheMainPhaseAndClosesInTheLanguagePhase) 
   EXPECT_EQ(host.calls, (QStringList{QStringLiteral("close"), QStringLiteral("hide")}));
 }
 
+// Where no system tray leads back to the window, closing it in the main phase minimises it
+// instead of hiding it; once a tray is there, closing hides again.
+TEST(WindowControllerTest, CloseMinimisesWhileThereIsNoSystemTray) {
+  RecordingWindowHost host;
+  host.systemTray = false;
+  OrvaneWindowController controller(host);
+  runTask(controller.start(WindowPhase::main));
+  host.calls.clear();
+  CapturedLog log(LogLevel::info);
+  runTask(controller.requestClose());
+  EXPECT_EQ(host.calls, (QStringList{QStringLiteral("close"), QStringLiteral("minimize")}));
+  ASSERT_EQ(log.records.size(), 1u);
+  EXPECT_EQ(log.records.front().message,
+            QStringLiteral("no system tray: the main window is minimised instead of hidden"));
+
+  host.systemTray = true;
+  host.calls.clear();
+  runTask(controller.requestClose());
+  EXPECT_EQ(host.calls, (QStringList{QStringLiteral("close"), QStringLiteral("hide")}));
+
+  // The language window closes for good either way.
+  host.systemTray = false;
+  runTask(controller.applyPhase(WindowPhase::languageChooser));
+  host.calls.clear();
+  runTask(controller.requestClose());
+  EXPECT_EQ(host.calls, QStringList{QStringLiteral("close")});
+}
+
 TEST(WindowControllerTest, DragsOnlyWhileNotMaximised) {
   RecordingWindowHost host;
   OrvaneWindowController controller(host);
@@ -129,6 +159,10 @@ class HeldWindowHost final : public WindowHost {
     co_await held.pass(QStringLiteral("isMaximized"));
     co_return false;
   }
+  QCoro::Task<bool> hasSystemTray() override {
+    co_await held.pass(QStringLiteral("hasSystemTray"));
+    co_return true;
+  }
   QCoro::Task<void> startDragging() override { return pass(QStringLiteral("startDragging")); }
   QCoro::Task<void> startResizing(WindowResizeEdge) override {
     return pass(QStringLiteral("startResizing"));
@@ -168,6 +202,22 @@ TEST_P(ControllerGoneTest, NoStepRunsAfterTheControllerIsGone) {
   host.held.gate.release();
   runTask(std::move(operation));
   EXPECT_EQ(host.held.calls, QStringList{c.firstCall});
+}
+
+// The same for a close the window reports: the controller goes while it asks for the tray.
+TEST(WindowControllerTest, ACloseAnsweredAfterTheControllerWentTouchesNothing) {
+  HeldWindowHost host;
+  auto controller = std::make_unique<OrvaneWindowController>(host);
+  runTask(controller->start(WindowPhase::main));
+  host.held.calls.clear();
+  host.held.gate.hold();
+  ASSERT_NE(host.listener(), nullptr);
+  host.listener()->windowCloseRequested();
+  ASSERT_EQ(host.held.calls, QStringList{QStringLiteral("hasSystemTray")});
+  controller.reset();
+  host.held.gate.release();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(host.held.calls, QStringList{QStringLiteral("hasSystemTray")});
 }
 
 INSTANTIATE_TEST_SUITE_P(

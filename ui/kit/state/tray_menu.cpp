@@ -3,6 +3,7 @@
 #include "core/src/history/history_record.h"
 #include "core/src/util/elapsed_label.h"
 #include "core/src/util/wire_enum.h"
+#include "ui/kit/state/permission_wording.h"
 
 namespace orvane {
 
@@ -63,7 +64,7 @@ TrayMenuEntry entry(QString id, QString label, bool enabled, std::function<void(
 }  // namespace
 
 TrayMenuCopy TrayMenuCopy::of(const AppL10n& l10n, const OrvaneCoordinatorState& state,
-                              bool withShell) {
+                              bool withShell, HostPlatform platform) {
   TrayMenuCopy copy;
   copy.showWindow = l10n.string(QStringLiteral("trayShowMainWindow"));
   copy.startDictation = l10n.string(QStringLiteral("trayStartVoiceInput"));
@@ -84,10 +85,11 @@ TrayMenuCopy TrayMenuCopy::of(const AppL10n& l10n, const OrvaneCoordinatorState&
                            PermissionKind::globalKeyObservation};
   shell.settings = l10n.string(QStringLiteral("uiSettings"));
   shell.permissions = l10n.string(QStringLiteral("uiPermissions"));
-  shell.permissionTitles = {
-      {PermissionKind::microphone, l10n.string(QStringLiteral("uiMicrophone"))},
-      {PermissionKind::inputInjection, l10n.string(QStringLiteral("uiAccessibility"))},
-      {PermissionKind::globalKeyObservation, l10n.string(QStringLiteral("uiInputMonitoring"))}};
+  for (PermissionKind kind : shell.permissionKinds) {
+    shell.permissionTitles.insert(kind, l10n.string(permissionTitleKey(kind, platform)));
+    if (permissionActionHelps(kind, platform))
+      shell.actionablePermissions.append(kind);
+  }
   shell.statusTexts = {{PermissionStatus::authorized, l10n.string(QStringLiteral("uiAuthorized"))},
                        {PermissionStatus::denied, l10n.string(QStringLiteral("uiDenied"))},
                        {PermissionStatus::unknown, l10n.string(QStringLiteral("uiUnknown"))}};
@@ -145,7 +147,7 @@ QList<TrayMenuEntry> buildTrayMenu(const OrvaneCoordinatorState& state, const Tr
     permissions.children << entry(QStringLiteral("permission:") + toWireName(kind),
                                   shell.permissionTitles.value(kind) + QStringLiteral(" · ") +
                                       shell.statusTexts.value(statuses[kind]),
-                                  true, [request, kind] {
+                                  shell.actionablePermissions.contains(kind), [request, kind] {
                                     if (request)
                                       request(kind);
                                   });

@@ -33,6 +33,9 @@ struct TrayShellCopy {
   QString settings;
   QString permissions;
   QMap<PermissionKind, QString> permissionTitles;
+  // The kinds whose entry is offered: those whose action can change what the entry shows (on
+  // Linux none, as on the screens). The others are shown disabled, as a status only.
+  QList<PermissionKind> actionablePermissions;
   QMap<PermissionStatus, QString> statusTexts;
   QString recentActivity;
   QString emptyHistory;
@@ -52,8 +55,10 @@ struct TrayMenuCopy {
   // Only with the native status item.
   std::optional<TrayShellCopy> shell;
 
-  // The texts of `l10n`, the status line of `state`, and the shell copy when `withShell`.
-  static TrayMenuCopy of(const AppL10n& l10n, const OrvaneCoordinatorState& state, bool withShell);
+  // The texts of `l10n`, the status line of `state`, and the shell copy when `withShell`, with
+  // the permission titles and actions of `platform`.
+  static TrayMenuCopy of(const AppL10n& l10n, const OrvaneCoordinatorState& state, bool withShell,
+                         HostPlatform platform);
 };
 
 // What the menu's entries do; each may be empty (the entry then does nothing when chosen).

@@ -66,6 +66,10 @@ QPalette statusMenuPalette(bool dark) {
   palette.setColor(QPalette::Disabled, QPalette::WindowText, QColor(0x8e, 0x8e, 0x93));
   palette.setColor(QPalette::Disabled, QPalette::Text, QColor(0x8e, 0x8e, 0x93));
   palette.setColor(QPalette::Disabled, QPalette::ButtonText, QColor(0x8e, 0x8e, 0x93));
+  // Styles etch disabled text with a copy in the light colour one pixel down and right: on the
+  // light menu that copy is lost in the background, on this one it is a bright second text
+  // that makes a disabled entry look enabled. It goes into the background here too.
+  palette.setColor(QPalette::Disabled, QPalette::Light, base);
   return palette;
 }
 
@@ -112,8 +116,8 @@ void OrvaneAppShellAdapter::applyPending() {
                          request.dark};
   if (!shown_ || shown_->tooltip != wanted.tooltip)
     tray_->setToolTip(wanted.tooltip.value_or(QString()));
-  if (!shown_ || shown_->symbol != wanted.symbol || shown_->dark != wanted.dark)
-    tray_->setIcon(statusSymbolIcon(wanted.symbol, wanted.dark));
+  if (!shown_ || shown_->symbol != wanted.symbol)
+    tray_->setIcon(statusSymbolIcon(wanted.symbol));
   // Shown once it has its icon: a tray icon made visible without one is refused with a warning.
   if (!shown_)
     tray_->setVisible(true);
@@ -258,7 +262,7 @@ void OrvaneAppShellAdapter::attachMainWindow(QWidget* window) {
   }
 }
 
-std::unique_ptr<QMessageBox> OrvaneAppShellAdapter::makeAboutBox(QWidget* parent, bool dark) const {
+std::unique_ptr<QMessageBox> OrvaneAppShellAdapter::makeAboutBox(QWidget* parent) const {
   const NativeDialogLanguage language = nativeDialogLanguage(defaults_);
   const OrvaneBuildConfig config = OrvaneBuildConfig::parse(deps_.information);
   QString name = informationText(
@@ -268,7 +272,7 @@ std::unique_ptr<QMessageBox> OrvaneAppShellAdapter::makeAboutBox(QWidget* parent
   auto box = std::make_unique<QMessageBox>(parent);
   box->setWindowTitle(
       pickText(language, QStringLiteral("About %1"), QStringLiteral("关于 %1")).arg(name));
-  box->setIconPixmap(statusSymbolIcon(QStringLiteral("waveform"), dark).pixmap(48, 48));
+  box->setIconPixmap(statusSymbolIcon(QStringLiteral("waveform")).pixmap(48, 48));
   box->setText(QStringLiteral("<b>%1</b>").arg(name.toHtmlEscaped()));
   QString version = config.appVersion;
   if (!config.buildNumber.isEmpty())
@@ -286,8 +290,7 @@ void OrvaneAppShellAdapter::showAbout() {
     about_->raise();
     return;
   }
-  const bool dark = QApplication::palette().color(QPalette::Window).lightness() < 128;
-  QMessageBox* box = makeAboutBox(window_, dark).release();
+  QMessageBox* box = makeAboutBox(window_).release();
   box->setAttribute(Qt::WA_DeleteOnClose);
   about_ = box;
   box->open();

@@ -53,8 +53,8 @@ class OrvaneAppShellAdapter final : public AppShellService {
   QMenuBar& menuBar();
   bool hasPendingApply() const { return pending_.has_value(); }
 
-  // The about box for this build; `dark` picks the symbol's ink.
-  std::unique_ptr<QMessageBox> makeAboutBox(QWidget* parent = nullptr, bool dark = false) const;
+  // The about box for this build.
+  std::unique_ptr<QMessageBox> makeAboutBox(QWidget* parent = nullptr) const;
 
  private:
   struct PendingApply {

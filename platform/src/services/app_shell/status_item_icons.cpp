@@ -10,6 +10,12 @@ namespace orvane::platform {
 namespace {
 
 constexpr int kIconSize = 64;  // drawn large, scaled down by the tray
+// The tile's corner radius and the glyph's share of the tile, as in the application's mark.
+constexpr double kTileRadius = kIconSize * 0.22;
+constexpr double kGlyphScale = 0.76;
+const QColor kTile(0x1c, 0x1c, 0x1e);
+const QColor kRecordingTile(0xd7, 0x2d, 0x24);
+const QColor kGlyph(0xff, 0xff, 0xff);
 const QString kWaveform = QStringLiteral("waveform");
 const QString kRecording = QStringLiteral("record.circle.fill");
 const QString kRecordingOutline = QStringLiteral("record.circle");
@@ -64,16 +70,23 @@ QString statusSymbolFor(const QString& requested, bool recording) {
   return recording ? kRecording : kWaveform;
 }
 
-QIcon statusSymbolIcon(const QString& name, bool dark) {
+QIcon statusSymbolIcon(const QString& name) {
   QPixmap pixmap(kIconSize, kIconSize);
   pixmap.fill(Qt::transparent);
   QPainter painter(&pixmap);
   painter.setRenderHint(QPainter::Antialiasing);
-  const QColor ink = dark ? QColor(0xf2, 0xf2, 0xf2) : QColor(0x1c, 0x1c, 0x1e);
-  if (name == kRecording || name == kRecordingOutline)
-    drawRecording(painter, ink, name == kRecording);
+  const bool recording = name == kRecording || name == kRecordingOutline;
+  painter.setPen(Qt::NoPen);
+  painter.setBrush(name == kRecording ? kRecordingTile : kTile);
+  painter.drawRoundedRect(QRectF(0, 0, kIconSize, kIconSize), kTileRadius, kTileRadius);
+  // The glyph is drawn on the whole square, shrunk into the tile about its centre.
+  painter.translate(kIconSize / 2.0, kIconSize / 2.0);
+  painter.scale(kGlyphScale, kGlyphScale);
+  painter.translate(-kIconSize / 2.0, -kIconSize / 2.0);
+  if (recording)
+    drawRecording(painter, kGlyph, name == kRecording);
   else
-    drawWaveform(painter, ink);
+    drawWaveform(painter, kGlyph);
   painter.end();
   return QIcon(pixmap);
 }

@@ -8,9 +8,11 @@ namespace orvane::platform {
 // The symbol shown when the requested one is unknown: the recording symbol while recording,
 // else the waveform.
 QString statusSymbolFor(const QString& requested, bool recording);
-// Whether a monochrome icon is bundled for the symbol name.
+// Whether an icon is drawn for the symbol name.
 bool hasStatusSymbol(const QString& name);
-// The bundled monochrome icon, light on a dark panel and dark on a light one.
-QIcon statusSymbolIcon(const QString& name, bool dark);
+// The icon of the symbol: a white glyph on a rounded tile of its own (dark; red while
+// recording), like the application's mark. A tray panel may be light or dark whatever the
+// application's appearance, so the icon brings its own background and reads on either.
+QIcon statusSymbolIcon(const QString& name);
 
 }  // namespace orvane::platform

@@ -111,6 +111,54 @@ INSTANTIATE_TEST_SUITE_P(
         PlacementRow{"lopsidedFrame", {600, 400}, {10, 30, 2, 0}, {0, 0, 1000, 800}, {204, 215}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+struct KeptRow {
+  const char* name;
+  QRect client;
+  QMargins frame;
+  QRect available;
+  QPoint clientAt;
+};
+
+void PrintTo(const KeptRow& row, std::ostream* out) {
+  *out << row.name;
+}
+
+class WindowKeptOnScreenTest : public ::testing::TestWithParam<KeptRow> {};
+
+TEST_P(WindowKeptOnScreenTest, MovesTheFrameWhollyIntoTheAreaByAsLittleAsItTakes) {
+  const KeptRow& row = GetParam();
+  EXPECT_EQ(engine::keptClientPosition(row.client, row.frame, row.available), row.clientAt);
+}
+
+// openbox's frame: a 20-pixel title bar, a border of 1 and a 5-pixel handle below.
+INSTANTIATE_TEST_SUITE_P(
+    Kept, WindowKeptOnScreenTest,
+    ::testing::Values(
+        KeptRow{"alreadyWhole", {200, 30, 1080, 720}, {1, 20, 1, 5}, {0, 0, 1366, 768}, {200, 30}},
+        // Where a larger screen left it: the right edge and the bottom come back onto the screen.
+        KeptRow{"fromABiggerScreen",
+                {400, 200, 1080, 720},
+                {1, 20, 1, 5},
+                {0, 0, 1366, 768},
+                {285, 43}},
+        // Larger than the area: against its top-left corner, title bar and buttons on it.
+        KeptRow{
+            "largerThanTheArea", {100, 100, 1500, 900}, {1, 20, 1, 5}, {0, 0, 1366, 768}, {1, 20}},
+        KeptRow{"titleBarAboveTheScreen",
+                {-50, -10, 800, 600},
+                {1, 20, 1, 5},
+                {0, 0, 1366, 768},
+                {1, 20}},
+        KeptRow{"underAPanel", {100, 10, 800, 600}, {1, 20, 1, 5}, {0, 32, 1366, 736}, {100, 52}},
+        KeptRow{"secondScreen",
+                {1300, 100, 800, 600},
+                {1, 20, 1, 5},
+                {1366, 0, 1920, 1080},
+                {1367, 100}},
+        KeptRow{"notYetFramed", {400, 200, 1080, 720}, {}, {0, 0, 1366, 768}, {286, 48}},
+        KeptRow{"noScreen", {400, 200, 1080, 720}, {1, 20, 1, 5}, {}, {400, 200}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 struct FitRow {
   const char* name;
   QSize wanted;

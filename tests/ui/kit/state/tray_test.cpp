@@ -56,10 +56,12 @@ OrvaneCoordinatorState stateWith(RecorderState recorder, QList<HistoryRecord> hi
 TEST(TrayMenuTest, FullAndShortLayouts) {
   const OrvaneCoordinatorState idle = stateWith(RecorderIdle{});
   EXPECT_EQ(
-      ids(buildTrayMenu(idle, TrayMenuCopy::of(kEnglish, idle, true), true, true, true, {})),
+      ids(buildTrayMenu(idle, TrayMenuCopy::of(kEnglish, idle, true, HostPlatform::macos), true,
+                        true, true, {})),
       (QStringList{"status", "-", "showWindow", "-", "voiceInput", "meeting", "-", "permissions",
                    "recent", "-", "settings", "checkForUpdates", "-", "quit"}));
-  EXPECT_EQ(ids(buildTrayMenu(idle, TrayMenuCopy::of(kEnglish, idle, false), true, true, true, {})),
+  EXPECT_EQ(ids(buildTrayMenu(idle, TrayMenuCopy::of(kEnglish, idle, false, HostPlatform::macos),
+                              true, true, true, {})),
             (QStringList{"showWindow", "-", "voiceInput", "meeting", "-", "checkForUpdates", "-",
                          "quit"}));
 }
@@ -73,8 +75,8 @@ TEST(TrayMenuTest, RecentActivityShowsTheThreeNewestAsSnippets) {
        record("r3", RecordingMode::singleSpeaker, "short"),
        record("r4", RecordingMode::singleSpeaker, "four"),
        record("r5", RecordingMode::singleSpeaker, "five")});
-  const QList<TrayMenuEntry> menu =
-      buildTrayMenu(state, TrayMenuCopy::of(kEnglish, state, true), true, true, true, {});
+  const QList<TrayMenuEntry> menu = buildTrayMenu(
+      state, TrayMenuCopy::of(kEnglish, state, true, HostPlatform::macos), true, true, true, {});
   const TrayMenuEntry* recent = find(menu, "recent");
   ASSERT_NE(recent, nullptr);
   ASSERT_EQ(ids(recent->children), (QStringList{"recent:r1", "recent:r2", "recent:r3"}));
@@ -83,8 +85,8 @@ TEST(TrayMenuTest, RecentActivityShowsTheThreeNewestAsSnippets) {
   EXPECT_EQ(recent->children[1].label, QStringLiteral("Meeting · first line"));
 
   const OrvaneCoordinatorState empty = stateWith(RecorderIdle{});
-  const QList<TrayMenuEntry> emptyMenu =
-      buildTrayMenu(empty, TrayMenuCopy::of(kEnglish, empty, true), true, true, true, {});
+  const QList<TrayMenuEntry> emptyMenu = buildTrayMenu(
+      empty, TrayMenuCopy::of(kEnglish, empty, true, HostPlatform::macos), true, true, true, {});
   const TrayMenuEntry* none = find(emptyMenu, "recent");
   ASSERT_EQ(none->children.size(), 1);
   EXPECT_EQ(none->children[0].id, QStringLiteral("recent:empty"));
@@ -123,14 +125,16 @@ TEST(TrayMenuTest, UpdaterEntry) {
   const OrvaneCoordinatorState state = stateWith(RecorderIdle{});
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const QList<TrayMenuEntry> menu = buildTrayMenu(state, TrayMenuCopy::of(kEnglish, state, false),
-                                                    c.canCheck, c.configured, true, actions);
+    const QList<TrayMenuEntry> menu =
+        buildTrayMenu(state, TrayMenuCopy::of(kEnglish, state, false, HostPlatform::macos),
+                      c.canCheck, c.configured, true, actions);
     const TrayMenuEntry* updates = find(menu, "checkForUpdates");
     EXPECT_EQ(updates->enabled, c.enabled);
     EXPECT_EQ(updates->detail, c.detail);
     EXPECT_EQ(static_cast<bool>(updates->action), c.enabled);
   }
-  find(buildTrayMenu(state, TrayMenuCopy::of(kEnglish, state, false), true, true, true, actions),
+  find(buildTrayMenu(state, TrayMenuCopy::of(kEnglish, state, false, HostPlatform::macos), true,
+                     true, true, actions),
        "checkForUpdates")
       ->action();
   EXPECT_EQ(checks, 1);
@@ -160,8 +164,8 @@ TEST(TrayMenuTest, StatusLineAndRecordingEntriesPerRecorderState) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const OrvaneCoordinatorState state = stateWith(c.recorder);
-    const QList<TrayMenuEntry> menu =
-        buildTrayMenu(state, TrayMenuCopy::of(kEnglish, state, true), true, true, true, {});
+    const QList<TrayMenuEntry> menu = buildTrayMenu(
+        state, TrayMenuCopy::of(kEnglish, state, true, HostPlatform::macos), true, true, true, {});
     EXPECT_EQ(find(menu, "status")->label, c.status);
     EXPECT_FALSE(find(menu, "status")->enabled);
     EXPECT_EQ(find(menu, "voiceInput")->label, c.dictation);
@@ -175,7 +179,8 @@ TEST(TrayMenuTest, PermissionEntriesAskThroughTheirKind) {
   actions.requestPermission = [&requested](PermissionKind kind) { requested << kind; };
   const OrvaneCoordinatorState state = stateWith(RecorderIdle{});
   const QList<TrayMenuEntry> menu =
-      buildTrayMenu(state, TrayMenuCopy::of(kEnglish, state, true), true, true, true, actions);
+      buildTrayMenu(state, TrayMenuCopy::of(kEnglish, state, true, HostPlatform::macos), true, true,
+                    true, actions);
   const TrayMenuEntry* permissions = find(menu, "permissions");
   ASSERT_EQ(ids(permissions->children),
             (QStringList{"permission:microphone", "permission:inputInjection",
@@ -185,6 +190,69 @@ TEST(TrayMenuTest, PermissionEntriesAskThroughTheirKind) {
   EXPECT_EQ(requested, QList<PermissionKind>{PermissionKind::inputInjection});
 }
 
+// The entries carry the titles the screens use on that host and are offered only where their
+// action can change what they show: on Linux the statuses are probes of the session, which no
+// settings page changes, so the entries are status lines only.
+struct PermissionEntriesRow {
+  const char* name;
+  HostPlatform platform;
+  LumethUILanguage language;
+  QStringList labels;
+  bool offered;
+};
+
+void PrintTo(const PermissionEntriesRow& row, std::ostream* out) {
+  *out << row.name;
+}
+
+class PermissionEntriesTest : public ::testing::TestWithParam<PermissionEntriesRow> {};
+
+TEST_P(PermissionEntriesTest, UseTheHostsTitlesAndOfferOnlyWhatHelps) {
+  const PermissionEntriesRow& row = GetParam();
+  QList<PermissionKind> requested;
+  TrayMenuActions actions;
+  actions.requestPermission = [&requested](PermissionKind kind) { requested << kind; };
+  const OrvaneCoordinatorState state = stateWith(RecorderIdle{});
+  const QList<TrayMenuEntry> menu = buildTrayMenu(
+      state, TrayMenuCopy::of(AppL10n::forLanguage(row.language), state, true, row.platform), true,
+      true, true, actions);
+  const TrayMenuEntry* permissions = find(menu, "permissions");
+  ASSERT_NE(permissions, nullptr);
+  EXPECT_TRUE(permissions->enabled);
+  QStringList labels;
+  for (const TrayMenuEntry& entry : permissions->children) {
+    labels << entry.label;
+    EXPECT_EQ(entry.enabled, row.offered) << entry.id.toStdString();
+    EXPECT_EQ(static_cast<bool>(entry.action), row.offered) << entry.id.toStdString();
+    if (entry.action)
+      entry.action();
+  }
+  EXPECT_EQ(labels, row.labels);
+  EXPECT_EQ(requested.size(), row.offered ? 3 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Hosts, PermissionEntriesTest,
+    ::testing::Values(PermissionEntriesRow{"linuxEnglish",
+                                           HostPlatform::linux,
+                                           LumethUILanguage::en,
+                                           {"Microphone · Allowed", "Automatic Paste · Denied",
+                                            "Global Shortcuts · Unknown"},
+                                           false},
+                      PermissionEntriesRow{
+                          "linuxChinese",
+                          HostPlatform::linux,
+                          LumethUILanguage::zhHans,
+                          {"麦克风 · 已允许", "自动粘贴 · 已拒绝", "全局快捷键 · 未知"},
+                          false},
+                      PermissionEntriesRow{"macosEnglish",
+                                           HostPlatform::macos,
+                                           LumethUILanguage::en,
+                                           {"Microphone · Allowed", "Accessibility · Denied",
+                                            "Input Monitoring · Unknown"},
+                                           true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST(TrayMenuTest, ADegradedRuntimeOffersNoRecording) {
   int toggles = 0;
   TrayMenuActions actions;
@@ -193,7 +261,8 @@ TEST(TrayMenuTest, ADegradedRuntimeOffersNoRecording) {
   const OrvaneCoordinatorState state = stateWith(RecorderIdle{});
   for (bool shell : {true, false}) {
     const QList<TrayMenuEntry> menu =
-        buildTrayMenu(state, TrayMenuCopy::of(kEnglish, state, shell), true, true, false, actions);
+        buildTrayMenu(state, TrayMenuCopy::of(kEnglish, state, shell, HostPlatform::macos), true,
+                      true, false, actions);
     for (const char* id : {"voiceInput", "meeting"}) {
       EXPECT_FALSE(find(menu, id)->enabled) << id;
       EXPECT_FALSE(find(menu, id)->action) << id;
@@ -211,7 +280,7 @@ class TrayControllerTest : public ::testing::Test {
   }
   void update(RecorderState recorder) {
     const CoordinatorStatePtr s = state(recorder);
-    runTask(tray.update(s, TrayMenuCopy::of(kEnglish, *s, false), true, true));
+    runTask(tray.update(s, TrayMenuCopy::of(kEnglish, *s, false, HostPlatform::macos), true, true));
   }
 
   FakeScheduler scheduler;
@@ -293,7 +362,7 @@ TEST_P(TrayControllerGoneTest, NoStepRunsAfterTheControllerIsGone) {
   HeldTrayHost host;
   auto tray = std::make_unique<TrayController>(host, scheduler, TrayMenuActions{});
   const auto state = std::make_shared<const OrvaneCoordinatorState>(stateWith(RecorderIdle{}));
-  const TrayMenuCopy copy = TrayMenuCopy::of(kEnglish, *state, false);
+  const TrayMenuCopy copy = TrayMenuCopy::of(kEnglish, *state, false, HostPlatform::macos);
   if (c.glyphSent)
     runTask(tray->update(state, copy, true, true));
   host.held.calls.clear();
