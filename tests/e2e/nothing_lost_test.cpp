@@ -15,6 +15,7 @@
 #include "core/src/history/history_store.h"
 #include "core/src/util/wav_format.h"
 #include "core/src/voice/voice_pcm_protocol.h"
+#include "tests/e2e/road_fixture.h"
 #include "tests/e2e/road_harness.h"
 #include "tests/e2e/road_service.h"
 #include "tests/support/private_x_session.h"
@@ -29,10 +30,6 @@ namespace {
 
 using testing::pollUntil;
 
-// The shortcuts the program seeds on Linux.
-constexpr const char* kDictationKey = "Alt_R";
-constexpr const char* kMeetingModifier = "Alt_L";
-constexpr const char* kMeetingKey = "m";
 // Audio a recording holds when the program is killed: a meeting over its five seconds, past a
 // refresh of its header's sizes and some way beyond it; a dictation over its 400 ms.
 constexpr qint64 kMeetingAudioBytes = 7 * 32000;
@@ -40,10 +37,6 @@ constexpr qint64 kDictationAudioBytes = 32000;
 // The meeting's transcription job and its answer.
 const QString kJobResultPath =
     QStringLiteral("/api/client/v1/meetings/transcription-jobs/j-e2e/result");
-
-QString errorKeyOf(const HistoryRecord& record) {
-  return record.meetingTranscriptionError;
-}
 
 // The "data" size the recording's header declares.
 qint64 declaredDataBytes(const QString& path) {
@@ -60,23 +53,8 @@ qint64 heldDataBytes(const QString& path) {
   return QFileInfo(path).size() - kWavHeaderBytes;
 }
 
-class NothingLostTest : public ::testing::Test {
+class NothingLostTest : public RoadFixture {
  protected:
-  void startProgram(RoadSetup setup = {}) {
-    ORVANE_REQUIRE_SERVICE(orvane::testing::privateXSession().running,
-                           orvane::testing::privateXSession().failure.toStdString());
-    harness = std::make_unique<RoadHarness>(std::move(setup));
-    const QString missing = harness->missingService();
-    ORVANE_REQUIRE_SERVICE(missing.isEmpty(), missing.toStdString());
-    const std::optional<QString> failure = harness->start();
-    ASSERT_EQ(failure, std::nullopt) << failure->toStdString();
-    ASSERT_TRUE(harness->waitForShortcuts()) << harness->log().toStdString();
-    // The grab's settle also outlasts the keyboard watch's warm-up (250 ms after it starts,
-    // keys fire nothing): a tap sent sooner is lost.
-    harness->screenshot(QStringLiteral("nothing-lost-started"));
-    ASSERT_TRUE(harness->activateTarget());
-  }
-
   // The one recording of the folder, once it holds `bytes` of audio.
   std::optional<QString> recordingHolding(qint64 bytes) {
     std::optional<QString> found;
@@ -109,13 +87,35 @@ class NothingLostTest : public ::testing::Test {
     ASSERT_TRUE(pollUntil([&] { return !QFile::exists(marker); })) << harness->log().toStdString();
   }
 
-  void TearDown() override {
-    if (HasFailure() && harness)
-      std::fprintf(stderr, "--- Orvane's log (earlier runs) ---\n%s\n--- Orvane's log ---\n%s\n",
-                   harness->earlierLog().constData(), harness->log().constData());
-  }
+  // Kills the program, starts it again, and expects the recording kept as an interrupted record
+  // of `mode` with all its audio: one to transcribe again, with a header that declares it all
+  // for every reader of the file.
+  void killAndExpectKeptAfterRestart(const QString& recording, RecordingMode mode) {
+    ASSERT_TRUE(harness->kill());
+    const qint64 held = heldDataBytes(recording);
+    std::printf("[ killed ] %lld bytes of audio, %lld declared\n", static_cast<long long>(held),
+                static_cast<long long>(declaredDataBytes(recording)));
+    // Readable as it was left: its header lags behind by a moment at most.
+    EXPECT_LT(held - declaredDataBytes(recording),
+              static_cast<qint64>(recordingHeaderRefreshBytes(kRecordingWavFormat)));
 
-  std::unique_ptr<RoadHarness> harness;
+    restartAndSettle();
+    if (HasFatalFailure())
+      return;
+    ASSERT_TRUE(pollUntil([&] { return harness->history().size() == 1; }))
+        << harness->log().toStdString();
+    const HistoryRecord kept = harness->history().first();
+    EXPECT_EQ(kept.mode, mode);
+    EXPECT_EQ(kept.audioFilePath, recording);
+    EXPECT_EQ(kept.meetingTranscriptionStatus, MeetingTranscriptionStatus::failed);
+    EXPECT_EQ(kept.meetingTranscriptionError,
+              QStringLiteral("meetingTranscriptionInterruptedMessage"));
+    EXPECT_TRUE(kept.displayText().isEmpty());
+    EXPECT_DOUBLE_EQ(kept.audioDurationSeconds, double(held) / 32000.0);
+    EXPECT_EQ(declaredDataBytes(recording), held);
+    EXPECT_EQ(harness->recordings(), QStringList{recording});
+    EXPECT_EQ(harness->terminate(), 0);
+  }
 };
 
 // Killed seconds into a meeting: the next start finds the recording, reads its whole length
@@ -129,29 +129,7 @@ TEST_F(NothingLostTest, AMeetingKilledWhileItRecordsIsKeptAsAMeetingToTranscribe
   ASSERT_TRUE(harness->speak());
   const std::optional<QString> recording = recordingHolding(kMeetingAudioBytes);
   ASSERT_TRUE(recording) << harness->log().toStdString();
-  ASSERT_TRUE(harness->kill());
-  const qint64 held = heldDataBytes(*recording);
-  std::printf("[ killed ] meeting: %lld bytes of audio, %lld declared\n",
-              static_cast<long long>(held), static_cast<long long>(declaredDataBytes(*recording)));
-  // Readable as it was left: its header lags behind by a moment at most.
-  EXPECT_LT(held - declaredDataBytes(*recording),
-            static_cast<qint64>(recordingHeaderRefreshBytes(kRecordingWavFormat)));
-
-  restartAndSettle();
-  if (HasFatalFailure())
-    return;
-  ASSERT_TRUE(pollUntil([&] { return harness->history().size() == 1; }))
-      << harness->log().toStdString();
-  const HistoryRecord meeting = harness->history().first();
-  EXPECT_EQ(meeting.mode, RecordingMode::multiSpeaker);
-  EXPECT_EQ(meeting.audioFilePath, *recording);
-  EXPECT_EQ(meeting.meetingTranscriptionStatus, MeetingTranscriptionStatus::failed);
-  EXPECT_EQ(errorKeyOf(meeting), QStringLiteral("meetingTranscriptionInterruptedMessage"));
-  EXPECT_DOUBLE_EQ(meeting.audioDurationSeconds, double(held) / 32000.0);
-  // All of what was said, for every reader of the file.
-  EXPECT_EQ(declaredDataBytes(*recording), held);
-  EXPECT_EQ(harness->recordings(), QStringList{*recording});
-  EXPECT_EQ(harness->terminate(), 0);
+  killAndExpectKeptAfterRestart(*recording, RecordingMode::multiSpeaker);
 }
 
 // Killed while the person dictates: the dictation comes back as one whose recognition failed,
@@ -165,23 +143,7 @@ TEST_F(NothingLostTest, ADictationKilledWhileItRecordsIsKeptAsAFailedDictation) 
   ASSERT_TRUE(harness->speak());
   const std::optional<QString> recording = recordingHolding(kDictationAudioBytes);
   ASSERT_TRUE(recording) << harness->log().toStdString();
-  ASSERT_TRUE(harness->kill());
-  const qint64 held = heldDataBytes(*recording);
-
-  restartAndSettle();
-  if (HasFatalFailure())
-    return;
-  ASSERT_TRUE(pollUntil([&] { return harness->history().size() == 1; }))
-      << harness->log().toStdString();
-  const HistoryRecord dictation = harness->history().first();
-  EXPECT_EQ(dictation.mode, RecordingMode::singleSpeaker);
-  EXPECT_EQ(dictation.audioFilePath, *recording);
-  EXPECT_EQ(dictation.meetingTranscriptionStatus, MeetingTranscriptionStatus::failed);
-  EXPECT_EQ(errorKeyOf(dictation), QStringLiteral("meetingTranscriptionInterruptedMessage"));
-  EXPECT_TRUE(dictation.displayText().isEmpty());
-  EXPECT_DOUBLE_EQ(dictation.audioDurationSeconds, double(held) / 32000.0);
-  EXPECT_EQ(declaredDataBytes(*recording), held);
-  EXPECT_EQ(harness->terminate(), 0);
+  killAndExpectKeptAfterRestart(*recording, RecordingMode::singleSpeaker);
 }
 
 // Killed after the second tap, while the service is still recognising: the recording is whole,
@@ -217,20 +179,7 @@ TEST_F(NothingLostTest, ADictationKilledWhileItIsRecognisedIsKeptAsAFailedDictat
     return false;
   })) << harness->log().toStdString();
   ASSERT_TRUE(harness->history().isEmpty());
-  ASSERT_TRUE(harness->kill());
-  const qint64 held = heldDataBytes(*recording);
-
-  restartAndSettle();
-  if (HasFatalFailure())
-    return;
-  ASSERT_TRUE(pollUntil([&] { return harness->history().size() == 1; }))
-      << harness->log().toStdString();
-  const HistoryRecord dictation = harness->history().first();
-  EXPECT_EQ(dictation.mode, RecordingMode::singleSpeaker);
-  EXPECT_EQ(dictation.audioFilePath, *recording);
-  EXPECT_EQ(dictation.meetingTranscriptionStatus, MeetingTranscriptionStatus::failed);
-  EXPECT_DOUBLE_EQ(dictation.audioDurationSeconds, double(held) / 32000.0);
-  EXPECT_EQ(harness->terminate(), 0);
+  killAndExpectKeptAfterRestart(*recording, RecordingMode::singleSpeaker);
 }
 
 // The service hears no speech in a meeting: the person is told it was not saved, and it stays

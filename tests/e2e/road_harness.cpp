@@ -200,6 +200,19 @@ std::optional<QString> RoadHarness::start() {
   return std::nullopt;
 }
 
+std::optional<QString> RoadHarness::startReadyForKeys() {
+  if (std::optional<QString> failure = start())
+    return failure;
+  if (!waitForShortcuts())
+    return QStringLiteral("the shortcuts were not registered\n") + QString::fromUtf8(log());
+  // The grab's settle also outlasts the keyboard watch's warm-up (250 ms after it starts, keys
+  // fire nothing): a tap sent sooner is lost.
+  screenshot(QStringLiteral("started"));
+  if (!activateTarget())
+    return QStringLiteral("the target could not be activated");
+  return std::nullopt;
+}
+
 bool RoadHarness::waitForAccessibleName(const QString& name) {
   if (!accessibility_)
     return false;

@@ -29,6 +29,11 @@ class TonePlayer;
 
 namespace orvane::test::e2e {
 
+// The shortcuts the program seeds on Linux, as X keysym names.
+inline constexpr const char* kDictationKey = "Alt_R";
+inline constexpr const char* kMeetingModifier = "Alt_L";
+inline constexpr const char* kMeetingKey = "m";
+
 // How the program of one run is set up, as a user who finished onboarding left it.
 struct RoadSetup {
   // "lumeth.voiceInput.asr.provider.v1": "server" or "localZEPHNative".
@@ -64,6 +69,10 @@ class RoadHarness {
   // Why a service the run needs is not there; empty when everything runs.
   QString missingService() const;
 
+  // start(), then waits until the shortcuts are registered and the keyboard watch has warmed up
+  // (a screenshot "started" meanwhile), and activates the target: the program is ready for the
+  // shortcut keys. Gives the reason (with the program's log) on failure.
+  std::optional<QString> startReadyForKeys();
   // "history.json" as the program will find it at start(), in place of the setup's.
   void setHistory(QByteArray history) { setup_.history = std::move(history); }
   // Seeds the signed-in account and the preferences (not on a first run), shows the target and

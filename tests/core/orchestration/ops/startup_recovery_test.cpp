@@ -64,6 +64,18 @@ class StartupRecoveryTest : public ::testing::Test {
     return path;
   }
 
+  // A meeting's record of the recording at `path`, made `age` ago.
+  HistoryRecord meetingOf(const QString& path, std::chrono::seconds age) const {
+    HistoryRecord record;
+    record.createdAt = clock.now() - age;
+    record.mode = RecordingMode::multiSpeaker;
+    record.audioFilePath = path;
+    return record;
+  }
+  void storeHistory(const QList<HistoryRecord>& records) {
+    file(paths.appDataDir() + QStringLiteral("/history.json"), HistoryStore::encode(records));
+  }
+
   void start() {
     collaborators = std::make_unique<StoreBackedCollaborators>(scheduler, clock, paths);
     collaborators->fakes.minutesDefaults =
@@ -141,11 +153,7 @@ TEST_F(StartupRecoveryTest, AMeetingRecordingWithoutARecordBecomesAMeetingToTran
 
 TEST_F(StartupRecoveryTest, AMeetingRecordingARecordNamesGetsNoSecondRecord) {
   const QString named = recording(QStringLiteral("multiSpeaker-1700000000000.wav"), 6.0, 2h);
-  HistoryRecord existing;
-  existing.createdAt = clock.now() - 2h;
-  existing.mode = RecordingMode::multiSpeaker;
-  existing.audioFilePath = named;
-  file(paths.appDataDir() + QStringLiteral("/history.json"), HistoryStore::encode({existing}));
+  storeHistory({meetingOf(named, 2h)});
   const QString orphan = recording(QStringLiteral("multiSpeaker-1700000000001.wav"), 6.0, 1h);
 
   start();
@@ -274,13 +282,10 @@ TEST_F(StartupRecoveryTest, ARecordingThePersonLetGoIsNeverARecordAgain) {
 // of it again.
 TEST_F(StartupRecoveryTest, ADeletedRecordStaysGoneWhenItsRecordingCouldNotBeDeleted) {
   const QString meeting = recording(QStringLiteral("multiSpeaker-1700000000000.wav"), 6.0, 2h);
-  HistoryRecord record;
-  record.createdAt = clock.now() - 2h;
-  record.mode = RecordingMode::multiSpeaker;
-  record.audioFilePath = meeting;
+  HistoryRecord record = meetingOf(meeting, 2h);
   record.meetingTranscriptionStatus = MeetingTranscriptionStatus::completed;
   record.rawTranscript = QStringLiteral("We agreed.");
-  file(paths.appDataDir() + QStringLiteral("/history.json"), HistoryStore::encode({record}));
+  storeHistory({record});
   start();
   runTask(waitUntil([&] { return coordinator->state()->history.size() == 1; }));
 
