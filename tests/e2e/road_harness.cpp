@@ -15,6 +15,7 @@
 #include "core/src/history/history_store.h"
 #include "tests/e2e/road_service.h"
 #include "tests/platform/services/audio/tone_player.h"
+#include "tests/support/ui/program_pointer.h"
 #include "tests/support/ui/screenshot_runner.h"
 #include "tests/support/zeph_fixtures.h"
 
@@ -199,6 +200,19 @@ std::optional<QString> RoadHarness::start() {
   return std::nullopt;
 }
 
+std::optional<QString> RoadHarness::startReadyForKeys() {
+  if (std::optional<QString> failure = start())
+    return failure;
+  if (!waitForShortcuts())
+    return QStringLiteral("the shortcuts were not registered\n") + QString::fromUtf8(log());
+  // The grab's settle also outlasts the keyboard watch's warm-up (250 ms after it starts, keys
+  // fire nothing): a tap sent sooner is lost.
+  screenshot(QStringLiteral("started"));
+  if (!activateTarget())
+    return QStringLiteral("the target could not be activated");
+  return std::nullopt;
+}
+
 bool RoadHarness::waitForAccessibleName(const QString& name) {
   if (!accessibility_)
     return false;
@@ -350,7 +364,11 @@ QList<HistoryRecord> RoadHarness::history() const {
 }
 
 QStringList RoadHarness::recordings() const {
-  return filesBelow(home_.dataHome() + QStringLiteral("/Orvane/Recordings"));
+  return filesBelow(recordingsFolder());
+}
+
+QString RoadHarness::recordingsFolder() const {
+  return home_.dataHome() + QStringLiteral("/Orvane/Recordings");
 }
 
 QStringList RoadHarness::meetingUploadScratch() const {
@@ -380,6 +398,36 @@ std::optional<int> RoadHarness::terminate() {
     return std::nullopt;
   log();
   return program_.exitCode();
+}
+
+bool RoadHarness::kill() {
+  program_.kill();
+  if (!program_.waitForFinished(kProgramGuardMs))
+    return false;
+  log();
+  return true;
+}
+
+std::optional<QString> RoadHarness::restart() {
+  if (program_.state() != QProcess::NotRunning)
+    return QStringLiteral("the program still runs");
+  earlierLog_ += log();
+  log_.clear();
+  program_.start(testing::programPath(), {});
+  if (!program_.waitForStarted(kProgramGuardMs))
+    return QStringLiteral("Orvane did not start again: ") + program_.errorString();
+  return std::nullopt;
+}
+
+bool RoadHarness::clickNamed(const QString& name) {
+  if (!accessibility_)
+    return false;
+  QList<QRect> shown;
+  pollUntil([&] {
+    shown = accessibility_->showingExtents(program_.processId(), name);
+    return !shown.isEmpty() || program_.state() == QProcess::NotRunning;
+  });
+  return !shown.isEmpty() && testing::clickAt(shown.constLast().center());
 }
 
 QByteArray RoadHarness::log() {

@@ -29,6 +29,11 @@ class TonePlayer;
 
 namespace orvane::test::e2e {
 
+// The shortcuts the program seeds on Linux, as X keysym names.
+inline constexpr const char* kDictationKey = "Alt_R";
+inline constexpr const char* kMeetingModifier = "Alt_L";
+inline constexpr const char* kMeetingKey = "m";
+
 // How the program of one run is set up, as a user who finished onboarding left it.
 struct RoadSetup {
   // "lumeth.voiceInput.asr.provider.v1": "server" or "localZEPHNative".
@@ -64,6 +69,12 @@ class RoadHarness {
   // Why a service the run needs is not there; empty when everything runs.
   QString missingService() const;
 
+  // start(), then waits until the shortcuts are registered and the keyboard watch has warmed up
+  // (a screenshot "started" meanwhile), and activates the target: the program is ready for the
+  // shortcut keys. Gives the reason (with the program's log) on failure.
+  std::optional<QString> startReadyForKeys();
+  // "history.json" as the program will find it at start(), in place of the setup's.
+  void setHistory(QByteArray history) { setup_.history = std::move(history); }
   // Seeds the signed-in account and the preferences (not on a first run), shows the target and
   // starts the program. Gives the reason on failure.
   std::optional<QString> start();
@@ -106,6 +117,7 @@ class RoadHarness {
   QList<HistoryRecord> history() const;
   // The files below one of the program's folders.
   QStringList recordings() const;
+  QString recordingsFolder() const;
   QStringList meetingUploadScratch() const;
   // Every file in the home whose name ends with one of the recording suffixes.
   QStringList recordingsAnywhere() const;
@@ -140,6 +152,17 @@ class RoadHarness {
 
   // Ends the program with SIGTERM; its exit code, none when it did not end normally.
   std::optional<int> terminate();
+  // Ends the program at once with SIGKILL, as a crash or a power cut does; false when it did
+  // not end.
+  bool kill();
+  // Starts the program again over the same home, as the person does after it ended; the log
+  // starts afresh (the earlier run's stays in earlierLog()). Gives the reason on failure.
+  std::optional<QString> restart();
+  QByteArray earlierLog() const { return earlierLog_; }
+
+  // Clicks, through the X server's hit-testing, the middle of the object named `name` that the
+  // program shows now (the last one in tree order when several are shown), once it shows one.
+  bool clickNamed(const QString& name);
   // What the program logged so far.
   QByteArray log();
 
@@ -168,6 +191,7 @@ class RoadHarness {
   std::unique_ptr<platform::testing::PasteTargetProcess> target_;
   QProcess program_;
   QByteArray log_;
+  QByteArray earlierLog_;
   Display* keyboard_ = nullptr;
   QTimer focusSampler_;
   QSet<unsigned long> focusSeen_;

@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/src/voice/voice_pcm_protocol.h"
+#include "tests/e2e/road_fixture.h"
 #include "tests/e2e/road_harness.h"
 #include "tests/e2e/road_service.h"
 #include "tests/e2e/uploaded_audio.h"
@@ -29,10 +30,6 @@ namespace {
 
 using testing::pollUntil;
 
-// The shortcuts the program seeds on Linux.
-constexpr const char* kDictationKey = "Alt_R";
-constexpr const char* kMeetingModifier = "Alt_L";
-constexpr const char* kMeetingKey = "m";
 // The recording's tail after the second tap, for the timing printout.
 constexpr int kRecordingTailMs = 350;
 // Seconds of tone the computer plays during the meeting.
@@ -64,30 +61,8 @@ struct DictationRow {
 
 const RoadSetup kOnDevice{QStringLiteral("localZEPHNative"), QStringLiteral("off")};
 
-class RoadTest : public ::testing::Test {
+class RoadTest : public RoadFixture {
  protected:
-  // The harness of one run, once every service it needs runs; the program is not started yet.
-  void prepareHarness(RoadSetup setup) {
-    ORVANE_REQUIRE_SERVICE(orvane::testing::privateXSession().running,
-                           orvane::testing::privateXSession().failure.toStdString());
-    harness = std::make_unique<RoadHarness>(std::move(setup));
-    const QString missing = harness->missingService();
-    ORVANE_REQUIRE_SERVICE(missing.isEmpty(), missing.toStdString());
-  }
-
-  void startProgram(RoadSetup setup) {
-    prepareHarness(std::move(setup));
-    if (HasFatalFailure() || IsSkipped())
-      return;
-    const std::optional<QString> failure = harness->start();
-    ASSERT_EQ(failure, std::nullopt) << failure->toStdString();
-    ASSERT_TRUE(harness->waitForShortcuts()) << harness->log().toStdString();
-    // The program as it started, kept for a look. The grab's settle also outlasts the keyboard
-    // watch's warm-up (250 ms after it starts, keys fire nothing): a tap sent sooner is lost.
-    harness->screenshot(QStringLiteral("started"));
-    ASSERT_TRUE(harness->activateTarget());
-  }
-
   // The first tap of the dictation shortcut, up to the listening overlay.
   void startListening(const QString& screenshotName) {
     harness->startFocusSampling();
@@ -95,13 +70,6 @@ class RoadTest : public ::testing::Test {
     ASSERT_TRUE(harness->waitForOverlayShown()) << harness->log().toStdString();
     harness->screenshot(screenshotName);
   }
-
-  void TearDown() override {
-    if (HasFailure() && harness)
-      std::fprintf(stderr, "--- Orvane's log ---\n%s\n", harness->log().constData());
-  }
-
-  std::unique_ptr<RoadHarness> harness;
 };
 
 void PrintTo(const DictationRow& row, std::ostream* out) {

@@ -43,6 +43,16 @@ class FakeHistoryController final : public HistoryController {
     deletedAudio << path;
     co_return deletionResult;
   }
+  QCoro::Task<void> releaseAudio(QString path) override {
+    log_.add(QStringLiteral("history.releaseAudio"));
+    released << path;
+    co_return;
+  }
+  QSet<QString> releasedAudioPaths() const override { return released; }
+  QCoro::Task<void> sweepReleasedAudio() override {
+    log_.add(QStringLiteral("history.sweepReleasedAudio"));
+    co_return;
+  }
   QCoro::Task<bool> remove(QString id) override {
     log_.add(QStringLiteral("history.remove"));
     removed << id;
@@ -139,6 +149,7 @@ class FakeHistoryController final : public HistoryController {
   FakeOutcome updateOutcome;
 
   QStringList deletedAudio;
+  QSet<QString> released;
   Shared<HistoryRecord> insertedRecord = opaqueShared<HistoryRecord>();
   Shared<SpeechTextEnvelope> insertedEnvelope;
   QString insertedAudioPath;

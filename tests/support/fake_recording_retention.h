@@ -26,20 +26,22 @@ class FakeRecordingRetention final : public RecordingRetention {
     log_.add(QStringLiteral("retention.sweepInterruptedWrites"));
     co_return;
   }
-  QCoro::Task<QList<UnreferencedMeetingRecording>> findUnreferencedMeetings(
-      bool recordingActive, QSet<QString> referencedPaths) override {
-    log_.add(QStringLiteral("retention.findUnreferencedMeetings"));
+  QCoro::Task<QList<UnreferencedRecording>> findUnreferencedRecordings(
+      Instant startedAt, bool recordingActive, QSet<QString> referencedPaths,
+      QSet<QString> releasedPaths) override {
+    log_.add(QStringLiteral("retention.findUnreferencedRecordings"));
     if (recordingActive)
       co_return {};
-    QList<UnreferencedMeetingRecording> found;
-    for (const UnreferencedMeetingRecording& meeting : std::as_const(unreferencedMeetings))
-      if (!referencedPaths.contains(meeting.recording.path))
-        found << meeting;
+    QList<UnreferencedRecording> found;
+    for (const UnreferencedRecording& recording : std::as_const(unreferencedRecordings))
+      if (recording.modified < startedAt && !referencedPaths.contains(recording.path) &&
+          !releasedPaths.contains(recording.path))
+        found << recording;
     co_return found;
   }
 
-  // What findUnreferencedMeetings finds, unless referenced.
-  QList<UnreferencedMeetingRecording> unreferencedMeetings;
+  // What findUnreferencedRecordings finds, unless referenced, released or of this start.
+  QList<UnreferencedRecording> unreferencedRecordings;
   std::optional<Instant> sweptSince;
   bool sweptWhileRecording = false;
   QSet<QString> sweptReferences;

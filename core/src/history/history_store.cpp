@@ -15,6 +15,7 @@
 #include "core/src/history/history_rewrite_guard.h"
 #include "core/src/history/history_write_held_exception.h"
 #include "core/src/history/pretty_json_stream.h"
+#include "core/src/history/released_recordings.h"
 #include "core/src/history/unreadable_file_copy.h"
 #include "core/src/ports/app_paths.h"
 #include "core/src/util/atomic_file.h"
@@ -122,6 +123,7 @@ struct HistoryStore::State {
   bool loaded = false;  // a load has completed: from now on lists are built on what it read
   bool lastWriteSucceeded = false;
   bool lastLoadFailed = false;
+  std::shared_ptr<ReleasedRecordings> released;
 };
 
 // One rewrite in the queue and everyone waiting for it. Until it starts, a newer list takes
@@ -141,6 +143,8 @@ HistoryStore::HistoryStore(QString historyPath, QString recordingsDir, const Clo
   state_->journal = std::make_shared<HistoryJournal>(HistoryJournal::pathFor(historyPath));
   state_->journalWrites =
       std::make_unique<SerialQueue>(kLogger, QStringLiteral("history journal write failed"));
+  state_->released =
+      std::make_shared<ReleasedRecordings>(ReleasedRecordings::pathBeside(historyPath));
 }
 
 HistoryStore::~HistoryStore() = default;
@@ -155,6 +159,8 @@ const QString& HistoryStore::recordingsDir() const {
 
 QCoro::Task<QList<HistoryRecord>> HistoryStore::load() {
   const std::shared_ptr<State> state = state_;
+  QCoro::Task<void> loadingReleased = state->released->load();
+  co_await loadingReleased;
   QFuture<LoadOutcome> reading =
       QtConcurrent::run(loadFile, state->historyPath, state->recordingsDir, state->probeDuration);
   LoadOutcome outcome = co_await reading;
@@ -292,7 +298,56 @@ bool HistoryStore::lastWriteSucceeded() const {
 }
 
 QCoro::Task<HistoryAudioDeletionResult> HistoryStore::deleteManagedAudio(QString path) const {
-  co_return orvane::deleteManagedAudio(state_->recordingsDir, path);
+  const std::shared_ptr<State> state = state_;
+  const HistoryAudioDeletionResult result = orvane::deleteManagedAudio(state->recordingsDir, path);
+  // Still on disk: noted, so that no start makes a record of it and the next start's sweep
+  // deletes it.
+  if (result == HistoryAudioDeletionResult::failed) {
+    QCoro::Task<bool> noting = state->released->add(path);
+    co_await noting;
+  }
+  co_return result;
+}
+
+QCoro::Task<void> HistoryStore::releaseAudio(QString path) {
+  if (path.isEmpty())
+    co_return;
+  const std::shared_ptr<State> state = state_;
+  QCoro::Task<bool> noting = state->released->add(std::move(path));
+  co_await noting;
+}
+
+QSet<QString> HistoryStore::releasedAudio() const {
+  return state_->released->paths();
+}
+
+QCoro::Task<void> HistoryStore::sweepReleasedAudio(QSet<QString> referencedPaths) {
+  const std::shared_ptr<State> state = state_;
+  const QSet<QString> released = state->released->paths();
+  if (released.isEmpty())
+    co_return;
+  QFuture<QSet<QString>> deleting =
+      QtConcurrent::run([folder = state->recordingsDir, released, referencedPaths] {
+        QSet<QString> referenced;
+        for (const QString& path : referencedPaths)
+          referenced.insert(canonicalizePath(path));
+        QSet<QString> settled;
+        for (const QString& path : released) {
+          // A record that holds it keeps it; anything else goes, and a failure stays noted.
+          if (referenced.contains(canonicalizePath(path)) ||
+              orvane::deleteManagedAudio(folder, path) != HistoryAudioDeletionResult::failed)
+            settled.insert(path);
+        }
+        return settled;
+      });
+  QSet<QString> settled = co_await deleting;
+  if (!settled.isEmpty()) {
+    kLogger.info(QStringLiteral("Lumeth ReleasedRecordingSweep settled=%1, left=%2")
+                     .arg(settled.size())
+                     .arg(released.size() - settled.size()));
+    QCoro::Task<void> forgetting = state->released->remove(std::move(settled));
+    co_await forgetting;
+  }
 }
 
 void HistoryStore::setRewriteGuard(std::shared_ptr<HistoryRewriteGuard> guard) {

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QCoroTask>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -93,8 +94,20 @@ class HistoryStore {
   // Whether the latest write finished with the file replaced.
   bool lastWriteSucceeded() const;
 
-  // Deletes a record's recording when it lies inside the recordings folder.
+  // Deletes a record's recording when it lies inside the recordings folder. One that cannot be
+  // deleted is noted as released (below), so that a later start deletes it.
   QCoro::Task<HistoryAudioDeletionResult> deleteManagedAudio(QString path) const;
+
+  // Recordings the person let go ("released-recordings.json" beside the history, loaded with
+  // it): a start never makes a record of one again. releaseAudio notes one and completes once
+  // that is written (a failure is logged); it comes before the removal of the record that
+  // names it, so that a kill in between still leaves it let go.
+  QCoro::Task<void> releaseAudio(QString path);
+  QSet<QString> releasedAudio() const;
+  // Deletes the released recordings inside the recordings folder that none of `referencedPaths`
+  // names, and forgets every one that is gone (or that a record holds); one whose deletion
+  // fails stays noted for the next start. Deletes on a worker thread.
+  QCoro::Task<void> sweepReleasedAudio(QSet<QString> referencedPaths);
 
   // Installs the guard that runs before every rewrite (none: no guard). The store owns it
   // from now on, together with its queued writes, which may outlive the store.

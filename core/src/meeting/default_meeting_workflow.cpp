@@ -446,13 +446,24 @@ QCoro::Task<void> DefaultMeetingWorkflow::failTranscription(QString recordId,
 QCoro::Task<void> DefaultMeetingWorkflow::discardWithoutSpeech(QString recordId,
                                                                std::chrono::microseconds start) {
   const std::weak_ptr<const bool> alive = alive_;
-  if (!parts_.history.record(recordId))
+  const std::optional<HistoryRecord> record = parts_.history.record(recordId);
+  if (!record)
     co_return;
   parts_.history.logMeetingDiscarded(recordId);
-  // The recording stays on disk: once no record refers to it, retention removes it later.
+  // What the person is told was not saved goes at once, record and recording; it is let go
+  // before the record goes, so a kill in between cannot bring it back as a meeting.
+  const QString audioPath = record->audioFilePath;
+  co_await parts_.history.releaseAudio(audioPath);
+  if (alive.expired())
+    co_return;
   co_await parts_.history.remove(recordId);
   if (alive.expired())
     co_return;
+  if (!audioPath.isEmpty()) {
+    co_await parts_.history.deleteManagedAudio(audioPath);
+    if (alive.expired())
+      co_return;
+  }
   submit(elapsedSince(start), kProviderLatency, kTranscriptionStage,
          QStringLiteral("meeting_no_speech"));
   endTranscribingToast(recordId);

@@ -2,6 +2,7 @@
 
 #include <exception>
 
+#include "core/src/meeting/meeting_recording.h"
 #include "core/src/settings/settings_key_registry.h"
 #include "core/src/settings/settings_keys.h"
 #include "core/src/util/async_latch.h"
@@ -132,7 +133,7 @@ QCoro::Task<void> CoordinatorLifecycle::start() {
       c_.log.info(QStringLiteral(
           "Lumeth RecordingSweep skipped: the history could not be read at this start"));
     } else {
-      detach(keepMeetingsThenSweep(startedAt, recordingActive), c_.log,
+      detach(keepRecordingsThenSweep(startedAt, recordingActive), c_.log,
              QStringLiteral("recording sweep failed"));
     }
     detach(c_.retention->sweepDerivedTemporaryFolders(), c_.log,
@@ -144,32 +145,52 @@ QCoro::Task<void> CoordinatorLifecycle::start() {
   c_.publish();
 }
 
-QCoro::Task<void> CoordinatorLifecycle::keepMeetingsThenSweep(Instant startedAt,
-                                                              bool recordingActive) {
+QCoro::Task<void> CoordinatorLifecycle::keepRecordingsThenSweep(Instant startedAt,
+                                                                bool recordingActive) {
   const std::weak_ptr<const bool> alive = c_.alive;
   const auto quitting = [&] { return alive.expired() || shutdownStarted_ || disposed_; };
-  // A meeting whose record was never written (the program ended right after its stop) gets a
-  // record now, as an interrupted meeting that can be transcribed again: the sweep would
-  // otherwise delete its recording in a week.
-  const QList<UnreferencedMeetingRecording> meetings =
-      co_await c_.retention->findUnreferencedMeetings(recordingActive,
-                                                      c_.history->referencedAudioPaths());
+  // What the person let go and an earlier run could not delete goes first; it never becomes a
+  // record again.
+  co_await c_.history->sweepReleasedAudio();
   if (quitting())
     co_return;
-  for (const UnreferencedMeetingRecording& meeting : meetings) {
-    c_.log.info(QStringLiteral("Lumeth MeetingRecovered reason=no_record, audio=") +
-                QString::number(double(meeting.recording.duration.count()) / 1'000'000.0, 'f', 2) +
-                QStringLiteral("s"));
-    co_await c_.history->insertInterruptedMeeting(Shared<MeetingRecording>::of(meeting.recording),
-                                                  meeting.modified,
-                                                  c_.state()->meetingMinutesOptions);
+  // A recording whose record was never written (the program ended while it recorded, or
+  // between its stop and its record) gets one now, as an interrupted recording that can be
+  // transcribed again: the sweep would otherwise delete it.
+  const QList<UnreferencedRecording> recordings = co_await c_.retention->findUnreferencedRecordings(
+      startedAt, recordingActive, c_.history->referencedAudioPaths(),
+      c_.history->releasedAudioPaths());
+  if (quitting())
+    co_return;
+  for (const UnreferencedRecording& recording : recordings) {
+    co_await recoverRecording(recording);
     if (quitting())
       co_return;
   }
-  if (!meetings.isEmpty())
+  if (!recordings.isEmpty())
     c_.publish();
   co_await c_.retention->sweepRecordings(startedAt, recordingActive,
                                          c_.history->referencedAudioPaths());
+}
+
+QCoro::Task<void> CoordinatorLifecycle::recoverRecording(UnreferencedRecording recording) {
+  const double seconds = double(recording.duration.count()) / 1'000'000.0;
+  const QString audio =
+      QStringLiteral("audio=") + QString::number(seconds, 'f', 2) + QStringLiteral("s");
+  if (recording.mode == RecordingMode::multiSpeaker) {
+    c_.log.info(QStringLiteral("Lumeth MeetingRecovered reason=no_record, ") + audio);
+    const auto meeting = Shared<MeetingRecording>::of(
+        MeetingRecording{recording.path, recording.duration, recording.format});
+    co_await c_.history->insertInterruptedMeeting(meeting, recording.modified,
+                                                  c_.state()->meetingMinutesOptions);
+  } else {
+    // Kept as a dictation whose recognition failed, with the interrupted meeting's words (they
+    // name no meeting): the history offers to transcribe it again.
+    c_.log.info(QStringLiteral("Lumeth VoiceInputRecovered reason=no_record, ") + audio);
+    co_await c_.history->insertFailedVoiceInput(
+        recording.path, seconds, recording.modified,
+        QStringLiteral("meetingTranscriptionInterruptedMessage"));
+  }
 }
 
 QCoro::Task<bool> CoordinatorLifecycle::runStartSteps(StartSteps steps) {

@@ -47,8 +47,11 @@ class CoordinatorLifecycle {
   // disposal began.
   QCoro::Task<bool> runStartSteps(StartSteps steps);
   QCoro::Task<void> refreshPermissionsStep();
-  // Gives the unreferenced meeting recordings their records, then sweeps the recordings folder.
-  QCoro::Task<void> keepMeetingsThenSweep(Instant startedAt, bool recordingActive);
+  // Deletes what the person let go, gives the recordings an earlier run left without a record
+  // their records, then sweeps the recordings folder.
+  QCoro::Task<void> keepRecordingsThenSweep(Instant startedAt, bool recordingActive);
+  // The record of a recording an earlier run left without one.
+  QCoro::Task<void> recoverRecording(UnreferencedRecording recording);
   QCoro::Task<void> loadVocabularyStep();
   QCoro::Task<void> boundedWait(QString name, QCoro::Task<void> step, Millis limit);
   QCoro::Task<void> saveInterruptedMeeting();

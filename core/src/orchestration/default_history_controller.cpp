@@ -156,6 +156,18 @@ QCoro::Task<HistoryAudioDeletionResult> DefaultHistoryController::deleteManagedA
   co_return co_await store_.deleteManagedAudio(std::move(path));
 }
 
+QCoro::Task<void> DefaultHistoryController::releaseAudio(QString path) {
+  co_await store_.releaseAudio(std::move(path));
+}
+
+QSet<QString> DefaultHistoryController::releasedAudioPaths() const {
+  return store_.releasedAudio();
+}
+
+QCoro::Task<void> DefaultHistoryController::sweepReleasedAudio() {
+  co_await store_.sweepReleasedAudio(referencedAudioPaths());
+}
+
 QCoro::Task<HistoryRecord> DefaultHistoryController::insert(HistoryRecord record) {
   if (insertPrepared()) {
     QList<HistoryRecord> next = std::move(spare_->list);

@@ -59,6 +59,9 @@ class DefaultHistoryController final : public HistoryController {
   QCoro::Task<void> flush() override;
   void select(std::optional<QString> id) override;
   QCoro::Task<HistoryAudioDeletionResult> deleteManagedAudio(QString path) override;
+  QCoro::Task<void> releaseAudio(QString path) override;
+  QSet<QString> releasedAudioPaths() const override;
+  QCoro::Task<void> sweepReleasedAudio() override;
   QCoro::Task<bool> remove(QString id) override;
   QCoro::Task<bool> recordUserEdit(std::optional<Duration> editDuration, QString id,
                                    QString text) override;

@@ -6,12 +6,14 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QtConcurrent/QtConcurrentRun>
+#include <cmath>
 #include <optional>
 
 #include "core/src/audio/audio_duration_policy.h"
 #include "core/src/audio/audio_file_duration.h"
 #include "core/src/audio/audio_recording_files.h"
 #include "core/src/audio/audio_recording_retention.h"
+#include "core/src/audio/recording_header_repair.h"
 #include "core/src/history/managed_audio.h"
 #include "core/src/util/atomic_write_leftovers.h"
 #include "core/src/util/logger.h"
@@ -151,29 +153,39 @@ RecordingSweepReport sweepTempFolders(const QStringList& folders, Instant now) {
   return report;
 }
 
-QList<UnreferencedMeetingRecording> unreferencedMeetingsIn(const QString& folder,
-                                                           const QSet<QString>& referencedPaths) {
+QList<UnreferencedRecording> unreferencedRecordingsIn(const QString& folder, Instant startedAt,
+                                                      const QSet<QString>& referencedPaths,
+                                                      const QSet<QString>& releasedPaths) {
   const std::optional<QList<Listed>> files =
-      listRecordings(folder, QStringLiteral("meeting recovery"));
+      listRecordings(folder, QStringLiteral("recording recovery"));
   if (!files)
     return {};
   const QStringList referenced = canonicalPaths(referencedPaths);
-  QList<UnreferencedMeetingRecording> found;
+  const QStringList released = canonicalPaths(releasedPaths);
+  QList<UnreferencedRecording> found;
+  int repaired = 0;
   for (const Listed& file : *files) {
     const std::optional<AudioRecordingFileName> name = AudioRecordingFiles::parse(file.path);
-    if (!name || name->mode != RecordingMode::multiSpeaker ||
-        referenced.contains(canonicalizePath(file.path)))
+    // A file this run writes is not left over; what a record holds or the person let go is
+    // never taken.
+    if (!name || !(file.modified < startedAt))
       continue;
-    // Readable: its headers state a length (a file cut off while recording does not).
+    const QString canonical = canonicalizePath(file.path);
+    if (referenced.contains(canonical) || released.contains(canonical))
+      continue;
+    // A crash cut it off: its header declares less than it holds.
+    if (repairRecordingHeader(file.path) == RecordingHeaderRepair::repaired)
+      ++repaired;
     const std::optional<double> seconds = audioFileDurationSeconds(file.path);
     if (!seconds)
       continue;
-    const Duration duration(static_cast<qint64>(*seconds * 1'000'000.0));
-    if (!AudioDurationPolicy::isLongEnough(duration, RecordingMode::multiSpeaker))
+    const Duration duration(std::llround(*seconds * 1'000'000.0));
+    if (!AudioDurationPolicy::isLongEnough(duration, name->mode))
       continue;
-    found << UnreferencedMeetingRecording{MeetingRecording{file.path, duration, name->format},
-                                          file.modified};
+    found << UnreferencedRecording{name->mode, file.path, duration, name->format, file.modified};
   }
+  if (repaired > 0)
+    kLog.info(QStringLiteral("Lumeth RecordingHeaderRepair repaired=") + QString::number(repaired));
   return found;
 }
 
@@ -226,13 +238,14 @@ QCoro::Task<void> FileRecordingRetention::sweepInterruptedWrites() {
                              paths_.recordingsDir());
 }
 
-QCoro::Task<QList<UnreferencedMeetingRecording>> FileRecordingRetention::findUnreferencedMeetings(
-    bool recordingActive, QSet<QString> referencedPaths) {
-  // The file being written is unreferenced until its meeting ends.
+QCoro::Task<QList<UnreferencedRecording>> FileRecordingRetention::findUnreferencedRecordings(
+    Instant startedAt, bool recordingActive, QSet<QString> referencedPaths,
+    QSet<QString> releasedPaths) {
+  // The file being written is unreferenced until its recording ends.
   if (recordingActive)
-    co_return QList<UnreferencedMeetingRecording>();
-  co_return co_await QtConcurrent::run(unreferencedMeetingsIn, paths_.recordingsDir(),
-                                       std::move(referencedPaths));
+    co_return QList<UnreferencedRecording>();
+  co_return co_await QtConcurrent::run(unreferencedRecordingsIn, paths_.recordingsDir(), startedAt,
+                                       std::move(referencedPaths), std::move(releasedPaths));
 }
 
 }  // namespace orvane

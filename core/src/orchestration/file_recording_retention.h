@@ -27,8 +27,9 @@ class FileRecordingRetention final : public RecordingRetention {
                                     QSet<QString> referencedPaths) override;
   QCoro::Task<void> sweepDerivedTemporaryFolders() override;
   QCoro::Task<void> sweepInterruptedWrites() override;
-  QCoro::Task<QList<UnreferencedMeetingRecording>> findUnreferencedMeetings(
-      bool recordingActive, QSet<QString> referencedPaths) override;
+  QCoro::Task<QList<UnreferencedRecording>> findUnreferencedRecordings(
+      Instant startedAt, bool recordingActive, QSet<QString> referencedPaths,
+      QSet<QString> releasedPaths) override;
 
   // The sweeps with their reports.
   QCoro::Task<RecordingSweepReport> sweepUnreferencedRecordings(Instant startedAt,

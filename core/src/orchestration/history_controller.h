@@ -48,8 +48,18 @@ class HistoryController : public QObject {
                                            QString text) = 0;
   // Empties the history.
   virtual QCoro::Task<void> clear() = 0;
-  // Deletes a recording, but only one inside the recordings folder.
+  // Deletes a recording, but only one inside the recordings folder. One that cannot be deleted
+  // stays released (below) until a later start deletes it.
   virtual QCoro::Task<HistoryAudioDeletionResult> deleteManagedAudio(QString path) = 0;
+  // The person let the recording at `path` go (its record is about to be removed): noted on
+  // disk, so that no start makes a record of it again, before the caller removes the record
+  // and deletes the file. Completes once written; a failure is logged, not passed on.
+  virtual QCoro::Task<void> releaseAudio(QString path) = 0;
+  // The recordings let go and not yet known to be gone.
+  virtual QSet<QString> releasedAudioPaths() const = 0;
+  // Deletes the released recordings no record refers to; forgets each that is gone, and keeps
+  // one whose deletion failed for the next start.
+  virtual QCoro::Task<void> sweepReleasedAudio() = 0;
 
   // Stores a dictation: a new single-speaker record created at `createdAt` with the
   // recording, its duration and the envelope's raw and optimised texts, first in the list;

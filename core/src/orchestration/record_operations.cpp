@@ -37,6 +37,10 @@ QCoro::Task<bool> RecordOperations::deleteHistoryRecord(QString id) {
   if (!record)
     co_return false;
   const QString audioPath = record->audioFilePath;
+  // Let go before the record goes: a kill before the file is deleted must not bring it back.
+  co_await c_.history->releaseAudio(audioPath);
+  if (alive.expired())
+    co_return true;
   co_await c_.history->remove(id);
   if (alive.expired())
     co_return true;

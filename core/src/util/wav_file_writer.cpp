@@ -1,6 +1,9 @@
 #include "core/src/util/wav_file_writer.h"
 
+#include <unistd.h>
+
 #include <QFileInfo>
+#include <cerrno>
 
 #include "core/src/util/file_io_exception.h"
 #include "core/src/util/private_directories.h"
@@ -8,8 +11,6 @@
 namespace orvane {
 
 namespace {
-
-constexpr std::uint64_t kWavHeaderSize = 44;
 
 [[noreturn]] void failWith(const QString& operation, const QFile& file) {
   throw FileIoException(operation + QLatin1Char(' ') + file.fileName() + QStringLiteral(": ") +
@@ -26,7 +27,7 @@ void writeAll(QFile& file, const QByteArray& bytes) {
 WavFileWriter::WavFileWriter(std::unique_ptr<QFile> file) : file_(std::move(file)) {}
 
 WavFileWriter::~WavFileWriter() {
-  // An unclosed writer leaves its file with the placeholder header; closing here could throw.
+  // An unclosed writer leaves its header as last refreshed; closing here could throw.
   if (file_)
     file_->close();
 }
@@ -55,6 +56,24 @@ void WavFileWriter::write(const QByteArray& bytes) {
     throw;
   }
   bytesWritten_ += std::uint64_t(bytes.size());
+  if (bytesWritten_ - refreshedAt_ >= recordingHeaderRefreshBytes(format_))
+    refreshHeaderSizes();
+}
+
+void WavFileWriter::refreshHeaderSizes() {
+  refreshedAt_ = bytesWritten_;
+  const std::uint64_t whole = bytesWritten_ - bytesWritten_ % std::uint64_t(format_.blockAlign());
+  const int fd = file_->handle();
+  // Positioned writes: the unbuffered file's own position (the end) stays where it is.
+  const auto writeField = [fd](qint64 offset, const QByteArray& field) {
+    ssize_t written;
+    do {
+      written = ::pwrite(fd, field.constData(), size_t(field.size()), off_t(offset));
+    } while (written < 0 && errno == EINTR);
+    return written == field.size();
+  };
+  if (fd >= 0 && writeField(kWavDataSizeOffset, wavDataSizeField(whole)))
+    writeField(kWavRiffSizeOffset, wavRiffSizeField(whole));
 }
 
 void WavFileWriter::close() {
@@ -64,7 +83,7 @@ void WavFileWriter::close() {
   if (failed_) {
     // Whole frames only: a chunk of odd length before the failure leaves no half sample.
     bytesWritten_ -= bytesWritten_ % std::uint64_t(format_.blockAlign());
-    if (!file_->resize(qint64(kWavHeaderSize + bytesWritten_)))
+    if (!file_->resize(kWavHeaderBytes + qint64(bytesWritten_)))
       failWith(QStringLiteral("truncate"), *file_);
   }
   if (!file_->seek(0))

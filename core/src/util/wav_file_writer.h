@@ -15,6 +15,10 @@ namespace orvane {
 // at once (unbuffered), so what the writer counts is what the file holds; writes are small and
 // run on the calling thread. Failures throw FileIoException.
 //
+// The file is readable at every moment: every kRecordingHeaderRefresh of audio the header's two
+// size fields are brought up to what has been written, in place, so a recording cut off by a
+// crash still declares its audio but for its last moments.
+//
 // After a failed write the file ends at the last whole frame of the writes before it: later
 // writes throw without writing, and close() cuts off what the failed write left and writes a
 // header that counts exactly those frames.
@@ -41,10 +45,15 @@ class WavFileWriter {
 
  private:
   explicit WavFileWriter(std::unique_ptr<QFile> file);
+  // Writes the sizes of the whole frames written so far into the header, leaving the file's
+  // position alone. Best effort: the samples are in the file whatever happens here, and close()
+  // writes the sizes again.
+  void refreshHeaderSizes();
 
   WavFormat format_ = kRecordingWavFormat;
   std::unique_ptr<QFile> file_;
   std::uint64_t bytesWritten_ = 0;
+  std::uint64_t refreshedAt_ = 0;  // bytes written at the last refresh of the header
   bool closed_ = false;
   bool failed_ = false;
 };

@@ -15,13 +15,32 @@ std::uint32_t clampTo32(std::uint64_t value) {
   return static_cast<std::uint32_t>(std::min<std::uint64_t>(value, 0xFFFFFFFFu));
 }
 
+QByteArray littleEndian32(std::uint32_t value) {
+  QByteArray out;
+  appendLe(out, value, 4);
+  return out;
+}
+
 }  // namespace
+
+QByteArray wavRiffSizeField(std::uint64_t dataLength) {
+  return littleEndian32(clampTo32(dataLength + 36));
+}
+
+QByteArray wavDataSizeField(std::uint64_t dataLength) {
+  return littleEndian32(clampTo32(dataLength));
+}
+
+std::uint64_t recordingHeaderRefreshBytes(const WavFormat& format) {
+  const std::int64_t frames = format.sampleRate * kRecordingHeaderRefresh.count() / 1000;
+  return std::uint64_t(std::max<std::int64_t>(frames, 1) * std::max(format.blockAlign(), 1));
+}
 
 QByteArray buildWavHeader(const WavFormat& format, std::uint64_t dataLength) {
   QByteArray header;
   header.reserve(44);
   header.append("RIFF", 4);
-  appendLe(header, clampTo32(dataLength + 36), 4);
+  header.append(wavRiffSizeField(dataLength));
   header.append("WAVE", 4);
   header.append("fmt ", 4);
   appendLe(header, 16, 4);
@@ -32,7 +51,7 @@ QByteArray buildWavHeader(const WavFormat& format, std::uint64_t dataLength) {
   appendLe(header, static_cast<std::uint16_t>(format.blockAlign()), 2);
   appendLe(header, static_cast<std::uint16_t>(format.bitsPerSample), 2);
   header.append("data", 4);
-  appendLe(header, clampTo32(dataLength), 4);
+  header.append(wavDataSizeField(dataLength));
   return header;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <chrono>
 #include <cstdint>
 
 namespace orvane {
@@ -27,5 +28,22 @@ inline constexpr WavFormat kRecordingWavFormat{16000, 1, 16};
 // odd data length. Sizes that do not fit 32 bits are written as 0xFFFFFFFF, the value streaming
 // writers leave, which readers take as "up to the end of the file".
 QByteArray buildWavHeader(const WavFormat& format, std::uint64_t dataLength);
+
+// Where the canonical header keeps its two sizes (4 bytes each, little-endian).
+inline constexpr qint64 kWavRiffSizeOffset = 4;
+inline constexpr qint64 kWavDataSizeOffset = 40;
+inline constexpr qint64 kWavHeaderBytes = 44;
+// The two size fields of the canonical header for `dataLength` bytes of samples, as
+// buildWavHeader writes them: the RIFF size (data + 36) and the data size.
+QByteArray wavRiffSizeField(std::uint64_t dataLength);
+QByteArray wavDataSizeField(std::uint64_t dataLength);
+
+// How much recorded audio a recording's header may lag behind: its writer brings the two size
+// fields up to date each time this much more has been written, so a file cut off by a crash or
+// a kill declares all but the last moments of what it holds (and the start-up recovery reads
+// the rest from the file's size). A few bytes written in place, not a flush.
+inline constexpr std::chrono::milliseconds kRecordingHeaderRefresh{2000};
+// kRecordingHeaderRefresh in bytes of `format`, whole frames.
+std::uint64_t recordingHeaderRefreshBytes(const WavFormat& format);
 
 }  // namespace orvane

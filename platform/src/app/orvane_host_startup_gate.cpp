@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <QFile>
 #include <QStandardPaths>
 
 namespace orvane::platform {
@@ -56,6 +57,9 @@ QList<qint32> RunningCopyLock::otherInstances() {
     return {};
   if (lock_.tryLock(0)) {
     held_ = true;
+    // QLockFile creates its file with the umask's mode; it is the application's, 0600 like
+    // every other. The runtime folder it lies in is private already, so nothing sees it before.
+    QFile::setPermissions(lock_.fileName(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     return {};
   }
   qint64 owner = 0;

@@ -211,5 +211,35 @@ TEST_F(WavWriter, WritesSamplesAndFinalSizesOnce) {
   }
 }
 
+// What a kill leaves of a recording at any moment: the samples written so far, and a header
+// that declares all of them but at most the last kRecordingHeaderRefresh, so every reader of
+// the file finds the recording (the start-up recovery reads the rest from the file's size).
+TEST_F(WavWriter, AFileCutOffWhileItIsWrittenDeclaresAllButItsLastMoments) {
+  const std::uint64_t refresh = recordingHeaderRefreshBytes(kRecordingWavFormat);
+  ASSERT_EQ(refresh, std::uint64_t(kRecordingWavFormat.byteRate()) *
+                         std::uint64_t(kRecordingHeaderRefresh.count()) / 1000u);
+  constexpr qsizetype kChunk = 3200;  // 100 ms, as the record stream delivers it
+  for (const int chunks : {3, 20, 21, 53, 200}) {
+    SCOPED_TRACE(chunks);
+    const QString path = dir_.filePath(QStringLiteral("cut-%1.wav").arg(chunks));
+    WavFileWriter writer = WavFileWriter::create(path);
+    for (int i = 0; i < chunks; ++i)
+      writer.write(QByteArray(kChunk, char(i)));
+
+    // Read while the writer is still open, as the next start finds the file after a kill.
+    const QByteArray bytes = read(path);
+    const std::uint64_t held = std::uint64_t(chunks) * kChunk;
+    ASSERT_EQ(std::uint64_t(bytes.size()), 44u + held);
+    const auto declared = std::uint64_t(parseWav(bytes).dataSize);
+    EXPECT_LE(declared, held);
+    EXPECT_LT(held - declared, refresh);
+    EXPECT_EQ(declared % 2, 0u);
+    EXPECT_EQ(bytes.left(44), buildWavHeader(kRecordingWavFormat, declared));
+
+    writer.close();
+    EXPECT_EQ(read(path).left(44), buildWavHeader(kRecordingWavFormat, held));
+  }
+}
+
 }  // namespace
 }  // namespace orvane

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -152,6 +156,12 @@ TEST(LaunchGateProcess, ASecondShippingCopyIsRefusedWithTheFirstCopysId) {
   QProcess first;
   QProcess second;
   EXPECT_EQ(launch(first), "proceed");
+  // The lock is a file of the application's: private, whatever the umask.
+  const QFileInfoList locks = QDir(runtime.path()).entryInfoList({"*.lock"}, QDir::Files);
+  ASSERT_EQ(locks.size(), 1);
+  struct stat lock {};
+  ASSERT_EQ(::stat(QFile::encodeName(locks.first().filePath()).constData(), &lock), 0);
+  EXPECT_EQ(lock.st_mode & 07777, 0600u);
   EXPECT_EQ(launch(second), QString("refuseCoexistence %1").arg(first.processId()));
   for (QProcess* process : {&second, &first}) {
     process->closeWriteChannel();

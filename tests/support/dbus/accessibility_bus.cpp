@@ -218,4 +218,13 @@ QStringList AccessibilityBus::names(qint64 pid) const {
   return out;
 }
 
+QList<QRect> AccessibilityBus::showingExtents(qint64 pid, const QString& wanted) const {
+  QList<QRect> out;
+  for (const Object& object : showing(pid, wanted)) {
+    if (!object.extents.isEmpty())
+      out.append(object.extents);
+  }
+  return out;
+}
+
 }  // namespace orvane::testing

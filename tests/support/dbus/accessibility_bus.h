@@ -32,6 +32,9 @@ class AccessibilityBus {
   // The accessible names of every object of the application with process id `pid`, in tree
   // order (empty names left out); empty while it has published none.
   QStringList names(qint64 pid) const;
+  // Where the objects named `name` of that application are on the screen, in tree order: only
+  // those showing now (visible, in a shown window) with an area.
+  QList<QRect> showingExtents(qint64 pid, const QString& name) const;
 
   // One published object as an assistive technology sees it.
   struct Object {

@@ -1,7 +1,9 @@
 #include "platform/src/services/audio/flac_transcode.h"
 
+#include <fcntl.h>
 #include <sndfile.h>
 #include <soxr.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QFile>
@@ -39,6 +41,23 @@ struct SoxrDeleter {
   void operator()(soxr_t resampler) const { soxr_delete(resampler); }
 };
 using SoxrHandle = std::unique_ptr<std::remove_pointer_t<soxr_t>, SoxrDeleter>;
+
+// A descriptor closed when it goes; declared before the SNDFILE that writes through it, so
+// that the stream is completed first.
+class FileDescriptor {
+ public:
+  explicit FileDescriptor(int fd) : fd_(fd) {}
+  FileDescriptor(const FileDescriptor&) = delete;
+  FileDescriptor& operator=(const FileDescriptor&) = delete;
+  ~FileDescriptor() {
+    if (fd_ >= 0)
+      ::close(fd_);
+  }
+  int get() const { return fd_; }
+
+ private:
+  int fd_;
+};
 
 Failure conversionFailed(const QString& message) {
   return {Kind::conversionFailed, message, std::nullopt};
@@ -118,7 +137,16 @@ std::variant<sf_count_t, Failure> encode(SNDFILE* in, const SF_INFO& inInfo,
   outInfo.samplerate = TranscodedAudio::kSampleRate;
   outInfo.channels = 1;
   outInfo.format = SF_FORMAT_FLAC | SF_FORMAT_PCM_16;
-  SndfileHandle out(sf_open(QFile::encodeName(outputPath).constData(), SFM_WRITE, &outInfo));
+  // Made here rather than by libsndfile, whose files take the umask's mode: private like every
+  // file of the application, and never written through a link put in its place.
+  const FileDescriptor file(::open(QFile::encodeName(outputPath).constData(),
+                                   O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+  if (file.get() < 0) {
+    const AudioFileError error =
+        systemFileError(QStringLiteral("cannot create %1").arg(outputPath), errno);
+    return Failure{Kind::fileSystem, error.message, error.code};
+  }
+  SndfileHandle out(sf_open_fd(file.get(), SFM_WRITE, &outInfo, SF_FALSE));
   if (!out)
     return Failure{Kind::unsupportedTargetFormat, QString(), std::nullopt};
 

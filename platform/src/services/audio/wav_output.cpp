@@ -68,7 +68,8 @@ std::variant<std::unique_ptr<WavOutput>, AudioFileError> createWavOutputFile(con
   const QByteArray native = QFile::encodeName(path);
   if (::unlink(native.constData()) != 0 && errno != ENOENT)
     return systemFileError(QStringLiteral("cannot replace %1").arg(path), errno);
-  const int fd = ::open(native.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  const int fd =
+      ::open(native.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
   if (fd < 0)
     return systemFileError(QStringLiteral("cannot create %1").arg(path), errno);
   return std::make_unique<PosixWavOutput>(fd, path);

@@ -73,7 +73,19 @@ std::optional<AudioFileError> WavWriter::append(std::span<const std::int16_t> sa
   }
   dataBytes_ += bytes.size();
   frameCount_ += static_cast<qint64>(samples.size()) / std::max(channels_, 1);
+  const WavFormat format{sampleRate_, channels_, 16};
+  if (std::uint64_t(dataBytes_ - refreshedAt_) >= recordingHeaderRefreshBytes(format))
+    refreshHeaderSizes();
   return std::nullopt;
+}
+
+void WavWriter::refreshHeaderSizes() {
+  refreshedAt_ = dataBytes_;
+  const auto declared = static_cast<std::uint64_t>(frameCount_ * channels_ * 2);
+  const QByteArray dataSize = wavDataSizeField(declared);
+  const QByteArray riffSize = wavRiffSizeField(declared);
+  if (!output_->writeAt(kWavDataSizeOffset, dataSize))
+    output_->writeAt(kWavRiffSizeOffset, riffSize);
 }
 
 std::optional<AudioFileError> WavWriter::close() {

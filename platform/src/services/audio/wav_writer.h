@@ -16,6 +16,10 @@ namespace orvane::platform {
 // samples appended behind it, the final sizes written by `close`. Owned by one thread at a time;
 // it reports failures instead of throwing, because its user appends from a worker thread.
 //
+// The file is readable at every moment: every kRecordingHeaderRefresh of audio the header's two
+// size fields are brought up to the frames appended so far, in place, so a recording cut off by
+// a crash still declares its audio but for its last moments.
+//
 // A failed append may have written part of its bytes; the file is then cut back to the end of
 // the last whole append, so that later samples stay where they belong. When that cut fails too,
 // the writer refuses every later append and `close` reports the failure.
@@ -52,10 +56,15 @@ class WavWriter {
 
   std::unique_ptr<WavOutput> output_;
   QString path_;
+  // Writes the sizes of the frames appended so far into the header. Best effort: the samples
+  // are in the file whatever happens here, and `close` writes the sizes again.
+  void refreshHeaderSizes();
+
   std::uint32_t sampleRate_;
   int channels_;
   qint64 frameCount_ = 0;
-  qint64 dataBytes_ = 0;  // bytes of all successful appends
+  qint64 dataBytes_ = 0;    // bytes of all successful appends
+  qint64 refreshedAt_ = 0;  // dataBytes_ at the last refresh of the header
   bool closed_ = false;
   std::optional<AudioFileError> broken_;  // a failed cut-back: the file's end is unknown
 };

@@ -278,16 +278,17 @@ TEST_F(MeetingWorkflowTest, LabelsAndMinutesFollowTheUsersChoice) {
   EXPECT_FALSE(lastRequest(test::kMinutes));
 }
 
-TEST_F(MeetingWorkflowTest, MeetingWithoutSpeechIsDroppedButItsRecordingStays) {
+TEST_F(MeetingWorkflowTest, MeetingWithoutSpeechIsDroppedWithItsRecording) {
   scriptUpload();
   scriptJob(R"({"job_id": "j1", "transcript": "  ", "segments": []})");
   const QString recording = recordWav();
 
   enqueue(recording, factsWith(false));
 
+  // Not saved, as the person is told: neither the record nor the recording stays, and nothing
+  // is left for a later start to make a meeting of.
   EXPECT_TRUE(history.records().isEmpty());
-  // Retention removes the unreferenced file later; nothing deletes it now.
-  EXPECT_TRUE(QFileInfo::exists(recording));
+  EXPECT_FALSE(QFileInfo::exists(recording));
   ASSERT_EQ(host.toasts.size(), 2);
   EXPECT_EQ(host.toasts.last().toast.message.messageKey,
             "uiNoSpeechWasRecognizedInThatMeetingSoItWasn");

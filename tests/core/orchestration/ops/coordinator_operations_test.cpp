@@ -220,8 +220,10 @@ TEST_F(CoordinatorOperationsTest, DeletingRecords) {
 
   fakes.history->deletionResult = HistoryAudioDeletionResult::skippedUnmanaged;
   EXPECT_TRUE(runTask(coordinator->records().deleteHistoryRecord(QStringLiteral("R1"))));
-  EXPECT_EQ(fakes.log.calls, (QStringList{"history.remove", "uploads.forgetRecord",
-                                          "history.deleteManagedAudio", "uploads.recount"}));
+  // The recording is let go before the record goes, so a kill in between cannot bring it back.
+  EXPECT_EQ(fakes.log.calls,
+            (QStringList{"history.releaseAudio", "history.remove", "uploads.forgetRecord",
+                         "history.deleteManagedAudio", "uploads.recount"}));
   ASSERT_EQ(state().toasts.size(), 1);
   EXPECT_EQ(state().toasts.front().message.messageKey,
             QStringLiteral("historyExternalAudioPreservedMessage"));

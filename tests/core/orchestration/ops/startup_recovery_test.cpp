@@ -1,6 +1,7 @@
 // What an earlier run that was killed left in the application's folders, and what a start makes
-// of it: a meeting recording whose record was never written becomes a meeting record that can
-// be transcribed again, and the temporary copies of interrupted file writes go.
+// of it: a meeting or dictation recording whose record was never written (even one cut off
+// while it was recorded) becomes a record that can be transcribed again; a recording the person
+// let go never does, and goes; the temporary copies of interrupted file writes go.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -8,8 +9,13 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <functional>
+#include <optional>
 
 #include "core/src/history/history_store.h"
+#include "core/src/history/released_recordings.h"
 #include "core/src/meeting/meeting_minutes_generation_options.h"
 #include "core/src/settings/memory_settings_store.h"
 #include "core/src/util/wav_format.h"
@@ -19,6 +25,7 @@
 #include "tests/support/fake_text_delivery.h"
 #include "tests/support/qt_printers.h"
 #include "tests/support/run_task.h"
+#include "tests/support/undeletable_file.h"
 #include "tests/support/wait_until.h"
 
 namespace orvane::test {
@@ -40,6 +47,14 @@ class StartupRecoveryTest : public ::testing::Test {
                 buildWavHeader(kRecordingWavFormat, bytes) + QByteArray(qsizetype(bytes), '\0'),
                 age);
   }
+  // A recording holding `seconds` of audio whose header declares only `declared` seconds of
+  // it, as a kill leaves a file while it is recorded (0: before its sizes were ever written).
+  QString cutOff(const QString& name, double seconds, double declared, std::chrono::seconds age) {
+    const auto held = static_cast<std::uint64_t>(seconds * kRecordingWavFormat.byteRate());
+    const auto said = static_cast<std::uint64_t>(declared * kRecordingWavFormat.byteRate());
+    return file(paths.recordingsDir() + u'/' + name,
+                buildWavHeader(kRecordingWavFormat, said) + QByteArray(qsizetype(held), '\1'), age);
+  }
   QString file(const QString& path, const QByteArray& bytes, std::chrono::seconds age = 0s) {
     QFile out(path);
     EXPECT_TRUE(out.open(QIODevice::WriteOnly)) << path.toStdString();
@@ -47,6 +62,18 @@ class StartupRecoveryTest : public ::testing::Test {
     out.flush();
     EXPECT_TRUE(out.setFileTime(toDateTime(clock.now() - age), QFileDevice::FileModificationTime));
     return path;
+  }
+
+  // A meeting's record of the recording at `path`, made `age` ago.
+  HistoryRecord meetingOf(const QString& path, std::chrono::seconds age) const {
+    HistoryRecord record;
+    record.createdAt = clock.now() - age;
+    record.mode = RecordingMode::multiSpeaker;
+    record.audioFilePath = path;
+    return record;
+  }
+  void storeHistory(const QList<HistoryRecord>& records) {
+    file(paths.appDataDir() + QStringLiteral("/history.json"), HistoryStore::encode(records));
   }
 
   void start() {
@@ -59,12 +86,20 @@ class StartupRecoveryTest : public ::testing::Test {
     runTask(coordinator->start());
   }
 
-  void TearDown() override {
+  void TearDown() override { stop(); }
+
+  void stop() {
     if (coordinator) {
       runTask(coordinator->shutdown());
       runTask(coordinator->dispose());
     }
+    coordinator.reset();
+    collaborators.reset();
   }
+
+  // The recovery and the sweeps run in the background once the start has published: done once
+  // the recordings folder is as `settled` wants it.
+  void waitForTheSweep(const std::function<bool()>& settled) { runTask(waitUntil(settled)); }
 
   QList<HistoryRecord> stored() const {
     QFile history(paths.appDataDir() + QStringLiteral("/history.json"));
@@ -118,11 +153,7 @@ TEST_F(StartupRecoveryTest, AMeetingRecordingWithoutARecordBecomesAMeetingToTran
 
 TEST_F(StartupRecoveryTest, AMeetingRecordingARecordNamesGetsNoSecondRecord) {
   const QString named = recording(QStringLiteral("multiSpeaker-1700000000000.wav"), 6.0, 2h);
-  HistoryRecord existing;
-  existing.createdAt = clock.now() - 2h;
-  existing.mode = RecordingMode::multiSpeaker;
-  existing.audioFilePath = named;
-  file(paths.appDataDir() + QStringLiteral("/history.json"), HistoryStore::encode({existing}));
+  storeHistory({meetingOf(named, 2h)});
   const QString orphan = recording(QStringLiteral("multiSpeaker-1700000000001.wav"), 6.0, 1h);
 
   start();
@@ -151,6 +182,129 @@ TEST_F(StartupRecoveryTest, TemporaryCopiesOfInterruptedWritesGo) {
 
   runTask(waitUntil([&] { return !QFile::exists(historyCopy) && !QFile::exists(recordingCopy); }));
   EXPECT_TRUE(coordinator->state()->history.isEmpty());
+}
+
+struct LeftFile {
+  const char* name;
+  double seconds;   // of audio in the file
+  double declared;  // of audio its header declares
+  std::chrono::seconds age;
+  // What the start makes of it: a record of this mode, or none.
+  std::optional<RecordingMode> record;
+  bool staysOnDisk;
+};
+
+// A killed run's recordings, cut off while they were written or whole, and what the next start
+// makes of each.
+TEST_F(StartupRecoveryTest,
+       RecordingsAnEarlierRunLeftWithoutARecordBecomeRecordsToTranscribeAgain) {
+  const LeftFile left[] = {
+      // A meeting killed while it recorded: its header never got its sizes.
+      {"multiSpeaker-1700000000000.wav", 9.5, 0.0, 1h, RecordingMode::multiSpeaker, true},
+      // A meeting killed a moment after its sizes were last brought up to date.
+      {"multiSpeaker-1700000000001.wav", 61.25, 60.0, 2h, RecordingMode::multiSpeaker, true},
+      // A dictation killed while it recorded, and one killed while it was being recognised.
+      {"singleSpeaker-1700000000002.wav", 1.5, 0.0, 3h, RecordingMode::singleSpeaker, true},
+      {"singleSpeaker-1700000000003.wav", 3.0, 3.0, 4h, RecordingMode::singleSpeaker, true},
+      // Under the minimum of its kind: nothing to keep. A too short dictation of an earlier run
+      // goes; a too short meeting waits out its week.
+      {"singleSpeaker-1700000000004.wav", 0.3, 0.0, 5h, std::nullopt, false},
+      {"multiSpeaker-1700000000005.wav", 4.0, 0.0, 6h, std::nullopt, true},
+  };
+  for (const LeftFile& file : left)
+    cutOff(QString::fromLatin1(file.name), file.seconds, file.declared, file.age);
+  // A dictation of this very run (written after the start) is nobody's leftover.
+  const QString current = cutOff(QStringLiteral("singleSpeaker-1800000000000.wav"), 2.0, 0.0, -5s);
+
+  start();
+  waitForTheSweep([&] {
+    return !QFile::exists(paths.recordingsDir() +
+                          QStringLiteral("/singleSpeaker-1700000000004.wav"));
+  });
+  runTask(waitUntil([&] { return stored().size() == 4; }));
+
+  QHash<QString, HistoryRecord> byFile;
+  for (const HistoryRecord& record : coordinator->state()->history.get())
+    byFile.insert(QFileInfo(record.audioFilePath).fileName(), record);
+  for (const LeftFile& file : left) {
+    SCOPED_TRACE(file.name);
+    const QString path = paths.recordingsDir() + u'/' + QString::fromLatin1(file.name);
+    EXPECT_EQ(QFile::exists(path), file.staysOnDisk);
+    const auto record = byFile.constFind(QString::fromLatin1(file.name));
+    ASSERT_EQ(record != byFile.constEnd(), file.record.has_value());
+    if (!file.record)
+      continue;
+    EXPECT_EQ(record->mode, *file.record);
+    EXPECT_EQ(record->audioFilePath, path);
+    // The whole of what was said: the length the file holds, and a header that says so, so that
+    // any reader (the transcription's transcoder among them) finds all of it.
+    EXPECT_DOUBLE_EQ(record->audioDurationSeconds, file.seconds);
+    QFile recording(path);
+    ASSERT_TRUE(recording.open(QIODevice::ReadOnly));
+    EXPECT_EQ(recording.read(44),
+              buildWavHeader(kRecordingWavFormat, std::uint64_t(recording.size() - 44)));
+    EXPECT_EQ(record->createdAt, clock.now() - file.age);
+    // Failed, not running: the record view offers to transcribe it again.
+    EXPECT_EQ(record->meetingTranscriptionStatus, MeetingTranscriptionStatus::failed);
+    EXPECT_EQ(record->meetingTranscriptionError,
+              QStringLiteral("meetingTranscriptionInterruptedMessage"));
+    EXPECT_TRUE(record->rawTranscript.isEmpty());
+  }
+  EXPECT_TRUE(QFile::exists(current));
+  for (const HistoryRecord& record : stored())
+    EXPECT_NE(record.audioFilePath, current);
+}
+
+// What the person let go (a deleted record, a meeting dropped for want of speech) and an
+// earlier run could not delete, or was killed before deleting, is deleted now and never made a
+// record again: not as a whole meeting, and not as one cut off while it was recorded.
+TEST_F(StartupRecoveryTest, ARecordingThePersonLetGoIsNeverARecordAgain) {
+  const QString dropped = recording(QStringLiteral("multiSpeaker-1700000000000.wav"), 8.0, 1h);
+  const QString deleted = cutOff(QStringLiteral("singleSpeaker-1700000000001.wav"), 2.0, 0.0, 1h);
+  const QString keptBefore = recording(QStringLiteral("multiSpeaker-1700000000002.wav"), 6.0, 1h);
+  QFile released(
+      ReleasedRecordings::pathBeside(paths.appDataDir() + QStringLiteral("/history.json")));
+  ASSERT_TRUE(released.open(QIODevice::WriteOnly));
+  released.write(ReleasedRecordings::encode({dropped, deleted}));
+  released.close();
+
+  start();
+  waitForTheSweep([&] { return !QFile::exists(dropped) && !QFile::exists(deleted); });
+  runTask(waitUntil([&] { return !QFile::exists(released.fileName()); }));
+
+  // Only the recording nobody let go became a record.
+  runTask(waitUntil([&] { return stored().size() == 1; }));
+  EXPECT_EQ(stored().front().audioFilePath, keptBefore);
+}
+
+// The record of a meeting is deleted while its recording cannot be (a damaged disk): the
+// recording is let go all the same, and the next start deletes it instead of making a meeting
+// of it again.
+TEST_F(StartupRecoveryTest, ADeletedRecordStaysGoneWhenItsRecordingCouldNotBeDeleted) {
+  const QString meeting = recording(QStringLiteral("multiSpeaker-1700000000000.wav"), 6.0, 2h);
+  HistoryRecord record = meetingOf(meeting, 2h);
+  record.meetingTranscriptionStatus = MeetingTranscriptionStatus::completed;
+  record.rawTranscript = QStringLiteral("We agreed.");
+  storeHistory({record});
+  start();
+  runTask(waitUntil([&] { return coordinator->state()->history.size() == 1; }));
+
+  {
+    orvane::testing::UndeletableFile held(meeting);
+    ASSERT_TRUE(held.held());
+    EXPECT_TRUE(runTask(coordinator->records().deleteHistoryRecord(record.id)));
+    ASSERT_TRUE(QFile::exists(meeting));
+    ASSERT_EQ(coordinator->state()->toasts.size(), 1);
+    EXPECT_EQ(coordinator->state()->toasts.front().message.messageKey,
+              QStringLiteral("historyAudioDeletionFailedMessage"));
+  }
+  stop();
+  EXPECT_TRUE(stored().isEmpty());
+
+  start();
+  waitForTheSweep([&] { return !QFile::exists(meeting); });
+  EXPECT_TRUE(coordinator->state()->history.isEmpty());
+  EXPECT_TRUE(stored().isEmpty());
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sndfile.h>
+#include <sys/stat.h>
 
 #include <QDir>
 #include <QFile>
@@ -78,6 +79,10 @@ TEST_P(TranscodeRows, GiveSixteenKilohertzMonoFlacOrFailWithoutOutput) {
   EXPECT_EQ(decoded->sampleRate, 16000u);
   EXPECT_EQ(decoded->channels, 1u);
   EXPECT_EQ(decoded->bitsPerSample, 16u);
+  // Private whatever the umask, like every file of the application.
+  struct stat info {};
+  ASSERT_EQ(::stat(QFile::encodeName(output).constData(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0600u);
 
   TranscodedAudio expected;
   expected.filePath = output;

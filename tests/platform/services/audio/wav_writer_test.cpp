@@ -1,12 +1,14 @@
 #include "platform/src/services/audio/wav_writer.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtEndian>
 #include <vector>
 
+#include "core/src/util/wav_format.h"
 #include "tests/platform/services/audio/failing_wav_output.h"
 
 namespace orvane::platform {
@@ -149,6 +151,33 @@ TEST(WavWriter, CreationInAMissingFolderFailsWithTheSystemsError) {
   auto made = WavWriter::create(folder.filePath("none/out.wav"), 16000, 1);
   ASSERT_TRUE(std::holds_alternative<AudioFileError>(made));
   EXPECT_EQ(std::get<AudioFileError>(made).code, ENOENT);
+}
+
+// What a kill leaves while the system audio is recorded: every whole frame appended, and a
+// header that declares all of them but at most the last kRecordingHeaderRefresh.
+TEST(WavWriter, AFileCutOffWhileItIsWrittenDeclaresAllButItsLastMoments) {
+  QTemporaryDir folder;
+  const QString path = folder.filePath("system.wav");
+  auto made = WavWriter::create(path, 16000, 1);
+  ASSERT_TRUE(std::holds_alternative<std::unique_ptr<WavWriter>>(made));
+  WavWriter& writer = *std::get<std::unique_ptr<WavWriter>>(made);
+  const qint64 refresh = static_cast<qint64>(recordingHeaderRefreshBytes(WavFormat{16000, 1, 16}));
+  for (int appended = 1; appended <= 60; ++appended) {
+    ASSERT_FALSE(writer.append(ramp(1600)).has_value());  // 100 ms
+    // The file as the next start would find it, with the writer still open.
+    const QByteArray bytes = readAll(path);
+    const qint64 held = bytes.size() - 44;
+    ASSERT_EQ(held, appended * 3200);
+    const qint64 declared = u32At(bytes, 40);
+    EXPECT_LE(declared, held);
+    EXPECT_LT(held - declared, refresh) << "after " << appended << " appends";
+    EXPECT_EQ(u32At(bytes, 4), declared + 36);
+  }
+  struct stat info {};
+  ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0600u);
+  EXPECT_FALSE(writer.close().has_value());
+  EXPECT_EQ(u32At(readAll(path), 40), 60u * 3200u);
 }
 
 struct HeaderRow {

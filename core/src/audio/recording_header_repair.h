@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QString>
+
+namespace orvane {
+
+// What repairRecordingHeader found.
+enum class RecordingHeaderRepair {
+  whole,     // the header declares every whole frame the file holds
+  repaired,  // its sizes fell behind the samples and now declare all of them
+  failed,    // its sizes fell behind, and writing them failed
+  foreign,   // not a canonical 16-bit PCM WAV recording (or not readable): left alone
+};
+
+// A recording this application wrote and that a crash or a kill cut off keeps its samples, but
+// its header declares only what was written up to the last refresh of its sizes (nothing at
+// all for a file written before they were refreshed while recording). This brings the two size
+// fields of the canonical 44-byte header up to the whole frames that follow it, in place.
+//
+// Only a file with exactly the layout the recording writers make is touched: "RIFF", "WAVE", a
+// 16-byte "fmt " chunk of 16-bit PCM, and the "data" chunk right behind it, so the samples run
+// to the end of the file. A header that declares as much as the file holds, or more, stays as
+// it is. The file keeps its modification time. Only a regular file is opened, never through a
+// link. Blocking.
+RecordingHeaderRepair repairRecordingHeader(const QString& path);
+
+}  // namespace orvane
