@@ -213,8 +213,10 @@ std::optional<ProgramWindow> ProgramWindows::find(qint64 pid, const QString& tit
   if (display_ == nullptr)
     return std::nullopt;
   const IgnoredXErrors ignored(display_);
+  // A title outside Latin-1 is exact only in _NET_WM_NAME.
   return firstWindow(display_, DefaultRootWindow(display_), kSearchDepth, [&](Window window) {
-    return windowPid(display_, window) == pid && windowName(display_, window) == title;
+    return windowPid(display_, window) == pid &&
+           (windowName(display_, window) == title || netWindowName(display_, window) == title);
   });
 }
 
