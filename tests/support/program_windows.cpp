@@ -1,5 +1,7 @@
 #include "tests/support/program_windows.h"
 
+#include <algorithm>
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QThread>
@@ -211,8 +213,13 @@ std::optional<ProgramWindow> ProgramWindows::find(qint64 pid, const QString& tit
   if (display_ == nullptr)
     return std::nullopt;
   const IgnoredXErrors ignored(display_);
+  // A title beyond Latin-1 is whole only in _NET_WM_NAME (WM_NAME is a Latin-1 string); a popup
+  // may carry the main window's title there too, so other titles are matched by WM_NAME alone.
+  const bool latin1 =
+      std::all_of(title.cbegin(), title.cend(), [](QChar c) { return c.unicode() <= 0xff; });
   return firstWindow(display_, DefaultRootWindow(display_), kSearchDepth, [&](Window window) {
-    return windowPid(display_, window) == pid && windowName(display_, window) == title;
+    return windowPid(display_, window) == pid &&
+           (latin1 ? windowName(display_, window) : netWindowName(display_, window)) == title;
   });
 }
 

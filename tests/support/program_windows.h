@@ -46,7 +46,7 @@ class ProgramWindows {
 
   bool open() const { return display_ != nullptr; }
 
-  // The window named `title` (its WM_NAME) that belongs to process `pid`.
+  // The window named `title` (its WM_NAME or _NET_WM_NAME) that belongs to process `pid`.
   std::optional<ProgramWindow> find(qint64 pid, const QString& title = QStringLiteral("Orvane"));
   // That window of `program` once it is viewable at `size`; none when the program ended first or
   // the guard ran out.

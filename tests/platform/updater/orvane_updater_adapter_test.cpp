@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QTcpServer>
+
 #include "platform/src/services/updater/orvane_updater_adapter.h"
 #include "platform/src/services/updater/update_availability.h"
 #include "tests/platform/plugin/plugin_harness.h"
@@ -41,36 +43,51 @@ const QByteArray kStandardFeed =
 // Records every result shown and answers with the choice set.
 class FakeUpdateDialogs final : public UpdateDialogs {
  public:
-  explicit FakeUpdateDialogs(UpdateChoice& answer, QList<UpdateCheckOutcome>& shown)
-      : answer_(answer), shown_(shown) {}
+  FakeUpdateDialogs(UpdateChoice& answer, QList<UpdateCheckOutcome>& shown,
+                    QList<UnopenedDownload>& unopened)
+      : answer_(answer), shown_(shown), unopened_(unopened) {}
   void show(const UpdateCheckOutcome& outcome, std::function<void(UpdateChoice)> chosen) override {
     shown_.append(outcome);
     chosen(answer_);
   }
+  void showUnopened(const UnopenedDownload& download) override { unopened_.append(download); }
 
  private:
   UpdateChoice& answer_;
   QList<UpdateCheckOutcome>& shown_;
+  QList<UnopenedDownload>& unopened_;
 };
+
+UpdateCheckOutcome available(const QString& version) {
+  return {UpdateCheckOutcome::Kind::available, version, {}};
+}
+
+UpdateCheckOutcome failed(UpdateCheckOutcome::Failure failure) {
+  return {UpdateCheckOutcome::Kind::failed, {}, failure};
+}
 
 class OrvaneUpdaterAdapterTest : public ::testing::Test {
  protected:
   OrvaneUpdaterAdapterTest() { service_.respond("GET", kFeedPath, 200, kStandardFeed); }
 
   std::unique_ptr<OrvaneUpdaterAdapter> make(OrvaneHostKind kind = OrvaneHostKind::shipping,
-                                             const QString& feedUrl = {}) {
+                                             const QString& feedUrl = {},
+                                             const QString& releaseChannel = "stable") {
     OrvaneUpdaterAdapter::Dependencies dependencies;
     dependencies.scheduler = scheduler_;
-    dependencies.dialogs = std::make_unique<FakeUpdateDialogs>(answer_, shown_);
+    dependencies.dialogs = std::make_unique<FakeUpdateDialogs>(answer_, shown_, unopened_);
     dependencies.openUrl = [this](const QUrl& url) {
+      if (!browser_)
+        return false;
       opened_.append(url);
       return true;
     };
     dependencies.host = UpdateHostFacts{QStringLiteral("linux"), QStringLiteral("x86_64"),
                                         QStringLiteral("6.1"), QStringLiteral("100")};
     const EncodableMap information{
+        {"CFBundleShortVersionString", "1.0.0"},
         {"CFBundleVersion", "100"},
-        {"LumethReleaseChannel", "stable"},
+        {"LumethReleaseChannel", releaseChannel},
         {"LumethUpdateFeedURL", feedUrl.isEmpty() ? service_.url(kFeedPath).toString() : feedUrl}};
     auto adapter = std::make_unique<OrvaneUpdaterAdapter>(defaults_, information, kind,
                                                           std::move(dependencies));
@@ -83,6 +100,17 @@ class OrvaneUpdaterAdapterTest : public ::testing::Test {
   void check(OrvaneUpdaterAdapter& adapter, bool userInitiated) {
     const qsizetype before = states_.size();
     adapter.checkNow(userInitiated);
+    settle(before);
+  }
+
+  // Tells the application's beta choice (which checks) and waits for the loaded feed.
+  void tell(OrvaneUpdaterAdapter& adapter, bool beta) {
+    const qsizetype before = states_.size();
+    adapter.channelDidChange(beta);
+    settle(before);
+  }
+
+  void settle(qsizetype before) {
     awaitTask(test::waitUntil([&] {
       return states_.size() > before &&
              states_.last().value("canCheckForUpdates") == EncodableValue(true);
@@ -95,7 +123,10 @@ class OrvaneUpdaterAdapterTest : public ::testing::Test {
   MemoryNativePreferences defaults_;
   std::shared_ptr<test::FakeScheduler> scheduler_ = std::make_shared<test::FakeScheduler>();
   UpdateChoice answer_ = UpdateChoice::later;
+  // Whether a browser opens the download page.
+  bool browser_ = true;
   QList<UpdateCheckOutcome> shown_;
+  QList<UnopenedDownload> unopened_;
   QList<QUrl> opened_;
   QList<EncodableMap> states_;
 };
@@ -125,9 +156,16 @@ TEST_F(OrvaneUpdaterAdapterTest, ALoadedFeedGivesTheCandidatesAndTheVersionToOff
   EXPECT_TRUE(shown_.isEmpty());
 }
 
+TEST_F(OrvaneUpdaterAdapterTest, TheFeedIsAskedForWithTheProgramsOwnAgent) {
+  const auto adapter = make();
+  check(*adapter, false);
+  ASSERT_EQ(service_.requestsTo(kFeedPath).size(), 1);
+  EXPECT_EQ(service_.requestsTo(kFeedPath)[0].header("user-agent"), QByteArray("Orvane/1.0.0"));
+}
+
 struct ChoiceRow {
   const char* name;
-  std::optional<bool> storedBeta;
+  std::optional<bool> toldBeta;
   std::optional<QString> skipped;
   EncodableValue available;
 };
@@ -141,12 +179,13 @@ class UpdaterChoices : public OrvaneUpdaterAdapterTest,
 
 TEST_P(UpdaterChoices, TheBetaChoiceAndTheSkippedVersionDecideTheOffer) {
   const ChoiceRow& row = GetParam();
-  if (row.storedBeta)
-    defaults_.setValue(UpdateChannel::kBetaDefaultsKey, *row.storedBeta);
   if (row.skipped)
     defaults_.setValue(OrvaneUpdaterAdapter::kSkippedVersionKey, *row.skipped);
   const auto adapter = make();
-  check(*adapter, false);
+  if (row.toldBeta)
+    tell(*adapter, *row.toldBeta);
+  else
+    check(*adapter, false);
   EXPECT_EQ(last("availableVersion"), row.available);
   EXPECT_EQ(last("skippedVersion"), row.skipped ? EncodableValue(*row.skipped) : EncodableValue());
 }
@@ -154,6 +193,7 @@ TEST_P(UpdaterChoices, TheBetaChoiceAndTheSkippedVersionDecideTheOffer) {
 INSTANTIATE_TEST_SUITE_P(Rows, UpdaterChoices,
                          ::testing::Values(ChoiceRow{"default", {}, {}, "1.0.1"},
                                            ChoiceRow{"beta", true, {}, "1.0.2"},
+                                           ChoiceRow{"no_beta", false, {}, "1.0.1"},
                                            ChoiceRow{"skipped", {}, "101", EncodableValue()},
                                            ChoiceRow{"skipped_but_beta", true, "101", "1.0.2"},
                                            ChoiceRow{"skipped_beta_build", true, "102", "1.0.1"}),
@@ -161,31 +201,68 @@ INSTANTIATE_TEST_SUITE_P(Rows, UpdaterChoices,
                            return std::string(info.param.name);
                          });
 
-TEST_F(OrvaneUpdaterAdapterTest, TheStoredChannelChoiceWinsOverTheArgument) {
-  const auto adapter = make();
+// The application holds the choice in its settings; the updater follows what it is told, at
+// once, from the feed it already has, over the bundle's release channel.
+TEST_F(OrvaneUpdaterAdapterTest, TheApplicationsBetaChoiceIsFollowedAtOnce) {
+  const auto adapter = make(OrvaneHostKind::shipping, {}, QStringLiteral("beta"));
   check(*adapter, false);
+  // Nothing told yet: the bundle's channel decides.
+  EXPECT_EQ(last("availableVersion"), EncodableValue("1.0.2"));
   test::CapturedLog log(LogLevel::info);
 
-  defaults_.setValue(UpdateChannel::kBetaDefaultsKey, false);
-  const qsizetype before = states_.size();
-  adapter->channelDidChange(true);
-  ASSERT_GT(states_.size(), before);
+  adapter->channelDidChange(false);
   EXPECT_EQ(last("availableVersion"), EncodableValue("1.0.1"));
-  EXPECT_TRUE(log.lines().join(u'\n').contains(
-      QStringLiteral("updaterChannelDidChange 的入参（true）与偏好域里读到的（false）")));
+  EXPECT_TRUE(log.lines().join(u'\n').contains("updates follow the beta channel: false"))
+      << log.lines().join(u'\n').toStdString();
+  settle(0);
+  EXPECT_EQ(last("availableVersion"), EncodableValue("1.0.1"));
 
-  defaults_.setValue(UpdateChannel::kBetaDefaultsKey, true);
   adapter->channelDidChange(true);
-  // At once, from the feed already loaded.
   EXPECT_EQ(last("availableVersion"), EncodableValue("1.0.2"));
+  settle(0);
+  // The choice is the application's: nothing of it is stored on this side.
+  EXPECT_FALSE(defaults_.value(QStringLiteral("lumeth.updates.beta-channel.v1")).has_value());
 }
+
+struct LabelRow {
+  const char* name;
+  QByteArray item;
+};
+
+void PrintTo(const LabelRow& row, std::ostream* out) {
+  *out << row.name;
+}
+
+class UnlabelledUpdates : public OrvaneUpdaterAdapterTest,
+                          public ::testing::WithParamInterface<LabelRow> {};
+
+// The state carries no label for an item whose display version only repeats its build version,
+// but a check the person asked for still offers it.
+TEST_P(UnlabelledUpdates, AreOfferedToThePersonWhoChecks) {
+  service_.respond("GET", kFeedPath, 200, feed({GetParam().item}));
+  const auto adapter = make();
+  answer_ = UpdateChoice::download;
+  check(*adapter, true);
+  EXPECT_EQ(last("availableVersion"), EncodableValue());
+  ASSERT_EQ(shown_.size(), 1);
+  EXPECT_EQ(shown_[0], available("101"));
+  EXPECT_EQ(opened_, QList<QUrl>{QUrl("https://orvane.example/download")});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, UnlabelledUpdates,
+    ::testing::Values(LabelRow{"no_display_version",
+                               "<item><o:version>101</o:version><o:os>linux</o:os>"
+                               "<link>https://orvane.example/download</link></item>"},
+                      LabelRow{"display_version_repeats_build", feedItem("101", "101")}),
+    [](const ::testing::TestParamInfo<LabelRow>& info) { return std::string(info.param.name); });
 
 TEST_F(OrvaneUpdaterAdapterTest, ACheckTheUserAskedForShowsItsResultAndActsOnTheChoice) {
   const auto adapter = make();
   answer_ = UpdateChoice::download;
   check(*adapter, true);
   ASSERT_EQ(shown_.size(), 1);
-  EXPECT_EQ(shown_[0], (UpdateCheckOutcome{UpdateCheckOutcome::Kind::available, "1.0.1", {}}));
+  EXPECT_EQ(shown_[0], available("1.0.1"));
   EXPECT_EQ(opened_, QList<QUrl>{QUrl("https://orvane.example/download")});
 
   answer_ = UpdateChoice::skip;
@@ -199,10 +276,57 @@ TEST_F(OrvaneUpdaterAdapterTest, ACheckTheUserAskedForShowsItsResultAndActsOnThe
 
   service_.respond("GET", kFeedPath, 503, "busy");
   check(*adapter, true);
-  EXPECT_EQ(shown_.last().kind, UpdateCheckOutcome::Kind::failed);
-  EXPECT_FALSE(shown_.last().error.isEmpty());
+  EXPECT_EQ(shown_.last(), failed(UpdateCheckOutcome::Failure::unusableAnswer));
   EXPECT_EQ(opened_.size(), 1);
+  EXPECT_TRUE(unopened_.isEmpty());
 }
+
+struct FailureRow {
+  const char* name;
+  int status;  // 0: nobody listens
+  QByteArray body;
+  UpdateCheckOutcome::Failure failure;
+  const char* logged;  // part of the details in the log
+};
+
+void PrintTo(const FailureRow& row, std::ostream* out) {
+  *out << row.name;
+}
+
+class FailedChecks : public OrvaneUpdaterAdapterTest,
+                     public ::testing::WithParamInterface<FailureRow> {};
+
+// The person learns whether to look at the connection or to wait; what went wrong, with the
+// feed's address, is in the log only.
+TEST_P(FailedChecks, SayWhatThePersonCanDoAndLogTheDetails) {
+  const FailureRow& row = GetParam();
+  QString feedUrl;
+  if (row.status == 0) {
+    QTcpServer closed;
+    ASSERT_TRUE(closed.listen(QHostAddress::LocalHost));
+    feedUrl = QStringLiteral("http://127.0.0.1:%1/appcast.xml").arg(closed.serverPort());
+  } else {
+    service_.respond("GET", kFeedPath, row.status, row.body);
+  }
+  const auto adapter = make(OrvaneHostKind::shipping, feedUrl);
+  test::CapturedLog log;
+  check(*adapter, true);
+  ASSERT_EQ(shown_.size(), 1);
+  EXPECT_EQ(shown_[0], failed(row.failure));
+  const QString lines = log.lines().join(u'\n');
+  EXPECT_TRUE(lines.contains("the update check failed") && lines.contains(row.logged))
+      << lines.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, FailedChecks,
+    ::testing::Values(
+        FailureRow{"server_error", 500, "oops", UpdateCheckOutcome::Failure::unusableAnswer,
+                   "Internal Server Error"},
+        FailureRow{"not_a_feed", 200, "<rss><channel><item>",
+                   UpdateCheckOutcome::Failure::unusableAnswer, "not well-formed"},
+        FailureRow{"nobody_listens", 0, {}, UpdateCheckOutcome::Failure::unreachable, "refused"}),
+    [](const ::testing::TestParamInfo<FailureRow>& info) { return std::string(info.param.name); });
 
 TEST_F(OrvaneUpdaterAdapterTest, ADownloadPageThatIsNotHttpsIsNotOpened) {
   service_.respond("GET", kFeedPath, 200,
@@ -212,6 +336,19 @@ TEST_F(OrvaneUpdaterAdapterTest, ADownloadPageThatIsNotHttpsIsNotOpened) {
   check(*adapter, true);
   ASSERT_EQ(shown_.size(), 1);
   EXPECT_TRUE(opened_.isEmpty());
+  // Said, without an address to copy.
+  EXPECT_EQ(unopened_, (QList<UnopenedDownload>{{"1.0.1", QUrl()}}));
+}
+
+TEST_F(OrvaneUpdaterAdapterTest, ADownloadPageNoBrowserOpensIsShownWithItsAddress) {
+  browser_ = false;
+  const auto adapter = make();
+  answer_ = UpdateChoice::download;
+  test::CapturedLog log;
+  check(*adapter, true);
+  EXPECT_EQ(unopened_,
+            (QList<UnopenedDownload>{{"1.0.1", QUrl("https://orvane.example/download")}}));
+  EXPECT_TRUE(log.lines().join(u'\n').contains("no browser opened the download page"));
 }
 
 TEST_F(OrvaneUpdaterAdapterTest, ProbesAfterFourSecondsThenEverySixHours) {
@@ -249,6 +386,25 @@ TEST_F(OrvaneUpdaterAdapterTest, ProbesAfterFourSecondsThenEverySixHours) {
   probed(4);
 }
 
+// The application tells its choice right at start: that check stands for the first probe.
+TEST_F(OrvaneUpdaterAdapterTest, AChannelChangeBeforeTheFirstProbeStandsForIt) {
+  using namespace std::chrono_literals;
+  const auto adapter = make();
+  adapter->startProbing();
+  const auto requests = [this] { return service_.requestsTo(kFeedPath).size(); };
+  const auto idle = [&adapter] {
+    return adapter->wire().value("canCheckForUpdates") == EncodableValue(true);
+  };
+  scheduler_->advance(1s);
+  tell(*adapter, false);
+  EXPECT_EQ(requests(), 1);
+  scheduler_->advance(6h - 1ms);
+  EXPECT_TRUE(idle());
+  scheduler_->advance(1ms);
+  EXPECT_FALSE(idle());
+  awaitTask(test::waitUntil([&] { return requests() == 2 && idle(); }));
+}
+
 TEST_F(OrvaneUpdaterAdapterTest, RedirectsStayOnHttps) {
   service_.redirect("GET", QStringLiteral("/moved.xml"), service_.url(kFeedPath).toString());
   const auto followed = make(OrvaneHostKind::shipping, service_.url("/moved.xml").toString());
@@ -258,10 +414,11 @@ TEST_F(OrvaneUpdaterAdapterTest, RedirectsStayOnHttps) {
   service_.redirect("GET", QStringLiteral("/away.xml"),
                     QStringLiteral("http://updates.orvane.example/appcast.xml"));
   const auto refused = make(OrvaneHostKind::shipping, service_.url("/away.xml").toString());
+  test::CapturedLog log;
   check(*refused, true);
-  ASSERT_EQ(shown_.last().kind, UpdateCheckOutcome::Kind::failed);
-  EXPECT_TRUE(shown_.last().error.contains("not an https address"))
-      << shown_.last().error.toStdString();
+  EXPECT_EQ(shown_.last(), failed(UpdateCheckOutcome::Failure::unusableAnswer));
+  EXPECT_TRUE(log.lines().join(u'\n').contains("not an https address"))
+      << log.lines().join(u'\n').toStdString();
   EXPECT_EQ(refused->wire().value("candidates"), EncodableValue(EncodableList{}));
 }
 

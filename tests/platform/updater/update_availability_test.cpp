@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include "platform/src/services/updater/update_availability.h"
-#include "tests/support/platform/memory_native_preferences.h"
 #include "tests/support/qt_printers.h"
 
 namespace orvane::platform {
@@ -125,7 +124,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 struct ChannelRow {
   const char* name;
-  std::optional<engine::EncodableValue> stored;
+  std::optional<bool> chosen;
   std::optional<QString> bundleChannel;
   bool beta;
 };
@@ -136,12 +135,11 @@ void PrintTo(const ChannelRow& row, std::ostream* out) {
 
 class UpdateChannelTest : public ::testing::TestWithParam<ChannelRow> {};
 
-TEST_P(UpdateChannelTest, TheStoredBooleanWinsOverTheBundleChannel) {
+TEST_P(UpdateChannelTest, TheChoiceWinsOverTheBundleChannel) {
   const ChannelRow& row = GetParam();
-  MemoryNativePreferences defaults;
-  if (row.stored)
-    defaults.setValue(UpdateChannel::kBetaDefaultsKey, *row.stored);
-  EXPECT_EQ(UpdateChannel::betaEnabled(defaults, row.bundleChannel), row.beta);
+  EXPECT_EQ(UpdateChannel::betaEnabled(row.chosen, row.bundleChannel), row.beta);
+  EXPECT_EQ(UpdateChannel::allowedChannels(row.beta),
+            row.beta ? QSet<QString>{"beta"} : QSet<QString>{});
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -149,10 +147,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(ChannelRow{"nothing", {}, {}, false},
                       ChannelRow{"bundle_beta", {}, "beta", true},
                       ChannelRow{"bundle_Beta_is_not_beta", {}, "Beta", false},
-                      ChannelRow{"stored_false_over_bundle_beta", false, "beta", false},
-                      ChannelRow{"stored_true", true, "stable", true},
-                      ChannelRow{"stored_text_ignored", engine::EncodableValue("true"), "beta",
-                                 true}),
+                      ChannelRow{"chosen_false_over_bundle_beta", false, "beta", false},
+                      ChannelRow{"chosen_true", true, "stable", true}),
     [](const ::testing::TestParamInfo<ChannelRow>& info) { return std::string(info.param.name); });
 
 }  // namespace

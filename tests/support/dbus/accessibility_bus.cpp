@@ -55,15 +55,20 @@ QList<ObjectRef> children(const QDBusConnection& bus, const ObjectRef& object) {
   return out;
 }
 
-QString name(const QDBusConnection& bus, const ObjectRef& object) {
+// One property of the object's Accessible interface, as text.
+QString property(const QDBusConnection& bus, const ObjectRef& object, const QString& which) {
   QDBusMessage get = QDBusMessage::createMethodCall(
       object.service, object.path, QStringLiteral("org.freedesktop.DBus.Properties"),
       QStringLiteral("Get"));
-  get << kAccessible << QStringLiteral("Name");
+  get << kAccessible << which;
   const QDBusMessage reply = bus.call(get);
   if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
     return {};
   return reply.arguments().constFirst().value<QDBusVariant>().variant().toString();
+}
+
+QString name(const QDBusConnection& bus, const ObjectRef& object) {
+  return property(bus, object, QStringLiteral("Name"));
 }
 
 // The object's states, two words of bits (AT-SPI's StateType).
@@ -200,7 +205,8 @@ QList<AccessibilityBus::Object> AccessibilityBus::showing(qint64 pid, const QStr
       return;
     const QList<quint32> words = states(bus, object);
     if (hasState(words, kStateShowing))
-      out.append(Object{wanted, screenExtents(bus, object), hasState(words, kStateEnabled)});
+      out.append(Object{wanted, screenExtents(bus, object), hasState(words, kStateEnabled),
+                         property(bus, object, QStringLiteral("Description"))});
   });
   return out;
 }
@@ -224,6 +230,21 @@ QList<QRect> AccessibilityBus::showingExtents(qint64 pid, const QString& wanted)
     if (!object.extents.isEmpty())
       out.append(object.extents);
   }
+  return out;
+}
+
+QList<AccessibilityBus::Object> AccessibilityBus::find(qint64 pid, const QString& wanted) const {
+  QList<Object> out;
+  if (!running())
+    return out;
+  const QDBusConnection bus(connectionName_);
+  visitObjects(bus, pid, [&](const ObjectRef& object) {
+    if (name(bus, object) != wanted)
+      return;
+    out.append(Object{wanted, screenExtents(bus, object),
+                      hasState(states(bus, object), kStateEnabled),
+                      property(bus, object, QStringLiteral("Description"))});
+  });
   return out;
 }
 

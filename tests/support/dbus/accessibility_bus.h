@@ -41,10 +41,13 @@ class AccessibilityBus {
     QString name;
     QRect extents;  // on the screen
     bool enabled = false;
+    QString description;
   };
   // The objects of that application named `name` that are on the screen (showing), in tree
   // order.
   QList<Object> showing(qint64 pid, const QString& name) const;
+  // Every object of that application named `name`, showing or not, in tree order.
+  QList<Object> find(qint64 pid, const QString& name) const;
 
  private:
   std::unique_ptr<QProcess> launcher_;

@@ -1,10 +1,12 @@
 // The real program on the desktop's own facilities, as a user meets them: the key caps of the
 // home page under two keyboard layouts (read from the accessible names the widgets publish), the
-// tray icon's menu under a real tray host (clicked with xdotool), and the updater asking a
-// loopback feed at start and offering the newer version it found.
+// tray icon's menu under a real tray host (clicked with xdotool), and the updater against a
+// loopback feed: asked at start, offering what it found, following the beta switch, and its
+// dialogs clicked through to a download page that no browser opens.
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <QClipboard>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QGuiApplication>
@@ -12,8 +14,11 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QScreen>
+#include <QTemporaryDir>
 #include <QThread>
+#include <functional>
 #include <optional>
+#include <string_view>
 
 #include "tests/support/dbus/accessibility_bus.h"
 #include "tests/support/private_pulse_server.h"
@@ -90,16 +95,17 @@ class RealBackendsProgramTest : public ::testing::Test {
 
   std::optional<ProgramWindow> mainWindow() { return testing::waitForMainWindow(x, program); }
 
-  void screenshot(const ProgramWindow& window, const QString& caseName) {
+  void screenshot(const ProgramWindow& window, const QString& caseName,
+                  LumethColorScheme scheme = LumethColorScheme::light,
+                  LumethUILanguage language = LumethUILanguage::en) {
     QThread::msleep(kSettleMs);
     QCoreApplication::processEvents();
     const QImage pixels = QGuiApplication::primaryScreen()->grabWindow(window.id).toImage();
     ASSERT_FALSE(pixels.isNull());
     QDir().mkpath(screenshotFolder());
-    const QString file =
-        QDir(screenshotFolder())
-            .filePath(screenshotFileName(QStringLiteral("real-backends"), caseName,
-                                         LumethColorScheme::light, LumethUILanguage::en));
+    const QString file = QDir(screenshotFolder())
+                             .filePath(screenshotFileName(QStringLiteral("real-backends"), caseName,
+                                                          scheme, language));
     EXPECT_TRUE(pixels.save(file)) << file.toStdString();
   }
 
@@ -195,6 +201,264 @@ TEST_F(AccessibleProgramTest, AFeedOfferingANewerVersionIsAskedAtStartAndTheUpda
   EXPECT_TRUE(showsName(QStringLiteral("Update to 9.9.9"))) << names.join(u'|').toStdString();
   screenshot(*window, QStringLiteral("update-offered"));
 }
+
+// The updater's texts in one interface language.
+struct UpdateTexts {
+  const char* language;  // "lumeth.ui.language"
+  const char* appearance;
+  QString settings;  // the sidebar row
+  QString checkForUpdates;
+  QString updateTo;  // the sidebar's update button, before the version
+  QString betaUpdates;
+  QString dialogTitle;
+  QString available;
+  QString upToDate;
+  QString download;
+  QString noBrowser;
+  QString copyAddress;
+  QString checkFailed;
+};
+
+const UpdateTexts kEnglishLight{"en",
+                                "light",
+                                "Settings",
+                                "Up to date · Check for updates",
+                                "Update to ",
+                                "Beta updates",
+                                "Software Update",
+                                "A new version of Orvane is available.",
+                                "Orvane is up to date.",
+                                "Download",
+                                "No web browser could be opened. Set a default browser and try "
+                                "again.",
+                                "Copy Address",
+                                "Could not check for updates."};
+const UpdateTexts kChineseDark{"zh-Hans",
+                               "dark",
+                               "设置",
+                               "已是最新 · 检查更新",
+                               "更新到 ",
+                               "内测版更新",
+                               "软件更新",
+                               "Orvane 有新版本可用。",
+                               "Orvane 已是最新版本。",
+                               "下载",
+                               "无法打开网页浏览器。请设置默认浏览器后重试。",
+                               "复制地址",
+                               "无法检查更新。"};
+
+void PrintTo(const UpdateTexts& texts, std::ostream* out) {
+  *out << texts.language;
+}
+
+// A feed item; no display version when `display` is null.
+QByteArray feedItem(const char* version, const char* display, const char* channel = nullptr) {
+  QByteArray item = QByteArray("<item><o:version>") + version + "</o:version><o:os>linux</o:os>";
+  if (display != nullptr)
+    item += QByteArray("<o:displayVersion>") + display + "</o:displayVersion>";
+  if (channel != nullptr)
+    item += QByteArray("<o:channel>") + channel + "</o:channel>";
+  return item + "<link>https://orvane.example/download/orvane-" + version + "</link></item>";
+}
+
+QByteArray feedOf(const QList<QByteArray>& items) {
+  return "<?xml version=\"1.0\"?><rss xmlns:o=\"https://orvane.example/feed\"><channel>" +
+         items.join() + "</channel></rss>";
+}
+
+// The updater of a release build (build 100 of 1.0.0 on `channel`) asking a loopback feed, in the
+// interface language and appearance of the row, driven with the pointer as a person does.
+class UpdateTrialTest : public AccessibleProgramTest,
+                        public ::testing::WithParamInterface<UpdateTexts> {
+ protected:
+  const UpdateTexts& texts() const { return GetParam(); }
+  LumethColorScheme scheme() const {
+    return std::string_view(texts().appearance) == "dark" ? LumethColorScheme::dark
+                                                          : LumethColorScheme::light;
+  }
+  LumethUILanguage language() const {
+    return std::string_view(texts().language) == "en" ? LumethUILanguage::en
+                                                      : LumethUILanguage::zhHans;
+  }
+
+  // Starts the release build with `settings` stored, on a desktop where no browser can be found.
+  void startRelease(const QString& channel, QJsonObject settings = {}) {
+    settings.insert("lumeth.ui.language", texts().language);
+    settings.insert("lumeth.appearance", texts().appearance);
+    settings.insert("lumeth.onboarding.completed.v1", true);
+    ASSERT_TRUE(home.storeSettings(settings));
+    install.emplace(QJsonObject{{"LumethUpdateFeedURL", feed.url(kFeedPath).toString()},
+                                {"CFBundleShortVersionString", "1.0.0"},
+                                {"CFBundleVersion", "100"},
+                                {"LumethReleaseChannel", channel}});
+    ASSERT_TRUE(install->valid()) << install->failure().toStdString();
+    QProcessEnvironment environment = publishing();
+    environment.insert(QStringLiteral("PATH"), emptyFolder.path());
+    environment.remove(QStringLiteral("BROWSER"));
+    environment.remove(QStringLiteral("DEFAULT_BROWSER"));
+    start(install->programPath(), environment);
+    window = mainWindow();
+    ASSERT_TRUE(window) << log().toStdString();
+  }
+
+  // The first of `wanted` that the program shows; empty when none showed before the guard.
+  QString firstShown(const QStringList& wanted) {
+    QString found;
+    pollUntil([&] {
+      names = accessibility->names(program.processId());
+      for (const QString& name : wanted) {
+        if (names.contains(name))
+          found = name;
+      }
+      return !found.isEmpty() || program.state() == QProcess::NotRunning;
+    });
+    return found;
+  }
+
+  // Clicks the middle of the first object named `name` on the screen that `accept` takes. An
+  // object of the page is first scrolled wholly into the main window with the wheel over the
+  // page.
+  void click(const QString& name,
+             const std::function<bool(const AccessibilityBus::Object&)>& accept = {},
+             bool inPage = true) {
+    const QRect inside = QRect(window->position, window->size).adjusted(8, 8, -8, -8);
+    // Over the page, right of the sidebar.
+    const QPoint page =
+        window->position + QPoint(window->size.width() * 2 / 3, window->size.height() / 2);
+    std::optional<QRect> target;
+    ASSERT_TRUE(pollUntil([&] {
+      target.reset();
+      for (const AccessibilityBus::Object& object :
+           accessibility->find(program.processId(), name)) {
+        if (!object.extents.isEmpty() && (!accept || accept(object))) {
+          target = object.extents;
+          break;
+        }
+      }
+      if (!target || !inPage || inside.contains(*target))
+        return target.has_value() || program.state() == QProcess::NotRunning;
+      const bool below = target->bottom() > inside.bottom();
+      run(QStringLiteral("xdotool"),
+          {QStringLiteral("mousemove"), QString::number(page.x()), QString::number(page.y()),
+           QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("3"),
+           below ? QStringLiteral("5") : QStringLiteral("4")});
+      return false;
+    })) << name.toStdString()
+        << " is not shown; " << log().toStdString();
+    ASSERT_TRUE(target) << name.toStdString() << " is not shown; " << log().toStdString();
+    const QPoint at = target->center();
+    run(QStringLiteral("xdotool"),
+        {QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
+         QStringLiteral("click"), QStringLiteral("1")});
+  }
+
+  // Clicks a button of the updater's open dialog.
+  void clickInDialog(const QString& name) { click(name, {}, false); }
+
+  // The open dialog of the updater.
+  std::optional<ProgramWindow> dialog() {
+    std::optional<ProgramWindow> found;
+    pollUntil([&] {
+      found = x.find(program.processId(), texts().dialogTitle);
+      return (found && found->viewable) || program.state() == QProcess::NotRunning;
+    });
+    return found;
+  }
+
+  void shoot(const ProgramWindow& shown, const QString& caseName) {
+    screenshot(shown, caseName, scheme(), language());
+  }
+
+  LoopbackService feed;
+  std::optional<testing::ProgramInstall> install;
+  QTemporaryDir emptyFolder;
+  std::optional<ProgramWindow> window;
+};
+
+// Build 101 names no display version: the state gives the sidebar no label for it, but a check
+// the person asks for offers it; its download page, which no browser opens, is said so with
+// its address to copy.
+TEST_P(UpdateTrialTest, ACheckOffersANewerBuildAndAPageNoBrowserOpensCanBeCopied) {
+  feed.respond("GET", kFeedPath, 200, feedOf({feedItem("101", nullptr)}));
+  ASSERT_NO_FATAL_FAILURE(startRelease(QStringLiteral("stable")));
+  ASSERT_TRUE(pollUntil([&] {
+    return !feed.requestsTo(kFeedPath).isEmpty() || program.state() == QProcess::NotRunning;
+  })) << log().toStdString();
+  EXPECT_EQ(feed.requestsTo(kFeedPath).constFirst().header("user-agent"),
+            QByteArray("Orvane/1.0.0"));
+
+  ASSERT_NO_FATAL_FAILURE(click(texts().settings));
+  ASSERT_NO_FATAL_FAILURE(click(texts().checkForUpdates));
+  const QString answer = firstShown({texts().available, texts().upToDate});
+  ASSERT_EQ(answer, texts().available) << names.join(u'|').toStdString() << log().toStdString();
+  const std::optional<ProgramWindow> offer = dialog();
+  ASSERT_TRUE(offer) << log().toStdString();
+  shoot(*offer, QStringLiteral("update-dialog-available"));
+
+  ASSERT_NO_FATAL_FAILURE(clickInDialog(texts().download));
+  ASSERT_EQ(firstShown({texts().noBrowser}), texts().noBrowser)
+      << names.join(u'|').toStdString() << log().toStdString();
+  const QString address = QStringLiteral("https://orvane.example/download/orvane-101");
+  EXPECT_FALSE(names.filter(address).isEmpty()) << names.join(u'|').toStdString();
+  const std::optional<ProgramWindow> failure = dialog();
+  ASSERT_TRUE(failure) << log().toStdString();
+  shoot(*failure, QStringLiteral("update-dialog-no-browser"));
+
+  QGuiApplication::clipboard()->clear();
+  ASSERT_NO_FATAL_FAILURE(clickInDialog(texts().copyAddress));
+  EXPECT_TRUE(pollUntil([&] { return QGuiApplication::clipboard()->text() == address; }))
+      << QGuiApplication::clipboard()->text().toStdString();
+}
+
+// A person on a beta build who turned beta updates off is offered the release; the switch turns
+// the beta build on and off again at once, and the choice stays in the application's settings.
+TEST_P(UpdateTrialTest, TheBetaSwitchIsFollowedAtOnce) {
+  feed.respond("GET", kFeedPath, 200,
+               feedOf({feedItem("101", "1.0.1"), feedItem("102", "1.0.2-beta", "beta")}));
+  ASSERT_NO_FATAL_FAILURE(
+      startRelease(QStringLiteral("beta"), QJsonObject{{"lumeth.updates.beta-channel.v1", false}}));
+  const QString release = texts().updateTo + QStringLiteral("1.0.1");
+  const QString beta = texts().updateTo + QStringLiteral("1.0.2-beta");
+  ASSERT_EQ(firstShown({release, beta}), release) << log().toStdString();
+
+  ASSERT_NO_FATAL_FAILURE(click(texts().settings));
+  const auto switchIn = [](const char* value) {
+    return [value](const AccessibilityBus::Object& object) {
+      return object.description == QLatin1String(value);
+    };
+  };
+  ASSERT_NO_FATAL_FAILURE(click(texts().betaUpdates, switchIn("off")));
+  EXPECT_EQ(firstShown({beta}), beta) << names.join(u'|').toStdString() << log().toStdString();
+  shoot(*window, QStringLiteral("beta-on"));
+
+  ASSERT_NO_FATAL_FAILURE(click(texts().betaUpdates, switchIn("on")));
+  EXPECT_EQ(firstShown({release}), release)
+      << names.join(u'|').toStdString() << log().toStdString();
+  EXPECT_FALSE(names.contains(beta));
+}
+
+// A feed that fails says so in the interface's language, without the network library's words.
+TEST_P(UpdateTrialTest, AFailedCheckSaysItInTheInterfaceLanguage) {
+  feed.respond("GET", kFeedPath, 500, "oops");
+  ASSERT_NO_FATAL_FAILURE(startRelease(QStringLiteral("stable")));
+  ASSERT_NO_FATAL_FAILURE(click(texts().settings));
+  ASSERT_NO_FATAL_FAILURE(click(texts().checkForUpdates));
+  ASSERT_EQ(firstShown({texts().checkFailed}), texts().checkFailed) << log().toStdString();
+  EXPECT_TRUE(names.filter(QStringLiteral("Error transferring")).isEmpty())
+      << names.join(u'|').toStdString();
+  EXPECT_TRUE(names.filter(QStringLiteral("Internal Server Error")).isEmpty())
+      << names.join(u'|').toStdString();
+  const std::optional<ProgramWindow> failure = dialog();
+  ASSERT_TRUE(failure) << log().toStdString();
+  shoot(*failure, QStringLiteral("update-dialog-failed"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, UpdateTrialTest, ::testing::Values(kEnglishLight, kChineseDark),
+                         [](const ::testing::TestParamInfo<UpdateTexts>& info) {
+                           return std::string(std::string_view(info.param.language) == "en"
+                                                  ? "EnglishLight"
+                                                  : "ChineseDark");
+                         });
 
 // A tray host on the private display.
 class TrayProgramTest : public RealBackendsProgramTest {

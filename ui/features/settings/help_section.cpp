@@ -94,11 +94,12 @@ QString settingsFootLine(const ClientBuildConfig& build) {
 }
 
 SettingsFoot::SettingsFoot(const Theme& theme, Scheduler& scheduler, UpdaterModel& updater,
-                           ClientBuildConfig build, QWidget* parent)
+                           ClientBuildConfig build, HostPlatform platform, QWidget* parent)
     : PageFoot(theme, nullptr, parent),
       scheduler_(scheduler),
       updater_(updater),
-      build_(std::move(build)) {
+      build_(std::move(build)),
+      platform_(platform) {
   setObjectName(QStringLiteral("settings-foot"));
   auto* content = new QWidget;
   auto* row = new QHBoxLayout(content);
@@ -174,7 +175,10 @@ void SettingsFoot::refresh() {
                                    {{QStringLiteral("version"), *state.availableVersion}});
     available_->updateGeometry();
     available_->update();
-    update_->setLabel(l10n_->string(QStringLiteral("settingsUpdateAndRestart")));
+    // Only macOS installs in place; elsewhere the updater shows the download page.
+    update_->setLabel(l10n_->string(platform_ == HostPlatform::macos
+                                        ? QStringLiteral("settingsUpdateAndRestart")
+                                        : QStringLiteral("settingsDownloadUpdate")));
   }
   check_->setLabel(l10n_->string(checking_ ? QStringLiteral("settingsChecking")
                                            : QStringLiteral("settingsUpToDateCheck")));

@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "core/src/ports/client_build_config.h"
+#include "core/src/ports/port_enums.h"
 #include "core/src/util/scheduler.h"
 #include "ui/kit/l10n/app_l10n.h"
 #include "ui/kit/widgets/page_parts.h"
@@ -55,7 +56,8 @@ QString settingsFootLine(const ClientBuildConfig& build);
 
 // The page foot: the version line, and with a configured updater the available update with
 // its button, or the check button, which reads "Checking…" for at most 900 ms after a press
-// or until the updater announces a new state.
+// or until the updater announces a new state. The update button says what it leads to on
+// `platform`: an update in place and a restart on macOS, elsewhere the download page.
 class SettingsFoot : public PageFoot {
   Q_OBJECT
 
@@ -63,7 +65,7 @@ class SettingsFoot : public PageFoot {
   static constexpr Millis kCheckingAtMost{900};
 
   SettingsFoot(const Theme& theme, Scheduler& scheduler, UpdaterModel& updater,
-               ClientBuildConfig build, QWidget* parent = nullptr);
+               ClientBuildConfig build, HostPlatform platform, QWidget* parent = nullptr);
   ~SettingsFoot() override;
 
   void setL10n(const AppL10n& l10n);
@@ -84,6 +86,7 @@ class SettingsFoot : public PageFoot {
   Scheduler& scheduler_;
   UpdaterModel& updater_;
   ClientBuildConfig build_;
+  HostPlatform platform_;
   std::optional<AppL10n> l10n_;
   FootLine* line_;
   TextBlockView* available_;

@@ -93,8 +93,8 @@ SettingsPage::SettingsPage(const Theme& theme, AppContext& context, SettingsPage
   column->addWidget(help_);
   addSection(groups);
 
-  foot_ =
-      new SettingsFoot(theme, context.scheduler(), context.updater(), context.systemInfo().build());
+  foot_ = new SettingsFoot(theme, context.scheduler(), context.updater(),
+                           context.systemInfo().build(), context.systemInfo().platform());
   addSection(foot_);
 
   connect(&context.coordinatorState(), &CoordinatorStateModel::stateChanged, this,

@@ -16,6 +16,7 @@
 #include "ui/kit/state/recording_tray_host.h"
 #include "ui/kit/state/shortcut_recorder_controller.h"
 #include "ui/kit/state/ui_language_model.h"
+#include "ui/kit/state/update_channel.h"
 #include "ui/kit/state/updater_host.h"
 #include "ui/kit/state/updater_model.h"
 #include "ui/kit/theme/motion_policy.h"
@@ -48,7 +49,10 @@ AppContext::AppContext(Services services, Hosts hosts, AppLocale systemLocale, O
   account_ = std::make_unique<AccountModel>(services_.account);
   avatar_ = std::make_unique<AvatarModel>(services_.account, services_.appPaths.appDataDir());
   permissionLinks_ = std::make_unique<PermissionLinks>(services_.coordinator);
-  updater_ = std::make_unique<UpdaterModel>(*hosts_.updater);
+  updater_ = std::make_unique<UpdaterModel>(*hosts_.updater, [this] {
+    return UpdateChannel::betaEnabled(services_.systemInfo.build().releaseChannel,
+                                      services_.settings);
+  });
   motion_ = std::make_unique<MotionPolicy>();
 }
 

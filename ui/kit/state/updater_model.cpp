@@ -13,7 +13,8 @@ Logger updaterLog() {
 
 }  // namespace
 
-UpdaterModel::UpdaterModel(UpdaterHost& host, QObject* parent) : QObject(parent), host_(host) {
+UpdaterModel::UpdaterModel(UpdaterHost& host, std::function<bool()> betaChoice, QObject* parent)
+    : QObject(parent), host_(host), betaChoice_(std::move(betaChoice)) {
   connect(&host_, &UpdaterHost::changed, this, [this](const UpdaterState& state) {
     ++announced_;
     adopt(state);
@@ -28,6 +29,10 @@ void UpdaterModel::adopt(const UpdaterState& state) {
   if (state == state_)
     return;
   state_ = state;
+  if (state_.isConfigured && betaChoice_ && !choiceTold_) {
+    choiceTold_ = true;
+    channelDidChange(betaChoice_());
+  }
   emit changed(state_);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <functional>
 #include <memory>
 
 #include "ui/kit/state/updater_host.h"
@@ -15,7 +16,11 @@ class UpdaterModel : public QObject {
   Q_OBJECT
 
  public:
-  explicit UpdaterModel(UpdaterHost& host, QObject* parent = nullptr);
+  // `betaChoice` reads the beta choice from the application's settings; the updater is told of
+  // it as soon as it reports itself configured, since the settings are the one place that holds
+  // it (later changes are told through `channelDidChange`).
+  explicit UpdaterModel(UpdaterHost& host, std::function<bool()> betaChoice = {},
+                        QObject* parent = nullptr);
 
   const UpdaterState& state() const { return state_; }
 
@@ -33,6 +38,8 @@ class UpdaterModel : public QObject {
   QCoro::Task<void> send(QCoro::Task<void> request, QString failure);
 
   UpdaterHost& host_;
+  std::function<bool()> betaChoice_;
+  bool choiceTold_ = false;
   UpdaterState state_;
   // States announced so far; a read answers only when none came after it began.
   quint64 announced_ = 0;

@@ -43,6 +43,9 @@ OrvaneUpdaterAdapter::OrvaneUpdaterAdapter(NativePreferences& defaults,
   const OrvaneBuildConfig config = OrvaneBuildConfig::parse(information);
   if (!config.releaseChannel.isEmpty())
     bundleChannel_ = config.releaseChannel;
+  const QString version = config.appVersion.trimmed();
+  userAgent_ =
+      QByteArray("Orvane/") + (version.isEmpty() ? QByteArray("unknown") : version.toUtf8());
   host_ = deps_.host.value_or(UpdateHostFacts::current(config.buildNumber));
   const engine::EncodableValue* feed =
       information ? information->find(QString::fromLatin1(kFeedUrlKey)) : nullptr;
@@ -99,20 +102,28 @@ void OrvaneUpdaterAdapter::checkNow(bool userInitiated) {
 void OrvaneUpdaterAdapter::channelDidChange(bool betaEnabled) {
   if (!configured_)
     throw UpdaterNotConfigured();
-  const bool stored = UpdateChannel::betaEnabled(defaults_, bundleChannel_);
-  if (stored != betaEnabled) {
-    log_.info(QStringLiteral("Orvane: updaterChannelDidChange 的入参（%1）与偏好域里读到的（%2）"
-                             "不一致，按偏好域为准")
-                  .arg(flagText(betaEnabled), flagText(stored)));
-  }
+  // The application's settings hold the choice; this is its word on it, followed at once.
+  if (betaEnabled != this->betaEnabled())
+    log_.info(QStringLiteral("updates follow the beta channel: %1").arg(flagText(betaEnabled)));
+  betaChoice_ = betaEnabled;
   if (feedLoaded_)
     recomputeAvailable();
-  // A new cycle: the next periodic probe is a whole period away.
-  if (probeTimer_.isArmed())
-    probeTimer_.arm(deps_.scheduler->periodic(kProbePeriod, [this] { probe(); }));
+  restartCycle();
   if (!reply_)
     startFetch();
   publish();
+}
+
+void OrvaneUpdaterAdapter::restartCycle() {
+  // The check that follows stands for the probe still due: the next one is a whole period away.
+  if (!probeStart_.isArmed() && !probeTimer_.isArmed())
+    return;
+  probeStart_.cancel();
+  probeTimer_.arm(deps_.scheduler->periodic(kProbePeriod, [this] { probe(); }));
+}
+
+bool OrvaneUpdaterAdapter::betaEnabled() const {
+  return UpdateChannel::betaEnabled(betaChoice_, bundleChannel_);
 }
 
 void OrvaneUpdaterAdapter::startProbing() {
@@ -133,6 +144,7 @@ void OrvaneUpdaterAdapter::probe() {
 void OrvaneUpdaterAdapter::startFetch() {
   QNetworkRequest request(feedUrl_);
   request.setMaximumRedirectsAllowed(kMaxRedirects);
+  request.setHeader(QNetworkRequest::UserAgentHeader, userAgent_);
   request.setTransferTimeout(kFeedTimeoutMs);
   QNetworkReply* reply = network_.get(request);
   reply_ = reply;
@@ -163,6 +175,10 @@ void OrvaneUpdaterAdapter::onFeedFinished(QNetworkReply* reply) {
     reply_.clear();
   const bool showResult = std::exchange(showResult_, false);
   QString failure = reply->property("orvaneRefused").toString();
+  // Connection, time-out, TLS and proxy failures are below 200; higher codes mean the server
+  // answered, with something unusable.
+  const bool unreachable = failure.isEmpty() && reply->error() != QNetworkReply::NoError &&
+                           reply->error() < QNetworkReply::ContentAccessDenied;
   if (failure.isEmpty() && reply->error() != QNetworkReply::NoError)
     failure = reply->errorString();
   const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
@@ -189,13 +205,18 @@ void OrvaneUpdaterAdapter::onFeedFinished(QNetworkReply* reply) {
   if (!showResult || !deps_.dialogs)
     return;
   UpdateCheckOutcome outcome;
-  std::optional<qsizetype> index;
+  qsizetype itemIndex = -1;
   if (!failure.isEmpty()) {
-    outcome = {UpdateCheckOutcome::Kind::failed, {}, failure};
-  } else if (availableVersion_ && (index = availableIndex())) {
-    outcome = {UpdateCheckOutcome::Kind::available, *availableVersion_, {}};
+    outcome.kind = UpdateCheckOutcome::Kind::failed;
+    outcome.failure = unreachable ? UpdateCheckOutcome::Failure::unreachable
+                                  : UpdateCheckOutcome::Failure::unusableAnswer;
+  } else if (const std::optional<qsizetype> index = availableIndex()) {
+    // Offered whenever a newer eligible item exists, also when its display version only
+    // repeats its build version (which keeps it out of the state's label).
+    itemIndex = *index;
+    outcome.kind = UpdateCheckOutcome::Kind::available;
+    outcome.version = candidates_[itemIndex].displayVersion;
   }
-  const qsizetype itemIndex = index.value_or(-1);
   QPointer<OrvaneUpdaterAdapter> self(this);
   deps_.dialogs->show(outcome, [self, itemIndex](UpdateChoice choice) {
     if (self)
@@ -209,13 +230,7 @@ void OrvaneUpdaterAdapter::onUserChoice(UpdateChoice choice, qsizetype itemIndex
   const UpdateFeedItem item = items_[itemIndex];
   switch (choice) {
     case UpdateChoice::download:
-      // Only a web page is opened; the browser and the user take it from there.
-      if (item.link.scheme() == u"https" && !item.link.host().isEmpty() && deps_.openUrl) {
-        if (!deps_.openUrl(item.link))
-          log_.warning(QStringLiteral("the download page could not be opened"));
-      } else {
-        log_.warning(QStringLiteral("the update item has no https download page"));
-      }
+      openDownloadPage(item);
       break;
     case UpdateChoice::skip:
       defaults_.setValue(QString::fromLatin1(kSkippedVersionKey), item.version);
@@ -225,6 +240,22 @@ void OrvaneUpdaterAdapter::onUserChoice(UpdateChoice choice, qsizetype itemIndex
     case UpdateChoice::later:
       break;
   }
+}
+
+void OrvaneUpdaterAdapter::openDownloadPage(const UpdateFeedItem& item) {
+  // Only a web page is opened; the browser and the user take it from there.
+  if (item.link.scheme() != u"https" || item.link.host().isEmpty()) {
+    log_.warning(QStringLiteral("the update item has no https download page"));
+    if (deps_.dialogs)
+      deps_.dialogs->showUnopened({item.displayVersion, {}});
+    return;
+  }
+  if (deps_.openUrl && deps_.openUrl(item.link))
+    return;
+  log_.warning(QStringLiteral("no browser opened the download page"),
+               item.link.toDisplayString(QUrl::RemoveUserInfo));
+  if (deps_.dialogs)
+    deps_.dialogs->showUnopened({item.displayVersion, item.link});
 }
 
 std::optional<qsizetype> OrvaneUpdaterAdapter::availableIndex() const {
@@ -239,7 +270,7 @@ std::optional<qsizetype> OrvaneUpdaterAdapter::availableIndex() const {
     }
   }
   return newestInstallableIndex(candidates_, host_.currentBuild, skipped, skippedChannel,
-                                UpdateChannel::allowedChannels(defaults_, bundleChannel_));
+                                UpdateChannel::allowedChannels(betaEnabled()));
 }
 
 void OrvaneUpdaterAdapter::recomputeAvailable() {

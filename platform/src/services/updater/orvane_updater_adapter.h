@@ -21,7 +21,9 @@ namespace orvane::platform {
 // The updater, which only checks: it reads the update feed over HTTPS, offers the newest
 // installable version, remembers the version the user skipped, and for a check the user asked
 // for shows the result. "Download" opens the item's https page in the browser; nothing is ever
-// downloaded or run. Configured on the shipping identity when the build names a feed.
+// downloaded or run. Configured on the shipping identity when the build names a feed. Whether
+// beta builds count is the application's setting: it tells the updater of it at start and at
+// every change ("updaterChannelDidChange"); until then the bundle's release channel decides.
 class OrvaneUpdaterAdapter final : public UpdaterService {
   Q_OBJECT
 
@@ -69,6 +71,9 @@ class OrvaneUpdaterAdapter final : public UpdaterService {
   void startFetch();
   void onFeedFinished(QNetworkReply* reply);
   void onUserChoice(UpdateChoice choice, qsizetype itemIndex);
+  void openDownloadPage(const UpdateFeedItem& item);
+  void restartCycle();
+  bool betaEnabled() const;
   void recomputeAvailable();
   std::optional<qsizetype> availableIndex() const;
   std::optional<QString> skippedVersion() const;
@@ -78,6 +83,10 @@ class OrvaneUpdaterAdapter final : public UpdaterService {
   Dependencies deps_;
   UpdateHostFacts host_;
   std::optional<QString> bundleChannel_;
+  // The application's beta choice, once it told it.
+  std::optional<bool> betaChoice_;
+  // "Orvane/<version>", as every request of the application.
+  QByteArray userAgent_;
   QUrl feedUrl_;
   bool configured_ = false;
   QNetworkAccessManager network_;

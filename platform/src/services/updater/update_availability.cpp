@@ -1,22 +1,18 @@
 #include "platform/src/services/updater/update_availability.h"
 
 #include "core/src/util/version_order.h"
-#include "platform/src/os/native_preferences.h"
 
 namespace orvane::platform {
 
-bool UpdateChannel::betaEnabled(const NativePreferences& defaults,
+bool UpdateChannel::betaEnabled(const std::optional<bool>& chosen,
                                 const std::optional<QString>& bundleChannel) {
-  const std::optional<engine::EncodableValue> stored =
-      defaults.value(QString::fromLatin1(kBetaDefaultsKey));
-  if (stored && stored->isBool())
-    return stored->toBool();
+  if (chosen)
+    return *chosen;
   return bundleChannel == QString::fromLatin1(kBeta);
 }
 
-QSet<QString> UpdateChannel::allowedChannels(const NativePreferences& defaults,
-                                             const std::optional<QString>& bundleChannel) {
-  if (betaEnabled(defaults, bundleChannel))
+QSet<QString> UpdateChannel::allowedChannels(bool betaEnabled) {
+  if (betaEnabled)
     return {QString::fromLatin1(kBeta)};
   return {};
 }

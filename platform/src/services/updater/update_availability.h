@@ -9,20 +9,17 @@
 
 namespace orvane::platform {
 
-class NativePreferences;
-
-// Which update channels the user follows.
+// Which update channels the user follows. The choice is the application's: it keeps it among
+// its own settings and tells the updater of it ("updaterChannelDidChange").
 struct UpdateChannel {
-  // The stored beta choice (the application writes it too).
-  static constexpr const char* kBetaDefaultsKey = "lumeth.updates.beta-channel.v1";
   static constexpr const char* kBeta = "beta";
 
-  // The stored Boolean when there is one, else whether the bundle's release channel is "beta".
-  static bool betaEnabled(const NativePreferences& defaults,
+  // The application's choice once it told one, else whether the bundle's release channel is
+  // "beta" (what the application decides while nothing is stored).
+  static bool betaEnabled(const std::optional<bool>& chosen,
                           const std::optional<QString>& bundleChannel);
   // {"beta"} while the beta channel is followed, else none.
-  static QSet<QString> allowedChannels(const NativePreferences& defaults,
-                                       const std::optional<QString>& bundleChannel);
+  static QSet<QString> allowedChannels(bool betaEnabled);
 };
 
 // The position of the newest installable candidate worth offering, by the feed's version

@@ -1,6 +1,9 @@
 #include "platform/src/services/updater/update_result_dialog.h"
 
 #include <QAbstractButton>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -49,11 +52,52 @@ std::unique_ptr<QMessageBox> makeUpdateResultBox(const UpdateCheckOutcome& outco
     case UpdateCheckOutcome::Kind::failed:
       box->setIcon(QMessageBox::Warning);
       box->setText(text("Could not check for updates.", QStringLiteral("无法检查更新。")));
-      box->setInformativeText(outcome.error);
+      box->setInformativeText(
+          outcome.failure == UpdateCheckOutcome::Failure::unreachable
+              ? text("Orvane could not reach the update server. Check your internet connection "
+                     "and try again.",
+                     QStringLiteral("Orvane 无法连接更新服务器。请检查网络连接后重试。"))
+              : text("The update server did not answer as expected. Try again later.",
+                     QStringLiteral("更新服务器没有给出预期的回复。请稍后再试。")));
       addChoice(*box, text("OK", QStringLiteral("好")), QMessageBox::AcceptRole,
                 UpdateChoice::later);
       break;
   }
+  return box;
+}
+
+std::unique_ptr<QMessageBox> makeUnopenedDownloadBox(const UnopenedDownload& download,
+                                                     NativeDialogLanguage language,
+                                                     QWidget* parent) {
+  const auto text = [language](const char* english, const QString& chinese) {
+    return pickText(language, QString::fromUtf8(english), chinese);
+  };
+  auto box = std::make_unique<QMessageBox>(parent);
+  box->setWindowTitle(text("Software Update", QStringLiteral("软件更新")));
+  box->setIcon(QMessageBox::Warning);
+  box->setTextFormat(Qt::PlainText);
+  if (download.page.isEmpty()) {
+    box->setText(text("The download page of Orvane %1 is missing.",
+                      QStringLiteral("找不到 Orvane %1 的下载页面。"))
+                     .arg(download.version));
+    box->setInformativeText(text("Try again later.", QStringLiteral("请稍后再试。")));
+    box->addButton(text("OK", QStringLiteral("好")), QMessageBox::AcceptRole);
+    return box;
+  }
+  // What is shown is what is copied: the encoded form, which every browser takes.
+  const QString address = download.page.toString(QUrl::FullyEncoded);
+  box->setText(text("No web browser could be opened. Set a default browser and try again.",
+                    QStringLiteral("无法打开网页浏览器。请设置默认浏览器后重试。")));
+  box->setInformativeText(text("To download Orvane %1, open this address in a browser:\n%2",
+                               QStringLiteral("如需下载 Orvane %1，请在浏览器中打开以下地址：\n%2"))
+                              .arg(download.version, address));
+  for (QLabel* label : box->findChildren<QLabel*>())
+    label->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+  QPushButton* copy =
+      box->addButton(text("Copy Address", QStringLiteral("复制地址")), QMessageBox::ActionRole);
+  QObject::connect(copy, &QPushButton::clicked, box.get(),
+                   [address] { QGuiApplication::clipboard()->setText(address); });
+  box->setDefaultButton(box->addButton(text("OK", QStringLiteral("好")), QMessageBox::AcceptRole));
   return box;
 }
 
@@ -71,17 +115,25 @@ MessageBoxUpdateDialogs::~MessageBoxUpdateDialogs() {
 
 void MessageBoxUpdateDialogs::show(const UpdateCheckOutcome& outcome,
                                    std::function<void(UpdateChoice)> chosen) {
-  // One result at a time: a newer one replaces the box still open (which answers "Later").
-  if (open_)
-    open_->reject();
   QMessageBox* box = makeUpdateResultBox(outcome, language_()).release();
-  open_ = box;
   QObject::connect(box, &QMessageBox::finished, box, [box, chosen = std::move(chosen)](int) {
-    const UpdateChoice choice = updateChoiceOf(*box);
-    box->deleteLater();
     if (chosen)
-      chosen(choice);
+      chosen(updateChoiceOf(*box));
   });
+  open(box);
+}
+
+void MessageBoxUpdateDialogs::showUnopened(const UnopenedDownload& download) {
+  open(makeUnopenedDownloadBox(download, language_()).release());
+}
+
+void MessageBoxUpdateDialogs::open(QMessageBox* box) {
+  // One box at a time: a newer one replaces the box still open (a result box answers "Later").
+  // A choice may open the next box while its own box is closing: that one is hidden already.
+  if (open_ && open_->isVisible())
+    open_->reject();
+  open_ = box;
+  QObject::connect(box, &QMessageBox::finished, box, [box](int) { box->deleteLater(); });
   // Window-modal at most; the box deletes itself once closed.
   box->open();
 }

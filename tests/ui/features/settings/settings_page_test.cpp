@@ -196,8 +196,9 @@ TEST_F(SettingsPageTest, TurningBetaOnWritesTrueBeforeTheUpdaterHears) {
   beta->activate();
   EXPECT_FALSE(beta->value());
   beta->activate();
-  EXPECT_EQ(host.channelChanges, (QList<bool>{false, true}));
-  EXPECT_EQ(host.storedAtChange, (QList<std::optional<bool>>{false, true}));
+  // First the choice told when the updater came up (nothing stored: the release channel's).
+  EXPECT_EQ(host.channelChanges, (QList<bool>{true, false, true}));
+  EXPECT_EQ(host.storedAtChange, (QList<std::optional<bool>>{std::nullopt, false, true}));
   EXPECT_TRUE(beta->value());
 }
 
@@ -677,7 +678,7 @@ class SettingsFootTest : public ::testing::Test {
   test::FakeScheduler scheduler;
   NotingUpdaterHost host;
   UpdaterModel updater{host};
-  SettingsFoot foot{theme, scheduler, updater, ClientBuildConfig{}};
+  SettingsFoot foot{theme, scheduler, updater, ClientBuildConfig{}, HostPlatform::linux};
 };
 
 TEST_F(SettingsFootTest, WithoutAnUpdaterOnlyTheVersionLine) {
@@ -686,12 +687,20 @@ TEST_F(SettingsFootTest, WithoutAnUpdaterOnlyTheVersionLine) {
   EXPECT_FALSE(foot.updateButton()->isVisibleTo(&foot));
 }
 
-TEST_F(SettingsFootTest, AnAvailableUpdateOffersUpdateAndRestart) {
+TEST_F(SettingsFootTest, AnAvailableUpdateOffersWhatThePlatformDoesWithIt) {
   host.announce(test::configuredUpdater(true, QStringLiteral("2.4.0")));
   ASSERT_TRUE(foot.updateButton()->isVisibleTo(&foot));
   EXPECT_EQ(foot.availableView()->text(), QStringLiteral("2.4.0 available"));
+  // Linux neither installs nor restarts: the button leads to the download page.
+  EXPECT_EQ(foot.updateButton()->label(), QStringLiteral("Download update…"));
+  foot.setL10n(AppL10n::forLanguage(LumethUILanguage::zhHans));
+  EXPECT_EQ(foot.updateButton()->label(), QStringLiteral("下载更新…"));
   test::click(foot.updateButton());
   test::runTask(test::waitUntil([&] { return host.checks.size() == 1; }));
+
+  SettingsFoot mac{theme, scheduler, updater, ClientBuildConfig{}, HostPlatform::macos};
+  mac.setL10n(AppL10n::forLanguage(LumethUILanguage::en));
+  EXPECT_EQ(mac.updateButton()->label(), QStringLiteral("Update and restart"));
 }
 
 TEST_F(SettingsFootTest, CheckingEndsAfter900Ms) {

@@ -14,6 +14,7 @@
 #include "ui/features/settings/privacy_section.h"
 #include "ui/features/settings/settings_page.h"
 #include "ui/features/settings/shortcut_section.h"
+#include "ui/kit/widgets/orvane_secondary_button.h"
 #include "ui/shell/root_pages.h"
 
 namespace orvane {
@@ -125,6 +126,25 @@ TEST_F(SettingsScreenshotTest, PageBottom) {
     page->verticalScrollBar()->setValue(page->verticalScrollBar()->maximum());
     QCoreApplication::processEvents();
   }));
+}
+
+// The foot with an update found: its button leads to the download page on Linux.
+TEST_F(SettingsScreenshotTest, PageBottomWithAnUpdate) {
+  expectShots(capture(
+      QStringLiteral("bottom-update"),
+      [](ShotWindow& window) {
+        UpdaterState updater;
+        updater.isConfigured = true;
+        updater.canCheckForUpdates = true;
+        updater.availableVersion = QStringLiteral("2.4.0");
+        emit window.shell.updater.changed(updater);
+      },
+      [](QWidget& window) {
+        SettingsPage* page = pageOf(window);
+        page->verticalScrollBar()->setValue(page->verticalScrollBar()->maximum());
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(page->findChild<SettingsFoot*>()->updateButton()->isVisible());
+      }));
 }
 
 TEST_F(SettingsScreenshotTest, ACaptureInProgress) {

@@ -68,6 +68,26 @@ TEST(UpdaterModelTest, UnableToCheckIgnoresChecksButHearsTheChannel) {
   EXPECT_EQ(host.checks, QList<bool>{true});
 }
 
+// The application's settings hold the beta choice; the updater hears it as soon as it is
+// configured, once, as it stands then, and again only at a change.
+TEST(UpdaterModelTest, TheBetaChoiceIsToldOnceTheUpdaterIsConfigured) {
+  ScriptedUpdaterHost host;
+  bool stored = false;
+  UpdaterModel model(host, [&stored] { return stored; });
+  EXPECT_TRUE(host.channelChanges.isEmpty());
+  stored = true;
+  host.readAnswer = configuredUpdater(false);
+  host.readGate.set();
+  runTask(waitUntil([&] { return model.state().isConfigured; }));
+  EXPECT_EQ(host.channelChanges, QList<bool>{true});
+
+  stored = false;
+  host.announce(configuredUpdater(true, QStringLiteral("3.2.0")));
+  EXPECT_EQ(host.channelChanges, QList<bool>{true});
+  model.channelDidChange(false);
+  EXPECT_EQ(host.channelChanges, (QList<bool>{true, false}));
+}
+
 TEST(UpdaterModelTest, AStateAnnouncedDuringASlowFirstReadWins) {
   ScriptedUpdaterHost host;
   host.readAnswer = configuredUpdater(true);  // older: no update yet
