@@ -367,10 +367,6 @@ QStringList RoadHarness::recordings() const {
   return filesBelow(recordingsFolder());
 }
 
-QString RoadHarness::recordingsFolder() const {
-  return home_.dataHome() + QStringLiteral("/Orvane/Recordings");
-}
-
 QStringList RoadHarness::meetingUploadScratch() const {
   return filesBelow(home_.path() + QStringLiteral("/runtime/LumethMeetingUpload"));
 }

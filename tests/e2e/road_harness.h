@@ -117,7 +117,6 @@ class RoadHarness {
   QList<HistoryRecord> history() const;
   // The files below one of the program's folders.
   QStringList recordings() const;
-  QString recordingsFolder() const;
   QStringList meetingUploadScratch() const;
   // Every file in the home whose name ends with one of the recording suffixes.
   QStringList recordingsAnywhere() const;

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -408,7 +409,10 @@ TEST_P(PlacementProgramTest, TheWindowIsWholeInTheWorkAreaAtStartAndWhenAPanelAp
   };
 
   const QRect screen(0, 0, 1366, 768);
-  const auto [atStart, restored] = wholeIn(screen);
+  // Not a structured binding: clang 14 does not let a lambda below capture one.
+  const auto startPlace = wholeIn(screen);
+  const bool atStart = startPlace.first;
+  const std::optional<ProgramWindow>& restored = startPlace.second;
   EXPECT_TRUE(atStart) << "on " << screen.width() << "x" << screen.height() << ": "
                        << describe(restored).toStdString() << "\n"
                        << log(program).toStdString();

@@ -148,7 +148,7 @@ void OrvaneUpdaterAdapter::startFetch() {
   request.setTransferTimeout(kFeedTimeoutMs);
   QNetworkReply* reply = network_.get(request);
   reply_ = reply;
-  connect(reply, &QNetworkReply::redirected, this, [this, reply](const QUrl& target) {
+  connect(reply, &QNetworkReply::redirected, this, [reply](const QUrl& target) {
     // Redirects stay on https (http only between loopback addresses).
     if (isAllowedFeedAddress(target)) {
       emit reply->redirectAllowed();
