@@ -201,8 +201,9 @@ TEST_F(NothingLostTest, AQuitRightAfterAMeetingStopLeavesOneBackupAndTheMeeting)
 }
 
 // The trial behind the test above, as the quits of a person come: a quit at a random moment
-// within 3 s of a meeting's stop, while the meeting's transcription and minutes are written.
-// Not run by default (it takes half a minute a run); run it repeated:
+// within 3 s of a meeting's stop, against a service whose transcription job runs a while (up
+// to 3 s, looked at every 2 s), so that the quit meets the meeting's requests and writes at
+// any of their steps. Not run by default (it takes half a minute a run); run it repeated:
 //   --gtest_also_run_disabled_tests --gtest_filter='*Trial*' --gtest_repeat=45
 TEST_F(NothingLostTest, DISABLED_TrialQuitWithinThreeSecondsOfAMeetingStop) {
   RoadSetup setup;
@@ -210,6 +211,24 @@ TEST_F(NothingLostTest, DISABLED_TrialQuitWithinThreeSecondsOfAMeetingStop) {
   startProgram(setup);
   if (HasFatalFailure() || IsSkipped())
     return;
+  const int jobMs = QRandomGenerator::global()->bounded(kTrialQuitWithinMs + 1);
+  auto created = std::make_shared<QElapsedTimer>();
+  const auto job = [created, jobMs](bool first) {
+    if (first)
+      created->start();
+    const char* state = created->hasExpired(jobMs) ? "succeeded" : "running";
+    return QByteArray(R"({"job_id": "j-e2e", "client_request_id": "r", "provider": "p",
+                          "operation": "transcribe", "created_at": "2026-01-01T10:00:00Z",
+                          "state": ")") +
+           state + "\"}";
+  };
+  harness->service().route("POST", kJobs, [job](const std::shared_ptr<ServiceExchange>& exchange) {
+    exchange->respondJson(201, job(true));
+  });
+  harness->service().route("GET", kJobs + QStringLiteral("/j-e2e"),
+                           [job](const std::shared_ptr<ServiceExchange>& exchange) {
+                             exchange->respondJson(200, job(false));
+                           });
   harness->chord(kMeetingModifier, kMeetingKey);
   ASSERT_TRUE(harness->waitForOverlayShown()) << harness->log().toStdString();
   ASSERT_TRUE(harness->speak());
@@ -239,9 +258,10 @@ TEST_F(NothingLostTest, DISABLED_TrialQuitWithinThreeSecondsOfAMeetingStop) {
                              ? QStringLiteral("without a record")
                              : toWireName(left.first().meetingTranscriptionStatus);
   std::printf(
-      "[ trial ] quit %lld ms after the stop: watermark %s the history (%lld / %lld bytes), "
-      "meeting left %s, %lld backup(s) after the restart, meeting %s\n",
-      static_cast<long long>(delayMs), watermark == historyBytes ? "matches" : "DIFFERS FROM",
+      "[ trial ] quit %lld ms after the stop (job %d ms): watermark %s the history (%lld / %lld "
+      "bytes), meeting left %s, %lld backup(s) after the restart, meeting %s\n",
+      static_cast<long long>(delayMs), jobMs,
+      watermark == historyBytes ? "matches" : "DIFFERS FROM",
       static_cast<long long>(watermark.value_or(-1)), static_cast<long long>(historyBytes),
       qPrintable(leftAs), static_cast<long long>(backups.size()), meetingKept ? "kept" : "LOST");
   EXPECT_EQ(watermark, historyBytes);
