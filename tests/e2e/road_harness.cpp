@@ -13,6 +13,8 @@
 
 #include "core/src/auth/keychain_items.h"
 #include "core/src/history/history_store.h"
+#include "tests/support/audio_markers.h"
+
 #include "tests/e2e/road_service.h"
 #include "tests/platform/services/audio/tone_player.h"
 #include "tests/support/ui/program_pointer.h"
@@ -66,8 +68,11 @@ RoadHarness::RoadHarness(RoadSetup setup)
                                                .keyringPrompts = setup_.firstRun}),
       pulse_(testing::PrivatePulseServer::Options{.pipeSource = true}) {
   if (pulse_.running())
-    microphone_ =
-        std::make_unique<PcmFeeder>(pulse_.pipeSourcePath(), QByteArray(kSilenceBlockBytes, '\0'));
+    microphone_ = setup_.microphoneMarkers
+                      ? std::make_unique<PcmFeeder>(pulse_.pipeSourcePath(), test::markerLoop(),
+                                                    /*live=*/true)
+                      : std::make_unique<PcmFeeder>(pulse_.pipeSourcePath(),
+                                                    QByteArray(kSilenceBlockBytes, '\0'));
   scriptRoadService(service_);
   keyboard_ = XOpenDisplay(nullptr);
   focusSampler_.setInterval(kFocusSampleMs);
@@ -183,6 +188,8 @@ std::optional<QString> RoadHarness::start() {
   environment.insert(QStringLiteral("PULSE_SERVER"), QString::fromUtf8(pulse_.serverAddress()));
   if (setup_.provider == QStringLiteral("localZEPHNative"))
     environment.insert(QStringLiteral("LUMETH_ZEPH_MODEL_DIR"), zephTestModelDir());
+  if (setup_.logLevel)
+    environment.insert(QStringLiteral("ORVANE_LOG_LEVEL"), *setup_.logLevel);
   if (setup_.firstRun || setup_.accessible) {
     // What is on screen when (slower builds show the main window before its sheet) is read
     // from the widgets' accessible names, as an assistive technology reads them.
@@ -191,6 +198,7 @@ std::optional<QString> RoadHarness::start() {
       return accessibility_->failure();
     environment = testing::AccessibilityBus::publishing(environment);
   }
+  programEnvironment_ = environment;
   program_.setProcessEnvironment(environment);
   program_.setProcessChannelMode(QProcess::SeparateChannels);
   program_.setStandardOutputFile(QProcess::nullDevice());
@@ -389,7 +397,15 @@ std::optional<testing::ProgramWindow> RoadHarness::mainWindow() {
 }
 
 std::optional<int> RoadHarness::terminate() {
-  ::kill(static_cast<pid_t>(program_.processId()), SIGTERM);
+  return endWith(SIGTERM);
+}
+
+std::optional<int> RoadHarness::endWith(int signalNumber) {
+  ::kill(static_cast<pid_t>(program_.processId()), signalNumber);
+  return waitForEnd();
+}
+
+std::optional<int> RoadHarness::waitForEnd() {
   if (!program_.waitForFinished(kProgramGuardMs) || program_.exitStatus() != QProcess::NormalExit)
     return std::nullopt;
   log();
@@ -415,6 +431,13 @@ std::optional<QString> RoadHarness::restart() {
   return std::nullopt;
 }
 
+std::optional<QString> RoadHarness::startAgain() {
+  if (program_.state() != QProcess::NotRunning)
+    return QStringLiteral("the last run has not ended");
+  program_.setProcessEnvironment(programEnvironment_);
+  return restart();
+}
+
 bool RoadHarness::clickNamed(const QString& name) {
   if (!accessibility_)
     return false;
@@ -424,6 +447,23 @@ bool RoadHarness::clickNamed(const QString& name) {
     return !shown.isEmpty() || program_.state() == QProcess::NotRunning;
   });
   return !shown.isEmpty() && testing::clickAt(shown.constLast().center());
+}
+
+QString RoadHarness::dataFile(const QString& name) const {
+  return home_.dataHome() + QStringLiteral("/Lumeth/") + name;
+}
+
+QStringList RoadHarness::historyBackups() const {
+  return QDir(home_.dataHome() + QStringLiteral("/Lumeth"))
+      .entryList({QStringLiteral("history.json.pre-vantrel-*")}, QDir::Files | QDir::Hidden,
+                 QDir::Name);
+}
+
+bool RoadHarness::play(const std::vector<short>& samples) {
+  auto player = std::make_unique<platform::testing::TonePlayer>(pulse_, samples);
+  const bool playing = player->playing();
+  tone_ = std::move(player);
+  return playing;
 }
 
 QByteArray RoadHarness::log() {

@@ -53,6 +53,12 @@ struct RoadSetup {
   // The program publishes its widgets on the accessibility bus, so that the test reads what its
   // windows show and where (a first run always does).
   bool accessible = false;
+  // The microphone hears markers that count its 10 ms blocks (see audio_markers.h) instead of
+  // silence between words, live: what the source does not read in time is lost, as a real
+  // microphone's sound is, so no sound from before a recording waits in the pipe.
+  bool microphoneMarkers = false;
+  // ORVANE_LOG_LEVEL of the program; none: INFO.
+  std::optional<QString> logLevel;
 };
 
 // Everything a user of the program has, private to one run: a D-Bus session with an unlocked
@@ -162,6 +168,22 @@ class RoadHarness {
   // Clicks, through the X server's hit-testing, the middle of the object named `name` that the
   // program shows now (the last one in tree order when several are shown), once it shows one.
   bool clickNamed(const QString& name);
+  // Sends `signalNumber` and waits for the program's end: its exit code, none when it did not
+  // end normally.
+  std::optional<int> endWith(int signalNumber);
+  // Waits for the program's end (a quit already asked for): as endWith.
+  std::optional<int> waitForEnd();
+  // Starts the program again over the same home, as a user starts it the next time, once the
+  // last run ended; log() tells of the new run from then on. Gives the reason on failure.
+  std::optional<QString> startAgain();
+  // How many bytes the microphone has heard so far.
+  qint64 microphonePosition() const { return microphone_->bytesWritten(); }
+  // A file of the application-data folder ("Lumeth").
+  QString dataFile(const QString& name) const;
+  // The copies the history keeps of itself ("history.json.pre-vantrel-*").
+  QStringList historyBackups() const;
+  // Plays `samples` (16 kHz mono) into the default sink, until the harness goes.
+  bool play(const std::vector<short>& samples);
   // What the program logged so far.
   QByteArray log();
 
@@ -189,6 +211,7 @@ class RoadHarness {
   testing::ProgramWindows windows_;
   std::unique_ptr<platform::testing::PasteTargetProcess> target_;
   QProcess program_;
+  QProcessEnvironment programEnvironment_;
   QByteArray log_;
   QByteArray earlierLog_;
   Display* keyboard_ = nullptr;

@@ -52,6 +52,17 @@ class FakeVoiceInputSession final : public VoiceInputSession {
     endRun();
     co_await cancelOutcome.pass();
   }
+  QCoro::Task<void> keepForShutdown() override {
+    log_.add(QStringLiteral("voiceInput.keepForShutdown"));
+    co_await keepOutcome.pass();
+    if (recording_)
+      keptAtQuit = true;
+    recording_ = false;
+    if (host_.activeRecordingMode() == RecordingMode::singleSpeaker)
+      host_.setActiveRecordingMode(std::nullopt);
+    host_.setRecorderState(RecorderIdle{});
+    endRun();
+  }
   QCoro::Task<void> runFinished() override {
     log_.add(QStringLiteral("voiceInput.runFinished"));
     if (run_) {
@@ -81,6 +92,9 @@ class FakeVoiceInputSession final : public VoiceInputSession {
   bool refuseStart = false;
   FakeOutcome startOutcome;
   FakeOutcome cancelOutcome;
+  FakeOutcome keepOutcome;
+  // keepForShutdown found a recording to keep.
+  bool keptAtQuit = false;
   // What transcribeRecording answers (or how it fails).
   SpeechTextEnvelope transcribed;
   FakeOutcome transcribeOutcome;

@@ -29,6 +29,10 @@ BusinessGraph::~BusinessGraph() {
   coordinator_.reset();
 }
 
+QCoro::Task<void> BusinessGraph::endWrites() {
+  return collaborators_->endWrites();
+}
+
 CaptureEntryController& BusinessGraph::entries() const {
   return *collaborators_->entries();
 }

@@ -87,6 +87,11 @@ class BusinessGraph {
   BusinessGraph& operator=(const BusinessGraph&) = delete;
 
   OrvaneCoordinator& coordinator() { return *coordinator_; }
+  // Ends the stores' writing for quit: the history starts no rewrite of its file any more (a
+  // later change stays in its journal, written into the file at the next start), and the task
+  // completes when the writes queued so far on the stores' files (history, vocabulary,
+  // diagnostics) have ended.
+  QCoro::Task<void> endWrites();
   AudioCapture& capture() { return capture_; }
 
   // The coordinator holds these through narrow interfaces; the screens need their own

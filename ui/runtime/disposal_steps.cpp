@@ -2,6 +2,8 @@
 
 #include <exception>
 
+#include "core/src/util/with_timeout.h"
+
 namespace orvane {
 
 QCoro::Task<void> runDisposalSteps(QList<DisposalStep> steps, Logger log) {
@@ -19,6 +21,16 @@ QCoro::Task<void> runDisposalSteps(QList<DisposalStep> steps, Logger log) {
   }
   if (first)
     std::rethrow_exception(first);
+}
+
+QCoro::Task<void> boundedStep(Scheduler& scheduler, QString name, QCoro::Task<void> work,
+                              Millis limit, Logger log) {
+  try {
+    co_await withTimeout(scheduler, std::move(work), limit);
+  } catch (const TimeoutException&) {
+    log.warning(QStringLiteral("quit step \"") + name + QStringLiteral("\" exceeded ") +
+                QString::number(limit.count()) + QStringLiteral("ms; abandoning it"));
+  }
 }
 
 QCoro::Task<void> runNow(std::function<void()> work) {

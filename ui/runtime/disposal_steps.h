@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "core/src/util/logger.h"
+#include "core/src/util/scheduler.h"
 
 namespace orvane {
 
@@ -20,6 +21,11 @@ struct DisposalStep {
 // failing shutdown of one part cannot keep the settings from being flushed; after the last
 // step the first failure is rethrown.
 QCoro::Task<void> runDisposalSteps(QList<DisposalStep> steps, Logger log);
+
+// Awaits `work` for at most `limit`; on time-out logs the warning "quit step "<name>" exceeded
+// <limit>ms; abandoning it" and completes, leaving the work running. Its failure passes on.
+QCoro::Task<void> boundedStep(Scheduler& scheduler, QString name, QCoro::Task<void> work,
+                              Millis limit, Logger log);
 
 // A task that does `work` at once and completes (for steps that are not asynchronous).
 QCoro::Task<void> runNow(std::function<void()> work);

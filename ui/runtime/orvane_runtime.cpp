@@ -431,9 +431,20 @@ QList<DisposalStep> OrvaneRuntime::disposalSteps() {
                 [this] { return runNow([this] { sessionManager_->dispose(); }); }});
   steps.append({QStringLiteral("service client"),
                 [this] { return runNow([this] { apiClient_->close(); }); }});
+  // Writes the quit set off after the coordinator's flush (a record saved late, a history
+  // rewrite that outlasted its bound) end before the settings are flushed: a history rewrite
+  // notes the file's new length in the settings when it ends.
+  steps.append({QStringLiteral("stored writes"), [this] {
+                  return boundedStep(*scheduler_, QStringLiteral("stored writes"),
+                                     graph_->endWrites(), kStoredWritesLimit,
+                                     Logger(QString::fromLatin1(kLoggerName)));
+                }});
   // The coordinator's shutdown flushes the settings too; flushed here as well so that a failed
   // shutdown cannot lose the last preference changes.
-  steps.append({QStringLiteral("settings"), [this] { return settings_->flush(); }});
+  steps.append({QStringLiteral("settings"), [this] {
+                  return boundedStep(*scheduler_, QStringLiteral("settings"), settings_->flush(),
+                                     kSettingsFlushLimit, Logger(QString::fromLatin1(kLoggerName)));
+                }});
   steps.append({QStringLiteral("platform channel"), [this] { return platform_->dispose(); }});
   return steps;
 }

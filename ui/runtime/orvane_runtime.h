@@ -74,6 +74,9 @@ struct RuntimeSetup {
 class OrvaneRuntime {
  public:
   static constexpr const char* kLoggerName = "orvane.app.runtime";
+  // The quit's last waits: the stores' writes still under way, then the settings file.
+  static constexpr Millis kStoredWritesLimit{10'000};
+  static constexpr Millis kSettingsFlushLimit{2'000};
 
   // Never fails.
   static QCoro::Task<std::unique_ptr<OrvaneRuntime>> create(RuntimeSetup setup,

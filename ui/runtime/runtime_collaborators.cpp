@@ -301,6 +301,20 @@ DiagnosticsRuntimeFacts RuntimeCollaborators::diagnosticsFacts() {
   return facts;
 }
 
+QCoro::Task<void> RuntimeCollaborators::endWrites() {
+  // The history first: a rewrite that ends notes the file's length in the settings, which the
+  // caller flushes after this; none may start after it.
+  historyStore_->holdRewrites();
+  auto history = historyStore_->drained();
+  co_await history;
+  auto vocabulary = vocabularyStore_->drained();
+  co_await vocabulary;
+  auto dictations = voiceDiagnostics_->drained();
+  co_await dictations;
+  auto meetings = meetingDiagnostics_->drained();
+  co_await meetings;
+}
+
 QCoro::Task<SharedList<VocabularyTerm>> RuntimeCollaborators::loadVocabulary() {
   auto loading = vocabularyStore_->load();
   co_return SharedList<VocabularyTerm>::of(co_await loading);

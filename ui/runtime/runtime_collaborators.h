@@ -83,6 +83,9 @@ class RuntimeCollaborators final : public CoordinatorCollaborators {
   bool hasVoiceAvailabilityService() override { return true; }
   QCoro::Task<CloudVoiceAvailability> fetchVoiceAvailability() override;
 
+  // Ends the stores' writing for quit (see BusinessGraph::endWrites).
+  QCoro::Task<void> endWrites();
+
   // Built by the coordinator's construction; null before.
   CaptureEntryController* entries() const { return entries_; }
   AgentAnswerController* answers() const { return answers_; }

@@ -110,6 +110,10 @@ class ApiClient {
   // Requests made afterwards fail as transport errors.
   void close() { closed_ = true; }
 
+  // A 401 answer with a token goes to the unauthorized hook; for answers that reach the
+  // service without this client's requests (the voice stream's WebSocket handshake).
+  void reportUnauthorized(int status, const ApiAuth& auth) const;
+
  private:
   struct Outgoing;
   struct SendOptions;
@@ -134,7 +138,6 @@ class ApiClient {
   // Passes a success status (and reports it); otherwise reports a 401 and throws the envelope's
   // ApiException.
   void throwIfHttpError(int status, const QByteArray& body, const ApiAuth& auth) const;
-  void reportUnauthorized(int status, const ApiAuth& auth) const;
   void reportReached() const;
   QCoro::Task<void> deliverEvents(ReplyReader& reader, const ApiStreamOptions& options);
 

@@ -33,6 +33,9 @@ class DiagnosticsStore {
     return writes_.drained();
   }
 
+  // Completes when every record queued so far has been written (or failed and been logged).
+  QCoro::Task<void> drained() { return writes_.drained(); }
+
   // The stored records, newest first; unreadable ones are left out.
   QList<Record> load() {
     QList<Record> records;

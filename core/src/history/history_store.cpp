@@ -118,6 +118,7 @@ struct HistoryStore::State {
   qint64 sequence = 0;             // changes saved so far; a rewrite holds those up to its own
   qint64 changesSinceRewrite = 0;  // journaled since a rewrite was last queued
   bool journalBroken = false;      // an append failed: changes go to the file itself
+  bool rewritesHeld = false;       // the quit ended rewriting: changes stay in the journal
   // The records as last encoded; used by the queue's jobs only, one at a time.
   std::shared_ptr<EncodedHistory> encoded = std::make_shared<EncodedHistory>();
   bool loaded = false;  // a load has completed: from now on lists are built on what it read
@@ -239,7 +240,8 @@ QCoro::Task<bool> HistoryStore::saveChange(QList<HistoryRecord> records, History
     if (*appended) {
       // The rewrite starts only now: flushing the journal while the whole file is being
       // written would wait for that file's bytes too.
-      if (rewriteSoon || ++state->changesSinceRewrite >= kJournalRewriteEntries)
+      const bool due = rewriteSoon || ++state->changesSinceRewrite >= kJournalRewriteEntries;
+      if (due && !state->rewritesHeld)
         queueRewrite(std::move(records), sequence);
       co_return true;
     }
@@ -287,6 +289,10 @@ QCoro::Task<void> HistoryStore::drained() {
   co_await draining;
   QCoro::Task<void> journaling = state->journalWrites->drained();
   co_await journaling;
+}
+
+void HistoryStore::holdRewrites() {
+  state_->rewritesHeld = true;
 }
 
 bool HistoryStore::lastLoadFailed() const {
@@ -360,6 +366,8 @@ QCoro::Task<void> HistoryStore::write(QList<HistoryRecord> records) {
     throw HistoryWriteHeldException(
         QStringLiteral("history.json has not been loaded yet, not overwriting it"));
   }
+  if (state->rewritesHeld)
+    throw HistoryWriteHeldException(QStringLiteral("the quit has ended the history's rewrites"));
   const std::shared_ptr<PendingWrite> write = queueRewrite(std::move(records));
   QCoro::Task<void> written = writes_.drained();
   co_await written;

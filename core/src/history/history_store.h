@@ -88,6 +88,10 @@ class HistoryStore {
                                bool rewriteSoon = true);
   // Completes when every write queued so far has finished, the journal's included.
   QCoro::Task<void> drained();
+  // For quit: no rewrite of the file is queued from now on (one queued already still runs). A
+  // change saved later stays in the journal, which the next start writes into the file; a
+  // flush or save fails as held. So no rewrite outlasts the settings flush that ends the quit.
+  void holdRewrites();
 
   // Changes left to the journal alone before the file is rewritten all the same.
   static constexpr qint64 kJournalRewriteEntries = 200;

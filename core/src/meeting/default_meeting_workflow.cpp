@@ -419,10 +419,21 @@ QCoro::Task<void> DefaultMeetingWorkflow::reportTranscodeDegrade(QString recordI
         .warning(QStringLiteral("recording the transcode degrade failed: ") + *failure);
 }
 
+bool DefaultMeetingWorkflow::interruptedByQuit(const QString& recordId, const QString& step,
+                                               std::exception_ptr failure) const {
+  if (!parts_.host.isShuttingDown())
+    return false;
+  log_.info(QStringLiteral("Lumeth ") + step + QStringLiteral(" interrupted by quit: record ") +
+            recordId + QStringLiteral(" is left to the next start, error=") + errorText(failure));
+  return true;
+}
+
 QCoro::Task<void> DefaultMeetingWorkflow::failTranscription(QString recordId,
                                                             std::exception_ptr failure,
                                                             std::optional<Duration> elapsed) {
   const std::weak_ptr<const bool> alive = alive_;
+  if (interruptedByQuit(recordId, QStringLiteral("MeetingTranscription"), failure))
+    co_return;
   log_.severe(QStringLiteral("Lumeth MeetingTranscriptionFailure record=") + recordId +
               QStringLiteral(", error=") + errorText(failure));
   const QString error = storedError(failure);
@@ -544,6 +555,8 @@ QCoro::Task<void> DefaultMeetingWorkflow::generateMinutes(QString recordId) {
     failure = std::current_exception();
   }
   if (!failure || alive.expired())
+    co_return;
+  if (interruptedByQuit(recordId, QStringLiteral("MeetingMinutes"), failure))
     co_return;
   log_.severe(QStringLiteral("Lumeth MeetingMinutesFailure record=") + recordId +
               QStringLiteral(", error=") + errorText(failure));

@@ -110,6 +110,11 @@ class DefaultMeetingWorkflow final : public MeetingWorkflow {
   QCoro::Task<void> reportTranscodeDegrade(QString recordId, QString contentType, QString detail);
   QCoro::Task<void> failTranscription(QString recordId, std::exception_ptr failure,
                                       std::optional<Duration> elapsed);
+  // Whether the quit has begun, so that a failure (the quit closing the service connection) is
+  // not stored: the record stays as it is, and the next start marks the step interrupted, to be
+  // retried. Nothing is written after the quit's flush. Logs the failure when so.
+  bool interruptedByQuit(const QString& recordId, const QString& step,
+                         std::exception_ptr failure) const;
   QCoro::Task<void> discardWithoutSpeech(QString recordId, std::chrono::microseconds start);
   QCoro::Task<void> failWithoutSpeech(QString recordId, std::chrono::microseconds start);
   QCoro::Task<void> minutesRun(QString recordId, RunToken token);

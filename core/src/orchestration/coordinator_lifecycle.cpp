@@ -223,8 +223,15 @@ QCoro::Task<void> CoordinatorLifecycle::saveInterruptedMeeting() {
     QCoro::Task<void> stopped = waitFor(*c_.meetingStop);
     co_await boundedWait(step, std::move(stopped), kMeetingStopLimit);
   }
+  co_await boundedWait(QStringLiteral("interrupted meeting"), keepMeetingRecording(),
+                       kInterruptedMeetingLimit);
+}
+
+QCoro::Task<void> CoordinatorLifecycle::keepMeetingRecording() {
+  const std::weak_ptr<const bool> alive = c_.alive;
   const Shared<MeetingRecording> recording = co_await c_.meeting->finalizeForShutdown();
-  if (!recording.isSet())
+  // Past its bound the quit went on without it, and the coordinator may be gone.
+  if (!recording.isSet() || alive.expired())
     co_return;
   co_await c_.history->insertInterruptedMeeting(recording, c_.ports.clock.now(),
                                                 c_.state()->meetingMinutesOptions);
@@ -268,12 +275,19 @@ QCoro::Task<void> CoordinatorLifecycle::shutdown() {
                        kEntryOperationsLimit);
   });
   co_await shutdownStep("interrupted meeting", [this] { return saveInterruptedMeeting(); });
-  if (c_.voiceInput->isRunInProgress()) {
+  // A stopped dictation may still deliver its text; one still recording cannot end by itself.
+  const bool recording = c_.activeRecordingMode == RecordingMode::singleSpeaker;
+  if (c_.voiceInput->isRunInProgress() && !recording) {
     co_await shutdownStep("voice-input run", [this] {
       return boundedWait(QStringLiteral("voice-input run"), c_.voiceInput->runFinished(),
                          kDictationLimit);
     });
   }
+  // What the dictation heard is kept, as a meeting's is, to be transcribed again.
+  co_await shutdownStep("interrupted dictation", [this] {
+    return boundedWait(QStringLiteral("interrupted dictation"), c_.voiceInput->keepForShutdown(),
+                       kInterruptedDictationLimit);
+  });
   co_await shutdownStep("voice-input cancel", [this] { return c_.voiceInput->cancel(); });
   co_await shutdownStep("meeting cancel", [this] { return c_.meeting->cancel(); });
   co_await shutdownStep("upload queue", [this] {

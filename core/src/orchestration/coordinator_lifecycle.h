@@ -21,6 +21,10 @@ class CoordinatorLifecycle {
   static constexpr Millis kHistoryFlushLimit{1000};
   // A meeting stop under way when quit begins (finishing the file takes a moment).
   static constexpr Millis kMeetingStopLimit{5000};
+  // Finishing a meeting's recording at quit and writing its record.
+  static constexpr Millis kInterruptedMeetingLimit{5000};
+  // Stopping a dictation's recording at quit and writing its record.
+  static constexpr Millis kInterruptedDictationLimit{5000};
 
   CoordinatorLifecycle(CoordinatorContext& context, RecordingHostServices& host)
       : c_(context), host_(host) {}
@@ -29,10 +33,11 @@ class CoordinatorLifecycle {
   // with the next one: start-up never stops on a platform failure. A quit that begins while it
   // runs ends it after the step under way.
   QCoro::Task<void> start();
-  // Runs once; a later call returns at once. Waits for a meeting stop under way (5 s), a
-  // running dictation (2 s), the upload queue (2 s) and the history flush (1 s) at most; a
-  // time-out is logged and the step left running. A failing step is logged (SEVERE, with its
-  // name) and the next step still runs.
+  // Runs once; a later call returns at once. Waits for a meeting stop under way (5 s), keeping
+  // a recording meeting (5 s), a stopped dictation still processing (2 s), keeping what an
+  // unfinished dictation recorded (5 s), the upload queue (2 s) and the history flush (1 s) at
+  // most; a time-out is logged and the step left running. A failing step is logged (SEVERE, with
+  // its name) and the next step still runs.
   QCoro::Task<void> shutdown();
   // Runs once: drops pending availability answers, ends the subscriptions, disposes the
   // controllers and closes the state stream.
@@ -55,6 +60,8 @@ class CoordinatorLifecycle {
   QCoro::Task<void> loadVocabularyStep();
   QCoro::Task<void> boundedWait(QString name, QCoro::Task<void> step, Millis limit);
   QCoro::Task<void> saveInterruptedMeeting();
+  // Ends the meeting recording for quit and stores it as an interrupted meeting.
+  QCoro::Task<void> keepMeetingRecording();
   QCoro::Task<void> flushHistory();
   // Runs the step that `start` begins; its failure is logged and swallowed.
   template <typename Start>

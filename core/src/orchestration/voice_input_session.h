@@ -23,6 +23,11 @@ class VoiceInputSession {
   virtual void stop() = 0;
   // Abandons the run, if any.
   virtual QCoro::Task<void> cancel() = 0;
+  // Ends the dictation for quit and keeps what was said: a recording is stopped, and a
+  // recording whose processing has not saved it yet is taken from that processing; either is
+  // stored as a dictation to transcribe again (one too short or empty is discarded). A run
+  // whose record is being saved is left to finish. Completes once the record is written.
+  virtual QCoro::Task<void> keepForShutdown() = 0;
   // Completes when the run in progress has its outcome (at once when none runs).
   virtual QCoro::Task<void> runFinished() = 0;
   // Recognises a kept recording again with the recogniser chosen now, as a dictation would be

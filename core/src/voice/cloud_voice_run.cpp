@@ -1,10 +1,12 @@
 #include "core/src/voice/cloud_voice_run.h"
 
 #include <QNetworkRequest>
+#include <QRegularExpression>
 #include <QUrl>
 #include <QWebSocket>
 
 #include "core/src/api/api_client.h"
+#include "core/src/api/api_error_envelope.h"
 #include "core/src/api/api_localized_exception.h"
 #include "core/src/api/capabilities_api.h"
 #include "core/src/api/client_uuid.h"
@@ -37,6 +39,27 @@ bool isTimeout(const std::exception& error) {
 
 void deleteSocketLater(QWebSocket* socket) {
   socket->deleteLater();
+}
+
+// The status of a WebSocket handshake the service refused. Qt 6.4 tells it only in the socket's
+// error text ("...: Unhandled http status code: 401 (Unauthorized)."); none when the handshake
+// failed otherwise (no connection, TLS) or the answer is no refusal.
+std::optional<int> refusedHandshakeStatus(const QString& socketError) {
+  static const QRegularExpression pattern(QStringLiteral("status code: ([45][0-9][0-9])\\b"));
+  const QRegularExpressionMatch match = pattern.match(socketError);
+  if (!match.hasMatch())
+    return std::nullopt;
+  return match.captured(1).toInt();
+}
+
+// The refusal as the request layer reads an error answer. The handshake's body is not handed
+// over, so the status speaks for itself: 401 is the service's "unauthenticated" (the device
+// credential was refused), any other status takes that status's defaults.
+ApiException handshakeRefusal(int status) {
+  ApiErrorEnvelope envelope = ApiErrorEnvelope::defaultsFor(status);
+  if (status == 401)
+    envelope.code = QStringLiteral("unauthenticated");
+  return envelope.toException(status);
 }
 
 void require(bool present, const char* what) {
@@ -296,8 +319,14 @@ QCoro::Task<void> CloudVoiceRun::connectSteps() {
   co_await opened.wait();
   if (completed_)
     co_return;
-  if (!socketOpen_)
+  if (!socketOpen_) {
+    if (const std::optional<int> status = refusedHandshakeStatus(openError_)) {
+      // A refused credential is checked by the session, as any refused request's is.
+      request_.client->reportUnauthorized(*status, ApiAuth::device(credential));
+      throw handshakeRefusal(*status);
+    }
     throw TransportFailure(openError_);
+  }
 
   phase_ = CloudVoicePhase::awaitReady;
   pingTimer_.arm(request_.scheduler->periodic(kPingInterval, weakly([](CloudVoiceRun& self) {

@@ -1,5 +1,6 @@
 #include "core/src/voice/default_voice_input_session.h"
 
+#include "core/src/audio/audio_discard_reason.h"
 #include "core/src/audio/audio_duration_policy.h"
 #include "core/src/audio/audio_recording_files.h"
 #include "core/src/diagnostics/voice_input_latency_report.h"
@@ -26,6 +27,9 @@ namespace orvane {
 namespace {
 
 constexpr RecordingMode kMode = RecordingMode::singleSpeaker;
+// What a dictation that quit interrupted says in the history: the sentence a meeting's
+// interrupted transcription shows, asking for another transcription.
+const QString kInterruptedByQuit = QStringLiteral("meetingTranscriptionInterruptedMessage");
 
 double seconds(std::chrono::microseconds duration) {
   return static_cast<double>(duration.count()) / 1'000'000.0;
@@ -471,6 +475,7 @@ QCoro::Task<void> DefaultVoiceInputSession::finishStopping() {
   host_.showOverlay(OverlayProcessing{kMode, std::nullopt});
   generation_ = g + 1;
   processingGeneration_ = g + 1;
+  unsaved_ = UnsavedRecording{g + 1, result.path, audioSeconds};
   co_await process(g + 1, std::move(result), std::move(run));
 }
 
@@ -525,6 +530,11 @@ QCoro::Task<void> DefaultVoiceInputSession::process(quint64 generation,
   std::optional<LocalizedMessage> failureMessage;
   QString failureText;
   auto stillProcessing = [&] { return !alive.expired() && processingGeneration_ == generation; };
+  // The run decides about its recording itself from here on (a record, or no speech in it).
+  auto keepsItsRecording = [&] {
+    if (unsaved_ && unsaved_->generation == generation)
+      unsaved_.reset();
+  };
   try {
     t.t1 = parts_.clock.monotonic();
     recognisedEnvelope = co_await recognise(run, result, context, token);
@@ -540,6 +550,7 @@ QCoro::Task<void> DefaultVoiceInputSession::process(quint64 generation,
       co_await cancelRun(run);
       const std::optional<ASRLatencyBreakdown> breakdown = parts_.latency.consumeASRBreakdown();
       if (!recognisedEnvelope.hasUsableText()) {
+        keepsItsRecording();
         co_await completeWithoutSpeech(context, audioSeconds, recognisedEnvelope);
         outcome = VoiceInputRunOutcome::noSpeech;
       } else {
@@ -600,8 +611,10 @@ QCoro::Task<void> DefaultVoiceInputSession::process(quint64 generation,
       co_return;
     // What the person said is kept when recognition failed: the recording and a record that
     // can be transcribed again from the history.
-    if (!recognised && !saved)
+    if (!recognised && !saved && takenByQuit_ != generation) {
+      keepsItsRecording();
       saved = co_await keepFailedDictation(result.path, audioSeconds, *failureMessage);
+    }
     if (alive.expired())
       co_return;
     co_await recoverFromTerminalFailure(*failureMessage);
@@ -613,10 +626,15 @@ QCoro::Task<void> DefaultVoiceInputSession::process(quint64 generation,
   if (processingToken_ && processingToken_->isCancelled())
     processingToken_.reset();
   co_await cancelRun(run);
-  if (!saved)
+  // A recording quit took over is its record's now.
+  const bool takenByQuit = takenByQuit_ == generation;
+  if (!saved && !takenByQuit)
     co_await discardRecording(result.path);
   if (alive.expired())
     co_return;
+  keepsItsRecording();
+  if (takenByQuit)
+    takenByQuit_.reset();
   if (processingGeneration_ == generation)
     processingGeneration_.reset();
   if (recordGeneration_ == generation)
@@ -633,6 +651,8 @@ QCoro::Task<VoiceInputRunOutcome> DefaultVoiceInputSession::saveAndDeliver(
   // From here a cancel no longer ends the run: the record is kept, and the run alone knows
   // whether its text went out.
   recordGeneration_ = generation;
+  if (unsaved_ && unsaved_->generation == generation)
+    unsaved_.reset();
   const Shared<SpeechTextEnvelope> toSave = Shared<SpeechTextEnvelope>::of(polished.envelope);
   const Shared<HistoryRecord> record =
       co_await host_.persistVoiceInputResult(toSave, result.path, audioSeconds);
@@ -836,6 +856,83 @@ QCoro::Task<void> DefaultVoiceInputSession::recoverFromTerminalFailure(Localized
     co_return;
   host_.setErrorMessage(message);
   host_.showOverlay(OverlayFailed{message});
+}
+
+QCoro::Task<void> DefaultVoiceInputSession::keepForShutdown() {
+  const std::weak_ptr<const bool> alive = alive_;
+  if (captureSession_) {
+    co_await keepRecordingForShutdown();
+    co_return;
+  }
+  // Recognising or polishing a recording no record holds yet: the quit cannot wait for that.
+  if (unsaved_ && processingGeneration_ == unsaved_->generation) {
+    const UnsavedRecording taken = *std::exchange(unsaved_, std::nullopt);
+    takenByQuit_ = taken.generation;
+    co_await cancel();
+    if (alive.expired())
+      co_return;
+    co_await keepInterrupted(taken.path, taken.seconds);
+    co_return;
+  }
+  co_await cancel();
+}
+
+QCoro::Task<void> DefaultVoiceInputSession::keepRecordingForShutdown() {
+  const std::weak_ptr<const bool> alive = alive_;
+  const std::shared_ptr<Completer> completer = completer_;
+  // The run ends here: its tail, ticks and late callbacks are dropped.
+  stopSlot_.cancel();
+  tickSlot_.cancel();
+  processingGeneration_.reset();
+  ++generation_;
+  startContext_.reset();
+  cancelStreaming();
+  disconnectLevel();
+  const std::shared_ptr<AudioCaptureSession> capture = std::exchange(captureSession_, nullptr);
+  recordingPath_.clear();
+  std::optional<AudioCaptureStopResult> result;
+  try {
+    result = co_await capture->stop();
+  } catch (const std::exception& error) {
+    log_.warning(QStringLiteral("dictation finalize during shutdown failed: ") + errorText(error));
+  }
+  if (alive.expired())
+    co_return;
+  host_.setActiveRecordingMode(std::nullopt);
+  host_.setInputLevel(0.0);
+  host_.setRecorderState(RecorderIdle{});
+  host_.hideOverlay();
+  if (!result) {
+    try {
+      co_await capture->cancel();
+    } catch (const std::exception& error) {
+      log_.fine(QStringLiteral("capture cancel after a failed stop failed: ") + errorText(error));
+    }
+  } else if (!AudioDurationPolicy::isLongEnough(result->duration, kMode)) {
+    log_.info(logLine(AudioDiscardReason::voiceInputTooShort, result->duration));
+    co_await discardRecording(result->path);
+  } else if (result->frameCount && *result->frameCount <= 0) {
+    log_.info(QStringLiteral("Lumeth VoiceInputNoSpeech reason=empty_recording, audio=%1s")
+                  .arg(seconds(result->duration), 0, 'f', 2));
+    co_await discardRecording(result->path);
+  } else {
+    co_await keepInterrupted(result->path, seconds(result->duration));
+  }
+  if (!alive.expired())
+    complete(completer, VoiceInputRunOutcome::cancelled);
+}
+
+QCoro::Task<void> DefaultVoiceInputSession::keepInterrupted(QString path, double audioSeconds) {
+  const Logger log = log_;  // the session may be gone once the record is written
+  try {
+    co_await host_.persistFailedVoiceInput(path, audioSeconds, kInterruptedByQuit);
+  } catch (const std::exception& error) {
+    log.warning(QStringLiteral("the dictation interrupted by quit could not be kept: ") +
+                errorText(error));
+    co_return;
+  }
+  log.info(QStringLiteral("Lumeth VoiceInputInterrupted reason=shutdown, audio=") +
+           QString::number(audioSeconds, 'f', 2) + QStringLiteral("s"));
 }
 
 QCoro::Task<void> DefaultVoiceInputSession::cancel() {

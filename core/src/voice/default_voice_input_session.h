@@ -100,6 +100,7 @@ class DefaultVoiceInputSession final : public VoiceInputSession {
   QCoro::Task<bool> start(RecordingStartFacts facts) override;
   void stop() override;
   QCoro::Task<void> cancel() override;
+  QCoro::Task<void> keepForShutdown() override;
   QCoro::Task<void> runFinished() override;
   QCoro::Task<SpeechTextEnvelope> transcribeRecording(QString path,
                                                       RecordingStartFacts facts) override;
@@ -118,6 +119,13 @@ class DefaultVoiceInputSession final : public VoiceInputSession {
     std::optional<VoiceInputRunOutcome> outcome;
   };
   struct Timings;
+  // The recording of the run being processed, until the run saves it (a record, or a failed
+  // dictation) or lets it go.
+  struct UnsavedRecording {
+    quint64 generation = 0;
+    QString path;
+    double seconds = 0;
+  };
 
   // The context of a dictation started now with these facts (the settings' current choices).
   VoiceInputStartContext contextFor(const RecordingStartFacts& facts) const;
@@ -161,6 +169,11 @@ class DefaultVoiceInputSession final : public VoiceInputSession {
   // it could not be stored (the recording then goes as any other).
   QCoro::Task<bool> keepFailedDictation(QString path, double audioSeconds,
                                         LocalizedMessage failure);
+  // Stops a recording in progress for quit and keeps it (too short or empty: discarded).
+  QCoro::Task<void> keepRecordingForShutdown();
+  // Stores a recording that quit interrupted as a dictation to transcribe again; a failure to
+  // store it leaves the file for the next start.
+  QCoro::Task<void> keepInterrupted(QString path, double audioSeconds);
   QCoro::Task<void> abandonAfterCancel(std::shared_ptr<AudioCaptureSession> capture,
                                        std::shared_ptr<VoiceRecognitionRun> run);
   QCoro::Task<void> recoverFromTerminalFailure(LocalizedMessage message);
@@ -195,6 +208,9 @@ class DefaultVoiceInputSession final : public VoiceInputSession {
   // The run whose record is being saved or delivered: a cancel leaves its outcome to the run,
   // which knows whether the text went out.
   std::optional<quint64> recordGeneration_;
+  std::optional<UnsavedRecording> unsaved_;
+  // The processing run whose recording quit took over: that run neither keeps nor discards it.
+  std::optional<quint64> takenByQuit_;
   std::shared_ptr<Completer> completer_;
   std::optional<VoiceInputRunOutcome> lastOutcome_;
   std::shared_ptr<const bool> alive_ = std::make_shared<const bool>(true);

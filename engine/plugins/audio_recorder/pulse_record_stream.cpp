@@ -2,10 +2,12 @@
 
 #include <pulse/context.h>
 #include <pulse/error.h>
+#include <pulse/rtclock.h>
 #include <pulse/stream.h>
 #include <pulse/thread-mainloop.h>
 #include <pulse/timeval.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <utility>
 
@@ -128,6 +130,8 @@ void PulseRecordStream::streamStateChanged(pa_stream* stream, void* opaque) {
 
 void PulseRecordStream::streamReadable(pa_stream* stream, size_t, void* opaque) {
   auto* self = static_cast<PulseRecordStream*>(opaque);
+  if (self->closing_)
+    return;  // a drain ended: nothing more belongs to the recording
   QByteArray& bytes = self->gathered_;
   while (pa_stream_readable_size(stream) > 0) {
     const void* data = nullptr;
@@ -144,10 +148,83 @@ void PulseRecordStream::streamReadable(pa_stream* stream, size_t, void* opaque) 
       bytes.append(QByteArray(qsizetype(length), '\0'));
     else
       bytes.append(static_cast<const char*>(data), qsizetype(length));
+    self->readBytes_ += qint64(length);
     pa_stream_drop(stream);
   }
   if (bytes.size() >= self->blockBytes_)
     self->deliverGathered();
+  self->finishDrainIfRead();
+}
+
+void PulseRecordStream::drainThenClose(std::function<void()> closed) {
+  if (loop_ == nullptr) {
+    closed();
+    return;
+  }
+  pa_threaded_mainloop_lock(loop_);
+  const bool recording = stream_ != nullptr && started_ && !closing_ && !drained_ &&
+                         pa_stream_get_state(stream_) == PA_STREAM_READY;
+  if (!recording) {
+    pa_threaded_mainloop_unlock(loop_);
+    close();
+    closed();
+    return;
+  }
+  drained_ = std::move(closed);
+  drainTarget_.reset();
+  // The stream's time now: the position of the newest sample the source captured.
+  if (pa_operation* updating = pa_stream_update_timing_info(stream_, &timingUpdated, this)) {
+    pa_operation_unref(updating);
+    const auto limit = pa_usec_t(std::chrono::microseconds(kDrainLimit).count());
+    drainGuard_ = pa_context_rttime_new(
+        context_, pa_rtclock_now() + limit,
+        [](pa_mainloop_api*, pa_time_event*, const struct timeval*, void* opaque) {
+          static_cast<PulseRecordStream*>(opaque)->finishDrain();
+        },
+        this);
+  } else {
+    finishDrain();
+  }
+  pa_threaded_mainloop_unlock(loop_);
+}
+
+void PulseRecordStream::timingUpdated(pa_stream* stream, int success, void* opaque) {
+  auto* self = static_cast<PulseRecordStream*>(opaque);
+  if (!self->drained_)
+    return;
+  pa_usec_t now = 0;
+  const pa_timing_info* timing = pa_stream_get_timing_info(stream);
+  if (success == 0 || timing == nullptr || timing->read_index_corrupt ||
+      pa_stream_get_time(stream, &now) < 0) {
+    self->finishDrain();
+    return;
+  }
+  // The server's time is in the stream's byte positions, read_index where this client stands
+  // now: the difference is what is still to come.
+  const qint64 heard = qint64(pa_usec_to_bytes(now, pa_stream_get_sample_spec(stream)));
+  self->drainTarget_ = self->readBytes_ + std::max<qint64>(0, heard - timing->read_index);
+  self->finishDrainIfRead();
+}
+
+void PulseRecordStream::finishDrainIfRead() {
+  if (drained_ && drainTarget_ && readBytes_ >= *drainTarget_)
+    finishDrain();
+}
+
+void PulseRecordStream::finishDrain() {
+  if (!drained_)
+    return;
+  if (drainGuard_ != nullptr) {
+    pa_threaded_mainloop_get_api(loop_)->time_free(drainGuard_);
+    drainGuard_ = nullptr;
+  }
+  // Stops reading here: what was read goes out first, then the end.
+  closing_ = true;
+  deliverGathered();
+  post([this, closed = std::exchange(drained_, {})] {
+    close();
+    closed();
+  });
 }
 
 void PulseRecordStream::deliverGathered() {
@@ -215,6 +292,9 @@ void PulseRecordStream::close() {
   if (loop_ == nullptr)
     return;
   pa_threaded_mainloop_lock(loop_);
+  // A drain under way ends with the close.
+  if (drained_)
+    finishDrain();
   closing_ = true;
   // The recording's tail: delivered before anything that follows the close on the main thread.
   deliverGathered();

@@ -3,12 +3,14 @@
 #include <QByteArray>
 #include <QObject>
 #include <QString>
+#include <chrono>
 #include <functional>
 #include <optional>
 
 struct pa_threaded_mainloop;
 struct pa_context;
 struct pa_stream;
+struct pa_time_event;
 
 namespace orvane::engine {
 
@@ -28,6 +30,9 @@ class PulseRecordStream : public QObject {
   // the main thread wakes a few times a second per stream, not once per server packet. What is
   // gathered goes out early when the stream is corked or closed.
   static constexpr int kFragmentMs = 50;
+  // How long a stop may wait for the audio the server still holds (a source's own latency, the
+  // fragment being filled); a healthy server hands it over within a fragment or two.
+  static constexpr std::chrono::milliseconds kDrainLimit{1500};
 
   PulseRecordStream(std::function<void(const QByteArray&)> onData,
                     std::function<void(const QString&)> onFailure);
@@ -39,13 +44,22 @@ class PulseRecordStream : public QObject {
   void start(int sampleRate, int channels, Done done);
   // Pauses (corks) or resumes the stream.
   void setCorked(bool corked, Done done);
-  // Disconnects; no callback follows, except data already on its way to the main thread.
+  // Disconnects; no callback follows, except data already on its way to the main thread (and
+  // `closed` of a drain under way, which it ends).
   void close();
+  // Reads what was heard up to now and the server still holds (its queue and the source's
+  // latency; at most kDrainLimit), delivers it, then closes and calls `closed`, all on the main
+  // thread after that data. Without a recording stream it closes at once.
+  void drainThenClose(std::function<void()> closed);
 
  private:
   static void contextStateChanged(pa_context* context, void* self);
   static void streamStateChanged(pa_stream* stream, void* self);
   static void streamReadable(pa_stream* stream, size_t bytes, void* self);
+  static void timingUpdated(pa_stream* stream, int success, void* self);
+  // Pulse thread, with the loop locked: ends a drain once the stream was read up to its target.
+  void finishDrainIfRead();
+  void finishDrain();
   // Runs `work` on the main thread unless this object is gone by then.
   void post(std::function<void()> work);
   void connectStream();
@@ -62,6 +76,12 @@ class PulseRecordStream : public QObject {
   bool started_ = false;  // pulse thread: the stream reached READY
   bool closing_ = false;  // pulse thread: close() began
   QByteArray gathered_;   // pulse thread: audio read and not yet delivered
+  // A drain under way: its end on the main thread, the stream position (bytes) to read up to
+  // once known, and its time limit. Pulse thread, with the loop locked.
+  std::function<void()> drained_;
+  std::optional<qint64> drainTarget_;
+  qint64 readBytes_ = 0;  // pulse thread: bytes taken from the stream, holes included
+  pa_time_event* drainGuard_ = nullptr;
   qsizetype blockBytes_ = 0;
   pa_threaded_mainloop* loop_ = nullptr;
   pa_context* context_ = nullptr;

@@ -198,31 +198,40 @@ void RecorderInstance::fail(const QString& text) {
 }
 
 void RecorderInstance::finish(bool discard, const MethodResult& result) {
-  if (stream_)
-    stream_->close();
   // Chunks the stream delivered before closing are still queued for this object: the end
   // follows them.
-  QMetaObject::invokeMethod(
-      this,
-      [this, discard, result] {
-        const bool wasRunning = phase_ == Phase::recording || phase_ == Phase::paused;
-        phase_ = Phase::ended;
-        const QString failure = closeRecording();
-        if (discard && !path_.isEmpty())
-          QFile::remove(path_);
-        endStreams();
-        if (wasRunning)
-          sendState("stop");
-        if (!failure.isEmpty() && !discard) {
-          result.error(wire::kIoFailed, failure);
-          return;
-        }
-        if (discard || streaming_ || path_.isEmpty())
-          result.success(EncodableMap{{"path", EncodableValue()}});
-        else
-          result.success(EncodableMap{{"path", path_}});
-      },
-      Qt::QueuedConnection);
+  auto end = [this, discard, result] {
+    QMetaObject::invokeMethod(
+        this,
+        [this, discard, result] {
+          const bool wasRunning = phase_ == Phase::recording || phase_ == Phase::paused;
+          phase_ = Phase::ended;
+          const QString failure = closeRecording();
+          if (discard && !path_.isEmpty())
+            QFile::remove(path_);
+          endStreams();
+          if (wasRunning)
+            sendState("stop");
+          if (!failure.isEmpty() && !discard) {
+            result.error(wire::kIoFailed, failure);
+            return;
+          }
+          if (discard || streaming_ || path_.isEmpty())
+            result.success(EncodableMap{{"path", EncodableValue()}});
+          else
+            result.success(EncodableMap{{"path", path_}});
+        },
+        Qt::QueuedConnection);
+  };
+  // A stop keeps everything heard up to it: what the server still holds is read first. A
+  // cancel, or a paused recording (nothing held), closes at once.
+  if (stream_ && !discard && phase_ == Phase::recording) {
+    stream_->drainThenClose(std::move(end));
+    return;
+  }
+  if (stream_)
+    stream_->close();
+  end();
 }
 
 void RecorderInstance::endStreams() {

@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -18,7 +19,8 @@ constexpr int kStopCheckMs = 50;
 
 }  // namespace
 
-PcmFeeder::PcmFeeder(const QString& fifoPath, QByteArray samples) : samples_(std::move(samples)) {
+PcmFeeder::PcmFeeder(const QString& fifoPath, QByteArray samples, bool live)
+    : samples_(std::move(samples)), live_(live) {
   // The pipe source holds the FIFO open for reading, so this open does not wait.
   fd_ = ::open(fifoPath.toLocal8Bit().constData(), O_WRONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd_ >= 0 && !samples_.isEmpty())
@@ -51,6 +53,10 @@ void PcmFeeder::run() {
         chunk.append(nextByte(loopAt));
     }
     qsizetype at = 0;
+    // A live microphone's sound that nobody reads is gone.
+    int waiting = 0;
+    if (live_ && ::ioctl(fd_, FIONREAD, &waiting) == 0 && waiting >= kLiveBacklogBlocks * block)
+      at = chunk.size();
     while (at < chunk.size() && !stop_) {
       // A source that reads nothing for a while (its server gone, or not reading while no one
       // records) must not keep the feeder from stopping: the write waits in slices.
@@ -68,6 +74,7 @@ void PcmFeeder::run() {
       at += n;
     }
     written += block;
+    written_ = written;
     // Paced by the total written, so the rate does not drift with the writes' own delays. A
     // source that read nothing for a while (no one recorded) is not made up for in a burst: a
     // microphone hears in real time, so the pace starts again from now.

@@ -13,6 +13,7 @@
 #include <QTemporaryDir>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 
 #include "bridge/src/adapters/channel_system_audio_recorder.h"
 #include "bridge/src/channel/orvane_platform.h"
@@ -27,6 +28,7 @@
 #include "engine/src/engine.h"
 #include "engine/src/method_channel.h"
 #include "tests/bridge/audio/pcm_feeder.h"
+#include "tests/support/audio_markers.h"
 #include "tests/support/captured_log.h"
 #include "tests/support/child_process.h"
 #include "tests/support/fake_app_paths.h"
@@ -198,6 +200,39 @@ TEST_F(RecordCapturePulseTest, ChunksArriveInBlocksOfTensOfMilliseconds) {
   for (std::size_t i = 0; i + 1 < sizes.size(); ++i)
     EXPECT_GE(sizes[i], kBlockBytes) << "chunk " << i << " of " << sizes.size();
   EXPECT_TRUE(wavData(path).endsWith(bytes));
+}
+
+// A stop keeps everything the microphone heard up to it, for a dictation (streamed) and a
+// meeting (a file): what the sound server still holds for the stream is read before it closes.
+// The microphone hears markers that say where in its sound a recording ends.
+TEST_F(RecordCapturePulseTest, AStopKeepsEverythingHeardUpToIt) {
+  fed = test::markerLoop();
+  ORVANE_REQUIRE_SERVICE(startServices(), "PulseAudio with a pipe source");
+  auto capture = makeCapture();
+  // The one 10 ms write of the feeder that may still be on its way into the source.
+  constexpr qint64 kFeederBlockSamples = 160;
+  for (const RecordingMode mode : {RecordingMode::singleSpeaker, RecordingMode::multiSpeaker}) {
+    SCOPED_TRACE(toWireName(mode).toStdString());
+    const qint64 startedAt = feeder->bytesWritten();
+    auto session = runTask(
+        capture->start(mode == RecordingMode::singleSpeaker ? AudioFileFormat::wavPcm16Mono16k
+                                                            : AudioFileFormat::flacMono16k,
+                       mode, folder.filePath(toWireName(mode) + QStringLiteral(".wav")),
+                       mode == RecordingMode::singleSpeaker));
+    runTask(waitUntil([&] { return feeder->bytesWritten() - startedAt >= 2 * kRate * 2; }));
+    const qint64 stoppedAt = feeder->bytesWritten();
+    const AudioCaptureStopResult result = runTask(session->stop());
+
+    const QByteArray bytes = wavData(result.path);
+    std::vector<short> samples(std::size_t(bytes.size() / 2));
+    std::memcpy(samples.data(), bytes.constData(), samples.size() * sizeof(short));
+    const std::optional<test::MarkerSpan> span =
+        test::markerSpan(samples, startedAt / 2, stoppedAt / 2);
+    ASSERT_TRUE(span) << "no marker in the recording";
+    EXPECT_GE(span->endSample, stoppedAt / 2 - kFeederBlockSamples)
+        << "the recording ends " << double(stoppedAt / 2 - span->endSample) / kRate
+        << " s before the stop";
+  }
 }
 
 // The pipe source stops reading while its only listener is corked, so what was fed meanwhile

@@ -10,6 +10,7 @@
 #include "core/src/history/history_journal.h"
 #include "core/src/history/history_rewrite_guard.h"
 #include "core/src/history/history_store.h"
+#include "core/src/history/history_write_held_exception.h"
 #include "tests/core/history/history_files.h"
 #include "tests/core/history/history_test_records.h"
 #include "tests/support/fake_clock.h"
@@ -91,6 +92,25 @@ TEST_F(HistoryJournalTest, ASavedChangeLoadsBeforeTheFileIsRewritten) {
   // The file is as it was; a start after a kill now finds every change.
   EXPECT_EQ(test::readFile(historyPath()), HistoryStore::encode({kA, kB}));
   EXPECT_EQ(loadAfresh(), (QList<HistoryRecord>{kC, edited}));
+}
+
+// The quit ends the rewrites before its last settings flush: a change saved afterwards (a late
+// answer of the service) is kept in the journal alone, the file stays as the quit left it, and
+// the next start finds the change.
+TEST_F(HistoryJournalTest, AChangeAfterTheRewritesAreHeldStaysInTheJournal) {
+  test::writeFile(historyPath(), HistoryStore::encode({kA}));
+  HistoryStore store = makeStore();
+  runTask(store.load());
+  runTask(store.drained());
+  const QByteArray leftByTheQuit = test::readFile(historyPath());
+
+  store.holdRewrites();
+  EXPECT_TRUE(runTask(store.saveChange({kB, kA}, HistoryChange::put(kB))));
+  runTask(store.drained());
+
+  EXPECT_EQ(test::readFile(historyPath()), leftByTheQuit);
+  EXPECT_THROW(runTask(store.flush({kB, kA})), HistoryWriteHeldException);
+  EXPECT_EQ(loadAfresh(), (QList<HistoryRecord>{kB, kA}));
 }
 
 TEST_F(HistoryJournalTest, TheRewriteEmptiesTheJournal) {

@@ -41,7 +41,8 @@ TEST_F(CoordinatorShutdownTest, RunsItsStepsInOrder) {
       (QStringList{
           QStringLiteral("shortcuts.clearRegistrations"), QStringLiteral("quickCapture.cancel"),
           QStringLiteral("answers.cancelActiveAnswer"), QStringLiteral("entries.pendingWork"),
-          QStringLiteral("meeting.finalizeForShutdown"), QStringLiteral("voiceInput.cancel"),
+          QStringLiteral("meeting.finalizeForShutdown"),
+          QStringLiteral("voiceInput.keepForShutdown"), QStringLiteral("voiceInput.cancel"),
           QStringLiteral("meeting.cancel"), QStringLiteral("uploads.stop"),
           QStringLiteral("history.flush")}));
   EXPECT_TRUE(state().isShuttingDown);
@@ -78,6 +79,13 @@ TEST(CoordinatorShutdownBoundsTest, EachWaitEndsAtItsLimitWithAWarning) {
          ASSERT_TRUE(runTask(r.coordinator->recording().startSingleSpeakerRecording()));
          r.coordinator->recording().stopSingleSpeakerRecording();
        }},
+      {"interrupted meeting", milliseconds(5000),
+       [](CoordinatorRig& r) {
+         ASSERT_TRUE(runTask(r.control().startMultiSpeakerRecording()));
+         r.fakes.meeting->finalizeOutcome.hold();
+       }},
+      {"interrupted dictation", milliseconds(5000),
+       [](CoordinatorRig& r) { r.fakes.voiceInput->keepOutcome.hold(); }},
       {"upload queue", milliseconds(2000),
        [](CoordinatorRig& r) { r.fakes.uploads->stopOutcome.hold(); }},
       {"history flush", milliseconds(1000),
@@ -148,6 +156,8 @@ TEST(CoordinatorShutdownFailuresTest, AFailingStepIsLoggedAndTheLaterStepsStillR
        [&](CoordinatorRig& r) { r.fakes.entries->pendingWorkOutcome.failNext(boom()); }},
       {"interrupted meeting",
        [&](CoordinatorRig& r) { r.fakes.meeting->finalizeOutcome.failNext(boom()); }, false},
+      {"interrupted dictation",
+       [&](CoordinatorRig& r) { r.fakes.voiceInput->keepOutcome.failNext(boom()); }},
       {"voice-input cancel",
        [&](CoordinatorRig& r) { r.fakes.voiceInput->cancelOutcome.failNext(boom()); }},
       {"meeting cancel",
@@ -229,6 +239,33 @@ TEST_F(CoordinatorShutdownTest, AMeetingRecordingIsSavedAsInterrupted) {
   EXPECT_EQ(fakes.history->interruptedAt, FakeClock::kDefaultStart + milliseconds(60000));
   EXPECT_EQ(fakes.history->interruptedMinutesDefaults, fakes.minutesDefaults);
   EXPECT_EQ(state().recorderState, RecorderState(RecorderIdle{}));
+}
+
+// A dictation still recording cannot end by itself: the quit does not wait for it, it keeps
+// what was recorded at once.
+TEST_F(CoordinatorShutdownTest, ADictationStillRecordingIsKeptWithoutWaiting) {
+  ASSERT_TRUE(run(control().startSingleSpeakerRecording()));
+  Pending shutdown(coordinator->shutdown());
+  EXPECT_TRUE(shutdown.done()) << "no virtual time passed";
+  shutdown.check();
+  EXPECT_TRUE(fakes.voiceInput->keptAtQuit);
+  EXPECT_EQ(fakes.log.count(QStringLiteral("voiceInput.runFinished")), 0);
+  EXPECT_LT(fakes.log.calls.indexOf(QStringLiteral("voiceInput.keepForShutdown")),
+            fakes.log.calls.indexOf(QStringLiteral("history.flush")));
+}
+
+// A stopped dictation may still deliver its text: the quit waits for it (2 s at most) before
+// keeping what is left.
+TEST_F(CoordinatorShutdownTest, AStoppedDictationIsAwaitedBeforeItIsKept) {
+  ASSERT_TRUE(run(control().startSingleSpeakerRecording()));
+  control().stopSingleSpeakerRecording();
+  Pending shutdown(coordinator->shutdown());
+  EXPECT_FALSE(shutdown.done());
+  EXPECT_EQ(fakes.log.count(QStringLiteral("voiceInput.keepForShutdown")), 0);
+  fakes.voiceInput->finishProcessing();
+  EXPECT_TRUE(shutdown.done());
+  EXPECT_LT(fakes.log.calls.indexOf(QStringLiteral("voiceInput.runFinished")),
+            fakes.log.calls.indexOf(QStringLiteral("voiceInput.keepForShutdown")));
 }
 
 TEST_F(CoordinatorShutdownTest, AMeetingTooShortToKeepSavesNothing) {

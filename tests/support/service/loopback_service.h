@@ -70,6 +70,8 @@ class LoopbackService {
   // the handshake is complete, before any message is read, and kept in webSocketPeers().
   using PeerHandler = std::function<void(WebSocketPeer&)>;
   void acceptWebSockets(const QString& path, PeerHandler onPeer = {});
+  // Handshakes for `path` are routed as plain requests again (a refusal scripted with respond).
+  void refuseWebSockets(const QString& path) { webSocketRoutes_.remove(path); }
   // The WebSocket connections so far, in order.
   const std::vector<std::unique_ptr<WebSocketPeer>>& webSocketPeers() const { return peers_; }
 

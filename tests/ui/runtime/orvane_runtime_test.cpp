@@ -326,7 +326,7 @@ TEST_F(RuntimeTest, DisposalRunsEveryStepOnceAndInOrder) {
       steps << record.message.mid(10);
   EXPECT_EQ(steps, (QStringList{"settings subscription", "coordinator shutdown", "coordinator",
                                 "speech recognizer", "session manager", "service client",
-                                "settings", "platform channel"}));
+                                "stored writes", "settings", "platform channel"}));
   EXPECT_TRUE(runtime->isDisposed());
   log.records.clear();
   dispose(*runtime);

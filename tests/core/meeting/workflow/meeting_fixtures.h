@@ -23,7 +23,7 @@ class MeetingHost final : public RecordingHost {
   CoordinatorStatePtr state() const override;
   std::optional<RecordingMode> activeRecordingMode() const override { return std::nullopt; }
   void setActiveRecordingMode(std::optional<RecordingMode>) override {}
-  bool isShuttingDown() const override { return false; }
+  bool isShuttingDown() const override { return shuttingDown; }
   PermissionState permissionState() const override { return {}; }
   QCoro::Task<void> refreshPermissions() override { co_return; }
   void setRecorderState(RecorderState state) override { recorder = std::move(state); }
@@ -53,6 +53,7 @@ class MeetingHost final : public RecordingHost {
   };
 
   RecorderState recorder = RecorderIdle{};
+  bool shuttingDown = false;
   QList<OverlayState> overlays;
   QList<ShownToast> toasts;
   QStringList dismissedToasts;

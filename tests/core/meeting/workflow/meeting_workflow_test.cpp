@@ -410,5 +410,69 @@ TEST_F(MeetingWorkflowTest, ARecordDeletedDuringTranscriptionIsNotRecreated) {
   EXPECT_TRUE(log.lines().filter("MeetingTranscription dropped: record").size() == 1);
 }
 
+// The quit closes the service connection under a meeting still being transcribed or
+// summarised: the failure that follows is the quit's, not the meeting's. Nothing is written
+// after the quit's flush; the record stays as it was, and the next start marks the step
+// interrupted, to be retried.
+TEST_F(MeetingWorkflowTest, AFailureAfterTheQuitBeganIsLeftToTheNextStart) {
+  struct Case {
+    const char* name;
+    QString heldPath;
+    MeetingTranscriptionStatus storedTranscription;
+    MeetingMinutesStatus storedMinutes;
+    MeetingTranscriptionStatus restartTranscription;
+    MeetingMinutesStatus restartMinutes;
+  };
+  const Case cases[] = {
+      {"transcribing", test::kJobs, MeetingTranscriptionStatus::transcribing,
+       MeetingMinutesStatus::notStarted, MeetingTranscriptionStatus::failed,
+       MeetingMinutesStatus::notStarted},
+      {"summarising", test::kMinutes, MeetingTranscriptionStatus::completed,
+       MeetingMinutesStatus::generating, MeetingTranscriptionStatus::completed,
+       MeetingMinutesStatus::failed},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    runTask(history.clear());
+    host.shuttingDown = false;
+    host.overlays.clear();
+    scriptUpload();
+    scriptJob(kJobResult);
+    service.hold("POST", c.heldPath);
+    test::CapturedLog log(LogLevel::info);
+    runTask(workflow->enqueue(
+        Shared<MeetingRecording>::of(MeetingRecording{recordWav(), std::chrono::seconds(10),
+                                                      AudioFileFormat::wavPcm16Mono16k}),
+        factsWith(false)));
+    const auto held = runTask(service.takeHeld());
+
+    host.shuttingDown = true;
+    held->respondJson(500, R"({"error": {"code": "internal_error"}})");
+    runTask(workflow->drained());
+    runTask(store.drained());
+
+    const QList<HistoryRecord> stored = storedRecords();
+    ASSERT_EQ(stored.size(), 1);
+    EXPECT_EQ(stored[0].meetingTranscriptionStatus, c.storedTranscription);
+    EXPECT_EQ(stored[0].meetingMinutesStatus, c.storedMinutes);
+    EXPECT_TRUE(log.lines().filter(QStringLiteral("[SEVERE]")).isEmpty());
+    EXPECT_EQ(log.lines().filter(QStringLiteral("interrupted by quit: record ")).size(), 1);
+    EXPECT_FALSE(!host.overlays.isEmpty() &&
+                 std::holds_alternative<OverlayFailed>(host.overlays.last()));
+
+    // The next start.
+    HistoryStore reopened{store.historyPath(), paths.recordingsDir(), clock,
+                          [](const QString&) { return std::optional<double>(); }};
+    DefaultHistoryController restarted{reopened, clock};
+    runTask(restarted.load());
+    runTask(reopened.drained());
+    const QList<HistoryRecord> afterRestart = restarted.records().get();
+    ASSERT_EQ(afterRestart.size(), 1);
+    const HistoryRecord recovered = afterRestart.first();
+    EXPECT_EQ(recovered.meetingTranscriptionStatus, c.restartTranscription);
+    EXPECT_EQ(recovered.meetingMinutesStatus, c.restartMinutes);
+  }
+}
+
 }  // namespace
 }  // namespace orvane

@@ -162,6 +162,24 @@ TEST_F(DictationTest, ABreakAfterTheStopTapLeavesTheProcessingOverlay) {
   EXPECT_TRUE(std::holds_alternative<OverlayFailed>(host.overlay));
 }
 
+// The service refuses the device credential at the stream's handshake (a revoked credential):
+// the person is asked to sign in again, which they can do, not told to check a network that
+// works; and what they said is kept.
+TEST_F(DictationTest, ACredentialRefusedAtTheStreamAsksToSignInAgain) {
+  service.refuseWebSockets(kStreamPath);
+  service.respondJson("GET", kStreamPath, 401,
+                      R"({"error": {"code": "unauthenticated", "message": "credential revoked"}})");
+  const auto mic = record(2s);
+  EXPECT_EQ(stopAndFinish(), VoiceInputRunOutcome::failed);
+
+  ASSERT_TRUE(std::holds_alternative<OverlayFailed>(host.overlay));
+  EXPECT_EQ(std::get<OverlayFailed>(host.overlay).message.messageKey,
+            QStringLiteral("errorNotSignedIn"));
+  EXPECT_EQ(host.error->messageKey, QStringLiteral("errorNotSignedIn"));
+  EXPECT_TRUE(QFileInfo::exists(mic->path()));
+  EXPECT_EQ(runTask(history.load()).size(), 1);
+}
+
 TEST_F(DictationTest, ACancelWhileRecognisingKeepsNothing) {
   streamThat(service, {});
   const auto mic = record(2s);

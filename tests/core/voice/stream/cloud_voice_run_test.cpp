@@ -426,6 +426,62 @@ TEST_F(CloudVoiceRunTest, RefusedHandshakeIsAConnectError) {
   EXPECT_EQ(waitForEnd(), "connect_error");
 }
 
+// The service refuses the stream's handshake with an HTTP status: the failure is that answer,
+// read as the request layer reads one, not a connection that could not be made.
+struct RefusalCase {
+  const char* name;
+  int status;
+  const char* code;
+  const char* messageKey;
+  bool reportedAsUnauthorized;
+};
+
+void PrintTo(const RefusalCase& row, std::ostream* out) {
+  *out << row.name;
+}
+
+class HandshakeRefusalTest : public CloudVoiceRunTest,
+                             public ::testing::WithParamInterface<RefusalCase> {};
+
+TEST_P(HandshakeRefusalTest, IsTheServicesAnswer) {
+  const RefusalCase& row = GetParam();
+  test::LoopbackService refusing;  // no WebSocket route: the handshake gets the scripted answer
+  refusing.respondJson("GET", kCapabilitiesPath, 200, kStreaming);
+  refusing.respondJson("GET", kStreamPath, row.status,
+                       R"({"error":{"code":"unauthenticated","message":"credential revoked"}})");
+  ApiClient refusingClient{QStringLiteral("2.0.1"), ClientApiConfig(refusing.baseUrl()), scheduler};
+  QList<ApiAuth> reported;
+  refusingClient.setOnUnauthorized([&](const ApiAuth& auth) { reported << auth; });
+  CloudVoiceRunRequest request;
+  request.client = &refusingClient;
+  request.deviceCredential = credential;
+  request.onAvailability = [](CloudVoiceAvailability) {};
+  request.batchTranscriber = [this](CancellationToken token) { return batch(token); };
+  request.capture = &capture;
+  request.scheduler = &scheduler;
+  request.clock = &clock;
+  run = CloudVoiceRun::start(std::move(request));
+  observe(run->task(), outcome, done);
+
+  EXPECT_EQ(waitForEnd(), "connect_error");
+  EXPECT_EQ(outcome.exception().kind(), ApiErrorKind::http);
+  EXPECT_EQ(outcome.exception().statusCode(), row.status);
+  EXPECT_EQ(outcome.exception().code(), QString::fromLatin1(row.code));
+  EXPECT_EQ(outcome.exception().errorMessage().key, QString::fromLatin1(row.messageKey));
+  const QList<ApiAuth> expected = row.reportedAsUnauthorized
+                                      ? QList{ApiAuth::device(QStringLiteral("device-secret"))}
+                                      : QList<ApiAuth>{};
+  EXPECT_EQ(reported, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Statuses, HandshakeRefusalTest,
+    ::testing::Values(RefusalCase{"credential_refused", 401, "unauthenticated", "errorNotSignedIn",
+                                  true},
+                      RefusalCase{"forbidden", 403, "internal_error", "errorInternal", false},
+                      RefusalCase{"service_down", 503, "internal_error", "errorInternal", false}),
+    [](const ::testing::TestParamInfo<RefusalCase>& info) { return std::string(info.param.name); });
+
 TEST_F(CloudVoiceRunTest, CapabilityAnswersDecideThePath) {
   service.respondJson("GET", kCapabilitiesPath, 200, kUnavailable);
   startRun();

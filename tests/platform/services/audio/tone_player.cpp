@@ -1,6 +1,7 @@
 #include "tests/platform/services/audio/tone_player.h"
 
 #include <QStandardPaths>
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <vector>
@@ -17,17 +18,26 @@ constexpr int kRate = 16000;
 }  // namespace
 
 TonePlayer::TonePlayer(const orvane::testing::PrivatePulseServer& pulse, int seconds) {
-  const QString path = folder_.filePath("tone.wav");
+  std::vector<std::int16_t> tone(static_cast<std::size_t>(kRate) * std::max(seconds, 0));
+  for (std::size_t i = 0; i < tone.size(); ++i)
+    tone[i] = static_cast<std::int16_t>(
+        12000 * std::sin(2 * std::numbers::pi * 1000 * static_cast<double>(i % kRate) / kRate));
+  play(pulse, tone);
+}
+
+TonePlayer::TonePlayer(const orvane::testing::PrivatePulseServer& pulse,
+                       const std::vector<std::int16_t>& samples) {
+  play(pulse, samples);
+}
+
+void TonePlayer::play(const orvane::testing::PrivatePulseServer& pulse,
+                      const std::vector<std::int16_t>& samples) {
+  const QString path = folder_.filePath("sound.wav");
   auto made = WavWriter::create(path, kRate, 1);
   if (!std::holds_alternative<std::unique_ptr<WavWriter>>(made))
     return;
   WavWriter& writer = *std::get<std::unique_ptr<WavWriter>>(made);
-  std::vector<std::int16_t> second(kRate);
-  for (int i = 0; i < kRate; ++i)
-    second[static_cast<std::size_t>(i)] =
-        static_cast<std::int16_t>(12000 * std::sin(2 * std::numbers::pi * 1000 * i / kRate));
-  for (int s = 0; s < seconds; ++s)
-    writer.append(second);
+  writer.append(samples);
   if (writer.close())
     return;
 
