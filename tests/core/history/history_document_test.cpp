@@ -85,8 +85,11 @@ double oddNumber(QRandomGenerator& random) {
 QString someId(QRandomGenerator& random, int index) {
   if (random.bounded(5) == 0)
     return QStringLiteral("legacy-%1").arg(index);
-  const QString hex = QString::number(random.generate64() | (quint64(1) << 63), 16).toUpper() +
-                      QString::number(random.generate64() | (quint64(1) << 63), 16).toUpper();
+  // Drawn one statement at a time: the operands of + may be evaluated in either order, and
+  // compilers differ.
+  const quint64 second = random.generate64() | (quint64(1) << 63);
+  const quint64 first = random.generate64() | (quint64(1) << 63);
+  const QString hex = QString::number(first, 16).toUpper() + QString::number(second, 16).toUpper();
   return hex.left(8) + u'-' + hex.mid(8, 4) + u'-' + hex.mid(12, 4) + u'-' + hex.mid(16, 4) + u'-' +
          hex.mid(20, 12);
 }

@@ -433,7 +433,9 @@ void X11KeyboardEdge::restoreLiftedGrabs() {
     return;
   }
   const Window root = DefaultRootWindow(grabDisplay_);
-  for (const auto& [keycode, modifiers] : liftedGrabs_) {
+  for (const auto& grab : liftedGrabs_) {
+    const auto keycode = grab.first;
+    const auto modifiers = grab.second;
     const int error = x11FirstError(grabDisplay_, [&] {
       XGrabKey(grabDisplay_, static_cast<int>(keycode), modifiers, root, False, GrabModeAsync,
                GrabModeAsync);

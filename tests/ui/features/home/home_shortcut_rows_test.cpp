@@ -26,7 +26,8 @@ class HomeShortcutRowsTest : public ::testing::TestWithParam<std::tuple<QSize, L
 };
 
 TEST_P(HomeShortcutRowsTest, ReadWholeAtTheWindowsSizes) {
-  const auto& [windowSize, language] = GetParam();
+  const QSize windowSize = std::get<0>(GetParam());
+  const LumethUILanguage language = std::get<1>(GetParam());
   Theme theme{LumethColorScheme::light, defaultAssetFolder()};
   FakeAppContext shell(language);
   shell.coordinator.publish([&](OrvaneCoordinatorState& s) {

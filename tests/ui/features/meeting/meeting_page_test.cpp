@@ -224,7 +224,8 @@ class MeetingToggleTest : public MeetingPageTest,
                           public ::testing::WithParamInterface<std::tuple<ToggleCase, bool>> {};
 
 TEST_P(MeetingToggleTest, AClickCallsTheSetterWithTheNegatedValue) {
-  const auto& [c, value] = GetParam();
+  const ToggleCase& c = std::get<0>(GetParam());
+  const bool value = std::get<1>(GetParam());
   build();
   shell.coordinator.publish([&](OrvaneCoordinatorState& s) { c.set(s, value); });
   MeetingToggle* toggle = (page->settings()->*c.toggle)();

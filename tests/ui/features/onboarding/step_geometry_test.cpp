@@ -52,7 +52,8 @@ PermissionState firstRunPermissions() {
 class StepGeometryTest : public ::testing::TestWithParam<std::tuple<StepCase, LumethUILanguage>> {};
 
 TEST_P(StepGeometryTest, FitsTheSheetWithoutScrollingOrCutting) {
-  const auto& [row, language] = GetParam();
+  const StepCase& row = std::get<0>(GetParam());
+  const LumethUILanguage language = std::get<1>(GetParam());
   OnboardingHarness h(language);
   h.signIn(true);
   h.publish([&](OrvaneCoordinatorState& s) {
