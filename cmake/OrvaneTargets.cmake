@@ -1,5 +1,15 @@
 # Shared conventions of every target: warnings, hidden symbols, precompiled Qt headers.
 
+# Shared libraries are linked with every symbol resolved (--no-undefined), except in the clang
+# sanitizer build: there each program carries the sanitizers' runtime, and the libraries take its
+# symbols from the program they are loaded into.
+option(ORVANE_SANITIZER_RUNTIME_IN_PROGRAMS "clang sanitizer build: libraries leave the runtime's symbols to the program" OFF)
+if(ORVANE_SANITIZER_RUNTIME_IN_PROGRAMS)
+  set(ORVANE_NO_UNDEFINED "")
+else()
+  set(ORVANE_NO_UNDEFINED -Wl,--no-undefined)
+endif()
+
 function(orvane_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wno-missing-field-initializers)
   if(ORVANE_WERROR)

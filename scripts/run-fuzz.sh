@@ -8,16 +8,32 @@
 # a sanitizer report, allocates more than 512 MB at once or runs longer than 10 s fails its
 # target; every target still runs, and the script then fails naming each failed target, its log
 # and its reproducer in build-fuzz/artifacts/.
+#
+#   run-fuzz.sh [--build-only | --run-only]
 set -euo pipefail
 cd "$(dirname "$0")/.."
+build=1
+run=1
+case "${1:-}" in
+--build-only) run=0 ;;
+--run-only) build=0 ;;
+"") ;;
+*)
+  echo "usage: $0 [--build-only | --run-only]" >&2
+  exit 2
+  ;;
+esac
 BUILD_DIR=${ORVANE_FUZZ_BUILD_DIR:-build-fuzz}
 SECONDS_PER_TARGET=${ORVANE_FUZZ_SECONDS:-20}
 JOBS=${ORVANE_FUZZ_JOBS:-$(nproc)}
 BUILD_JOBS=${ORVANE_FUZZ_BUILD_JOBS:-$(nproc)}
 
-cmake -S . -B "$BUILD_DIR" -G Ninja -DORVANE_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DCMAKE_CXX_COMPILER=clang++ >/dev/null
-cmake --build "$BUILD_DIR" --parallel "$BUILD_JOBS"
+if [ "$build" = 1 ]; then
+  cmake -S . -B "$BUILD_DIR" -G Ninja -DORVANE_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DCMAKE_CXX_COMPILER=clang++ >/dev/null
+  cmake --build "$BUILD_DIR" --parallel "$BUILD_JOBS"
+fi
+[ "$run" = 1 ] || exit 0
 
 mkdir -p "$BUILD_DIR/artifacts" "$BUILD_DIR/logs"
 shopt -s nullglob

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds with AddressSanitizer and UBSan (RelWithDebInfo, -fno-sanitize-recover=all) into a build
-# folder of its own (build-asan/, or ORVANE_SANITIZE_BUILD_DIR) and runs tests there: by default
+# Builds with AddressSanitizer and UBSan (clang, -O1 with line tables, -fno-sanitize-recover=all)
+# into a build folder of its own (build-asan/, or ORVANE_SANITIZE_BUILD_DIR) and runs tests there:
+# by default
 # the interface tests and the layers below them (a view touched after an awaited step, once its
 # owner is gone, is the likeliest fault of the screens); with --label L, the tests of CTest label
 # L (only what they need is built); with --all, the whole suite. The build goes through the
@@ -15,7 +16,7 @@ cd "$(dirname "$0")/.."
 
 BUILD_DIR=${ORVANE_SANITIZE_BUILD_DIR:-build-asan}
 JOBS=${ORVANE_JOBS:-$(nproc)}
-SANITIZE="-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
+SANITIZE="-fsanitize=address,undefined -fno-sanitize=function -fno-sanitize-recover=all -fno-omit-frame-pointer"
 
 whole=0
 label=""
@@ -41,17 +42,30 @@ for list in tests/ui/*/CMakeLists.txt; do
   UI_TEST_DIRS+=("$(dirname "$list")")
 done
 
+# clang, at -O1 with line tables only: with a cold compiler cache this build takes about half the
+# processor time of GCC's at -O2, and its reports still name files and lines. clang 14 cannot emit
+# UBSan's function-type checks for some coroutines ("Cannot represent a difference across
+# sections"); GCC has no such check, so nothing is lost against the normal build. Each program
+# carries the sanitizers' runtime, as clang links it; the shared libraries take it from there.
 # Executables are linked at a fixed address: as position-independent executables, the sanitizers'
 # per-check data made about 1.7 million relocations per test executable, which the dynamic
 # loader applied at every start, about half a second of each of the suite's thousands of test
 # processes.
 if [ "$build" = 1 ]; then
   scripts/bootstrap.sh
+  # A build folder configured with another compiler starts afresh.
+  if [ -f "$BUILD_DIR/CMakeCache.txt" ] &&
+    ! grep -q '^CMAKE_CXX_COMPILER:[A-Z]*=.*clang++$' "$BUILD_DIR/CMakeCache.txt"; then
+    rm -rf "$BUILD_DIR/CMakeCache.txt" "$BUILD_DIR/CMakeFiles"
+  fi
   cmake -S . -B "$BUILD_DIR" -G Ninja \
+    -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
     -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -gline-tables-only -DNDEBUG" \
     -DORVANE_WERROR=${ORVANE_WERROR:-OFF} \
     -DORVANE_BUILD_BENCH=OFF \
     -DCMAKE_CXX_FLAGS="$SANITIZE" \
+    -DORVANE_SANITIZER_RUNTIME_IN_PROGRAMS=ON \
     -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined -no-pie" \
     -DCMAKE_SHARED_LINKER_FLAGS="-fsanitize=address,undefined" >/dev/null
   if [ "$whole" = 1 ]; then
