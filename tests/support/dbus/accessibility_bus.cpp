@@ -206,7 +206,7 @@ QList<AccessibilityBus::Object> AccessibilityBus::showing(qint64 pid, const QStr
     const QList<quint32> words = states(bus, object);
     if (hasState(words, kStateShowing))
       out.append(Object{wanted, screenExtents(bus, object), hasState(words, kStateEnabled),
-                         property(bus, object, QStringLiteral("Description"))});
+                        property(bus, object, QStringLiteral("Description"))});
   });
   return out;
 }
