@@ -205,7 +205,9 @@ std::function<void()> DefaultMeetingWorkflow::openAction(const QString& recordId
 bool DefaultMeetingWorkflow::showsTranscribing(const QString& recordId) const {
   if (transcribingShownFor_ != recordId)
     return false;
-  const auto* shown = std::get_if<OverlayProcessing>(&parts_.host.state()->overlayState);
+  // The state is a shared snapshot: held here while the overlay inside it is read.
+  const CoordinatorStatePtr state = parts_.host.state();
+  const auto* shown = std::get_if<OverlayProcessing>(&state->overlayState);
   return shown && shown->mode == RecordingMode::multiSpeaker;
 }
 

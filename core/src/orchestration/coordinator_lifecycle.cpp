@@ -29,9 +29,14 @@ QCoro::Task<void> waitFor(AsyncLatch latch) {
 }  // namespace
 
 QCoro::Task<void> CoordinatorLifecycle::startStep(QString name, QCoro::Task<void> step) {
+  // A step still waiting when the program ends is resumed as its parts go: then nothing of
+  // the coordinator is there to tell.
+  const std::weak_ptr<const bool> alive = c_.alive;
   try {
     co_await step;
   } catch (const std::exception& error) {
+    if (alive.expired())
+      co_return;
     c_.log.warning(QStringLiteral("start step \"") + name + QStringLiteral("\" failed; going on"),
                    errorText(error));
   }
@@ -194,8 +199,11 @@ QCoro::Task<void> CoordinatorLifecycle::recoverRecording(UnreferencedRecording r
 }
 
 QCoro::Task<bool> CoordinatorLifecycle::runStartSteps(StartSteps steps) {
+  const std::weak_ptr<const bool> alive = c_.alive;
   for (const auto& [name, step] : steps) {
     co_await startStep(name, step());
+    if (alive.expired())
+      co_return false;
     if (shutdownStarted_ || disposed_) {
       c_.log.info(QStringLiteral("start stopped after \"") + name +
                   QStringLiteral("\": the quit began"));
