@@ -24,8 +24,8 @@ import tempfile
 # The argument vocabulary: every name a builder may read, and the converter it gets.
 TEXT_ARGUMENTS = (
     "accountName", "appName", "code", "deviceName", "deviceState", "draftText", "elapsedTime",
-    "errorDetail", "errorHint", "finishShortcut", "inviteCode", "meetingShortcut", "modeTitle",
-    "name", "operationName", "phoneNumber", "privacyURL", "recordedAt", "rejectionReason",
+    "errorDetail", "errorHint", "finishShortcut", "folder", "inviteCode", "meetingShortcut", "modeTitle",
+    "name", "operationName", "path", "phoneNumber", "privacyURL", "recordedAt", "rejectionReason",
     "resumeShortcut", "sceneName", "shortcut", "shortcutLabels", "statusCode", "style",
     "telemetryState", "templateName", "termsURL", "time", "version", "voiceShortcut",
 )

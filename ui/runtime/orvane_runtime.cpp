@@ -35,6 +35,7 @@
 #include "ui/runtime/disposal_steps.h"
 #include "ui/runtime/overlay_capsule.h"
 #include "ui/runtime/recognizer_setup.h"
+#include "ui/runtime/start_problem_messages.h"
 #include "ui/runtime/upgrade_gate_reader.h"
 
 namespace orvane {
@@ -141,7 +142,7 @@ QCoro::Task<void> OrvaneRuntime::build(RuntimeSetup setup, bool modifierHeldAtLa
                               "blocking the UI — user data must not be written anywhere else: ") +
                errorText(error));
     appPaths_ = std::make_unique<DegradedAppPaths>();
-    fail(keyed("errorPlatformUnavailable"), true);
+    fail(appFoldersFailureMessage(error), true);
   }
   try {
     auto ensuring = appPaths_->ensureDirectories();
@@ -149,7 +150,8 @@ QCoro::Task<void> OrvaneRuntime::build(RuntimeSetup setup, bool modifierHeldAtLa
   } catch (const std::exception& error) {
     log.severe(QStringLiteral("could not create the app directories under ") +
                appPaths_->appDataDir() + QStringLiteral(": ") + errorText(error));
-    fail(keyed("errorPlatformUnavailable"), true);
+    if (!degraded_)
+      fail(appFoldersFailureMessage(error), true);
   }
 
   // 8. The optional native facilities, from the capability list read once here.
@@ -389,7 +391,11 @@ QCoro::Task<void> OrvaneRuntime::openSettingsStore(RuntimePorts& ports) {
   if (!folder.endsWith(u'/'))
     folder += u'/';
   auto opening = JsonFileSettingsStore::open(folder + QStringLiteral("settings.json"));
-  settings_ = co_await opening;
+  std::unique_ptr<JsonFileSettingsStore> store = co_await opening;
+  // A problem with the folders says more; it stays the one shown.
+  if (store->loadRecovery() && !startupMessage_)
+    fail(settingsRecoveryMessage(*store->loadRecovery()), false);
+  settings_ = std::move(store);
 }
 
 void OrvaneRuntime::subscribeToAppearance() {

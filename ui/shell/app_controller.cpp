@@ -35,7 +35,10 @@ AppController::AppController(AppContext& context, WindowHost& windowHost,
       context_(context),
       windowHost_(windowHost),
       runtime_(std::move(runtime)),
-      phase_(context.uiLanguage().storedChoice() ? AppPhase::starting : AppPhase::chooseLanguage) {}
+      // A degraded start writes nothing: the language page would keep its reason out of sight.
+      phase_(context.uiLanguage().storedChoice() || context.degraded() ? AppPhase::starting
+                                                                       : AppPhase::chooseLanguage) {
+}
 
 AppController::~AppController() {
   if (window_)

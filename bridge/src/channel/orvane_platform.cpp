@@ -39,6 +39,16 @@ std::optional<qint64> platformCodeFromDetails(const engine::EncodableValue& deta
   return wire::integerOf(details);
 }
 
+QMap<QString, QString> detailTextsOf(const engine::EncodableValue& details) {
+  QMap<QString, QString> texts;
+  if (const auto* map = details.getIf<engine::EncodableMap>()) {
+    for (const auto& [key, value] : *map)
+      if (const auto* text = value.getIf<QString>())
+        texts.insert(key, *text);
+  }
+  return texts;
+}
+
 OrvanePlatform::OrvanePlatform(engine::BinaryMessenger& messenger, QObject* parent)
     : QObject(parent),
       methods_(messenger, QString::fromLatin1(kMethodChannelName)),
@@ -53,7 +63,8 @@ QCoro::Task<engine::EncodableValue> OrvanePlatform::invokeRaw(QString method,
     co_return co_await std::move(call);
   } catch (const engine::PlatformChannelException& error) {
     const OrvanePlatformException failure(error.code(), method, error.message(),
-                                          platformCodeFromDetails(error.details()));
+                                          platformCodeFromDetails(error.details()),
+                                          detailTextsOf(error.details()));
     kLog.warning(QStringLiteral("channel call failed: ") + failure.toString());
     throw failure;
   } catch (const engine::MissingImplementationException& missing) {

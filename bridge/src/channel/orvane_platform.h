@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QCoroTask>
+#include <QMap>
 #include <QObject>
 #include <QString>
 #include <array>
@@ -123,5 +124,7 @@ class OrvanePlatform : public QObject {
 // themselves; an integer, a finite double in range truncated, or a string holding a decimal
 // integer. None otherwise.
 std::optional<qint64> platformCodeFromDetails(const engine::EncodableValue& details);
+// The text entries of an error's details map; none when the details are no map.
+QMap<QString, QString> detailTextsOf(const engine::EncodableValue& details);
 
 }  // namespace orvane

@@ -90,12 +90,19 @@ QString AudioRecordingFiles::pathFor(const QString& folder, AudioFileFormat form
                        QStringLiteral(" for ") + toWireName(mode));
 }
 
-std::optional<AudioRecordingFileName> AudioRecordingFiles::parse(const QString& path) {
+namespace {
+
+struct ParsedName {
+  AudioRecordingFileName name;
+  qint64 millis = 0;
+};
+
+std::optional<ParsedName> parseName(const QString& path) {
   const QString name = QFileInfo(path).fileName();
   const qsizetype dot = name.lastIndexOf(u'.');
   if (dot < 0)
     return std::nullopt;
-  const auto format = formatForExtension(name.sliced(dot + 1));
+  const auto format = AudioRecordingFiles::formatForExtension(name.sliced(dot + 1));
   if (!format)
     return std::nullopt;
   const QStringList parts = name.first(dot).split(u'-');
@@ -107,7 +114,21 @@ std::optional<AudioRecordingFileName> AudioRecordingFiles::parse(const QString& 
   const auto millis = parseTimestamp(parts.back());
   if (!millis || *millis < 0)
     return std::nullopt;
-  return AudioRecordingFileName{*mode, *format};
+  return ParsedName{AudioRecordingFileName{*mode, *format}, *millis};
+}
+
+}  // namespace
+
+std::optional<AudioRecordingFileName> AudioRecordingFiles::parse(const QString& path) {
+  const std::optional<ParsedName> parsed = parseName(path);
+  return parsed ? std::optional(parsed->name) : std::nullopt;
+}
+
+std::optional<Instant> AudioRecordingFiles::startTime(const QString& path) {
+  const std::optional<ParsedName> parsed = parseName(path);
+  if (!parsed)
+    return std::nullopt;
+  return Instant{std::chrono::duration_cast<Duration>(std::chrono::milliseconds(parsed->millis))};
 }
 
 }  // namespace orvane

@@ -28,6 +28,8 @@ struct AudioRecordingFiles {
                          Instant time, bool merged = false);
   // Mode and format read back from a path's last component; none for any other name.
   static std::optional<AudioRecordingFileName> parse(const QString& path);
+  // The start time a recording's name holds; none for any other name.
+  static std::optional<Instant> startTime(const QString& path);
   // "wav" or "flac" in any letter case.
   static std::optional<AudioFileFormat> formatForExtension(const QString& extension);
   // "wav" or "flac".

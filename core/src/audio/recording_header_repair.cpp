@@ -69,9 +69,24 @@ int canonicalBlockAlign(const QByteArray& header) {
   return blockAlign;
 }
 
+// Whether `bytes` of samples at `byteRate` last longer than `limit` (a rate of 0 lasts forever).
+bool lastsLongerThan(std::uint64_t bytes, std::uint64_t byteRate, Duration limit) {
+  if (limit.count() < 0)
+    return true;
+  if (byteRate == 0)
+    return bytes > 0;
+  // Whole seconds first, so that no product overflows.
+  const std::uint64_t seconds = bytes / byteRate;
+  const auto limitSeconds = std::uint64_t(limit.count() / 1'000'000);
+  if (seconds != limitSeconds)
+    return seconds > limitSeconds;
+  const std::uint64_t restMicros = (bytes % byteRate) * 1'000'000 / byteRate;
+  return restMicros > std::uint64_t(limit.count() % 1'000'000);
+}
+
 }  // namespace
 
-RecordingHeaderRepair repairRecordingHeader(const QString& path) {
+RecordingHeaderRepair repairRecordingHeader(const QString& path, std::optional<Duration> longest) {
   if (path.contains(QChar(u'\0')))
     return RecordingHeaderRepair::foreign;
   OpenFile file;
@@ -95,6 +110,8 @@ RecordingHeaderRepair repairRecordingHeader(const QString& path) {
   // Beyond what 32 bits declare: as much as they hold, in whole frames.
   if (whole > kMaxDeclarable)
     whole = kMaxDeclarable - kMaxDeclarable % std::uint64_t(blockAlign);
+  if (longest && lastsLongerThan(whole, u32le(header, 24) * std::uint64_t(blockAlign), *longest))
+    return RecordingHeaderRepair::tooLong;
   if (u32le(header, int(kWavDataSizeOffset)) >= whole)
     return RecordingHeaderRepair::whole;
   // The data size first: a repair cut short leaves a header that still reads.

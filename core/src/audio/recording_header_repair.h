@@ -1,6 +1,9 @@
 #pragma once
 
 #include <QString>
+#include <optional>
+
+#include "core/src/util/instant.h"
 
 namespace orvane {
 
@@ -10,6 +13,7 @@ enum class RecordingHeaderRepair {
   repaired,  // its sizes fell behind the samples and now declare all of them
   failed,    // its sizes fell behind, and writing them failed
   foreign,   // not a canonical 16-bit PCM WAV recording (or not readable): left alone
+  tooLong,   // its samples last longer than it could have been recorded for: left alone
 };
 
 // A recording this application wrote and that a crash or a kill cut off keeps its samples, but
@@ -22,6 +26,11 @@ enum class RecordingHeaderRepair {
 // to the end of the file. A header that declares as much as the file holds, or more, stays as
 // it is. The file keeps its modification time. Only a regular file is opened, never through a
 // link. Blocking.
-RecordingHeaderRepair repairRecordingHeader(const QString& path);
+//
+// `longest` (when given) is the longest the recording could have run: a file whose samples
+// would last longer was not written by a recording (a sparse file, another program's data
+// under a recording's name) and is not touched.
+RecordingHeaderRepair repairRecordingHeader(const QString& path,
+                                            std::optional<Duration> longest = std::nullopt);
 
 }  // namespace orvane

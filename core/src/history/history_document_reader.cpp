@@ -167,6 +167,21 @@ class Reader {
     return std::move(records_);
   }
 
+  // The records read so far (every one that could be read), and why the others could not.
+  HistoryDocumentRead kept(QString syntaxError) {
+    QString error = std::move(syntaxError);
+    if (error.isEmpty() && notAnArray_)
+      error = QStringLiteral("history.json is not a JSON array");
+    if (error.isEmpty() && failure_) {
+      try {
+        std::rethrow_exception(failure_);
+      } catch (const HistoryDecodeException& failure) {
+        error = failure.message();
+      }
+    }
+    return {std::move(records_), std::move(error)};
+  }
+
   bool null() { return scalar(Json()); }
   bool boolean(bool value) { return scalar(Json(value)); }
   bool number_integer(Json::number_integer_t value) { return scalar(Json(value)); }
@@ -339,11 +354,13 @@ class Reader {
   bool close() {
     const Place closed = places_.back();
     places_.pop_back();
-    if (closed == Place::record && !failure_) {
+    // Records after one that cannot be read are still read: a damaged file keeps them.
+    if (closed == Place::record) {
       try {
         records_.append(HistoryRecord::fromFields(*std::move(record_)));
       } catch (const HistoryDecodeException&) {
-        failure_ = std::current_exception();
+        if (!failure_)
+          failure_ = std::current_exception();
       }
     }
     return true;
@@ -606,6 +623,24 @@ QList<HistoryRecord> readHistoryDocument(QIODevice& source, qint64* bytesRead) {
   if (bytesRead)
     *bytesRead = reading.total;
   return reader.finish();
+}
+
+HistoryDocumentRead readWholeRecords(QIODevice& source, qint64* bytesRead) {
+  DeviceChars::Reading reading{&source};
+  Reader reader;
+  QString syntaxError;
+  try {
+    Json::sax_parse(DeviceChars(reading), DeviceChars(), &reader);
+  } catch (const HistoryDecodeException& error) {
+    syntaxError = error.message();
+  } catch (...) {
+    if (bytesRead)
+      *bytesRead = reading.total;
+    throw;
+  }
+  if (bytesRead)
+    *bytesRead = reading.total;
+  return reader.kept(syntaxError);
 }
 
 }  // namespace orvane

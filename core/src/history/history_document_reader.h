@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QString>
 
 class QIODevice;
 
@@ -21,5 +22,17 @@ QList<HistoryRecord> readHistoryDocument(const QByteArray& utf8);
 // never held whole in memory. A failed read throws FileIoException. `bytesRead` (when given)
 // receives how many bytes were read, also on failure.
 QList<HistoryRecord> readHistoryDocument(QIODevice& source, qint64* bytesRead = nullptr);
+
+// What a damaged document still gives: every record read whole before a syntax error (a file
+// cut off inside a record, bytes another writer left), every record that reads among those that
+// do not, and the error that kept the rest from being read (empty when there was none).
+struct HistoryDocumentRead {
+  QList<HistoryRecord> records;
+  QString error;
+};
+
+// Reads like readHistoryDocument(source), keeping what it read in place of failing. A failed
+// read of the device still throws FileIoException.
+HistoryDocumentRead readWholeRecords(QIODevice& source, qint64* bytesRead = nullptr);
 
 }  // namespace orvane

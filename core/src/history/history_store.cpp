@@ -15,7 +15,9 @@
 #include "core/src/history/history_rewrite_guard.h"
 #include "core/src/history/history_write_held_exception.h"
 #include "core/src/history/pretty_json_stream.h"
+#include "core/src/history/recording_places.h"
 #include "core/src/history/released_recordings.h"
+#include "core/src/history/set_aside_recording_names.h"
 #include "core/src/history/unreadable_file_copy.h"
 #include "core/src/ports/app_paths.h"
 #include "core/src/util/atomic_file.h"
@@ -38,6 +40,7 @@ struct LoadOutcome {
   QList<HistoryRecord> fileRecords;
   qsizetype journalChanges = 0;
   qint64 journalBytes = 0;
+  int rebased = 0;  // records pointed at their recording in this home's recordings folder
 };
 
 // Records stored without a duration get the length of their recording, when it is a regular
@@ -76,7 +79,9 @@ LoadOutcome readFile(const QString& historyPath) {
     return {true, false, {}, historyPath + QStringLiteral(": ") + file.errorString()};
   qint64 bytesRead = 0;
   try {
-    return {true, false, readHistoryDocument(file, &bytesRead), {}};
+    HistoryDocumentRead read = readWholeRecords(file, &bytesRead);
+    return {true, bytesRead == 0 && !read.error.isEmpty(), std::move(read.records),
+            std::move(read.error)};
   } catch (const FileIoException&) {
     return {true, false, {}, historyPath + QStringLiteral(": ") + file.errorString()};
   } catch (const std::exception& error) {
@@ -99,6 +104,8 @@ LoadOutcome loadFile(const QString& historyPath, const QString& recordingsDir,
   outcome.journalChanges = journal.changes.size();
   outcome.journalBytes = journal.validBytes;
   applyHistoryChanges(outcome.records, journal.changes);
+  // Held in memory like measured durations, until the next write.
+  outcome.rebased = rebaseRecordingPaths(outcome.records, recordingsDir);
   measureMissingDurations(outcome.records, recordingsDir, probe);
   return outcome;
 }
@@ -124,6 +131,7 @@ struct HistoryStore::State {
   bool loaded = false;  // a load has completed: from now on lists are built on what it read
   bool lastWriteSucceeded = false;
   bool lastLoadFailed = false;
+  std::optional<HistoryLoadDamage> damage;
   std::shared_ptr<ReleasedRecordings> released;
 };
 
@@ -166,17 +174,32 @@ QCoro::Task<QList<HistoryRecord>> HistoryStore::load() {
       QtConcurrent::run(loadFile, state->historyPath, state->recordingsDir, state->probeDuration);
   LoadOutcome outcome = co_await reading;
   state->lastLoadFailed = !outcome.error.isEmpty();
+  state->damage.reset();
+  if (!outcome.error.isEmpty()) {
+    kLogger.warning(QStringLiteral("history load failed, keeping the %1 whole records read: ")
+                        .arg(outcome.fileRecords.size()) +
+                    outcome.error);
+    // An empty file has nothing to lose. Otherwise the file as it is goes aside now, before
+    // anything is written, so that the person can be told where it is.
+    if (!outcome.empty) {
+      state->unreadable.require();
+      QCoro::Task<bool> copying = state->unreadable.ensure();
+      const bool copied = co_await copying;
+      state->damage =
+          HistoryLoadDamage{outcome.fileRecords.size(),
+                            copied ? state->unreadable.copyPath() : QString(), state->historyPath};
+    }
+  }
+  if (outcome.rebased > 0)
+    kLogger.info(QStringLiteral("history records found their recordings in this recordings "
+                                "folder: %1")
+                     .arg(outcome.rebased));
   state->loaded = true;
   // The journal as this load found it; behind whatever an earlier load queued on it.
   state->journalWrites->enqueue([journal = state->journal, bytes = outcome.journalBytes] {
     return adoptJournal(journal, bytes);
   });
-  if (!outcome.error.isEmpty()) {
-    kLogger.warning(QStringLiteral("history load failed, degrading to empty history: ") +
-                    outcome.error);
-    if (!outcome.empty)
-      state->unreadable.require();  // an empty file has nothing to lose
-  } else if (!outcome.fileRecords.isEmpty()) {
+  if (outcome.error.isEmpty() && !outcome.fileRecords.isEmpty()) {
     // The file is checked against its records once now, in the background, so that a rewrite
     // copies the records it holds instead of encoding them.
     writes_.enqueue(
@@ -299,6 +322,16 @@ bool HistoryStore::lastLoadFailed() const {
   return state_->lastLoadFailed;
 }
 
+const std::optional<HistoryLoadDamage>& HistoryStore::lastLoadDamage() const {
+  return state_->damage;
+}
+
+QCoro::Task<QSet<QString>> HistoryStore::setAsideRecordingNames() const {
+  QFuture<QSet<QString>> reading =
+      QtConcurrent::run(orvane::setAsideRecordingNames, state_->historyPath);
+  co_return co_await reading;
+}
+
 bool HistoryStore::lastWriteSucceeded() const {
   return state_->lastWriteSucceeded;
 }
@@ -334,14 +367,17 @@ QCoro::Task<void> HistoryStore::sweepReleasedAudio(QSet<QString> referencedPaths
     co_return;
   QFuture<QSet<QString>> deleting =
       QtConcurrent::run([folder = state->recordingsDir, released, referencedPaths] {
+        const QString home = canonicalizePath(folder);
         QSet<QString> referenced;
         for (const QString& path : referencedPaths)
-          referenced.insert(canonicalizePath(path));
+          referenced.insert(canonicalizePath(recordingPathInHome(home, path)));
         QSet<QString> settled;
         for (const QString& path : released) {
+          // Noted in a home this one was copied from: its recording is the one here.
+          const QString here = recordingPathInHome(home, path);
           // A record that holds it keeps it; anything else goes, and a failure stays noted.
-          if (referenced.contains(canonicalizePath(path)) ||
-              orvane::deleteManagedAudio(folder, path) != HistoryAudioDeletionResult::failed)
+          if (referenced.contains(canonicalizePath(here)) ||
+              orvane::deleteManagedAudio(folder, here) != HistoryAudioDeletionResult::failed)
             settled.insert(path);
         }
         return settled;

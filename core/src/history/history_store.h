@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "core/src/history/history_change.h"
+#include "core/src/history/history_load_damage.h"
 #include "core/src/history/history_record.h"
 #include "core/src/history/history_recovery.h"
 #include "core/src/history/managed_audio.h"
@@ -61,13 +62,21 @@ class HistoryStore {
   const QString& recordingsDir() const;
 
   // The stored records, with the durations of records stored without one measured from their
-  // recordings inside the recordings folder (held in memory until the next write). A missing
-  // file gives none; a file that cannot be read or decoded gives none, logged at WARNING, and
-  // is left as it is until it has been copied aside. Never fails.
+  // recordings inside the recordings folder, and a recording outside that folder replaced by
+  // the file of its name inside it (a copied home; both held in memory until the next write). A
+  // missing file gives none; a damaged file gives the records that could be read, logged at
+  // WARNING, and is copied aside before the load completes (it is left as it is until that
+  // copy exists). Never fails.
   QCoro::Task<QList<HistoryRecord>> load();
   // Whether the latest load found a file it could not read or decode (the records it gave are
   // then not what the file holds).
   bool lastLoadFailed() const;
+  // What the latest load kept of a damaged file, which it copied aside at once; none when the
+  // file read whole (or was empty).
+  const std::optional<HistoryLoadDamage>& lastLoadDamage() const;
+  // The recording file names that the copies of damaged history files set aside beside it
+  // still mention: the records they hold may name those recordings. Reads on a worker thread.
+  QCoro::Task<QSet<QString>> setAsideRecordingNames() const;
 
   // Throws HistoryDecodeException: "history.json is not a JSON array", a record's decoding
   // failure, or the JSON parser's.

@@ -40,6 +40,7 @@ QCoro::Task<bool> UnreadableFileCopy::ensure() {
     co_return false;
   }
   required_ = false;
+  copyPath_ = copyPath;
   logger_.warning(QStringLiteral("unreadable ") + what_ + QStringLiteral(" copied aside to ") +
                   copyPath);
   co_return true;

@@ -23,6 +23,8 @@ class UnreadableFileCopy {
   // Makes the copy when one is required. True when the file may be overwritten now (copied, or
   // nothing left to copy); false when the copy failed (logged at SEVERE, still required).
   QCoro::Task<bool> ensure();
+  // Where the latest copy went; empty before one was made.
+  const QString& copyPath() const { return copyPath_; }
 
  private:
   QString path_;
@@ -30,6 +32,7 @@ class UnreadableFileCopy {
   Logger logger_;
   QString what_;
   bool required_ = false;
+  QString copyPath_;
 };
 
 }  // namespace orvane

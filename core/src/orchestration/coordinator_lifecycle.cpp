@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "core/src/meeting/meeting_recording.h"
+#include "core/src/orchestration/orvane_toasts.h"
 #include "core/src/settings/settings_key_registry.h"
 #include "core/src/settings/settings_keys.h"
 #include "core/src/util/async_latch.h"
@@ -95,6 +96,7 @@ QCoro::Task<void> CoordinatorLifecycle::start() {
   };
   if (!co_await runStartSteps(loads))
     co_return;
+  startStep(QStringLiteral("history damage notice"), [&] { tellHistoryDamage(); });
 
   c_.amend([&](OrvaneCoordinatorState& s) {
     s.meetingSpeakerLabelsEnabled = speakerLabels;
@@ -159,12 +161,17 @@ QCoro::Task<void> CoordinatorLifecycle::keepRecordingsThenSweep(Instant startedA
   co_await c_.history->sweepReleasedAudio();
   if (quitting())
     co_return;
+  // The records of a damaged history set aside at an earlier start may hold recordings: those
+  // are neither given new records nor deleted.
+  const QSet<QString> setAside = co_await c_.history->setAsideAudioNames();
+  if (quitting())
+    co_return;
+  const auto kept = [&] { return c_.history->referencedAudioPaths() + setAside; };
   // A recording whose record was never written (the program ended while it recorded, or
   // between its stop and its record) gets one now, as an interrupted recording that can be
   // transcribed again: the sweep would otherwise delete it.
   const QList<UnreferencedRecording> recordings = co_await c_.retention->findUnreferencedRecordings(
-      startedAt, recordingActive, c_.history->referencedAudioPaths(),
-      c_.history->releasedAudioPaths());
+      startedAt, recordingActive, kept(), c_.history->releasedAudioPaths());
   if (quitting())
     co_return;
   for (const UnreferencedRecording& recording : recordings) {
@@ -174,8 +181,23 @@ QCoro::Task<void> CoordinatorLifecycle::keepRecordingsThenSweep(Instant startedA
   }
   if (!recordings.isEmpty())
     c_.publish();
-  co_await c_.retention->sweepRecordings(startedAt, recordingActive,
-                                         c_.history->referencedAudioPaths());
+  co_await c_.retention->sweepRecordings(startedAt, recordingActive, kept());
+}
+
+void CoordinatorLifecycle::tellHistoryDamage() {
+  const std::optional<HistoryLoadDamage> damage = c_.history->loadDamage();
+  if (!damage)
+    return;
+  const QString path = damage->preservedAt();
+  std::function<void()> reveal;
+  if (c_.onRevealFile) {
+    reveal = [reveal = c_.onRevealFile, path, log = c_.log] {
+      detach(reveal(path), log, QStringLiteral("showing the set-aside history failed"));
+    };
+  }
+  host_.presentToast(
+      OrvaneToasts::historyPartlyUnreadable(damage->keptRecords, path, std::move(reveal)),
+      OrvaneToasts::kHistoryPartlyUnreadableTime);
 }
 
 QCoro::Task<void> CoordinatorLifecycle::recoverRecording(UnreferencedRecording recording) {

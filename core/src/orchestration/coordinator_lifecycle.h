@@ -52,6 +52,8 @@ class CoordinatorLifecycle {
   // disposal began.
   QCoro::Task<bool> runStartSteps(StartSteps steps);
   QCoro::Task<void> refreshPermissionsStep();
+  // Tells the person that the history could be read only in part, and where the file is.
+  void tellHistoryDamage();
   // Deletes what the person let go, gives the recordings an earlier run left without a record
   // their records, then sweeps the recordings folder.
   QCoro::Task<void> keepRecordingsThenSweep(Instant startedAt, bool recordingActive);

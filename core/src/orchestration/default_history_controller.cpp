@@ -138,6 +138,14 @@ QCoro::Task<void> DefaultHistoryController::load() {
   returnFreedMemory();
 }
 
+std::optional<HistoryLoadDamage> DefaultHistoryController::loadDamage() const {
+  return loaded_ ? store_.lastLoadDamage() : std::nullopt;
+}
+
+QCoro::Task<QSet<QString>> DefaultHistoryController::setAsideAudioNames() {
+  co_return co_await store_.setAsideRecordingNames();
+}
+
 QCoro::Task<void> DefaultHistoryController::flush() {
   if (!loaded_)
     co_return;  // the list knows nothing of the file yet: writing it would replace the file

@@ -49,6 +49,8 @@ class DefaultHistoryController final : public HistoryController {
   Shared<SpeechTextEnvelope> latestResult() const override { return latest_; }
   QSet<QString> referencedAudioPaths() const override;
   bool loadFailed() const override { return loadFailed_; }
+  std::optional<HistoryLoadDamage> loadDamage() const override;
+  QCoro::Task<QSet<QString>> setAsideAudioNames() override;
 
   std::optional<HistoryRecord> record(const QString& id) const;
   std::optional<QString> latestResultRecordId() const { return latestRecordId_; }

@@ -15,6 +15,7 @@
 #include "core/src/audio/audio_recording_retention.h"
 #include "core/src/audio/recording_header_repair.h"
 #include "core/src/history/managed_audio.h"
+#include "core/src/history/recording_places.h"
 #include "core/src/util/atomic_write_leftovers.h"
 #include "core/src/util/logger.h"
 
@@ -71,14 +72,6 @@ void logSummary(const QString& tag, const RecordingSweepReport& report) {
             QStringLiteral(", failed=") + QString::number(report.failed.size()));
 }
 
-QStringList canonicalPaths(const QSet<QString>& paths) {
-  QStringList canonical;
-  for (const QString& path : paths)
-    if (!path.isEmpty())
-      canonical << canonicalizePath(path);
-  return canonical;
-}
-
 // The plain files of the recordings folder; none (and a line that `what` could not list it)
 // when the folder is missing or cannot be listed.
 std::optional<QList<Listed>> listRecordings(const QString& folder, const QString& what) {
@@ -97,8 +90,9 @@ RecordingSweepReport sweepRecordingsFolder(const QString& folder, Instant starte
       listRecordings(folder, QStringLiteral("recording sweep"));
   if (!files)
     return {};
-  // Compared by canonical path, so an equivalent spelling of a referenced path still counts.
-  const QStringList referenced = canonicalPaths(referencedPaths);
+  // Compared by canonical path, so an equivalent spelling of a referenced path still counts, and
+  // by place in the folder, so a record of a copied home still holds its recording.
+  const QStringList referenced = recordingPlaces(folder, referencedPaths);
   std::vector<AudioRecordingCandidate> candidates;
   QHash<QString, QString> originalOf;
   for (const Listed& file : *files) {
@@ -160,10 +154,11 @@ QList<UnreferencedRecording> unreferencedRecordingsIn(const QString& folder, Ins
       listRecordings(folder, QStringLiteral("recording recovery"));
   if (!files)
     return {};
-  const QStringList referenced = canonicalPaths(referencedPaths);
-  const QStringList released = canonicalPaths(releasedPaths);
+  const QStringList referenced = recordingPlaces(folder, referencedPaths);
+  const QStringList released = recordingPlaces(folder, releasedPaths);
   QList<UnreferencedRecording> found;
   int repaired = 0;
+  int tooLong = 0;
   for (const Listed& file : *files) {
     const std::optional<AudioRecordingFileName> name = AudioRecordingFiles::parse(file.path);
     // A file this run writes is not left over; what a record holds or the person let go is
@@ -173,19 +168,37 @@ QList<UnreferencedRecording> unreferencedRecordingsIn(const QString& folder, Ins
     const QString canonical = canonicalizePath(file.path);
     if (referenced.contains(canonical) || released.contains(canonical))
       continue;
+    // A recording lasts at most from the start its name gives to its last write: a file that
+    // holds more was not recorded by this program and is left alone.
+    const Duration longest = file.modified - *AudioRecordingFiles::startTime(file.path) +
+                             FileRecordingRetention::kRecordingLengthMargin;
     // A crash cut it off: its header declares less than it holds.
-    if (repairRecordingHeader(file.path) == RecordingHeaderRepair::repaired)
+    const RecordingHeaderRepair repair = repairRecordingHeader(file.path, longest);
+    if (repair == RecordingHeaderRepair::repaired)
       ++repaired;
-    const std::optional<double> seconds = audioFileDurationSeconds(file.path);
+    const std::optional<double> seconds = repair == RecordingHeaderRepair::tooLong
+                                              ? std::nullopt
+                                              : audioFileDurationSeconds(file.path);
+    if (repair == RecordingHeaderRepair::tooLong || (seconds && !std::isfinite(*seconds))) {
+      ++tooLong;
+      continue;
+    }
     if (!seconds)
       continue;
     const Duration duration(std::llround(*seconds * 1'000'000.0));
+    if (duration > longest) {
+      ++tooLong;
+      continue;
+    }
     if (!AudioDurationPolicy::isLongEnough(duration, name->mode))
       continue;
     found << UnreferencedRecording{name->mode, file.path, duration, name->format, file.modified};
   }
   if (repaired > 0)
     kLog.info(QStringLiteral("Lumeth RecordingHeaderRepair repaired=") + QString::number(repaired));
+  if (tooLong > 0)
+    kLog.info(QStringLiteral("Lumeth RecordingRecovery left alone=") + QString::number(tooLong) +
+              QStringLiteral(", longer than their names allow"));
   return found;
 }
 

@@ -7,6 +7,7 @@
 #include <functional>
 #include <optional>
 
+#include "core/src/history/history_load_damage.h"
 #include "core/src/history/managed_audio.h"
 #include "core/src/orchestration/collaborator_values.h"
 #include "core/src/orchestration/shared.h"
@@ -34,6 +35,12 @@ class HistoryController : public QObject {
   // The last load met a history file it could not read: the records do not show what the file
   // holds, so nothing may be deleted for want of a reference.
   virtual bool loadFailed() const = 0;
+  // What the last load kept of a damaged history file and where the file as it was lies; none
+  // when it read whole.
+  virtual std::optional<HistoryLoadDamage> loadDamage() const { return std::nullopt; }
+  // The recording file names that copies of damaged history files still mention: recordings
+  // their records may hold, which no start takes as left without a record.
+  virtual QCoro::Task<QSet<QString>> setAsideAudioNames() { co_return QSet<QString>(); }
 
   // Replaces the list with the stored history (repairing work a crash interrupted).
   virtual QCoro::Task<void> load() = 0;

@@ -24,6 +24,8 @@ struct OrvaneToasts {
   static constexpr Millis kShortcutsPartiallyUnavailableTime{8000};
   static constexpr Millis kHistoryDeletedTime{4000};
   static constexpr Millis kDiagnosticsExportedTime{5000};
+  // Long enough to read a path and pick the action.
+  static constexpr Millis kHistoryPartlyUnreadableTime{20000};
 
   static ToastItem meetingBlockedByDictation();
   static ToastItem meetingNoSpeech();
@@ -43,6 +45,10 @@ struct OrvaneToasts {
   // Names the exported bundle by the last component of its path.
   static ToastItem diagnosticsExported(const QString& bundlePath);
   static ToastItem sessionExpired();
+  // The history file could be read only in part: `kept` records were kept, the file as it was
+  // is at `path`; the action (when given) shows it in the file manager.
+  static ToastItem historyPartlyUnreadable(qsizetype kept, const QString& path,
+                                           std::function<void()> reveal);
 
   // Whole minutes of a saved meeting: the seconds rounded (halves away from zero), divided by
   // 60 without the remainder, at least 1.

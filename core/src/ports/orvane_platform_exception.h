@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QMap>
 #include <QString>
 #include <optional>
 
@@ -14,15 +15,19 @@ namespace orvane {
 class OrvanePlatformException : public OrvaneException {
  public:
   OrvanePlatformException(QString code, QString method, QString message = {},
-                          std::optional<qint64> platformCode = std::nullopt)
+                          std::optional<qint64> platformCode = std::nullopt,
+                          QMap<QString, QString> detailTexts = {})
       : OrvaneException(std::move(message)),
         code_(std::move(code)),
         method_(std::move(method)),
-        platformCode_(platformCode) {}
+        platformCode_(platformCode),
+        detailTexts_(std::move(detailTexts)) {}
 
   const QString& code() const { return code_; }
   const QString& method() const { return method_; }
   const std::optional<qint64>& platformCode() const { return platformCode_; }
+  // The text entries of the error's details (a refused folder's "folder" and "refusal").
+  const QMap<QString, QString>& detailTexts() const { return detailTexts_; }
 
   // "OrvanePlatformException(<code>) in <method>", then ": <message>" when there is one, then
   // " [platformCode=<n>]" when there is one.
@@ -40,6 +45,7 @@ class OrvanePlatformException : public OrvaneException {
   QString code_;
   QString method_;
   std::optional<qint64> platformCode_;
+  QMap<QString, QString> detailTexts_;
 };
 
 }  // namespace orvane

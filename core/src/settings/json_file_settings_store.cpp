@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "core/src/settings/settings_json_codec.h"
+#include "core/src/settings/settings_prefix_reader.h"
 #include "core/src/settings/settings_value_access.h"
 #include "core/src/util/atomic_file.h"
 #include "core/src/util/logger.h"
@@ -20,6 +21,7 @@ struct JsonFileSettingsStore::FileState {
   // The file on disk could not be read at load: it may hold the user's preferences in a form
   // we do not understand, so it is copied aside before it is first overwritten.
   bool unreadableCopyPending = false;
+  QString copyPath;  // where it went
 };
 
 namespace {
@@ -44,6 +46,23 @@ FileContents readFile(const QString& path) {
 
 QCoro::Task<FileContents> readFileOffThread(QString path) {
   co_return co_await QtConcurrent::run(readFile, path);
+}
+
+QString lastWholeCopyPath(const QString& path) {
+  return path + QStringLiteral(".last-good");
+}
+
+// Writes the copy of a file read whole, unless the one there holds the same already.
+QCoro::Task<void> writeLastWholeCopy(QString path, QByteArray bytes, Logger logger) {
+  const FileContents kept = co_await readFileOffThread(path);
+  if (kept.exists && kept.error.isEmpty() && kept.bytes == bytes)
+    co_return;
+  try {
+    co_await atomicWriteBytes(path, bytes);
+  } catch (const std::exception& error) {
+    logger.warning(QStringLiteral("the last whole settings copy could not be written: ") +
+                   QString::fromUtf8(error.what()));
+  }
 }
 
 }  // namespace
@@ -72,24 +91,72 @@ QCoro::Task<void> JsonFileSettingsStore::load() {
   if (!contents.exists)
     co_return;
   const Logger& logger = file_->logger;
-  if (!contents.error.isEmpty()) {
-    logger.warning(QStringLiteral("settings load failed, starting empty: ") + contents.error);
-    file_->unreadableCopyPending = true;
-    co_return;
-  }
-  try {
-    std::optional<SettingsMap> decoded = decodeSettingsJson(contents.bytes);
-    if (decoded) {
-      values_ = std::move(*decoded);
-    } else {
+  QString failure = contents.error;
+  if (failure.isEmpty()) {
+    try {
+      if (std::optional<SettingsMap> decoded = decodeSettingsJson(contents.bytes)) {
+        values_ = std::move(*decoded);
+        keepLastWholeCopy(contents.bytes);
+        co_return;
+      }
       logger.warning(QStringLiteral("settings file is not a JSON object, ignoring it"));
-      file_->unreadableCopyPending = true;
+    } catch (const std::exception& error) {
+      failure = QString::fromUtf8(error.what());
     }
-  } catch (const std::exception& error) {
-    logger.warning(QStringLiteral("settings load failed, starting empty: ") +
-                   QString::fromUtf8(error.what()));
-    file_->unreadableCopyPending = true;
   }
+  if (!failure.isEmpty())
+    logger.warning(QStringLiteral("settings load failed, starting empty: ") + failure);
+  file_->unreadableCopyPending = true;
+  co_await recoverFromDamage(contents.bytes);
+}
+
+QCoro::Task<void> JsonFileSettingsStore::recoverFromDamage(QByteArray damaged) {
+  const std::shared_ptr<FileState> file = file_;
+  const Logger& logger = file->logger;
+  // The last copy read whole first, then what the damaged file still holds: that is newer.
+  const FileContents copy = co_await readFileOffThread(lastWholeCopyPath(file->path));
+  SettingsLoadRecovery recovery;
+  recovery.settingsPath = file->path;
+  if (copy.exists && copy.error.isEmpty()) {
+    try {
+      if (std::optional<SettingsMap> restored = decodeSettingsJson(copy.bytes)) {
+        values_ = std::move(*restored);
+        recovery.kind = SettingsLoadRecovery::Kind::restoredFromCopy;
+      }
+    } catch (const std::exception& error) {
+      logger.warning(QStringLiteral("the last whole settings copy cannot be read either: ") +
+                     QString::fromUtf8(error.what()));
+    }
+  }
+  const SettingsMap before = settingsMembersBeforeDamage(damaged);
+  for (const auto& [key, value] : before)
+    values_[key] = value;
+  if (recovery.kind == SettingsLoadRecovery::Kind::nothingRead && !before.empty())
+    recovery.kind = SettingsLoadRecovery::Kind::partlyRead;
+  // Set aside now, so that the person can be told where it is.
+  if (co_await preserveUnreadableFile(file))
+    recovery.copyPath = file->copyPath;
+  // What was kept is written back at once: the damaged file is copied aside already, and the
+  // next start must not find it again.
+  if (recovery.kind != SettingsLoadRecovery::Kind::nothingRead) {
+    logger.warning(QStringLiteral("settings recovered from damage: %1 settings kept (%2)")
+                       .arg(values_.size())
+                       .arg(recovery.kind == SettingsLoadRecovery::Kind::restoredFromCopy
+                                ? QStringLiteral("from the last whole copy")
+                                : QStringLiteral("from the damaged file")));
+    enqueueRewrite();
+  }
+  recovery_ = std::move(recovery);
+}
+
+void JsonFileSettingsStore::keepLastWholeCopy(const QByteArray& bytes) {
+  writes_.enqueue([path = lastWholeCopyPath(file_->path), bytes, logger = file_->logger] {
+    return writeLastWholeCopy(path, bytes, logger);
+  });
+}
+
+const std::optional<SettingsLoadRecovery>& JsonFileSettingsStore::loadRecovery() const {
+  return recovery_;
 }
 
 bool JsonFileSettingsStore::contains(const QString& key) const {
@@ -186,6 +253,7 @@ QCoro::Task<bool> JsonFileSettingsStore::preserveUnreadableFile(std::shared_ptr<
     co_return false;
   }
   file->unreadableCopyPending = false;
+  file->copyPath = copyPath;
   file->logger.severe(QStringLiteral("unreadable settings file copied aside to ") + copyPath);
   co_return true;
 }

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "core/src/ports/settings_store.h"
+#include "core/src/settings/settings_load_recovery.h"
 #include "core/src/settings/settings_value.h"
 #include "core/src/util/serial_queue.h"
 
@@ -20,12 +21,16 @@ class JsonFileSettingsStore final : public SettingsStore {
   Q_OBJECT
 
  public:
-  // A store whose file has been loaded. Never fails: a missing file gives an empty store; an
-  // unreadable one an empty store and a warning, and it is copied aside (next to it, named
-  // "<file>.unreadable-<UTC stamp>") before it is first overwritten.
+  // A store whose file has been loaded. Never fails: a missing file gives an empty store. Each
+  // file that reads whole is kept beside it ("<file>.last-good"). A damaged one (unreadable, cut
+  // off, not an object) is logged, copied aside at once (next to it, named
+  // "<file>.unreadable-<UTC stamp>"), and gives that last whole copy with the members it still
+  // holds before the damage on top; what was kept is then written back. loadRecovery() tells.
   static QCoro::Task<std::unique_ptr<JsonFileSettingsStore>> open(QString path);
 
   const QString& path() const;
+  // What the load did with a damaged file; none when the file read whole or was missing.
+  const std::optional<SettingsLoadRecovery>& loadRecovery() const;
 
   bool contains(const QString& key) const override;
   std::optional<bool> getBool(const QString& key) const override;
@@ -45,6 +50,9 @@ class JsonFileSettingsStore final : public SettingsStore {
 
   explicit JsonFileSettingsStore(QString path);
   QCoro::Task<void> load();
+  QCoro::Task<void> recoverFromDamage(QByteArray damaged);
+  // Queues a copy of the file as it was read whole, unless the one beside it holds the same.
+  void keepLastWholeCopy(const QByteArray& bytes);
   void set(const QString& key, std::optional<SettingsValue> value);
   void enqueueRewrite();
   static QCoro::Task<void> rewrite(std::shared_ptr<FileState> file, SettingsMap snapshot);
@@ -53,6 +61,7 @@ class JsonFileSettingsStore final : public SettingsStore {
   // Shared with queued writes, which may outlive the store.
   std::shared_ptr<FileState> file_;
   SettingsMap values_;
+  std::optional<SettingsLoadRecovery> recovery_;
   SerialQueue writes_;
 };
 

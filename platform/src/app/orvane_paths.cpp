@@ -11,6 +11,7 @@
 
 #include "core/src/util/file_io_exception.h"
 #include "core/src/util/private_directories.h"
+#include "core/src/util/refused_folder_exception.h"
 
 namespace orvane::platform {
 
@@ -26,9 +27,11 @@ struct stat inspect(const QString& path) {
   if (::lstat(QFile::encodeName(path).constData(), &status) != 0)
     throw FileIoException::fromErrno(QStringLiteral("inspect folder"), path, errno);
   if (!S_ISDIR(status.st_mode))
-    throw FileIoException(QStringLiteral("not a real folder (a link or a file): ") + path, ENOTDIR);
+    throw RefusedFolderException(QStringLiteral("not a real folder (a link or a file): ") + path,
+                                 ENOTDIR, path, FolderRefusal::notAFolder);
   if (status.st_uid != ::geteuid())
-    throw FileIoException(QStringLiteral("folder owned by another user: ") + path, EPERM);
+    throw RefusedFolderException(QStringLiteral("folder owned by another user: ") + path, EPERM,
+                                 path, FolderRefusal::ownedByAnotherUser);
   return status;
 }
 
@@ -36,7 +39,8 @@ struct stat inspect(const QString& path) {
 // Anything else could let another user plant or swap the files put there.
 void requirePrivateFolder(const QString& path) {
   if ((inspect(path).st_mode & (S_IWGRP | S_IWOTH)) != 0)
-    throw FileIoException(QStringLiteral("folder writable by group or others: ") + path, EPERM);
+    throw RefusedFolderException(QStringLiteral("folder writable by group or others: ") + path,
+                                 EPERM, path, FolderRefusal::writableByOthers);
 }
 
 // The shared folder the private ones lie in ("~/.cache" when there is no runtime folder). Its
@@ -47,7 +51,8 @@ void requirePrivateFolder(const QString& path) {
 void requireOwnBase(const QString& path) {
   const mode_t mode = inspect(path).st_mode;
   if ((mode & S_IWOTH) != 0 && (mode & S_ISVTX) == 0)
-    throw FileIoException(QStringLiteral("folder writable by others: ") + path, EPERM);
+    throw RefusedFolderException(QStringLiteral("folder writable by others: ") + path, EPERM, path,
+                                 FolderRefusal::writableByOthers);
 }
 
 // Creates the folder when missing, then checks it.

@@ -3,6 +3,7 @@
 #include <system_error>
 
 #include "core/src/util/file_io_exception.h"
+#include "core/src/util/refused_folder_exception.h"
 
 namespace orvane::platform {
 
@@ -12,8 +13,15 @@ OrvaneChannelError::OrvaneChannelError(QString code, QString message,
   what_ = (code_ + QStringLiteral(": ") + message_).toStdString();
 }
 
+OrvaneChannelError::OrvaneChannelError(QString code, QString message,
+                                       std::optional<qint64> platformCode,
+                                       engine::EncodableMap moreDetails)
+    : OrvaneChannelError(std::move(code), std::move(message), platformCode) {
+  moreDetails_ = std::move(moreDetails);
+}
+
 engine::EncodableMap OrvaneChannelError::details() const {
-  engine::EncodableMap details;
+  engine::EncodableMap details = moreDetails_;
   if (platformCode_)
     details.insert(QStringLiteral("platformCode"), std::int64_t{*platformCode_});
   return details;
@@ -30,6 +38,10 @@ OrvaneChannelError OrvaneChannelError::wrap(const std::exception_ptr& error, con
     return channel;
   } catch (const std::system_error& system) {
     return {code, QString::fromLocal8Bit(system.what()), system.code().value()};
+  } catch (const RefusedFolderException& refused) {
+    return {code, refused.message(), std::optional<qint64>(refused.errorNumber()),
+            engine::EncodableMap{{QStringLiteral("folder"), refused.folder()},
+                                 {QStringLiteral("refusal"), toWireName(refused.refusal())}}};
   } catch (const FileIoException& file) {
     const std::optional<qint64> number =
         file.errorNumber() != 0 ? std::optional<qint64>(file.errorNumber()) : std::nullopt;

@@ -28,10 +28,14 @@ inline constexpr QLatin1String audioCaptureFailed{"audio_capture_failed"};
 
 // A refusal of the native side: a code of channel_code, an English message for logs and
 // developers, and the system's error number when the failure came from a system call. On the
-// wire the details are {"platformCode": n} when there is one, else an empty map, never null.
+// wire the details are {"platformCode": n} when there is one, else an empty map, never null; a
+// refused folder adds "folder" (its path) and "refusal" (why, FolderRefusal's wire name).
 class OrvaneChannelError : public std::exception {
  public:
   OrvaneChannelError(QString code, QString message, std::optional<qint64> platformCode = {});
+  // With further text entries in the details (a refused folder: "folder" and "refusal").
+  OrvaneChannelError(QString code, QString message, std::optional<qint64> platformCode,
+                     engine::EncodableMap moreDetails);
 
   const QString& code() const { return code_; }
   const QString& message() const { return message_; }
@@ -56,6 +60,7 @@ class OrvaneChannelError : public std::exception {
   QString code_;
   QString message_;
   std::optional<qint64> platformCode_;
+  engine::EncodableMap moreDetails_;
   std::string what_;
 };
 

@@ -261,8 +261,10 @@ TEST_F(HistoryLegacyBackupTest, BacksUpADocumentItCannotReadAndSaysSo) {
   EXPECT_EQ(
       log.lines(),
       (QStringList{
-          QStringLiteral("[WARNING] orvane.history: history load failed, degrading to "
-                         "empty history: HistoryDecodeException: history.json is not a JSON array"),
+          QStringLiteral("[WARNING] orvane.history: history load failed, keeping the 0 whole "
+                         "records read: history.json is not a JSON array"),
+          QStringLiteral("[WARNING] orvane.history: unreadable history.json copied aside to ") +
+              folder.file(QStringLiteral("history.json.unreadable-20240610T061320Z")),
           QStringLiteral("[WARNING] orvane.history: history backup written but not "
                          "decodable: HistoryDecodeException: history.json is not a JSON array"),
           QStringLiteral("[SEVERE] orvane.history: history backup kept an undecodable "
@@ -287,14 +289,13 @@ TEST_F(HistoryLegacyBackupTest, CopiesAsideAFileThatFailedToLoadBeforeRewritingI
                     "o");
 
     test::CapturedLog log;
-    EXPECT_TRUE(folder.start().isEmpty());
-    EXPECT_EQ(log.lines().first(),
-              QStringLiteral("[WARNING] orvane.history: history load failed, degrading to empty "
-                             "history: HistoryDecodeException: unknown mode \"paused\""));
-    EXPECT_EQ(test::readFile(folder.path()), kCorruptOneRecordFile);
-
     {
-      test::FileSizeLimit limit(64);  // the copy cannot be written
+      test::FileSizeLimit limit(64);  // the copy cannot be written, at the load or later
+      EXPECT_TRUE(folder.start().isEmpty());
+      EXPECT_EQ(log.lines().first(),
+                QStringLiteral("[WARNING] orvane.history: history load failed, keeping the 0 "
+                               "whole records read: unknown mode \"paused\""));
+      EXPECT_EQ(test::readFile(folder.path()), kCorruptOneRecordFile);
       EXPECT_FALSE(runTask(folder.store().save({})));
       EXPECT_THROW(runTask(folder.store().flush({})), HistoryWriteHeldException);
       if (folder.guard())

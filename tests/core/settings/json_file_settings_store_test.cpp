@@ -158,7 +158,8 @@ TEST_F(JsonFileStore, OnlyRealChangesAreWrittenAndAnnounced) {
   store->setDouble("count", 1.0);            // an integer becoming a double is a change
   store->setBool("a", std::nullopt);         // removal
   EXPECT_EQ(announced, (QStringList{"a", "count", "a"}));
-  EXPECT_EQ(flushAndCountWrites(*store, since), 4u);  // three changes and the flush
+  // Three changes and the flush, and the copy of the file as it was read whole.
+  EXPECT_EQ(flushAndCountWrites(*store, since), 5u);
   EXPECT_EQ(settingsFile(), "{\n  \"count\": 1.0\n}");
 }
 
@@ -177,7 +178,8 @@ TEST_F(JsonFileStore, FlushWithoutChangesRewritesOnce) {
   writeFile(R"({"b":false,"a":true})");
   auto store = open();
   const quint64 since = tempNameCounter();
-  EXPECT_EQ(flushAndCountWrites(*store, since), 1u);
+  // The rewrite, after the copy of the file as it was read whole.
+  EXPECT_EQ(flushAndCountWrites(*store, since), 2u);
   EXPECT_EQ(settingsFile(), "{\n  \"a\": true,\n  \"b\": false\n}");
   EXPECT_TRUE(announced.isEmpty());
 }
@@ -206,7 +208,9 @@ TEST_F(JsonFileStore, UnreadableFileIsCopiedAsideBeforeItIsFirstOverwritten) {
     ASSERT_EQ(messages(LogLevel::warning).size(), 1);
     EXPECT_TRUE(messages(LogLevel::warning)[0].startsWith(c.warning))
         << messages(LogLevel::warning)[0].toStdString();
-    EXPECT_EQ(fileBytes(path()), c.contents);  // loading alone writes nothing
+    // Loading copies the file aside at once and leaves it as it is.
+    EXPECT_EQ(fileBytes(path()), c.contents);
+    EXPECT_EQ(unreadableCopies().size(), 1);
 
     store->setBool("lumeth.onboarding.completed.v1", true);
     test::runTask(store->flush());
@@ -240,7 +244,7 @@ TEST_F(JsonFileStore, UnreadableFileThatCannotBeCopiedIsNeverOverwritten) {
   store->setBool("b", true);
   test::runTask(store->flush());
   const QStringList severe = messages(LogLevel::severe);
-  ASSERT_EQ(severe.size(), 4);  // tried again at every write
+  ASSERT_EQ(severe.size(), 5);  // at the load, and again at every write
   for (const QString& message : severe) {
     EXPECT_TRUE(message.startsWith(
         "unreadable settings file could not be copied aside, not overwriting it: "))

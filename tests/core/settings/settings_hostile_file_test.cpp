@@ -67,8 +67,10 @@ TEST(HostileSettingsFile, NumbersBeyondADoubleAreDroppedAndEverythingElseIsKept)
     "lumeth.meeting.streaming-unsupported-at.v1": 1718000000.5,
     "lumeth.tiny": 0.0
   })"));
-  // Read whole, the file needs no copy aside.
-  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("settings.json")});
+  // Read whole, the file needs no copy aside; it is kept as the last whole copy.
+  EXPECT_EQ(
+      QDir(dir.path()).entryList(QDir::Files),
+      (QStringList{QStringLiteral("settings.json"), QStringLiteral("settings.json.last-good")}));
 }
 
 }  // namespace
