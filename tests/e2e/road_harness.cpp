@@ -133,7 +133,7 @@ bool RoadHarness::seedKeychain(QString& why) {
 }
 
 bool RoadHarness::storePreferences(QString& why) {
-  QJsonObject settings{{"lumeth.ui.language", "en"},
+  QJsonObject settings{{"lumeth.ui.language", setup_.language},
                        {"lumeth.onboarding.completed.v1", true},
                        {"lumeth.voiceInput.asr.provider.v1", setup_.provider},
                        // The meeting's recording goes through the upload and transcription job.
@@ -230,6 +230,10 @@ bool RoadHarness::waitForAccessibleName(const QString& name) {
     return names.contains(name) || program_.state() == QProcess::NotRunning;
   });
   return names.contains(name);
+}
+
+QStringList RoadHarness::accessibleNames() const {
+  return accessibility_ ? accessibility_->names(program_.processId()) : QStringList();
 }
 
 std::optional<testing::AccessibilityBus::Object> RoadHarness::showing(const QString& name) const {

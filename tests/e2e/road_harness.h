@@ -59,6 +59,8 @@ struct RoadSetup {
   bool microphoneMarkers = false;
   // ORVANE_LOG_LEVEL of the program; none: INFO.
   std::optional<QString> logLevel;
+  // "lumeth.ui.language" as the person chose it.
+  QString language = QStringLiteral("en");
 };
 
 // Everything a user of the program has, private to one run: a D-Bus session with an unlocked
@@ -146,6 +148,8 @@ class RoadHarness {
   std::optional<testing::AccessibilityBus::Object> waitForShowing(const QString& name);
   // The same, read once.
   std::optional<testing::AccessibilityBus::Object> showing(const QString& name) const;
+  // Every accessible name the program publishes now (an accessible or first run only).
+  QStringList accessibleNames() const;
 
   // Where the program keeps its recordings.
   QString recordingsFolder() const;

@@ -195,9 +195,8 @@ void CoordinatorLifecycle::tellHistoryDamage() {
       detach(reveal(path), log, QStringLiteral("showing the set-aside history failed"));
     };
   }
-  host_.presentToast(
-      OrvaneToasts::historyPartlyUnreadable(damage->keptRecords, path, std::move(reveal)),
-      OrvaneToasts::kHistoryPartlyUnreadableTime);
+  host_.presentToast(OrvaneToasts::historyPartlyUnreadable(damage->keptRecords, std::move(reveal)),
+                     OrvaneToasts::kHistoryPartlyUnreadableTime);
 }
 
 QCoro::Task<void> CoordinatorLifecycle::recoverRecording(UnreferencedRecording recording) {

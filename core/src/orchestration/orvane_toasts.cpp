@@ -97,11 +97,9 @@ qint64 OrvaneToasts::meetingSavedMinutes(double durationSeconds) {
   return std::max<qint64>(1, seconds / 60);
 }
 
-ToastItem OrvaneToasts::historyPartlyUnreadable(qsizetype kept, const QString& path,
-                                                std::function<void()> reveal) {
+ToastItem OrvaneToasts::historyPartlyUnreadable(qsizetype kept, std::function<void()> reveal) {
   LocalizedMessage message =
-      key("historyPartlyUnreadableMessage",
-          {{QStringLiteral("count"), qint64(kept)}, {QStringLiteral("path"), path}});
+      key("historyPartlyUnreadableMessage", {{QStringLiteral("count"), qint64(kept)}});
   if (!reveal)
     return ToastItem(std::move(message), key("uiHistoryPartlyUnreadable"));
   return ToastItem(std::move(message), key("uiHistoryPartlyUnreadable"), key("uiShowInFolder"),

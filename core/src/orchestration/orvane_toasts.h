@@ -45,10 +45,10 @@ struct OrvaneToasts {
   // Names the exported bundle by the last component of its path.
   static ToastItem diagnosticsExported(const QString& bundlePath);
   static ToastItem sessionExpired();
-  // The history file could be read only in part: `kept` records were kept, the file as it was
-  // is at `path`; the action (when given) shows it in the file manager.
-  static ToastItem historyPartlyUnreadable(qsizetype kept, const QString& path,
-                                           std::function<void()> reveal);
+  // The history file could be read only in part: `kept` records were kept. A path is too long
+  // for a toast: the action (when given) shows the file as it was in the file manager, and the
+  // log names it.
+  static ToastItem historyPartlyUnreadable(qsizetype kept, std::function<void()> reveal);
 
   // Whole minutes of a saved meeting: the seconds rounded (halves away from zero), divided by
   // 60 without the remainder, at least 1.

@@ -138,6 +138,10 @@ struct FolderRow {
   const char* name;
   std::function<void(const QDir& home)> prepare;
   const char* refusal;
+  // The refused folder (below the home) and the reason the error's details give the
+  // application, which tells the person.
+  const char* folder = "";
+  const char* reason = "";
 };
 
 void PrintTo(const FolderRow& row, std::ostream* out) {
@@ -171,6 +175,11 @@ TEST_P(AppFolderRules, KeepTheFoldersPrivateUnderAnyBaseOfTheUsers) {
         OrvaneChannelError::wrap(std::current_exception(), QString(channel_code::ioFailed));
     EXPECT_EQ(error.code(), QString(channel_code::ioFailed));
     EXPECT_TRUE(error.message().contains(refusal)) << error.message().toStdString();
+    const EncodableMap details = error.details();
+    EXPECT_EQ(details.value("folder"),
+              EncodableValue(folder.filePath(QString::fromUtf8(GetParam().folder))));
+    EXPECT_EQ(details.value("refusal"), EncodableValue(QString::fromUtf8(GetParam().reason)));
+    EXPECT_TRUE(details.contains("platformCode"));
   }
 }
 
@@ -189,20 +198,20 @@ INSTANTIATE_TEST_SUITE_P(
                   [](const QDir& home) { ASSERT_TRUE(home.rmdir("runtime")); }, ""},
         FolderRow{"base_writable_by_others",
                   [](const QDir& home) { setMode(home.filePath("runtime"), 0777); },
-                  "folder writable by others"},
+                  "folder writable by others", "runtime", "writableByOthers"},
         FolderRow{"base_is_a_link",
                   [](const QDir& home) {
                     ASSERT_TRUE(
                         QDir().rename(home.filePath("runtime"), home.filePath("elsewhere")));
                     ASSERT_TRUE(QFile::link(home.filePath("elsewhere"), home.filePath("runtime")));
                   },
-                  "not a real folder"},
+                  "not a real folder", "runtime", "notAFolder"},
         FolderRow{"base_of_another_user",
                   [](const QDir& home) {
                     if (!giveAway(home.filePath("runtime")))
                       GTEST_SKIP() << "only root can give a folder away";
                   },
-                  "folder owned by another user"},
+                  "folder owned by another user", "runtime", "ownedByAnotherUser"},
         FolderRow{"planted_link_under_a_group_writable_base",
                   [](const QDir& home) {
                     groupWritable(home);
@@ -210,13 +219,14 @@ INSTANTIATE_TEST_SUITE_P(
                     ASSERT_TRUE(QFile::link(home.filePath("attacker"),
                                             home.filePath("runtime/LumethCollection")));
                   },
-                  "not a real folder"},
+                  "not a real folder", "runtime/LumethCollection", "notAFolder"},
         FolderRow{"group_writable_own_folder",
                   [](const QDir& home) {
                     ASSERT_TRUE(home.mkpath("runtime/LumethCollection"));
                     setMode(home.filePath("runtime/LumethCollection"), 0770);
                   },
-                  "folder writable by group or others"},
+                  "folder writable by group or others", "runtime/LumethCollection",
+                  "writableByOthers"},
         FolderRow{"own_folder_of_another_user",
                   [](const QDir& home) {
                     groupWritable(home);
@@ -225,7 +235,8 @@ INSTANTIATE_TEST_SUITE_P(
                     if (!giveAway(home.filePath("runtime/LumethMeetingUpload")))
                       GTEST_SKIP() << "only root can give a folder away";
                   },
-                  "folder owned by another user"}),
+                  "folder owned by another user", "runtime/LumethMeetingUpload",
+                  "ownedByAnotherUser"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ---- system information ----

@@ -2,6 +2,7 @@
 // whether the window is blocked, and the ordered disposal.
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -266,6 +267,78 @@ TEST_F(RuntimeTest, FailingFoldersPutEveryStoreInTheDegradedFolder) {
               QDir(root).exists(QStringLiteral("recordings")));
   EXPECT_FALSE(QDir(appData()).exists());
   QDir(root).removeRecursively();
+}
+
+struct RefusedFolderRow {
+  const char* refusal;  // as the native side names it
+  const char* key;      // what the person is told
+};
+
+// A folder the native side refuses (others may write to it, another user owns it, a link
+// stands in its place): the blocked start says which folder, and why.
+TEST_F(RuntimeTest, ARefusedFolderTellsWhichFolderAndWhy) {
+  const QString folder = QStringLiteral("/home/ada/.cache");
+  const RefusedFolderRow rows[] = {
+      {"writableByOthers", "errorFolderWritableByOthers"},
+      {"ownedByAnotherUser", "errorFolderOwnedByAnotherUser"},
+      {"notAFolder", "errorFolderNotAFolder"},
+      // A reason this version does not know: the general words.
+      {"somethingNew", "errorPlatformUnavailable"},
+  };
+  for (const RefusedFolderRow& row : rows) {
+    SCOPED_TRACE(row.refusal);
+    native.handle(QStringLiteral("appPaths"), [&](const engine::EncodableValue&,
+                                                  engine::MethodResult result) {
+      result.error(
+          QStringLiteral("io_failed"), QStringLiteral("folder writable by others: ") + folder,
+          engine::EncodableMap{{QStringLiteral("folder"), folder},
+                               {QStringLiteral("refusal"), QString::fromLatin1(row.refusal)},
+                               {QStringLiteral("platformCode"), std::int64_t{1}}});
+    });
+    auto runtime = create();
+    EXPECT_TRUE(runtime->degraded());
+    const QString key = QString::fromLatin1(row.key);
+    EXPECT_EQ(runtime->startupMessage(),
+              key == QStringLiteral("errorPlatformUnavailable")
+                  ? LocalizedMessage::keyed(key)
+                  : LocalizedMessage::keyed(key, {{QStringLiteral("folder"), folder}}));
+    QDir(runtime->appPaths().appDataDir()).removeRecursively();
+    dispose(*runtime);
+  }
+}
+
+// settings.json cut off by another writer: the settings come back from the last copy that was
+// read whole, with what the damaged file still held on top, and the person is told where the
+// damaged file went; they are not taken for a newcomer.
+TEST_F(RuntimeTest, ADamagedSettingsFileFallsBackToItsLastWholeCopyAndSaysSo) {
+  ASSERT_TRUE(QDir().mkpath(appData()));
+  const auto write = [](const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+  };
+  write(appData() + QStringLiteral("/settings.json.last-good"),
+        "{\n  \"lumeth.appearance\": \"dark\",\n  \"lumeth.onboarding.completed.v1\": true,\n"
+        "  \"lumeth.ui.language\": \"zh-Hans\"\n}");
+  const QByteArray torn = "{\n  \"lumeth.appearance\": \"light\",\n  \"lumeth.onboarding.comp";
+  write(appData() + QStringLiteral("/settings.json"), torn);
+
+  auto runtime = create();
+  EXPECT_FALSE(runtime->degraded());
+  EXPECT_EQ(UILanguagePreference::selectedIn(runtime->settings()), LumethUILanguage::zhHans);
+  EXPECT_EQ(runtime->settings().getBool(QStringLiteral("lumeth.onboarding.completed.v1")), true);
+  EXPECT_EQ(runtime->settings().getString(QStringLiteral("lumeth.appearance")),
+            QStringLiteral("light"));
+  const QStringList copies =
+      QDir(appData()).entryList({QStringLiteral("settings.json.unreadable-*")}, QDir::Files);
+  ASSERT_EQ(copies.size(), 1);
+  QFile copy(appData() + u'/' + copies.front());
+  ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
+  EXPECT_EQ(copy.readAll(), torn);
+  EXPECT_EQ(runtime->startupMessage(),
+            LocalizedMessage::keyed(QStringLiteral("settingsRestoredFromCopyMessage"),
+                                    {{QStringLiteral("path"), copy.fileName()}}));
+  dispose(*runtime);
 }
 
 TEST_F(RuntimeTest, AnotherOwnerOfTheShortcutTableKeepsItLocal) {

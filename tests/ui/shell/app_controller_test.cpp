@@ -164,6 +164,23 @@ TEST_F(DegradedAppControllerTest, DegradedRuntimeStartsNothingAndDisablesRecordi
   EXPECT_TRUE(entryEnabled(QStringLiteral("quit")));
 }
 
+class DegradedFirstLaunchAppControllerTest : public AppControllerTest {
+ protected:
+  DegradedFirstLaunchAppControllerTest() : AppControllerTest(true, false) {}
+};
+
+// A degraded start reads no stored language (its stores are throw-away): the language page
+// would stand in front of what went wrong. The main window comes with its message instead.
+TEST_F(DegradedFirstLaunchAppControllerTest, ShowsTheMainWindowInsteadOfTheLanguagePage) {
+  EXPECT_EQ(controller->phase(), AppPhase::starting);
+  runTask(controller->showWindow());
+  EXPECT_NE(window.size, QSize(560, 360));
+  runTask(controller->startMainApplication());
+  EXPECT_EQ(controller->phase(), AppPhase::running);
+  EXPECT_EQ(calls.count(QStringLiteral("coordinator.start")), 0);
+  EXPECT_FALSE(UILanguagePreference::selectedIn(settings).has_value());
+}
+
 TEST_F(StoredLanguageAppControllerTest, RecordingEntriesEnabledWhenNotDegraded) {
   runTask(controller->startMainApplication());
   controller->pushTrayCopy(

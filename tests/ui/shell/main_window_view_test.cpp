@@ -5,6 +5,7 @@
 #include <QScrollArea>
 #include <QTest>
 
+#include "core/src/orchestration/orvane_toasts.h"
 #include "core/src/settings/nav_section_info.h"
 #include "tests/support/ui/main_window_shot.h"
 #include "tests/support/ui/ui_fixtures.h"
@@ -510,6 +511,45 @@ TEST_F(MainWindowScreenshotTest, DegradedStart) {
         return std::make_unique<ShotWindow>(shot, true,
                                             LocalizedMessage::keyed("errorPlatformUnavailable"));
       }));
+}
+
+// A shared folder that others can write to: the blocked start names it and what to do.
+TEST_F(MainWindowScreenshotTest, RefusedFolderStart) {
+  expectShots(runner.captureAll(
+      "main-window", "refused-folder", QSize(1280, 880), [](const test::ShotContext& shot) {
+        return std::make_unique<ShotWindow>(
+            shot, true,
+            LocalizedMessage::keyed(
+                "errorFolderWritableByOthers",
+                {{QStringLiteral("folder"), QStringLiteral("/home/maya/.cache")}}));
+      }));
+}
+
+// A damaged settings file restored from its last whole copy: said once the window opens.
+TEST_F(MainWindowScreenshotTest, RestoredSettingsStart) {
+  expectShots(runner.captureAll(
+      "main-window", "restored-settings", QSize(1280, 880), [](const test::ShotContext& shot) {
+        return std::make_unique<ShotWindow>(
+            shot, false,
+            LocalizedMessage::keyed(
+                "settingsRestoredFromCopyMessage",
+                {{QStringLiteral("path"),
+                  QStringLiteral("/home/maya/.local/share/Lumeth/"
+                                 "settings.json.unreadable-20261224T224000Z")}}));
+      }));
+}
+
+// A history read only in part: how many records were kept and where the file as it was lies.
+TEST_F(MainWindowScreenshotTest, HistoryPartlyUnreadableToast) {
+  expectShots(runner.captureAll("main-window", "history-partly-unreadable", QSize(1280, 880),
+                                [](const test::ShotContext& shot) {
+                                  auto window = std::make_unique<ShotWindow>(shot);
+                                  window->shell.coordinator.publish([](OrvaneCoordinatorState& s) {
+                                    s.activeSection = NavSection::history;
+                                    s.toasts = {OrvaneToasts::historyPartlyUnreadable(49, [] {})};
+                                  });
+                                  return window;
+                                }));
 }
 
 TEST_F(MainWindowScreenshotTest, SmallWindowWithAScrollingSheet) {
