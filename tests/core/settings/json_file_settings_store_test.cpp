@@ -146,6 +146,8 @@ TEST_F(JsonFileStore, WritesTheExactFileForm) {
   EXPECT_EQ(reopened->getDouble("lumeth.meeting.streaming-unsupported-at.v1"), 1714000000.0);
   EXPECT_EQ(reopened->getString("lumeth.a"), QString("\"\u4e2d\"\n"));
   EXPECT_EQ(reopened->getBool("lumeth.onboarding.completed.v1"), false);
+  // Its copy of the file read whole is written before the next test counts writes.
+  test::runTask(reopened->flush());
 }
 
 TEST_F(JsonFileStore, OnlyRealChangesAreWrittenAndAnnounced) {
