@@ -190,6 +190,12 @@ std::optional<QString> RoadHarness::start() {
     environment.insert(QStringLiteral("LUMETH_ZEPH_MODEL_DIR"), zephTestModelDir());
   if (setup_.logLevel)
     environment.insert(QStringLiteral("ORVANE_LOG_LEVEL"), *setup_.logLevel);
+  if (setup_.withoutRuntimeFolder)
+    environment.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+  if (setup_.systemLocale) {
+    environment.insert(QStringLiteral("LANG"), *setup_.systemLocale);
+    environment.insert(QStringLiteral("LC_ALL"), *setup_.systemLocale);
+  }
   if (setup_.firstRun || setup_.accessible) {
     // What is on screen when (slower builds show the main window before its sheet) is read
     // from the widgets' accessible names, as an assistive technology reads them.

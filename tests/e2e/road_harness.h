@@ -61,6 +61,11 @@ struct RoadSetup {
   std::optional<QString> logLevel;
   // "lumeth.ui.language" as the person chose it.
   QString language = QStringLiteral("en");
+  // A session without XDG_RUNTIME_DIR: the program keeps its private temporary folders below
+  // ~/.cache instead.
+  bool withoutRuntimeFolder = false;
+  // LANG and LC_ALL of the program; none: the test's own.
+  std::optional<QString> systemLocale;
 };
 
 // Everything a user of the program has, private to one run: a D-Bus session with an unlocked

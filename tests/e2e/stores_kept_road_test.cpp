@@ -357,5 +357,46 @@ TEST_P(StoresKeptRecordingTest, OnlyWhatTheProgramRecordedIsRecovered) {
 INSTANTIATE_TEST_SUITE_P(Languages, StoresKeptRecordingTest, ::testing::Values("en"),
                          [](const auto&) { return std::string("en"); });
 
+using StoresKeptFolderTest = StoresKeptRoadTest;
+
+// No runtime folder, and ~/.cache writable by everybody: the start writes nothing, and in place
+// of a first-run language page the person reads which folder is wrong and what to do, in the
+// system's language.
+TEST_P(StoresKeptFolderTest, ARefusedSharedFolderSaysWhichAndWhy) {
+  RoadSetup setup;
+  setup.accessible = true;
+  setup.language = language();
+  setup.withoutRuntimeFolder = true;
+  setup.systemLocale = chinese() ? QStringLiteral("zh_CN.UTF-8") : QStringLiteral("en_US.UTF-8");
+  prepareHarness(setup);
+  if (HasFatalFailure() || IsSkipped())
+    return;
+  // The home's ~/.cache: the recordings lie in ~/.local/share/Orvane/Recordings.
+  const QString cache =
+      QDir::cleanPath(harness->recordingsFolder() + QStringLiteral("/../../../../.cache"));
+  ASSERT_TRUE(QDir().mkpath(cache));
+  ASSERT_TRUE(QFile::setPermissions(cache, QFileDevice::Permissions(0x7777)));
+  const std::optional<QString> failure = harness->start();
+  ASSERT_EQ(failure, std::nullopt) << failure->toStdString();
+  std::optional<testing::ProgramWindow> window;
+  pollUntil([&] {
+    window = harness->mainWindow();
+    return window && window->viewable;
+  });
+  ASSERT_TRUE(window) << harness->log().toStdString();
+  const bool languagePage = window->size == QSize(560, 360);
+  ASSERT_TRUE(pollUntil([&] { return harness->log().contains("appPaths failed"); }))
+      << harness->log().toStdString();
+  harness->screenshot(shotName("refused-folder"));
+  std::printf("[ trial ] refused folder (%s): language page=%d\n", GetParam(), int(languagePage));
+  EXPECT_EQ(harness->terminate(), 0);
+  EXPECT_FALSE(languagePage);
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, StoresKeptFolderTest, ::testing::Values("en", "zh-Hans"),
+                         [](const auto& info) {
+                           return std::string(info.param == std::string("en") ? "en" : "zh");
+                         });
+
 }  // namespace
 }  // namespace orvane::test::e2e

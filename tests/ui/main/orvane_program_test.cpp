@@ -219,9 +219,8 @@ TEST_F(OrvaneProgramTest, ADataFolderThatCannotBeMadeBlocksTheWindowAndWritesNoH
   ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
   blocker.close();
   start();
-  const std::optional<ProgramWindow> languageWindow = windowOfSize(kLanguageWindow);
-  ASSERT_TRUE(languageWindow) << program.readAllStandardError().toStdString();
-  chooseEnglish(*languageWindow);
+  // No language page in front of what went wrong: the main window with its message, in the
+  // system's language.
   const std::optional<ProgramWindow> mainWindow = mainWindowShown();
   ASSERT_TRUE(mainWindow) << program.readAllStandardError().toStdString();
   // The throw-away settings hold no appearance: the default, dark scheme shows.
