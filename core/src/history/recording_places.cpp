@@ -19,7 +19,9 @@ QString recordingPathInHome(const QString& recordingsDir, const QString& path) {
   if (recordingsDir.isEmpty() || path.isEmpty() || path.contains(QChar(u'\0')) ||
       !hasRecordingFileName(path))
     return path;
-  if (isStrictlyInside(recordingsDir, canonicalizePath(path)))
+  // Written in this home: the folder as the record names it. No file-system call for those.
+  if (isStrictlyInside(recordingsDir, path) ||
+      isStrictlyInside(recordingsDir, canonicalizePath(path)))
     return path;
   const QString here = QDir(recordingsDir).filePath(QFileInfo(path).fileName());
   const QFileInfo file(here);
