@@ -24,7 +24,7 @@ import tempfile
 # The argument vocabulary: every name a builder may read, and the converter it gets.
 TEXT_ARGUMENTS = (
     "accountName", "appName", "code", "deviceName", "deviceState", "draftText", "elapsedTime",
-    "errorDetail", "errorHint", "finishShortcut", "inviteCode", "meetingShortcut", "modeTitle",
+    "errorDetail", "errorHint", "finishShortcut", "folder", "inviteCode", "meetingShortcut", "modeTitle",
     "name", "operationName", "phoneNumber", "privacyURL", "recordedAt", "rejectionReason",
     "resumeShortcut", "sceneName", "shortcut", "shortcutLabels", "statusCode", "style",
     "telemetryState", "templateName", "termsURL", "time", "version", "voiceShortcut",

@@ -85,7 +85,13 @@ QCoro::Task<void> EngineRecorderBackend::ensureCreated(bool listenToRecords) {
     connect(states_.get(), &engine::EventChannel::eventReceived, this,
             &EngineRecorderBackend::onStateEvent);
     connect(states_.get(), &engine::EventChannel::errorReceived, this,
-            [this](const engine::MethodError& error) { emit stateError(error.message); });
+            [this](const engine::MethodError& error) {
+              if (error.code == QLatin1String(wire::kWriteFailed))
+                emit writeFailed(error.details.isInt() ? int(error.details.toInt()) : 0,
+                                 error.message);
+              else
+                emit stateError(error.message);
+            });
     connect(records_.get(), &engine::EventChannel::eventReceived, this,
             &EngineRecorderBackend::onRecordEvent);
     connect(records_.get(), &engine::EventChannel::errorReceived, this,
