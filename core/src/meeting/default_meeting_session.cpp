@@ -123,13 +123,14 @@ QCoro::Task<bool> DefaultMeetingSession::start() {
   co_await host_.refreshPermissions();
   if (alive.expired() || generation != generation_)
     co_return false;
-  if (host_.permissionState().microphone != PermissionStatus::authorized) {
-    const auto required =
-        LocalizedMessage::keyed(QStringLiteral("uiMicrophonePermissionIsRequiredToRecord"));
-    host_.setErrorMessage(required);
-    host_.setRecorderState(RecorderFailed{required});
+  // The sound server answered that it has no input (no permission guards the microphone
+  // here); a server that did not answer says nothing, and the capture itself then tells.
+  if (host_.permissionState().microphone == PermissionStatus::denied) {
+    const auto missing = LocalizedMessage::keyed(QStringLiteral("errorNoMicrophone"));
+    host_.setErrorMessage(missing);
+    host_.setRecorderState(RecorderFailed{missing});
     host_.showOverlay(
-        OverlayFailed{LocalizedMessage::keyed(QStringLiteral("uiMicrophonePermissionNeeded"))});
+        OverlayFailed{LocalizedMessage::keyed(QStringLiteral("uiNoMicrophoneFound"))});
     co_return false;
   }
 
@@ -272,9 +273,9 @@ QCoro::Task<MeetingStopReport> DefaultMeetingSession::stop() {
     if (alive.expired())
       co_return MeetingStopReport{};
     lastStopKept_ = kept.isSet();
-    recoverFromTerminalFailure(LocalizedMessage::keyed(
-        kept.isSet() ? QStringLiteral("recordingStopFailedKept")
-                     : QStringLiteral("recordingStopFailed")));
+    recoverFromTerminalFailure(
+        LocalizedMessage::keyed(kept.isSet() ? QStringLiteral("recordingStopFailedKept")
+                                             : QStringLiteral("recordingStopFailed")));
     co_return MeetingStopReport{MeetingStopOutcome::failed, std::move(kept)};
   }
 

@@ -233,13 +233,14 @@ QCoro::Task<bool> DefaultVoiceInputSession::startWith(VoiceInputStartContext con
       startContext_.reset();  // a quit: the context of this start goes with it
     co_return false;
   }
-  if (host_.permissionState().microphone != PermissionStatus::authorized) {
-    const LocalizedMessage message =
-        LocalizedMessage::keyed(QStringLiteral("uiMicrophonePermissionIsRequiredToRecord"));
+  // No permission guards the microphone here: the sound server answered that it has no input
+  // to record from. A server that did not answer says nothing; the capture itself then tells.
+  if (host_.permissionState().microphone == PermissionStatus::denied) {
+    const LocalizedMessage message = LocalizedMessage::keyed(QStringLiteral("errorNoMicrophone"));
     host_.setErrorMessage(message);
     host_.setRecorderState(RecorderFailed{message});
     host_.showOverlay(
-        OverlayFailed{LocalizedMessage::keyed(QStringLiteral("uiMicrophonePermissionNeeded"))});
+        OverlayFailed{LocalizedMessage::keyed(QStringLiteral("uiNoMicrophoneFound"))});
     startContext_.reset();
     co_return false;
   }

@@ -359,15 +359,17 @@ TEST_F(MeetingSessionTest, ACancelWhileTheCaptureOpensAbandonsIt) {
   EXPECT_EQ(host.recorder, RecorderState(RecorderIdle{}));
 }
 
-TEST_F(MeetingSessionTest, AMicrophoneWithoutPermissionStartsNothing) {
+// The sound server answered that it has no input: nothing starts, and the person reads that no
+// microphone was found (there is no permission to ask for).
+TEST_F(MeetingSessionTest, NoMicrophoneStartsNothingAndSaysSo) {
   host.permissions.microphone = PermissionStatus::denied;
   EXPECT_FALSE(runTask(meeting().start()));
-  const auto required =
-      LocalizedMessage::keyed(QStringLiteral("uiMicrophonePermissionIsRequiredToRecord"));
-  EXPECT_EQ(host.recorder, RecorderState(RecorderFailed{required}));
-  EXPECT_EQ(host.errorMessage, required);
-  EXPECT_EQ(host.overlay(), OverlayState(OverlayFailed{LocalizedMessage::keyed(
-                                QStringLiteral("uiMicrophonePermissionNeeded"))}));
+  const auto missing = LocalizedMessage::keyed(QStringLiteral("errorNoMicrophone"));
+  EXPECT_EQ(host.recorder, RecorderState(RecorderFailed{missing}));
+  EXPECT_EQ(host.errorMessage, missing);
+  EXPECT_EQ(
+      host.overlay(),
+      OverlayState(OverlayFailed{LocalizedMessage::keyed(QStringLiteral("uiNoMicrophoneFound"))}));
   EXPECT_TRUE(capture.requestedPaths.isEmpty());
 }
 

@@ -7,6 +7,7 @@
 #include "tests/core/voice/session/dictation_fixture.h"
 
 #include "core/src/orchestration/failure_wording.h"
+#include "core/src/ports/audio_capture_exception.h"
 
 namespace orvane {
 namespace {
@@ -110,6 +111,60 @@ TEST_F(DictationTest, ANonFatalDeviceEventLeavesTheDictationRecording) {
   EXPECT_EQ(mic->stopCalls, 0);
   EXPECT_EQ(session->lastOutcome(), std::nullopt);
   EXPECT_EQ(stopAndFinish(), VoiceInputRunOutcome::delivered);
+}
+
+struct MicrophoneReadingCase {
+  const char* name;
+  PermissionStatus reading;
+  bool records;
+};
+
+void PrintTo(const MicrophoneReadingCase& row, std::ostream* out) {
+  *out << row.name;
+}
+
+class MicrophoneReadingTest : public DictationTest,
+                              public ::testing::WithParamInterface<MicrophoneReadingCase> {};
+
+// No permission guards the microphone here: a server without an input says that no
+// microphone was found; a server that did not answer (it is just coming back) does not hold
+// the press up: the capture is tried, and it tells.
+TEST_P(MicrophoneReadingTest, RefusesOnlyWhenTheServerHasNoInput) {
+  host.permissions.microphone = GetParam().reading;
+  const bool started = runTask(session->start(writingFacts()));
+  EXPECT_EQ(started, GetParam().records);
+  if (GetParam().records) {
+    EXPECT_EQ(host.mode, RecordingMode::singleSpeaker);
+    EXPECT_NE(capture.lastSession(), nullptr);
+    runTask(session->cancel());
+    return;
+  }
+  EXPECT_EQ(capture.lastSession(), nullptr);
+  const LocalizedMessage missing = LocalizedMessage::keyed(QStringLiteral("errorNoMicrophone"));
+  EXPECT_EQ(host.error, missing);
+  EXPECT_EQ(host.recorder, RecorderState(RecorderFailed{missing}));
+  EXPECT_EQ(
+      host.overlay,
+      OverlayState(OverlayFailed{LocalizedMessage::keyed(QStringLiteral("uiNoMicrophoneFound"))}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Readings, MicrophoneReadingTest,
+    ::testing::Values(MicrophoneReadingCase{"no_input", PermissionStatus::denied, false},
+                      MicrophoneReadingCase{"server_not_answering", PermissionStatus::unknown,
+                                            true},
+                      MicrophoneReadingCase{"input_present", PermissionStatus::authorized, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A capture that cannot open the input reads as no microphone, not as its exception.
+TEST_F(DictationTest, ACaptureWithoutAnInputSaysNoMicrophoneWasFound) {
+  host.permissions.microphone = PermissionStatus::unknown;
+  capture.startOutcome.failNext(AudioCaptureException(
+      AudioCaptureFailure::noInputDevice, QStringLiteral("no input device: No such entity")));
+  EXPECT_FALSE(runTask(session->start(writingFacts())));
+  const LocalizedMessage missing = LocalizedMessage::keyed(QStringLiteral("errorNoMicrophone"));
+  EXPECT_EQ(host.error, missing);
+  EXPECT_EQ(host.overlay, OverlayState(OverlayFailed{missing}));
 }
 
 }  // namespace
