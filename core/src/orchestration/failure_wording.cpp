@@ -63,7 +63,11 @@ QString shownFolder(const QString& path) {
   if (path.isEmpty())
     return QString();
   const QFileInfo info(path);
-  QString folder = QDir::cleanPath(info.isDir() ? info.absoluteFilePath() : info.absolutePath());
+  return homeRelative(info.isDir() ? info.absoluteFilePath() : info.absolutePath());
+}
+
+QString homeRelative(const QString& path) {
+  QString folder = QDir::cleanPath(QDir(path).absolutePath());
   const QString home = QDir::cleanPath(QDir::homePath());
   if (folder == home)
     return QStringLiteral("~");
@@ -90,11 +94,11 @@ LocalizedMessage recordingStoppedWording(const AudioDeviceEvent& event, const QS
     return kept ? key("recordingMicrophoneStoppedKept") : key("recordingMicrophoneStopped");
   }
   if (!kept)
-    return fileFailureWording(event.fileError, folder);
+    return fileFailureWording(event.fileError, QDir(folder).filePath(QStringLiteral("recording")));
   if (isDiskFull(event.fileError))
     return key("recordingDiskFullKept");
   return LocalizedMessage::keyed(QStringLiteral("recordingFolderNotWritableKept"),
-                                 {{QStringLiteral("folder"), shownFolder(folder)}});
+                                 {{QStringLiteral("folder"), homeRelative(folder)}});
 }
 
 LocalizedMessage failureWording(const std::exception& error) {

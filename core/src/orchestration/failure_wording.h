@@ -26,6 +26,8 @@ LocalizedMessage fileFailureWording(int errorNumber, const QString& path);
 // The folder a person is shown for `path`: the folder itself, or the folder of a file, with the
 // home folder written as "~".
 QString shownFolder(const QString& path);
+// `path` with the home folder written as "~".
+QString homeRelative(const QString& path);
 
 // What a person is told when the machine ended a recording: the device went away, or writing
 // its file in `folder` failed (`event.fileError`); and whether what was recorded is kept.

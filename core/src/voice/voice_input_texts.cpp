@@ -33,7 +33,7 @@ LocalizedMessage describeVoiceInputError(const std::exception& error) {
     if (api->kind() == ApiErrorKind::notSignedIn)
       return LocalizedMessage::keyed(QStringLiteral("errorNotSignedIn"));
     // A code this version knows has its own sentence; an unknown one is never shown.
-    if (api->code() && apiErrorArbKeyForCode(*api->code()) == api->errorMessage().key)
+    if (api->code() && apiErrorMessageForCode(*api->code()).args.isEmpty())
       return LocalizedMessage::keyed(api->errorMessage().key,
                                      {{QStringLiteral("code"), *api->code()}});
   }

@@ -366,8 +366,8 @@ TEST_F(MeetingWorkflowTest, WithoutAServiceTheRecordFails) {
   runTask(unserved->drained());
 
   EXPECT_EQ(onlyRecord().meetingTranscriptionStatus, MeetingTranscriptionStatus::failed);
-  EXPECT_EQ(onlyRecord().meetingTranscriptionError,
-            "Bad state: no meeting transcription service is configured");
+  // In the person's words, not the state error's text.
+  EXPECT_EQ(onlyRecord().meetingTranscriptionError, "failureUnexpected");
   EXPECT_TRUE(history.progress()->isEmpty());
   EXPECT_FALSE(diagnostics.last().timed);
 }

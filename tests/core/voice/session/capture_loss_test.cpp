@@ -43,7 +43,7 @@ TEST_P(CaptureLossTest, EndsTheRecordingSaysWhyAndKeepsWhatWasSaid) {
   // Ended now, not at the next tap or tail: the capture is stopped and the capsule says why.
   LocalizedArgs args;
   if (row.namesFolder)
-    args.insert(QStringLiteral("folder"), shownFolder(paths.recordingsDir()));
+    args.insert(QStringLiteral("folder"), homeRelative(paths.recordingsDir()));
   const LocalizedMessage notice = LocalizedMessage::keyed(QString::fromLatin1(row.notice), args);
   EXPECT_EQ(host.mode, std::nullopt);
   EXPECT_EQ(host.error, notice);
