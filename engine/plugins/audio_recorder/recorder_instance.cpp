@@ -122,8 +122,10 @@ void RecorderInstance::start(const EncodableMap& arguments, bool stream,
     }
     try {
       writer_ = WavFileWriter::create(path_);
-    } catch (const std::exception& error) {
-      result.error(wire::kIoFailed, QString::fromUtf8(error.what()));
+    } catch (const FileIoException& error) {
+      // The system's error number tells a full disk from a folder that may not be written.
+      result.error(wire::kIoFailed, QString::fromUtf8(error.what()),
+                   EncodableValue(error.errorNumber()));
       return;
     }
   }
