@@ -11,6 +11,7 @@
 #include "core/src/orchestration/collaborator_values.h"
 #include "core/src/orchestration/shared.h"
 #include "core/src/util/instant.h"
+#include "core/src/util/localized_message.h"
 
 namespace orvane {
 
@@ -34,6 +35,9 @@ class HistoryController : public QObject {
   // The last load met a history file it could not read: the records do not show what the file
   // holds, so nothing may be deleted for want of a reference.
   virtual bool loadFailed() const = 0;
+  // While the history file lags behind the list (a save failed), what the person is told:
+  // why, and that it is saved once it can be; none while everything is saved.
+  virtual std::optional<LocalizedMessage> saveTrouble() const { return std::nullopt; }
 
   // Replaces the list with the stored history (repairing work a crash interrupted).
   virtual QCoro::Task<void> load() = 0;
@@ -97,6 +101,8 @@ class HistoryController : public QObject {
 
  signals:
   void changed();
+  // saveTrouble() started, changed or ended.
+  void saveTroubleChanged();
 };
 
 }  // namespace orvane
