@@ -171,9 +171,12 @@ QCoro::Task<HistoryRecord> DefaultMeetingWorkflow::enqueueRecording(MeetingRecor
   // Saved, and only now being transcribed: the finish is announced when the transcript is in.
   parts_.host.showOverlay(OverlayProcessing{RecordingMode::multiSpeaker, std::nullopt});
   transcribingShownFor_ = id;
-  const ToastItem transcribing = OrvaneToasts::meetingTranscribing(seconds, openAction(id));
-  transcribingToasts_.insert(id, transcribing.id);
-  parts_.host.presentToast(transcribing, OrvaneToasts::kMeetingSavedTime);
+  // "Saved to history" only when it is: a history that could not be written says so itself.
+  if (!parts_.history.saveTrouble()) {
+    const ToastItem transcribing = OrvaneToasts::meetingTranscribing(seconds, openAction(id));
+    transcribingToasts_.insert(id, transcribing.id);
+    parts_.host.presentToast(transcribing, OrvaneToasts::kMeetingSavedTime);
+  }
   submit(std::nullopt, kProviderRequestCount, kTranscriptionStage, std::nullopt, seconds);
 
   startInBackground(

@@ -6,6 +6,7 @@
 #include "core/src/meeting/meeting_transcription_delivery_mode.h"
 #include "tests/core/meeting/workflow/workflow_fixture.h"
 #include "tests/support/captured_log.h"
+#include "tests/support/full_disk.h"
 
 namespace orvane {
 namespace {
@@ -355,6 +356,22 @@ TEST_F(MeetingWorkflowTest, OversizeRecordingFailsBeforeAnyUpload) {
   EXPECT_EQ(onlyRecord().meetingTranscriptionError, "meetingAudioTooLarge");
   EXPECT_EQ(std::get<OverlayFailed>(host.overlays.last()).message,
             LocalizedMessage::keyed("meetingAudioTooLarge"));
+}
+
+// A meeting the history could not write is not announced as saved to the history: the
+// history's own notice says what happened.
+TEST_F(MeetingWorkflowTest, AMeetingTheHistoryCouldNotWriteIsNotShownAsSaved) {
+  const QString recording = recordWav();
+  std::optional<testing::FullDisk> full;
+  full.emplace();
+  runTask(
+      workflow->enqueue(Shared<MeetingRecording>::of(MeetingRecording{
+                            recording, std::chrono::seconds(95), AudioFileFormat::wavPcm16Mono16k}),
+                        factsWith(false)));
+  EXPECT_TRUE(history.saveTrouble());
+  EXPECT_TRUE(host.toasts.isEmpty());
+  full.reset();
+  runTask(workflow->drained());
 }
 
 TEST_F(MeetingWorkflowTest, WithoutAServiceTheRecordFails) {
