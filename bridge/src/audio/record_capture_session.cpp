@@ -423,10 +423,11 @@ QCoro::Task<AudioCaptureStopResult> RecordCaptureSession::stop() {
   finish();
   const std::optional<qint64> frames = countWavFrames(path_);
   AudioCaptureStopResult result{path_, duration, writtenFormat_, frames};
-  // The device went away or the file stopped growing while the clock ran on: the recording is
-  // as long as its audio.
-  if ((deviceLost_ || writeFailed_) && frames)
-    result.duration = std::min(duration, audioDuration(*frames));
+  // A recording is as long as its audio, not as the clock ran: a device that went away, a file
+  // that stopped growing or a quit that ended the stream early leave it shorter, the drain of
+  // what the server still held longer.
+  if (frames && *frames > 0)
+    result.duration = audioDuration(*frames);
   stopDone_.set();
   co_return result;
 }

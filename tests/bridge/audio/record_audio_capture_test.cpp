@@ -190,7 +190,8 @@ TEST_F(RecordAudioCaptureTest, StopTwiceFailsAndCancelAfterStopKeepsTheFile) {
   clock.advance(2s);
   const AudioCaptureStopResult result = runTask(session->stop());
   EXPECT_EQ(result.path, folder.filePath("rec.wav"));
-  EXPECT_EQ(result.duration, 2s);
+  // As long as its audio (four frames), not as the clock ran.
+  EXPECT_EQ(result.duration, 250us);
   EXPECT_EQ(result.frameCount, 4);
   const auto again = test::failureOf<AudioCaptureException>(session->stop());
   ASSERT_TRUE(again);
