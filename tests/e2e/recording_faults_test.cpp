@@ -115,6 +115,10 @@ TEST_P(ServerLossTest, EndsTheRecordingKeepsWhatWasSaidAndSaysWhy) {
   const qsizetype logAtLoss = harness->log().size();
   ASSERT_TRUE(harness->killSoundServer());
   const qint64 killedAtMs = recording.elapsed();
+  // What the capsule says once the program heard of it.
+  EXPECT_TRUE(pollUntil([&] {
+    return logSince(logAtLoss).contains("recording ended by the capture");
+  })) << logSince(logAtLoss).toStdString();
   harness->screenshot(QStringLiteral("recording-faults-%1-capsule").arg(row.name), false);
 
   // Kept without another tap.
@@ -132,8 +136,6 @@ TEST_P(ServerLossTest, EndsTheRecordingKeepsWhatWasSaidAndSaysWhy) {
       record.audioDurationSeconds, qPrintable(toWireName(record.meetingTranscriptionStatus)));
   EXPECT_EQ(record.mode, row.meeting ? RecordingMode::multiSpeaker : RecordingMode::singleSpeaker);
   EXPECT_NEAR(record.audioDurationSeconds, seconds(qint64(samples->size())), 0.1);
-  EXPECT_TRUE(logSince(logAtLoss).contains("recording ended by the capture"))
-      << logSince(logAtLoss).toStdString();
   // The meeting's record view and the main window show it once the window is opened.
   ASSERT_TRUE(harness->reopen());
   ASSERT_TRUE(harness->shownMainWindow());
@@ -176,7 +178,7 @@ TEST_P(NoInputTest, SaysNoMicrophoneAndTheFirstPressAfterOneAppearsRecords) {
   const qsizetype logBefore = harness->log().size();
   harness->tap(kDictationKey);
   ASSERT_TRUE(harness->waitForOverlayShown()) << harness->log().toStdString();
-  harness->screenshot(QStringLiteral("recording-faults-no-input-%1").arg(GetParam()), false);
+  harness->screenshot(QStringLiteral("recording-faults-no-input-%1").arg(GetParam()));
   waitFor(1000);
   EXPECT_TRUE(harness->recordings().isEmpty());
   EXPECT_FALSE(logSince(logBefore).contains("Microphone permission"));

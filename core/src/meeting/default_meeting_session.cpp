@@ -102,11 +102,15 @@ QCoro::Task<void> DefaultMeetingSession::stopAfterLoss(AudioDeviceEvent event) {
   if (alive.expired())
     co_return;
   lost_ = false;
-  // After the stop and the hand-over of what was kept, which show their own states.
+  // After the stop and the hand-over of what was kept, which show their own states: a kept
+  // meeting is being transcribed, and says why it stopped meanwhile.
   const LocalizedMessage notice =
       recordingStoppedWording(event, parts_.paths.recordingsDir(), lastStopKept_);
   host_.setErrorMessage(notice);
-  host_.showOverlay(OverlayFailed{notice});
+  if (lastStopKept_)
+    host_.showOverlay(OverlayProcessing{kMode, notice});
+  else
+    host_.showOverlay(OverlayFailed{notice});
 }
 
 std::shared_ptr<AudioCaptureSession> DefaultMeetingSession::takeSession() {

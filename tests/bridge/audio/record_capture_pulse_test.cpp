@@ -550,14 +550,15 @@ TEST_P(MeetingLossPulseTable, FinishesTheMeetingWithWhatItHolds) {
   }
   runTask(waitUntil([&] { return !reports.empty(); }));
   limit.reset();
-  runTask(waitUntil([&] { return std::holds_alternative<OverlayFailed>(host.overlay()); }));
+  const LocalizedMessage notice = LocalizedMessage::keyed(QString::fromLatin1(row.notice));
+  const OverlayState told = OverlayProcessing{RecordingMode::multiSpeaker, notice};
+  runTask(waitUntil([&] { return host.overlay() == told; }));
 
   ASSERT_EQ(reports[0].outcome, MeetingStopOutcome::recorded);
   const MeetingRecording& kept = reports[0].recording.get();
   EXPECT_FALSE(meeting.holdsCapture());
   EXPECT_EQ(host.mode, std::nullopt);
-  EXPECT_EQ(host.overlay(),
-            OverlayState(OverlayFailed{LocalizedMessage::keyed(QString::fromLatin1(row.notice))}));
+  EXPECT_EQ(host.errorMessage, notice);
   QFile file(kept.path);
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));
   const std::vector<int16_t> samples = readPcm16MonoWav(file.readAll());

@@ -523,7 +523,10 @@ TEST_P(MeetingCaptureLossTest, FinishesTheMeetingWithWhatItHasAndSaysWhy) {
   EXPECT_EQ(host.mode, std::nullopt);
   const LocalizedMessage notice = LocalizedMessage::keyed(QString::fromLatin1(c.notice));
   EXPECT_EQ(host.errorMessage, notice);
-  EXPECT_EQ(host.overlay(), OverlayState(OverlayFailed{notice}));
+  // A kept meeting goes on to its transcription, and says meanwhile why it stopped.
+  EXPECT_EQ(host.overlay(),
+            c.kept ? OverlayState(OverlayProcessing{RecordingMode::multiSpeaker, notice})
+                   : OverlayState(OverlayFailed{notice}));
   // The timer stopped with the recording.
   const Duration shown = host.elapsed;
   scheduler.advance(5s);
