@@ -16,11 +16,10 @@
 #include <cstdio>
 
 #include "core/src/history/history_record.h"
+#include "tests/e2e/road_fixture.h"
 #include "tests/e2e/road_harness.h"
 #include "tests/e2e/wav_samples.h"
 #include "tests/support/audio_markers.h"
-#include "tests/support/private_x_session.h"
-#include "tests/support/required_service.h"
 #include "tests/support/run_task.h"
 
 namespace orvane::test::e2e {
@@ -45,22 +44,32 @@ double seconds(qint64 samples) {
   return double(samples) / kSamplesPerSecond;
 }
 
-class RecordingFaultsTest : public ::testing::Test {
+class RecordingFaultsTest : public RoadFixture {
  protected:
-  void startProgram(RoadSetup setup, const std::function<void(RoadHarness&)>& beforeStart = {}) {
-    ORVANE_REQUIRE_SERVICE(orvane::testing::privateXSession().running,
-                           orvane::testing::privateXSession().failure.toStdString());
-    harness = std::make_unique<RoadHarness>(std::move(setup));
-    const QString missing = harness->missingService();
-    ORVANE_REQUIRE_SERVICE(missing.isEmpty(), missing.toStdString());
+  // The program of `setup`, ready for the shortcut keys; `beforeStart` prepares its home.
+  void launch(RoadSetup setup, const std::function<void(RoadHarness&)>& beforeStart = {}) {
+    prepareHarness(std::move(setup));
+    if (HasFatalFailure() || IsSkipped())
+      return;
     if (beforeStart)
       beforeStart(*harness);
-    const std::optional<QString> failure = harness->start();
+    if (HasFatalFailure())
+      return;
+    const std::optional<QString> failure = harness->startReadyForKeys();
     ASSERT_EQ(failure, std::nullopt) << failure->toStdString();
-    ASSERT_TRUE(harness->waitForShortcuts()) << harness->log().toStdString();
-    // Past the keyboard watch's warm-up: a tap sent sooner is lost.
-    harness->screenshot(QStringLiteral("recording-faults-started"));
-    ASSERT_TRUE(harness->activateTarget());
+  }
+  // A dictation or a meeting started by its shortcut, with the person speaking into it; the
+  // time since the press.
+  QElapsedTimer recordSpeech(bool meeting) {
+    QElapsedTimer recording;
+    if (meeting)
+      harness->chord(kMeetingModifier, kMeetingKey);
+    else
+      harness->tap(kDictationKey);
+    recording.start();
+    EXPECT_TRUE(harness->waitForOverlayShown()) << harness->log().toStdString();
+    EXPECT_TRUE(harness->speak());
+    return recording;
   }
   void waitFor(qint64 ms) {
     QElapsedTimer since;
@@ -69,13 +78,6 @@ class RecordingFaultsTest : public ::testing::Test {
   }
   // What the program logged since `from` bytes.
   QByteArray logSince(qsizetype from) { return harness->log().mid(from); }
-
-  void TearDown() override {
-    if (HasFailure() && harness)
-      std::fprintf(stderr, "--- Orvane's log ---\n%s\n", harness->log().constData());
-  }
-
-  std::unique_ptr<RoadHarness> harness;
 };
 
 // ---- the sound server dies ----
@@ -99,17 +101,11 @@ TEST_P(ServerLossTest, EndsTheRecordingKeepsWhatWasSaidAndSaysWhy) {
   const LossRow& row = GetParam();
   RoadSetup setup;
   setup.language = QString::fromLatin1(row.language);
-  startProgram(setup);
+  launch(setup);
   if (HasFatalFailure() || IsSkipped())
     return;
-  QElapsedTimer recording;
-  if (row.meeting)
-    harness->chord(kMeetingModifier, kMeetingKey);
-  else
-    harness->tap(kDictationKey);
-  recording.start();
-  ASSERT_TRUE(harness->waitForOverlayShown()) << harness->log().toStdString();
-  ASSERT_TRUE(harness->speak());
+  const QElapsedTimer recording = recordSpeech(row.meeting);
+  ASSERT_FALSE(HasFailure());
   const qint64 lossAfterMs = row.meeting ? kMeetingLossMs : kDictationLossMs;
   pollUntil([&] { return recording.hasExpired(lossAfterMs); });
   const qsizetype logAtLoss = harness->log().size();
@@ -161,7 +157,7 @@ class NoInputTest : public RecordingFaultsTest,
 TEST_P(NoInputTest, SaysNoMicrophoneAndTheFirstPressAfterOneAppearsRecords) {
   RoadSetup setup;
   setup.language = QString::fromLatin1(GetParam());
-  startProgram(setup);
+  launch(setup);
   if (HasFatalFailure() || IsSkipped())
     return;
   const std::optional<QByteArray> modules = harness->pactl({"list", "short", "modules"});
@@ -181,7 +177,10 @@ TEST_P(NoInputTest, SaysNoMicrophoneAndTheFirstPressAfterOneAppearsRecords) {
   harness->screenshot(QStringLiteral("recording-faults-no-input-%1").arg(GetParam()));
   waitFor(1000);
   EXPECT_TRUE(harness->recordings().isEmpty());
-  EXPECT_FALSE(logSince(logBefore).contains("Microphone permission"));
+  // Said as a missing microphone, not as a permission to give.
+  EXPECT_TRUE(pollUntil([&] {
+    return logSince(logBefore).contains("overlay shows a failure: uiNoMicrophoneFound");
+  })) << logSince(logBefore).toStdString();
 
   // An input appears (a sink, whose monitor the server then records from).
   ASSERT_TRUE(harness->pactl({"load-module", "module-null-sink", "sink_name=orvane_test_sink"}));
@@ -223,7 +222,7 @@ TEST_P(QuitReachTest, KeepsEverythingHeardUpToTheQuit) {
   const QuitRow& row = GetParam();
   RoadSetup setup;
   setup.microphoneMarkers = true;
-  startProgram(setup);
+  launch(setup);
   if (HasFatalFailure() || IsSkipped())
     return;
   const qint64 firstTap = harness->microphonePosition();
@@ -276,38 +275,44 @@ class Mounted {
   QString at_;
 };
 
-class FullDiskTrial : public RecordingFaultsTest, public ::testing::WithParamInterface<LossRow> {};
+struct FillRow {
+  const char* name;
+  bool meeting;
+  const char* language;
+  // What is left free on the file system when the recording starts.
+  qint64 freeBytes;
+};
+
+void PrintTo(const FillRow& row, std::ostream* out) {
+  *out << row.name;
+}
+
+class FullDiskTrial : public RecordingFaultsTest, public ::testing::WithParamInterface<FillRow> {};
 
 // The program's data folder is a small file system that fills while the person speaks: the
 // recording stops, what fit is kept, the person reads that the disk is full (and that the
 // history is not saved), and once space is freed the history is written without another step.
 TEST_P(FullDiskTrial, DISABLED_TrialAFileSystemThatFills) {
-  const LossRow& row = GetParam();
+  const FillRow& row = GetParam();
   RoadSetup setup;
   setup.language = QString::fromLatin1(row.language);
   std::unique_ptr<Mounted> mounted;
   QString filler;
-  startProgram(setup, [&](RoadHarness& h) {
+  launch(setup, [&](RoadHarness& h) {
     const QString data = QFileInfo(h.dataFolder()).absolutePath();
     ASSERT_TRUE(QDir().mkpath(data));
     ASSERT_TRUE(mount({"-t", "tmpfs", "-o", "size=1m", "tmpfs", data})) << "needs root";
     mounted = std::make_unique<Mounted>(data);
-    // About 150 kB left: some seconds of a recording.
+    // Some seconds of a recording left.
     filler = QDir(data).filePath(QStringLiteral("filler"));
     QFile file(filler);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(QByteArray(1024 * 1024 - 150 * 1024, 'f'));
+    file.write(QByteArray(1024 * 1024 - row.freeBytes, 'f'));
   });
   if (HasFatalFailure() || IsSkipped())
     return;
-  QElapsedTimer recording;
-  if (row.meeting)
-    harness->chord(kMeetingModifier, kMeetingKey);
-  else
-    harness->tap(kDictationKey);
-  recording.start();
-  ASSERT_TRUE(harness->waitForOverlayShown()) << harness->log().toStdString();
-  ASSERT_TRUE(harness->speak());
+  const QElapsedTimer recording = recordSpeech(row.meeting);
+  ASSERT_FALSE(HasFailure());
   ASSERT_TRUE(pollUntil([&] { return harness->log().contains("recording ended by the capture"); }))
       << harness->log().toStdString();
   const qint64 endedAtMs = recording.elapsed();
@@ -336,9 +341,10 @@ TEST_P(FullDiskTrial, DISABLED_TrialAFileSystemThatFills) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Fills, FullDiskTrial,
-                         ::testing::Values(LossRow{"dictation_en", false, "en"},
-                                           LossRow{"dictation_zh", false, "zh-Hans"},
-                                           LossRow{"meeting_en", true, "en"}),
+                         ::testing::Values(FillRow{"dictation_en", false, "en", 150 * 1024},
+                                           FillRow{"dictation_zh", false, "zh-Hans", 150 * 1024},
+                                           FillRow{"meeting_en", true, "en", 300 * 1024},
+                                           FillRow{"meeting_zh", true, "zh-Hans", 300 * 1024}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 class ReadOnlyTrial : public RecordingFaultsTest,
@@ -350,7 +356,7 @@ TEST_P(ReadOnlyTrial, DISABLED_TrialAReadOnlyRecordingsFolder) {
   RoadSetup setup;
   setup.language = QString::fromLatin1(GetParam());
   std::unique_ptr<Mounted> mounted;
-  startProgram(setup, [&](RoadHarness& h) {
+  launch(setup, [&](RoadHarness& h) {
     const QString folder = h.recordingsFolder();
     ASSERT_TRUE(QDir().mkpath(folder));
     ASSERT_TRUE(mount({"--bind", folder, folder})) << "needs root";
