@@ -368,8 +368,7 @@ TEST_P(ReadOnlyTrial, DISABLED_TrialAReadOnlyRecordingsFolder) {
   const qsizetype logBefore = harness->log().size();
   harness->tap(kDictationKey);
   ASSERT_TRUE(harness->waitForOverlayShown()) << harness->log().toStdString();
-  harness->screenshot(QStringLiteral("recording-faults-read-only-%1-capsule").arg(GetParam()),
-                      false);
+  harness->screenshot(QStringLiteral("recording-faults-read-only-%1-capsule").arg(GetParam()));
   ASSERT_TRUE(pollUntil([&] { return logSince(logBefore).contains("start failed"); }));
   std::printf("[ read-only ] %s: %s\n", GetParam(),
               logSince(logBefore).trimmed().split('\n').last().constData());

@@ -211,6 +211,12 @@ void DefaultMeetingWorkflow::announceTranscribed(const QString& recordId, Durati
   endTranscribingToast(recordId);
   const double seconds = static_cast<double>(duration.count()) / 1'000'000.0;
   const ToastItem toast = OrvaneToasts::meetingSaved(seconds, openAction(recordId));
+  // "Saved to history" only when it is: a history that could not be written says so itself.
+  if (parts_.history.saveTrouble()) {
+    if (showsTranscribing(recordId))
+      parts_.host.hideOverlay();
+    return;
+  }
   if (showsTranscribing(recordId))
     parts_.host.showOverlay(OverlayInserted{OverlayNotice{toast.title, toast.message}});
   parts_.host.presentToast(toast, OrvaneToasts::kMeetingSavedTime);
