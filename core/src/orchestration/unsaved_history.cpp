@@ -33,7 +33,12 @@ void UnsavedHistory::stop() {
 
 void UnsavedHistory::noteSave(Save outcome) {
   const int before = error_;
-  error_ = outcome.saved ? 0 : (outcome.error != 0 ? outcome.error : EIO);
+  // A write that was held, not failed (a quit under way, a copy aside not yet made), says
+  // nothing of the disk: what lags behind stays behind.
+  if (outcome.saved)
+    error_ = 0;
+  else if (outcome.error != 0)
+    error_ = outcome.error;
   if (error_ != 0 && scheduler_ != nullptr && !retrying_) {
     retrySlot_.arm(scheduler_->after(kRetryPeriod, [this] {
       retrySlot_.cancel();

@@ -19,7 +19,8 @@ class UnsavedHistory {
   static constexpr Millis kRetryPeriod{15'000};
 
   // `save` writes the whole list and answers whether it did and, if not, the system's error
-  // number; `changed` is called whenever the trouble starts, changes or ends.
+  // number (0: the write was held, which is no failure); `changed` is called whenever the
+  // trouble starts, changes or ends.
   struct Save {
     bool saved = false;
     int error = 0;
