@@ -406,6 +406,32 @@ std::optional<testing::ProgramWindow> RoadHarness::mainWindow() {
   return windows_.find(program_.processId());
 }
 
+bool RoadHarness::killSoundServer() {
+  microphone_.reset();
+  const auto pid = static_cast<pid_t>(pulse_.pid());
+  if (pid <= 0 || ::kill(pid, SIGKILL) != 0)
+    return false;
+  // Gone, or a zombie its guard has not reaped yet.
+  return pollUntil([pid] {
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+      return true;
+    const QByteArray fields = stat.readAll();
+    const qsizetype end = fields.lastIndexOf(')');
+    return end < 0 || fields.mid(end + 2, 1) == "Z";
+  });
+}
+
+std::optional<QByteArray> RoadHarness::pactl(const QStringList& arguments) const {
+  QProcess process;
+  process.setProcessEnvironment(pulse_.environment());
+  process.start(QStringLiteral("pactl"), arguments);
+  if (!process.waitForFinished(kProgramGuardMs) || process.exitStatus() != QProcess::NormalExit ||
+      process.exitCode() != 0)
+    return std::nullopt;
+  return process.readAllStandardOutput();
+}
+
 std::optional<int> RoadHarness::terminate() {
   return endWith(SIGTERM);
 }
@@ -481,10 +507,11 @@ QByteArray RoadHarness::log() {
   return log_;
 }
 
-void RoadHarness::screenshot(const QString& name) const {
+void RoadHarness::screenshot(const QString& name, bool settle) const {
   QElapsedTimer since;
   since.start();
-  pollUntil([&] { return since.hasExpired(kScreenshotSettleMs); });
+  if (settle)
+    pollUntil([&] { return since.hasExpired(kScreenshotSettleMs); });
   const QString folder = screenshotFolder();
   QDir().mkpath(folder);
   QGuiApplication::primaryScreen()->grabWindow(0).save(

@@ -196,13 +196,21 @@ class RoadHarness {
   // What the program logged so far.
   QByteArray log();
 
-  // Saves the screen as a PNG in the test output folder.
-  void screenshot(const QString& name) const;
+  // Saves the screen as a PNG in the test output folder, once what was just asked for has
+  // settled (`settle`), or at once for a state that passes.
+  void screenshot(const QString& name, bool settle = true) const;
 
   platform::testing::PasteTargetProcess& target() { return *target_; }
   const testing::PrivatePulseServer& pulse() const { return pulse_; }
   LoopbackService& service() { return service_; }
   qint64 programPid() const { return program_.processId(); }
+  // The sound server dies under the program (the microphone's feeder stops first); false when
+  // it did not end.
+  bool killSoundServer();
+  // Runs pactl against the run's sound server; its output, none when it failed.
+  std::optional<QByteArray> pactl(const QStringList& arguments) const;
+  // The folder the program keeps its history in ("history.json").
+  QString dataFolder() const { return home_.dataHome() + QStringLiteral("/Lumeth"); }
 
  private:
   bool seedKeychain(QString& why);

@@ -31,6 +31,7 @@ class FakeMeetingCaptureSession final : public AudioCaptureSession {
   QCoro::Task<void> cancel() override;
 
   void emitLevel(double level) { emit levelChanged(level); }
+  void emitDeviceEvent(const AudioDeviceEvent& event) { emit deviceEvent(event); }
 
   // The microphone's file: the requested path with ".wav" in place of its extension.
   const QString& micPath() const { return micPath_; }

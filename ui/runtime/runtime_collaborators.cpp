@@ -140,6 +140,7 @@ std::unique_ptr<HistoryController> RuntimeCollaborators::makeHistoryController()
       HistoryLegacyBackup::forStore(*historyStore_, in_.systemInfo.build().buildNumber, in_.clock,
                                     in_.settings),
       std::move(factories));
+  controller->retryFailedSavesWith(in_.scheduler);
   history_ = controller.get();
   return controller;
 }

@@ -1,6 +1,7 @@
 #include "bridge/src/audio/engine_recorder_backend.h"
 
 #include "core/src/util/detach.h"
+#include "core/src/util/file_io_exception.h"
 #include "core/src/util/logger.h"
 #include "engine/plugins/audio_recorder/audio_recorder_wire.h"
 #include "engine/src/missing_implementation_exception.h"
@@ -53,11 +54,18 @@ EngineRecorderBackend::~EngineRecorderBackend() {
 QCoro::Task<EncodableValue> EngineRecorderBackend::call(QString method, EncodableMap arguments) {
   if (id_)
     arguments.insert(QStringLiteral("recorderId"), EncodableValue(std::int64_t{*id_}));
+  const EncodableValue* pathArgument = arguments.find(QStringLiteral("path"));
+  const QString path = pathArgument != nullptr && pathArgument->getIf<QString>() != nullptr
+                           ? pathArgument->toString()
+                           : QString();
   try {
     auto invoking = channel_.invokeMethod(method, EncodableValue(std::move(arguments)));
     EncodableValue answer = co_await invoking;
     co_return answer;
   } catch (const engine::PlatformChannelException& error) {
+    // The recording's file could not be made: a failure of the file, not of the microphone.
+    if (error.code() == QLatin1String(wire::kIoFailed) && error.details().isInt())
+      throw FileIoException(error.message(), int(error.details().toInt()), path);
     throw RecorderException(error.message().isEmpty() ? error.code() : error.message());
   } catch (const engine::MissingImplementationException&) {
     throw RecorderException(QStringLiteral("the audio recorder plug-in is not registered: ") +
@@ -85,7 +93,13 @@ QCoro::Task<void> EngineRecorderBackend::ensureCreated(bool listenToRecords) {
     connect(states_.get(), &engine::EventChannel::eventReceived, this,
             &EngineRecorderBackend::onStateEvent);
     connect(states_.get(), &engine::EventChannel::errorReceived, this,
-            [this](const engine::MethodError& error) { emit stateError(error.message); });
+            [this](const engine::MethodError& error) {
+              if (error.code == QLatin1String(wire::kWriteFailed))
+                emit writeFailed(error.details.isInt() ? int(error.details.toInt()) : 0,
+                                 error.message);
+              else
+                emit stateError(error.message);
+            });
     connect(records_.get(), &engine::EventChannel::eventReceived, this,
             &EngineRecorderBackend::onRecordEvent);
     connect(records_.get(), &engine::EventChannel::errorReceived, this,

@@ -2,6 +2,7 @@
 
 #include "bridge/src/audio/recorder_error_classifier.h"
 #include "core/src/ports/audio_capture_exception.h"
+#include "core/src/util/file_io_exception.h"
 #include "core/src/util/logger.h"
 #include "core/src/util/wire_enum.h"
 
@@ -77,6 +78,13 @@ QCoro::Task<std::shared_ptr<AudioCaptureSession>> RecordAudioCapture::start(Audi
   try {
     std::rethrow_exception(failure);
   } catch (const AudioCaptureException&) {
+    throw;
+  } catch (const FileIoException& error) {
+    // The recording's file could not be made (a full disk, a folder that may not be written):
+    // said as such, not as a microphone that failed.
+    Logger(QStringLiteral("orvane.platform.audio"))
+        .log(LogLevel::warning, QStringLiteral("capture start failed (file)"),
+             QString::fromUtf8(error.what()));
     throw;
   } catch (const std::exception& error) {
     const QString text = QString::fromUtf8(error.what());

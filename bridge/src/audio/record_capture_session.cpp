@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <cerrno>
 
 #include "bridge/src/audio/capture_paths.h"
 #include "bridge/src/audio/recorder_error_classifier.h"
@@ -10,6 +11,7 @@
 #include "core/src/audio/wav_mixer.h"
 #include "core/src/ports/audio_capture_exception.h"
 #include "core/src/util/detach.h"
+#include "core/src/util/file_io_exception.h"
 #include "core/src/util/logger.h"
 #include "core/src/util/private_directories.h"
 #include "core/src/util/wire_enum.h"
@@ -59,6 +61,11 @@ QCoro::Task<void> disposeBackend(std::unique_ptr<RecorderBackend> backend) {
   backend.release()->deleteLater();
 }
 
+// The length of `frames` of the recordings' one format (16 kHz mono).
+std::chrono::microseconds audioDuration(qint64 frames) {
+  return std::chrono::microseconds(frames * 1'000'000 / kRecordingWavFormat.sampleRate);
+}
+
 RecorderConfig configFor(RecorderEncoder encoder) {
   RecorderConfig config;
   config.encoder = encoder;
@@ -103,6 +110,12 @@ QCoro::Task<void> RecordCaptureSession::start() {
       connect(backend, &RecorderBackend::stateChanged, this, &RecordCaptureSession::onState));
   recorderConnections_.push_back(
       connect(backend, &RecorderBackend::stateError, this, &RecordCaptureSession::onStateError));
+  recorderConnections_.push_back(connect(
+      backend, &RecorderBackend::writeFailed, this, [this](int errorNumber, const QString& error) {
+        log().severe(QStringLiteral("recording write failed"), error);
+        emitDeviceEvent(AudioDeviceEventKind::streamInvalidated, true, error,
+                        errorNumber != 0 ? errorNumber : EIO);
+      }));
 
   if (mode_ == RecordingMode::singleSpeaker) {
     if (requestedFormat_ != AudioFileFormat::wavPcm16Mono16k)
@@ -219,9 +232,13 @@ void RecordCaptureSession::onChunk(const QByteArray& chunk) {
     try {
       writer_->write(chunk);
     } catch (const std::exception& error) {
-      // The file keeps the audio before the failure and nothing after it.
+      // The file keeps the audio before the failure and nothing after it: the recording has
+      // ended, and its session is told at once so that it stops and keeps what is there.
       writeFailed_ = true;
       log().severe(QStringLiteral("WAV write failed"), textOf(error));
+      const auto* file = dynamic_cast<const FileIoException*>(&error);
+      emitDeviceEvent(AudioDeviceEventKind::streamInvalidated, true, textOf(error),
+                      file != nullptr && file->errorNumber() != 0 ? file->errorNumber() : EIO);
     }
   }
   if (publishPcm_)
@@ -279,11 +296,11 @@ void RecordCaptureSession::onStateError(const QString& error) {
 }
 
 void RecordCaptureSession::emitDeviceEvent(AudioDeviceEventKind kind, bool fatal,
-                                           const QString& detail) {
+                                           const QString& detail, int fileError) {
   if (fatal)
     deviceLost_ = true;
   if (!finished_)
-    emit deviceEvent(AudioDeviceEvent{kind, fatal, detail});
+    emit deviceEvent(AudioDeviceEvent{kind, fatal, detail, fileError});
 }
 
 void RecordCaptureSession::publishLevel(double level) {
@@ -404,7 +421,13 @@ QCoro::Task<AudioCaptureStopResult> RecordCaptureSession::stop() {
   auto merging = mergeSystemAudio();
   co_await merging;
   finish();
-  AudioCaptureStopResult result{path_, duration, writtenFormat_, countWavFrames(path_)};
+  const std::optional<qint64> frames = countWavFrames(path_);
+  AudioCaptureStopResult result{path_, duration, writtenFormat_, frames};
+  // A recording is as long as its audio, not as the clock ran: a device that went away, a file
+  // that stopped growing or a quit that ended the stream early leave it shorter, the drain of
+  // what the server still held longer.
+  if (frames && *frames > 0)
+    result.duration = audioDuration(*frames);
   stopDone_.set();
   co_return result;
 }

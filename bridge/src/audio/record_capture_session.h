@@ -87,7 +87,8 @@ class RecordCaptureSession final : public AudioCaptureSession,
   void publishLevel(double level);
   void markPaused();
   void markResumed();
-  void emitDeviceEvent(AudioDeviceEventKind kind, bool fatal, const QString& detail);
+  void emitDeviceEvent(AudioDeviceEventKind kind, bool fatal, const QString& detail,
+                       int fileError = 0);
   void closeWriter(const QString& failureMessage);
   void finish();
   [[noreturn]] void failWith(const QString& text) const;

@@ -67,6 +67,8 @@ class RecorderBackend : public QObject {
   void pcmEnded();
   void stateChanged(orvane::RecorderState state);
   void stateError(const QString& error);
+  // Writing the recording's file failed (`errorNumber` the system's); the recording stopped.
+  void writeFailed(int errorNumber, const QString& error);
   // Current level in dBFS.
   void amplitude(double dbfs);
   void amplitudeError(const QString& error);

@@ -135,8 +135,10 @@ QCoro::Task<void> CaptureSession::startRun(RecordingStartFacts, quint64 generati
   co_await host_.refreshPermissions();
   if (alive.expired() || !isCurrent(generation))
     co_return;
-  if (host_.permissionState().microphone != PermissionStatus::authorized)
-    throw OrvaneException(QStringLiteral("Microphone permission required"));
+  // The sound server answered that it has no input; one that did not answer says nothing, and
+  // the capture itself then tells.
+  if (host_.permissionState().microphone == PermissionStatus::denied)
+    throw OrvaneException(QStringLiteral("No microphone"));
 
   run_.captureId = newClientRequestId();
   run_.captureTime = parts_.clock.now();

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QtConcurrent/QtConcurrentRun>
+#include <cerrno>
 #include <cmath>
 
 #include "core/src/audio/audio_file_duration.h"
@@ -132,6 +133,7 @@ struct HistoryStore::State {
   bool lastWriteSucceeded = false;
   bool lastLoadFailed = false;
   std::optional<HistoryLoadDamage> damage;
+  int lastSaveError = 0;
   std::shared_ptr<ReleasedRecordings> released;
 };
 
@@ -238,14 +240,26 @@ QCoro::Task<void> HistoryStore::flush(QList<HistoryRecord> records) {
 }
 
 QCoro::Task<bool> HistoryStore::save(QList<HistoryRecord> records) {
+  const std::shared_ptr<State> state = state_;
   try {
     QCoro::Task<void> writing = write(std::move(records));
     co_await writing;
+    state->lastSaveError = 0;
     co_return true;
+  } catch (const HistoryWriteHeldException& error) {
+    // Held for the quit or a copy aside, not a failure of the disk.
+    kLogger.severe(QStringLiteral("history save failed: ") + QString::fromUtf8(error.what()));
+    state->lastSaveError = 0;
   } catch (const std::exception& error) {
     kLogger.severe(QStringLiteral("history save failed: ") + QString::fromUtf8(error.what()));
-    co_return false;
+    const auto* file = dynamic_cast<const FileIoException*>(&error);
+    state->lastSaveError = file != nullptr && file->errorNumber() != 0 ? file->errorNumber() : EIO;
   }
+  co_return false;
+}
+
+int HistoryStore::lastSaveError() const {
+  return state_->lastSaveError;
 }
 
 QCoro::Task<bool> HistoryStore::saveChange(QList<HistoryRecord> records, HistoryChange change,

@@ -106,6 +106,9 @@ class HistoryStore {
   static constexpr qint64 kJournalRewriteEntries = 200;
   // Whether the latest write finished with the file replaced.
   bool lastWriteSucceeded() const;
+  // Why the latest save could not write the file: the system's error number (EIO when the
+  // failure named none); 0 after a save that wrote it, or one that quit held.
+  int lastSaveError() const;
 
   // Deletes a record's recording when it lies inside the recordings folder. One that cannot be
   // deleted is noted as released (below), so that a later start deletes it.

@@ -8,10 +8,10 @@
 #include "core/src/audio/audio_recording_files.h"
 #include "core/src/audio/empty_recording_policy.h"
 #include "core/src/meeting/meeting_duration_limit.h"
+#include "core/src/orchestration/failure_wording.h"
 #include "core/src/orchestration/orvane_toasts.h"
 #include "core/src/orchestration/overlay_state.h"
 #include "core/src/orchestration/recorder_state.h"
-#include "core/src/ports/audio_capture_exception.h"
 #include "core/src/settings/settings_key_registry.h"
 #include "core/src/util/detach.h"
 #include "core/src/util/orvane_exception.h"
@@ -33,13 +33,12 @@ class NoActiveRecordingException final : public OrvaneException {
   }
 };
 
-// A capture failure shows its own message; any other failure its text form.
+// Every failure in the person's words (the microphone's by its kind, a file's by its cause);
+// the failure's own text goes to the log.
 LocalizedMessage failureMessage(const std::exception& failure) {
   if (dynamic_cast<const NoActiveRecordingException*>(&failure))
     return LocalizedMessage::keyed(QString::fromLatin1(NoActiveRecordingException::kMessageKey));
-  if (const auto* capture = dynamic_cast<const AudioCaptureException*>(&failure))
-    return LocalizedMessage::literal(capture->message());
-  return LocalizedMessage::literal(QString::fromUtf8(failure.what()));
+  return failureWording(failure);
 }
 
 QString errorText(const std::exception& failure) {
@@ -81,6 +80,37 @@ bool DefaultMeetingSession::allowEmptyUpload() const {
 void DefaultMeetingSession::dropLevelSubscription() {
   QObject::disconnect(levelSubscription_);
   levelSubscription_ = {};
+  QObject::disconnect(deviceSubscription_);
+  deviceSubscription_ = {};
+}
+
+void DefaultMeetingSession::endAfterLoss(const AudioDeviceEvent& event) {
+  if (!session_ || stopping_ || lost_)
+    return;
+  lost_ = true;
+  log_.warning(QStringLiteral("Lumeth Meeting recording ended by the capture: ") + event.detail);
+  detach(stopAfterLoss(event), log_, QStringLiteral("meeting stop after a capture loss failed"));
+}
+
+QCoro::Task<void> DefaultMeetingSession::stopAfterLoss(AudioDeviceEvent event) {
+  const std::weak_ptr<const bool> alive = alive_;
+  lastStopKept_ = false;
+  if (hooks_.stopAtMaximumDuration)
+    co_await hooks_.stopAtMaximumDuration();
+  else
+    co_await stop();
+  if (alive.expired())
+    co_return;
+  lost_ = false;
+  // After the stop and the hand-over of what was kept, which show their own states: a kept
+  // meeting is being transcribed, and says why it stopped meanwhile.
+  const LocalizedMessage notice =
+      recordingStoppedWording(event, parts_.paths.recordingsDir(), lastStopKept_);
+  host_.setErrorMessage(notice);
+  if (lastStopKept_)
+    host_.showOverlay(OverlayProcessing{kMode, notice});
+  else
+    host_.showOverlay(OverlayFailed{notice});
 }
 
 std::shared_ptr<AudioCaptureSession> DefaultMeetingSession::takeSession() {
@@ -97,13 +127,14 @@ QCoro::Task<bool> DefaultMeetingSession::start() {
   co_await host_.refreshPermissions();
   if (alive.expired() || generation != generation_)
     co_return false;
-  if (host_.permissionState().microphone != PermissionStatus::authorized) {
-    const auto required =
-        LocalizedMessage::keyed(QStringLiteral("uiMicrophonePermissionIsRequiredToRecord"));
-    host_.setErrorMessage(required);
-    host_.setRecorderState(RecorderFailed{required});
+  // The sound server answered that it has no input (no permission guards the microphone
+  // here); a server that did not answer says nothing, and the capture itself then tells.
+  if (host_.permissionState().microphone == PermissionStatus::denied) {
+    const auto missing = LocalizedMessage::keyed(QStringLiteral("errorNoMicrophone"));
+    host_.setErrorMessage(missing);
+    host_.setRecorderState(RecorderFailed{missing});
     host_.showOverlay(
-        OverlayFailed{LocalizedMessage::keyed(QStringLiteral("uiMicrophonePermissionNeeded"))});
+        OverlayFailed{LocalizedMessage::keyed(QStringLiteral("uiNoMicrophoneFound"))});
     co_return false;
   }
 
@@ -129,6 +160,11 @@ QCoro::Task<bool> DefaultMeetingSession::start() {
     intervalStart_ = session_->startedAt();
     levelSubscription_ = QObject::connect(session_.get(), &AudioCaptureSession::levelChanged,
                                           [this](double level) { host_.setInputLevel(level); });
+    deviceSubscription_ = QObject::connect(session_.get(), &AudioCaptureSession::deviceEvent,
+                                           [this](const AudioDeviceEvent& event) {
+                                             if (event.fatal)
+                                               endAfterLoss(event);
+                                           });
     host_.setActiveRecordingMode(kMode);
     host_.setRecorderState(RecorderRecording{kMode});
     startTicking();
@@ -137,6 +173,7 @@ QCoro::Task<bool> DefaultMeetingSession::start() {
   } catch (const std::exception& failure) {
     if (alive.expired())
       co_return false;
+    log_.warning(QStringLiteral("meeting capture start failed: ") + errorText(failure));
     recoverFromTerminalFailure(failureMessage(failure));
   }
   co_return false;
@@ -239,7 +276,10 @@ QCoro::Task<MeetingStopReport> DefaultMeetingSession::stop() {
     Shared<MeetingRecording> kept = co_await salvageAfterFailedStop(session, accumulated_);
     if (alive.expired())
       co_return MeetingStopReport{};
-    recoverFromTerminalFailure(*stopFailure);
+    lastStopKept_ = kept.isSet();
+    recoverFromTerminalFailure(
+        LocalizedMessage::keyed(kept.isSet() ? QStringLiteral("recordingStopFailedKept")
+                                             : QStringLiteral("recordingStopFailed")));
     co_return MeetingStopReport{MeetingStopOutcome::failed, std::move(kept)};
   }
 
@@ -262,6 +302,7 @@ QCoro::Task<MeetingStopReport> DefaultMeetingSession::stop() {
         discardedAudioSeconds(duration));
   }
   if (usableAudio) {
+    lastStopKept_ = true;
     co_return MeetingStopReport{
         MeetingStopOutcome::recorded,
         Shared<MeetingRecording>::of(MeetingRecording{stopped->path, duration, stopped->format})};

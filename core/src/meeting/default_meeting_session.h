@@ -68,6 +68,11 @@ class DefaultMeetingSession final : public MeetingSession {
   void tick();
   void closeInterval();
   void dropLevelSubscription();
+  // The capture ended by itself (the device went away, its file could not be written): the
+  // meeting is finished with what it has, as a stop by the person finishes it, and the person
+  // is told why it stopped.
+  void endAfterLoss(const AudioDeviceEvent& event);
+  QCoro::Task<void> stopAfterLoss(AudioDeviceEvent event);
   // Takes the capture session out and ends the tick and the level subscription.
   std::shared_ptr<AudioCaptureSession> takeSession();
   bool allowEmptyUpload() const;
@@ -91,6 +96,11 @@ class DefaultMeetingSession final : public MeetingSession {
 
   std::shared_ptr<AudioCaptureSession> session_;
   QMetaObject::Connection levelSubscription_;
+  QMetaObject::Connection deviceSubscription_;
+  // The capture of the meeting in progress ended by itself; its stop is under way.
+  bool lost_ = false;
+  // Whether the last stop kept a recording.
+  bool lastStopKept_ = false;
   TaskSlot tick_;
   // The path asked of the capture: a failed stop leaves its file there (or beside it as WAV).
   QString requestedPath_;

@@ -3,11 +3,9 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include "core/src/api/api_exception.h"
-#include "core/src/api/api_localized_exception.h"
 #include "core/src/api/meeting_stream_fallback_reporter.h"
-#include "core/src/auth/failure_message.h"
 #include "core/src/content/recording_path_guard.h"
+#include "core/src/history/stored_message.h"
 #include "core/src/history/transcription_failure.h"
 #include "core/src/history/vocabulary_term.h"
 #include "core/src/meeting/meeting_audio_too_large_exception.h"
@@ -19,10 +17,10 @@
 #include "core/src/meeting/meeting_transcription_service.h"
 #include "core/src/meeting/meeting_upload_preparation.h"
 #include "core/src/orchestration/default_history_controller.h"
+#include "core/src/orchestration/failure_wording.h"
 #include "core/src/orchestration/orvane_toasts.h"
 #include "core/src/orchestration/recording_host.h"
 #include "core/src/ports/app_paths.h"
-#include "core/src/ports/secure_store_exception.h"
 #include "core/src/ports/text_delivery.h"
 #include "core/src/text/text_trimming.h"
 #include "core/src/util/clock.h"
@@ -53,35 +51,24 @@ QString errorText(std::exception_ptr failure) {
   }
 }
 
-// What a record keeps and the person reads for a failure: the key of the sentence of a cloud
-// failure's kind (offline, a refusal, a device not registered, a keyring), which the screens
-// look up in their language; the text form of any other failure. The log has the full text.
-QString storedError(std::exception_ptr failure) {
-  try {
-    std::rethrow_exception(failure);
-  } catch (const ApiException&) {
-  } catch (const ApiLocalizedException&) {
-  } catch (const SecureStoreException&) {
-  } catch (...) {
-    return errorText(failure);
-  }
-  const LocalizedMessage message = failureMessage(failure);
-  return message.isKeyed() && message.args.isEmpty() ? *message.messageKey : errorText(failure);
-}
-
-LocalizedMessage storedErrorMessage(const QString& stored, std::exception_ptr failure) {
-  return stored == errorText(failure) ? LocalizedMessage::literal(stored)
-                                      : LocalizedMessage::keyed(stored);
-}
-
-bool isTooLarge(std::exception_ptr failure) {
+// What the person reads for a failure, in our words (the cloud's by its kind, a file's by its
+// cause, an oversize recording as itself); the log has the full text.
+LocalizedMessage personMessage(std::exception_ptr failure) {
   try {
     std::rethrow_exception(failure);
   } catch (const MeetingAudioTooLargeException&) {
-    return true;
+    return LocalizedMessage::keyed(QString::fromLatin1(MeetingAudioTooLargeException::kMessageKey));
+  } catch (const std::exception& error) {
+    return failureWording(error);
   } catch (...) {
-    return false;
   }
+  return LocalizedMessage::keyed(QStringLiteral("failureUnexpected"));
+}
+
+// What a record keeps for a failure: the message, so that the screens say it again in the
+// language of the moment.
+QString storedError(std::exception_ptr failure) {
+  return storedMessageText(personMessage(failure));
 }
 
 qint64 measureUploadFile(const QString& path, const Logger& log) {
@@ -184,9 +171,12 @@ QCoro::Task<HistoryRecord> DefaultMeetingWorkflow::enqueueRecording(MeetingRecor
   // Saved, and only now being transcribed: the finish is announced when the transcript is in.
   parts_.host.showOverlay(OverlayProcessing{RecordingMode::multiSpeaker, std::nullopt});
   transcribingShownFor_ = id;
-  const ToastItem transcribing = OrvaneToasts::meetingTranscribing(seconds, openAction(id));
-  transcribingToasts_.insert(id, transcribing.id);
-  parts_.host.presentToast(transcribing, OrvaneToasts::kMeetingSavedTime);
+  // "Saved to history" only when it is: a history that could not be written says so itself.
+  if (!parts_.history.saveTrouble()) {
+    const ToastItem transcribing = OrvaneToasts::meetingTranscribing(seconds, openAction(id));
+    transcribingToasts_.insert(id, transcribing.id);
+    parts_.host.presentToast(transcribing, OrvaneToasts::kMeetingSavedTime);
+  }
   submit(std::nullopt, kProviderRequestCount, kTranscriptionStage, std::nullopt, seconds);
 
   startInBackground(
@@ -221,6 +211,12 @@ void DefaultMeetingWorkflow::announceTranscribed(const QString& recordId, Durati
   endTranscribingToast(recordId);
   const double seconds = static_cast<double>(duration.count()) / 1'000'000.0;
   const ToastItem toast = OrvaneToasts::meetingSaved(seconds, openAction(recordId));
+  // "Saved to history" only when it is: a history that could not be written says so itself.
+  if (parts_.history.saveTrouble()) {
+    if (showsTranscribing(recordId))
+      parts_.host.hideOverlay();
+    return;
+  }
   if (showsTranscribing(recordId))
     parts_.host.showOverlay(OverlayInserted{OverlayNotice{toast.title, toast.message}});
   parts_.host.presentToast(toast, OrvaneToasts::kMeetingSavedTime);
@@ -451,9 +447,7 @@ QCoro::Task<void> DefaultMeetingWorkflow::failTranscription(QString recordId,
   submit(elapsed, kProviderLatency, kTranscriptionStage,
          QStringLiteral("meeting_transcription_failed"));
   endTranscribingToast(recordId);
-  showFailure(isTooLarge(failure) ? LocalizedMessage::keyed(QString::fromLatin1(
-                                        MeetingAudioTooLargeException::kMessageKey))
-                                  : storedErrorMessage(error, failure));
+  showFailure(personMessage(failure));
 }
 
 QCoro::Task<void> DefaultMeetingWorkflow::discardWithoutSpeech(QString recordId,

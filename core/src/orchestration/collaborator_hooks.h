@@ -77,7 +77,9 @@ struct MeetingHooks {
   std::function<bool()> allowEmptyUpload;
   // Deletes a recording inside the recordings folder.
   std::function<QCoro::Task<HistoryAudioDeletionResult>(QString path)> deleteRecording;
-  // Run when the maximum duration is reached.
+  // Run when the maximum duration is reached, and when the capture ended by itself (the device
+  // went away, its file could not be written): the coordinator's stop, which hands a kept
+  // recording on.
   std::function<QCoro::Task<void>()> stopAtMaximumDuration;
 };
 

@@ -27,12 +27,28 @@ QString titleSourceText(const HistoryRecord& record) {
   return record.cleanedTranscript.isEmpty() ? record.rawTranscript : record.cleanedTranscript;
 }
 
+// Saves the whole list: what a failed save left behind goes with it.
+QCoro::Task<UnsavedHistory::Save> saveWhole(HistoryStore* store, QList<HistoryRecord> records) {
+  QCoro::Task<bool> saving = store->save(std::move(records));
+  const bool saved = co_await saving;
+  co_return UnsavedHistory::Save{saved, store->lastSaveError()};
+}
+
 }  // namespace
 
 DefaultHistoryController::DefaultHistoryController(HistoryStore& store, const Clock& clock,
                                                    std::unique_ptr<HistoryLegacyBackup> backup,
                                                    HistoryRecordFactories factories)
-    : store_(store), clock_(clock), backup_(std::move(backup)), factories_(std::move(factories)) {}
+    : store_(store),
+      clock_(clock),
+      backup_(std::move(backup)),
+      factories_(std::move(factories)),
+      unsaved_(
+          store.historyPath(), [this] { return saveWhole(&store_, records_); },
+          [this] {
+            if (!closed_)
+              emit saveTroubleChanged();
+          }) {}
 
 DefaultHistoryController::~DefaultHistoryController() = default;
 
@@ -96,11 +112,14 @@ QCoro::Task<void> DefaultHistoryController::persist(HistoryChange change, bool r
     notify();
     co_return;
   }
-  // Logs and swallows a failure.
+  // The store logs a failure; the person is told through saveTrouble, and the list is saved
+  // again until it is written.
   QCoro::Task<bool> saving = store_.saveChange(records_, std::move(change), rewriteSoon);
-  co_await saving;
-  if (!alive.expired())
-    notify();
+  const bool saved = co_await saving;
+  if (alive.expired())
+    co_return;
+  unsaved_.noteSave({saved, store_.lastSaveError()});
+  notify();
 }
 
 QCoro::Task<void> DefaultHistoryController::load() {
@@ -127,9 +146,10 @@ QCoro::Task<void> DefaultHistoryController::load() {
     changedBeforeLoad_ = false;
     records_ = recovered.records;
     QCoro::Task<bool> saving = store_.save(records_);
-    co_await saving;
+    const bool saved = co_await saving;
     if (alive.expired())
       co_return;
+    unsaved_.noteSave({saved, store_.lastSaveError()});
   }
   updateMetrics();
   notify();
@@ -327,6 +347,7 @@ QCoro::Task<void> DefaultHistoryController::prepareCopy() {
 
 QCoro::Task<void> DefaultHistoryController::dispose() {
   closed_ = true;
+  unsaved_.stop();
   co_return;
 }
 

@@ -11,6 +11,7 @@
 #include "core/src/history/history_store.h"
 #include "core/src/history/meeting_transcription_progress.h"
 #include "core/src/orchestration/history_controller.h"
+#include "core/src/orchestration/unsaved_history.h"
 #include "core/src/util/clock.h"
 
 namespace orvane {
@@ -43,6 +44,10 @@ class DefaultHistoryController final : public HistoryController {
   ~DefaultHistoryController() override;
 
   SharedList<HistoryRecord> records() const override;
+  std::optional<LocalizedMessage> saveTrouble() const override { return unsaved_.trouble(); }
+  // A failed save is tried again on this scheduler until it succeeds.
+  void retryFailedSavesWith(Scheduler& scheduler) { unsaved_.retryWith(scheduler); }
+  bool saveRetryPending() const { return unsaved_.retryPending(); }
   Shared<DashboardMetrics> dashboardMetrics() const override { return metrics_; }
   Shared<MeetingTranscriptionProgressMap> progress() const override;
   std::optional<QString> selectedId() const override { return selected_; }
@@ -142,6 +147,7 @@ class DefaultHistoryController final : public HistoryController {
   bool changedBeforeLoad_ = false;  // the list changed while the file was being read
   bool closed_ = false;
   std::optional<PreparedInsert> spare_;
+  UnsavedHistory unsaved_;
   bool preparing_ = false;
   std::shared_ptr<const bool> alive_ = std::make_shared<const bool>(true);
 };

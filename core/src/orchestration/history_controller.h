@@ -12,6 +12,7 @@
 #include "core/src/orchestration/collaborator_values.h"
 #include "core/src/orchestration/shared.h"
 #include "core/src/util/instant.h"
+#include "core/src/util/localized_message.h"
 
 namespace orvane {
 
@@ -41,6 +42,9 @@ class HistoryController : public QObject {
   // The recording file names that copies of damaged history files still mention: recordings
   // their records may hold, which no start takes as left without a record.
   virtual QCoro::Task<QSet<QString>> setAsideAudioNames() { co_return QSet<QString>(); }
+  // While the history file lags behind the list (a save failed), what the person is told:
+  // why, and that it is saved once it can be; none while everything is saved.
+  virtual std::optional<LocalizedMessage> saveTrouble() const { return std::nullopt; }
 
   // Replaces the list with the stored history (repairing work a crash interrupted).
   virtual QCoro::Task<void> load() = 0;
@@ -104,6 +108,8 @@ class HistoryController : public QObject {
 
  signals:
   void changed();
+  // saveTrouble() started, changed or ended.
+  void saveTroubleChanged();
 };
 
 }  // namespace orvane

@@ -171,6 +171,9 @@ void OrvaneCoordinator::subscribe() {
   const auto publish = [&c] { c.publish(); };
   auto& subs = c.subscriptions;
   subs << connect(c.history.get(), &HistoryController::changed, this, publish);
+  historySaveNotice_ = std::make_unique<HistorySaveNotice>(*c.toasts);
+  subs << connect(c.history.get(), &HistoryController::saveTroubleChanged, this,
+                  [this, &c] { historySaveNotice_->update(c.history->saveTrouble()); });
   subs << connect(c.entries.get(), &EntryController::changed, this, publish);
   subs << connect(c.answers.get(), &AnswerController::changed, this, [this, &c] {
     control_.syncAnswerOverlay();

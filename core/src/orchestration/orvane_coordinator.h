@@ -13,6 +13,7 @@
 #include "core/src/orchestration/coordinator_session.h"
 #include "core/src/orchestration/coordinator_state_stream.h"
 #include "core/src/orchestration/diagnostics_operations.h"
+#include "core/src/orchestration/history_save_notice.h"
 #include "core/src/orchestration/meeting_minutes_operations.h"
 #include "core/src/orchestration/record_operations.h"
 #include "core/src/orchestration/recording_control.h"
@@ -91,6 +92,7 @@ class OrvaneCoordinator : public QObject {
   MeetingMinutesOperations minutes_;
   ShortcutOperations shortcuts_;
   DiagnosticsOperations diagnostics_;
+  std::unique_ptr<HistorySaveNotice> historySaveNotice_;
 };
 
 }  // namespace orvane

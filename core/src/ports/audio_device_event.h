@@ -11,6 +11,9 @@ struct AudioDeviceEvent {
   AudioDeviceEventKind kind = AudioDeviceEventKind::streamInvalidated;
   bool fatal = false;
   QString detail;
+  // The system's error number when writing the recording failed (a full disk, a folder that may
+  // not be written); 0 for an event of the device itself.
+  int fileError = 0;
 
   bool operator==(const AudioDeviceEvent&) const = default;
 };

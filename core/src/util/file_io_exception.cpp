@@ -9,7 +9,7 @@ FileIoException FileIoException::fromErrno(const QString& operation, const QStri
   // std::system_category() formats through strerror_r, which is safe on worker threads.
   const QString text = QString::fromStdString(std::system_category().message(errorNumber));
   return FileIoException(operation + QLatin1Char(' ') + path + QStringLiteral(": ") + text,
-                         errorNumber);
+                         errorNumber, path);
 }
 
 }  // namespace orvane

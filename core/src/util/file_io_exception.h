@@ -11,17 +11,20 @@ namespace orvane {
 // did not come from a system call).
 class FileIoException : public OrvaneException {
  public:
-  explicit FileIoException(QString message, int errorNumber = 0)
-      : OrvaneException(std::move(message)), errorNumber_(errorNumber) {}
+  explicit FileIoException(QString message, int errorNumber = 0, QString path = {})
+      : OrvaneException(std::move(message)), errorNumber_(errorNumber), path_(std::move(path)) {}
 
   // "<operation> <path>: <system error text>"
   static FileIoException fromErrno(const QString& operation, const QString& path, int errorNumber);
 
   int errorNumber() const noexcept { return errorNumber_; }
+  // The file or folder the operation was on; empty when not known.
+  const QString& path() const noexcept { return path_; }
   QString toString() const override { return QStringLiteral("FileIoException: ") + message(); }
 
  private:
   int errorNumber_;
+  QString path_;
 };
 
 }  // namespace orvane

@@ -12,9 +12,13 @@ namespace orvane {
 
 namespace {
 
+// Called right after the failed call: errno still holds its cause (a full disk, a folder
+// without the right to write), which the person is told in their own words.
 [[noreturn]] void failWith(const QString& operation, const QFile& file) {
-  throw FileIoException(operation + QLatin1Char(' ') + file.fileName() + QStringLiteral(": ") +
-                        file.errorString());
+  const int cause = errno;
+  throw FileIoException(
+      operation + QLatin1Char(' ') + file.fileName() + QStringLiteral(": ") + file.errorString(),
+      cause, file.fileName());
 }
 
 void writeAll(QFile& file, const QByteArray& bytes) {

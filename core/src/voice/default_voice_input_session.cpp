@@ -1,10 +1,12 @@
 #include "core/src/voice/default_voice_input_session.h"
 
+#include "core/src/api/api_localized_exception.h"
 #include "core/src/audio/audio_discard_reason.h"
 #include "core/src/audio/audio_duration_policy.h"
 #include "core/src/audio/audio_recording_files.h"
 #include "core/src/diagnostics/voice_input_latency_report.h"
 #include "core/src/history/history_record.h"
+#include "core/src/orchestration/failure_wording.h"
 #include "core/src/orchestration/overlay_state.h"
 #include "core/src/orchestration/recorder_state.h"
 #include "core/src/orchestration/scene_selection.h"
@@ -188,7 +190,8 @@ QCoro::Task<SpeechTextEnvelope> DefaultVoiceInputSession::recogniseFile(
     QString path, VoiceInputStartContext context, CancellationToken token) {
   if (context.recognition.provider == VoiceInputASRProvider::server) {
     if (!parts_.transcription)
-      throw OrvaneException(QStringLiteral("no ASR provider is available for voice input"));
+      throw ApiLocalizedException(QStringLiteral("errorNoRecognition"),
+                                  QStringLiteral("no ASR provider is available for voice input"));
     co_return co_await parts_.transcription->transcribeVoiceInput(path, token,
                                                                   context.recognition.hotWords);
   }
@@ -230,18 +233,20 @@ QCoro::Task<bool> DefaultVoiceInputSession::startWith(VoiceInputStartContext con
       startContext_.reset();  // a quit: the context of this start goes with it
     co_return false;
   }
-  if (host_.permissionState().microphone != PermissionStatus::authorized) {
-    const LocalizedMessage message =
-        LocalizedMessage::keyed(QStringLiteral("uiMicrophonePermissionIsRequiredToRecord"));
+  // No permission guards the microphone here: the sound server answered that it has no input
+  // to record from. A server that did not answer says nothing; the capture itself then tells.
+  if (host_.permissionState().microphone == PermissionStatus::denied) {
+    const LocalizedMessage message = LocalizedMessage::keyed(QStringLiteral("errorNoMicrophone"));
     host_.setErrorMessage(message);
     host_.setRecorderState(RecorderFailed{message});
     host_.showOverlay(
-        OverlayFailed{LocalizedMessage::keyed(QStringLiteral("uiMicrophonePermissionNeeded"))});
+        OverlayFailed{LocalizedMessage::keyed(QStringLiteral("uiNoMicrophoneFound"))});
     startContext_.reset();
     co_return false;
   }
   host_.setErrorMessage(std::nullopt);
   host_.setElapsed(Duration::zero());
+  captureLoss_.reset();
   completer_ = std::make_shared<Completer>();
   const std::shared_ptr<Completer> completer = completer_;
 
@@ -274,6 +279,11 @@ QCoro::Task<bool> DefaultVoiceInputSession::startWith(VoiceInputStartContext con
     captureStartedAt_ = capture->startedAt();
     levelConnections_ << QObject::connect(capture.get(), &AudioCaptureSession::levelChanged,
                                           [this](double level) { host_.setInputLevel(level); });
+    levelConnections_ << QObject::connect(capture.get(), &AudioCaptureSession::deviceEvent,
+                                          [this, generation](const AudioDeviceEvent& event) {
+                                            if (event.fatal && isCurrent(generation))
+                                              endRecordingAfterLoss(event);
+                                          });
     if (!cloud) {
       LocalRecognitionRequest request;
       request.hotWords = context.recognition.hotWords;
@@ -386,6 +396,28 @@ void DefaultVoiceInputSession::stop() {
   }));
 }
 
+void DefaultVoiceInputSession::endRecordingAfterLoss(const AudioDeviceEvent& event) {
+  if (!captureSession_ || captureLoss_)
+    return;
+  captureLoss_ = event;
+  log_.warning(QStringLiteral("Lumeth VoiceInput recording ended by the capture: ") + event.detail);
+  // Said at once: the person may still be speaking. The stop tail, if one runs, is not waited
+  // for: nothing more comes.
+  const std::optional<LocalizedMessage> notice = lossNotice(true);
+  host_.setErrorMessage(notice);
+  host_.setActiveRecordingMode(std::nullopt);
+  host_.setRecorderState(RecorderProcessing{kMode});
+  host_.showOverlay(OverlayProcessing{kMode, notice});
+  stopSlot_.cancel();
+  detach(finishStopping(), log_, QStringLiteral("voice-input stop after a capture loss failed"));
+}
+
+std::optional<LocalizedMessage> DefaultVoiceInputSession::lossNotice(bool kept) const {
+  if (!captureLoss_)
+    return std::nullopt;
+  return recordingStoppedWording(*captureLoss_, parts_.paths.recordingsDir(), kept);
+}
+
 QCoro::Task<void> DefaultVoiceInputSession::cancelRun(std::shared_ptr<VoiceRecognitionRun> run) {
   if (!run)
     co_return;
@@ -439,11 +471,23 @@ QCoro::Task<void> DefaultVoiceInputSession::finishStopping() {
     co_return;
   }
   const double audioSeconds = seconds(result.duration);
+  // A recording the capture ended that holds too little is not dropped in silence: the
+  // person is told why it stopped.
+  const std::optional<LocalizedMessage> lostNothingKept = lossNotice(false);
+  const std::optional<LocalizedMessage> lostKept = lossNotice(true);
+  captureLoss_.reset();
+  const auto sayLoss = [this](const std::optional<LocalizedMessage>& notice) {
+    if (!notice)
+      return;
+    host_.setErrorMessage(notice);
+    host_.showOverlay(OverlayFailed{*notice});
+  };
   if (!AudioDurationPolicy::isLongEnough(result.duration, kMode)) {
     co_await cancelRun(run);
     co_await discardRecording(result.path);
     if (!alive.expired() && isCurrent(g)) {
       dismissSilently(audioSeconds, QStringLiteral("recording_too_short"));
+      sayLoss(lostNothingKept);
       complete(completer, VoiceInputRunOutcome::tooShort);
     }
     co_return;
@@ -453,6 +497,7 @@ QCoro::Task<void> DefaultVoiceInputSession::finishStopping() {
     co_await discardRecording(result.path);
     if (!alive.expired() && isCurrent(g)) {
       dismissSilently(audioSeconds, QStringLiteral("empty_recording"));
+      sayLoss(lostNothingKept);
       complete(completer, VoiceInputRunOutcome::emptyRecording);
     }
     co_return;
@@ -472,7 +517,7 @@ QCoro::Task<void> DefaultVoiceInputSession::finishStopping() {
     co_return;
   }
   host_.setRecorderState(RecorderProcessing{kMode});
-  host_.showOverlay(OverlayProcessing{kMode, std::nullopt});
+  host_.showOverlay(OverlayProcessing{kMode, lostKept});
   generation_ = g + 1;
   processingGeneration_ = g + 1;
   unsaved_ = UnsavedRecording{g + 1, result.path, audioSeconds};
@@ -491,11 +536,13 @@ QCoro::Task<SpeechTextEnvelope> DefaultVoiceInputSession::runAsr(
   }
   if (context.recognition.provider == VoiceInputASRProvider::server) {
     if (!parts_.transcription)
-      throw OrvaneException(QStringLiteral("no ASR provider is available for voice input"));
+      throw ApiLocalizedException(QStringLiteral("errorNoRecognition"),
+                                  QStringLiteral("no ASR provider is available for voice input"));
     co_return co_await parts_.transcription->transcribeVoiceInput(result.path, token,
                                                                   context.recognition.hotWords);
   }
-  throw OrvaneException(
+  throw SpeechRecognitionException(
+      SpeechRecognitionFailure::unknown,
       QStringLiteral("Local recognition did not start; audio will not be uploaded."));
 }
 
@@ -944,6 +991,7 @@ QCoro::Task<void> DefaultVoiceInputSession::cancel() {
   processingGeneration_.reset();
   ++generation_;
   startContext_.reset();
+  captureLoss_.reset();
   if (processingToken_)
     processingToken_->cancel();
   const QString cancelFailureLog = QStringLiteral("capture cancel failed: ");

@@ -180,6 +180,11 @@ class DefaultVoiceInputSession final : public VoiceInputSession {
   QCoro::Task<void> cancelRun(std::shared_ptr<VoiceRecognitionRun> run);
   void cancelStreaming();
   void disconnectLevel();
+  // The capture ended by itself (the device went away, the file could not be written): the
+  // recording ends now and goes on to recognition with what it holds.
+  void endRecordingAfterLoss(const AudioDeviceEvent& event);
+  // What the person is told about the loss of run's capture, if it had one.
+  std::optional<LocalizedMessage> lossNotice(bool kept) const;
   // Stops streaming, cancels and forgets the capture and shows the recorder idle; false when the
   // session was destroyed while the capture was cancelled.
   QCoro::Task<bool> dropCapture(QString cancelFailureLog);
@@ -211,6 +216,8 @@ class DefaultVoiceInputSession final : public VoiceInputSession {
   std::optional<UnsavedRecording> unsaved_;
   // The processing run whose recording quit took over: that run neither keeps nor discards it.
   std::optional<quint64> takenByQuit_;
+  // What ended the recording of the run being stopped, when the capture ended by itself.
+  std::optional<AudioDeviceEvent> captureLoss_;
   std::shared_ptr<Completer> completer_;
   std::optional<VoiceInputRunOutcome> lastOutcome_;
   std::shared_ptr<const bool> alive_ = std::make_shared<const bool>(true);

@@ -12,7 +12,8 @@
 // config: "encoder" ("wav" or "pcm16bits"), "sampleRate", "numChannels", "bitRate",
 // "autoGain", "echoCancel", "noiseSuppress".
 // Each recorder has two event channels, the channel name plus "/states/<id>" (events "record",
-// "pause", "stop"; an error event for a failed stream) and plus "/records/<id>" (base64 PCM
+// "pause", "stop"; an error event for a failed stream; kWriteFailed, with the system's error
+// number as details, when writing the file failed) and plus "/records/<id>" (base64 PCM
 // chunks as strings, an error event when the stream fails, then the end of the stream).
 namespace orvane::engine::audio_recorder_wire {
 
@@ -30,5 +31,6 @@ inline constexpr const char* kUnsupported = "unsupported_configuration";
 inline constexpr const char* kRecordFailed = "record_failed";
 inline constexpr const char* kIoFailed = "io_failed";
 inline constexpr const char* kStreamFailed = "stream_failed";
+inline constexpr const char* kWriteFailed = "write_failed";
 
 }  // namespace orvane::engine::audio_recorder_wire

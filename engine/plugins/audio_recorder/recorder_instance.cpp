@@ -4,6 +4,7 @@
 #include <QLoggingCategory>
 #include <cmath>
 
+#include "core/src/util/file_io_exception.h"
 #include "engine/plugins/audio_recorder/audio_recorder_wire.h"
 #include "engine/plugins/audio_recorder/pulse_record_stream.h"
 
@@ -121,8 +122,10 @@ void RecorderInstance::start(const EncodableMap& arguments, bool stream,
     }
     try {
       writer_ = WavFileWriter::create(path_);
-    } catch (const std::exception& error) {
-      result.error(wire::kIoFailed, QString::fromUtf8(error.what()));
+    } catch (const FileIoException& error) {
+      // The system's error number tells a full disk from a folder that may not be written.
+      result.error(wire::kIoFailed, QString::fromUtf8(error.what()),
+                   EncodableValue(error.errorNumber()));
       return;
     }
   }
@@ -178,10 +181,17 @@ void RecorderInstance::receive(const QByteArray& bytes) {
     return;
   try {
     writer_->write(bytes);
-  } catch (const std::exception& error) {
-    // The file keeps the whole frames written so far; nothing is appended after a gap.
+  } catch (const FileIoException& error) {
+    // The file keeps the whole frames written so far; nothing is appended after a gap. The
+    // states channel says why first (a full disk, a folder that may not be written), then
+    // that the recording stopped.
+    const QString text =
+        QStringLiteral("writing the recording failed: ") + QString::fromUtf8(error.what());
     qCWarning(lcRecorder) << "writing the recording failed:" << error.what();
-    fail(QStringLiteral("writing the recording failed: ") + QString::fromUtf8(error.what()));
+    if (stateSink_ && phase_ == Phase::recording)
+      stateSink_->error(QLatin1String(wire::kWriteFailed), text,
+                        EncodableValue(error.errorNumber()));
+    fail(text);
   }
 }
 

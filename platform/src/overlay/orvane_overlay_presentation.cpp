@@ -146,6 +146,10 @@ OverlayVisualState OrvaneOverlayPresentation::visualState(const OverlayStrings& 
   in.isDark = dark;
 
   OverlayVisualState state = OverlayVisualState::resolve(in, strings);
+  // A message the application gives a recording it processes (why the recording stopped) is
+  // what the subtitle says.
+  if (!quickCapture && in.mode == OverlayMode::processing && nonEmpty(text))
+    state.subtitle = *text;
   if (quickCapture) {
     state.title = title.value_or(OverlayVisualState::kHiddenTitle);
     state.subtitle = subtitle ? *subtitle : text.value_or(QString());

@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QPointer>
 #include <QTemporaryDir>
+#include <cerrno>
 #include <cmath>
 #include <limits>
 
@@ -23,6 +24,7 @@
 #include "tests/support/failure_of.h"
 #include "tests/support/fake_clock.h"
 #include "tests/support/fake_system_audio_recorder.h"
+#include "tests/support/full_disk.h"
 #include "tests/support/qt_printers.h"
 #include "tests/support/run_task.h"
 
@@ -188,7 +190,8 @@ TEST_F(RecordAudioCaptureTest, StopTwiceFailsAndCancelAfterStopKeepsTheFile) {
   clock.advance(2s);
   const AudioCaptureStopResult result = runTask(session->stop());
   EXPECT_EQ(result.path, folder.filePath("rec.wav"));
-  EXPECT_EQ(result.duration, 2s);
+  // As long as its audio (four frames), not as the clock ran.
+  EXPECT_EQ(result.duration, 250us);
   EXPECT_EQ(result.frameCount, 4);
   const auto again = test::failureOf<AudioCaptureException>(session->stop());
   ASSERT_TRUE(again);
@@ -411,6 +414,78 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(FrameCountTest, AMissingFileCountsNoFrames) {
   EXPECT_EQ(countWavFrames(QStringLiteral("/nonexistent/none.wav")), 0);
 }
+
+}  // namespace
+}  // namespace orvane
+
+namespace orvane {
+namespace {
+
+// ---- a capture that ends by itself ----
+
+struct EndRow {
+  const char* name;
+  RecordingMode mode;
+  // Ends the recording after one second of audio and three of the clock.
+  std::function<void(FakeRecorderBackend&)> end;
+  int fileError;
+};
+
+void PrintTo(const EndRow& row, std::ostream* out) {
+  *out << row.name;
+}
+
+class CaptureEndTable : public RecordAudioCaptureTest,
+                        public ::testing::WithParamInterface<EndRow> {};
+
+// The session hears at once that the recording ended, why (a file error names its cause), and a
+// stop afterwards keeps the file and gives the length of its audio, not of the clock.
+TEST_P(CaptureEndTable, TellsTheSessionAndKeepsTheLengthOfTheAudio) {
+  const EndRow& row = GetParam();
+  auto session = start(row.mode);
+  std::vector<AudioDeviceEvent> events;
+  QObject::connect(session.get(), &AudioCaptureSession::deviceEvent,
+                   [&](const AudioDeviceEvent& event) { events.push_back(event); });
+  if (row.mode == RecordingMode::singleSpeaker)
+    backend().pcmChunk(QByteArray(2 * 16000, '\x01'));
+  clock.advance(3s);
+  row.end(backend());
+
+  ASSERT_FALSE(events.empty());
+  EXPECT_TRUE(events.front().fatal);
+  EXPECT_EQ(events.front().fileError, row.fileError);
+  const AudioCaptureStopResult result = runTask(session->stop());
+  EXPECT_TRUE(QFileInfo::exists(result.path));
+  const qint64 frames = row.mode == RecordingMode::singleSpeaker ? 16000 : 1600;
+  EXPECT_EQ(result.frameCount, frames);
+  EXPECT_EQ(result.duration, std::chrono::microseconds(frames * 1'000'000 / 16000));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ends, CaptureEndTable,
+    ::testing::Values(
+        EndRow{"dictation_recorder_stopped", RecordingMode::singleSpeaker,
+               [](FakeRecorderBackend& b) { emit b.stateChanged(RecorderState::stop); }, 0},
+        EndRow{"dictation_stream_error", RecordingMode::singleSpeaker,
+               [](FakeRecorderBackend& b) {
+                 emit b.pcmError(QStringLiteral("PulseAudio connection lost"));
+               },
+               0},
+        EndRow{"dictation_file_full", RecordingMode::singleSpeaker,
+               [](FakeRecorderBackend& b) {
+                 const testing::FullDisk full;
+                 b.pcmChunk(QByteArray(3200, '\x02'));
+               },
+               EFBIG},
+        EndRow{"meeting_file_full", RecordingMode::multiSpeaker,
+               [](FakeRecorderBackend& b) {
+                 emit b.writeFailed(ENOSPC, QStringLiteral("write: No space left on device"));
+                 emit b.stateChanged(RecorderState::stop);
+               },
+               ENOSPC},
+        EndRow{"meeting_recorder_stopped", RecordingMode::multiSpeaker,
+               [](FakeRecorderBackend& b) { emit b.stateChanged(RecorderState::stop); }, 0}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace orvane

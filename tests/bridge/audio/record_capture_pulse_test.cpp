@@ -471,5 +471,109 @@ INSTANTIATE_TEST_SUITE_P(
                                  "the platform reports no FLAC encoder; capturing WAV instead"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// ---- a recording the machine ends ----
+
+// The sound server goes away during a dictation: the session hears it at once, and the stop
+// that follows keeps what was recorded, as long as its audio, not as long as the clock ran.
+TEST_F(RecordCapturePulseTest, ADictationWhoseServerWentAwayKeepsItsAudioAndItsLength) {
+  ORVANE_REQUIRE_SERVICE(startServices(), "PulseAudio with a pipe source");
+  auto capture = makeCapture();
+  const QString path = folder.filePath("server-gone.wav");
+  auto session = runTask(
+      capture->start(AudioFileFormat::wavPcm16Mono16k, RecordingMode::singleSpeaker, path, true));
+  Published published(*session);
+  runTask(waitUntil([&] { return published.bytes.size() >= 2 * kRate; }));
+  feeder.reset();
+  pulse.reset();
+  runTask(waitUntil([&] { return !published.events.empty(); }));
+  EXPECT_TRUE(published.events.front().fatal);
+  EXPECT_EQ(published.events.front().fileError, 0);
+  // The clock runs on while nothing is recorded.
+  const auto lostAt = clock.monotonic();
+  runTask(waitUntil([&] { return clock.monotonic() - lostAt >= 1s; }));
+
+  const AudioCaptureStopResult result = runTask(session->stop());
+  ASSERT_TRUE(result.frameCount);
+  EXPECT_GE(*result.frameCount, kRate / 2);
+  EXPECT_EQ(result.duration, std::chrono::microseconds(*result.frameCount * 1'000'000 / kRate));
+  EXPECT_EQ(wavData(path).size(), *result.frameCount * 2);
+}
+
+struct MeetingLossRow {
+  const char* name;
+  // The sound server goes away once the meeting holds six seconds.
+  bool killServer;
+  // The file may grow to this many bytes (0: no limit).
+  rlim_t fileLimit;
+  const char* notice;
+};
+
+class MeetingLossPulseTable : public RecordCapturePulseTest,
+                              public ::testing::WithParamInterface<MeetingLossRow> {
+ protected:
+  static QCoro::Task<void> stopNow(DefaultMeetingSession* meeting,
+                                   std::vector<MeetingStopReport>* reports) {
+    reports->push_back(co_await meeting->stop());
+  }
+};
+
+// The machine ends a meeting's recording (the sound server goes away, the file cannot grow):
+// the meeting finishes by itself with what it holds, as the person's stop finishes it, and the
+// capsule says why and that what was recorded is kept.
+TEST_P(MeetingLossPulseTable, FinishesTheMeetingWithWhatItHolds) {
+  const MeetingLossRow& row = GetParam();
+  ORVANE_REQUIRE_SERVICE(startServices(), "PulseAudio with a pipe source");
+  auto capture = makeCapture();
+  test::FakeAppPaths paths;
+  SystemScheduler scheduler;
+  test::FakeRecordingHost host;
+  std::vector<MeetingStopReport> reports;
+  DefaultMeetingSession* running = nullptr;
+  MeetingHooks hooks;
+  hooks.allowEmptyUpload = [] { return false; };
+  hooks.stopAtMaximumDuration = [&] { return stopNow(running, &reports); };
+  DefaultMeetingSession meeting(
+      host, std::move(hooks),
+      MeetingSessionParts{*capture, paths, clock, scheduler, MeetingDurationLimit::fromMinutes(5)});
+  running = &meeting;
+  std::optional<FileSizeLimit> limit;
+  if (row.fileLimit != 0) {
+    limit.emplace(row.fileLimit);
+    ASSERT_TRUE(limit->applied());
+  }
+  ASSERT_TRUE(runTask(meeting.start()));
+  const auto startedAt = clock.monotonic();
+  runTask(waitUntil([&] { return clock.monotonic() - startedAt >= 6s; }));
+  if (row.killServer) {
+    feeder.reset();
+    pulse.reset();
+  }
+  runTask(waitUntil([&] { return !reports.empty(); }));
+  limit.reset();
+  const LocalizedMessage notice = LocalizedMessage::keyed(QString::fromLatin1(row.notice));
+  const OverlayState told = OverlayProcessing{RecordingMode::multiSpeaker, notice};
+  runTask(waitUntil([&] { return host.overlay() == told; }));
+
+  ASSERT_EQ(reports[0].outcome, MeetingStopOutcome::recorded);
+  const MeetingRecording& kept = reports[0].recording.get();
+  EXPECT_FALSE(meeting.holdsCapture());
+  EXPECT_EQ(host.mode, std::nullopt);
+  EXPECT_EQ(host.errorMessage, notice);
+  QFile file(kept.path);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const std::vector<int16_t> samples = readPcm16MonoWav(file.readAll());
+  EXPECT_GT(samples.size(), std::size_t(4 * kRate));
+  // The record's length is its audio's.
+  EXPECT_NEAR(std::chrono::duration<double>(kept.duration).count(), double(samples.size()) / kRate,
+              0.3);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Losses, MeetingLossPulseTable,
+    ::testing::Values(MeetingLossRow{"server_gone", true, 0, "recordingMicrophoneStoppedKept"},
+                      // Five and a half seconds fit; the file cannot grow past them.
+                      MeetingLossRow{"file_full", false, 44 + 11 * kRate, "recordingDiskFullKept"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace
 }  // namespace orvane

@@ -91,7 +91,8 @@ INSTANTIATE_TEST_SUITE_P(
                          [](FakeVoiceInputSession& voice) {
                            voice.transcribeOutcome.failNext(std::runtime_error("socket gone"));
                          },
-                         QStringLiteral("socket gone")}),
+                         // Our own sentence: the failure's text is for the log only.
+                         QStringLiteral("failureUnexpected")}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct RefusedCase {

@@ -179,6 +179,37 @@ std::vector<RenderCase> renderCases() {
          return p;
        }},
       {"processing_meeting", [](const Language&) { return mode("processing", "multiSpeaker"); }},
+      // The machine ended the recording: said while what was recorded is processed.
+      {"processing_recording_stopped",
+       [](const Language& l) {
+         OrvaneOverlayPresentation p = mode("processing");
+         p.text = l.name == std::string("zh") ? QStringLiteral("麦克风已停止。已录下的内容已保留。")
+                                              : QStringLiteral(
+                                                    "The microphone stopped. What was recorded "
+                                                    "is kept.");
+         return p;
+       }},
+      {"processing_folder_not_writable",
+       [](const Language& l) {
+         OrvaneOverlayPresentation p = mode("processing");
+         p.text = l.name == std::string("zh")
+                      ? QStringLiteral(
+                            "Orvane 无法写入 ~/.local/share/Orvane/Recordings，录音已停止。"
+                            "已录下的内容已保留。")
+                      : QStringLiteral(
+                            "Orvane cannot write to ~/.local/share/Orvane/Recordings, "
+                            "so recording stopped. What was recorded is kept.");
+         return p;
+       }},
+      {"processing_meeting_disk_full",
+       [](const Language& l) {
+         OrvaneOverlayPresentation p = mode("processing", "multiSpeaker");
+         p.text = l.name == std::string("zh")
+                      ? QStringLiteral("磁盘已满，录音已停止。已录下的内容已保留。")
+                      : QStringLiteral(
+                            "The disk is full, so recording stopped. What was recorded is kept.");
+         return p;
+       }},
       // A meeting's transcript is in: announced in the form with a title of its own.
       {"meeting_transcribed",
        [](const Language& l) {

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -357,15 +359,17 @@ TEST_F(MeetingSessionTest, ACancelWhileTheCaptureOpensAbandonsIt) {
   EXPECT_EQ(host.recorder, RecorderState(RecorderIdle{}));
 }
 
-TEST_F(MeetingSessionTest, AMicrophoneWithoutPermissionStartsNothing) {
+// The sound server answered that it has no input: nothing starts, and the person reads that no
+// microphone was found (there is no permission to ask for).
+TEST_F(MeetingSessionTest, NoMicrophoneStartsNothingAndSaysSo) {
   host.permissions.microphone = PermissionStatus::denied;
   EXPECT_FALSE(runTask(meeting().start()));
-  const auto required =
-      LocalizedMessage::keyed(QStringLiteral("uiMicrophonePermissionIsRequiredToRecord"));
-  EXPECT_EQ(host.recorder, RecorderState(RecorderFailed{required}));
-  EXPECT_EQ(host.errorMessage, required);
-  EXPECT_EQ(host.overlay(), OverlayState(OverlayFailed{LocalizedMessage::keyed(
-                                QStringLiteral("uiMicrophonePermissionNeeded"))}));
+  const auto missing = LocalizedMessage::keyed(QStringLiteral("errorNoMicrophone"));
+  EXPECT_EQ(host.recorder, RecorderState(RecorderFailed{missing}));
+  EXPECT_EQ(host.errorMessage, missing);
+  EXPECT_EQ(
+      host.overlay(),
+      OverlayState(OverlayFailed{LocalizedMessage::keyed(QStringLiteral("uiNoMicrophoneFound"))}));
   EXPECT_TRUE(capture.requestedPaths.isEmpty());
 }
 
@@ -373,7 +377,7 @@ TEST_F(MeetingSessionTest, ACaptureThatCannotStartShowsItsMessage) {
   capture.startOutcome.failNext(
       AudioCaptureException(AudioCaptureFailure::noInputDevice, QStringLiteral("no microphone")));
   EXPECT_FALSE(runTask(meeting().start()));
-  const auto message = LocalizedMessage::literal(QStringLiteral("no microphone"));
+  const auto message = LocalizedMessage::keyed(QStringLiteral("errorNoMicrophone"));
   EXPECT_EQ(host.errorMessage, message);
   EXPECT_EQ(host.overlay(), OverlayState(OverlayFailed{message}));
   EXPECT_EQ(host.recorder, RecorderState(RecorderIdle{}));
@@ -457,7 +461,9 @@ TEST_P(MeetingStopFailureTest, KeepsTheAudioOfAFailedStop) {
     const MeetingStopReport report = runTask(meeting().stop());
     EXPECT_EQ(report.outcome, MeetingStopOutcome::failed);
     kept = report.recording;
-    const auto message = LocalizedMessage::literal(QStringLiteral("recorder stop failed"));
+    // Said in the person's words, and true about what is left.
+    const auto message = LocalizedMessage::keyed(c.kept ? QStringLiteral("recordingStopFailedKept")
+                                                        : QStringLiteral("recordingStopFailed"));
     EXPECT_EQ(host.errorMessage, message);
     EXPECT_EQ(host.overlay(), OverlayState(OverlayFailed{message}));
   }
@@ -483,6 +489,68 @@ INSTANTIATE_TEST_SUITE_P(Cases, MeetingStopFailureTest,
                                            StopFailureCase{"StopTooShort", 3s, false, false},
                                            StopFailureCase{"Shutdown", 20s, true, true}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+struct MeetingLossCase {
+  const char* name;
+  std::chrono::seconds length;
+  int fileError;
+  bool kept;
+  const char* notice;
+};
+
+void PrintTo(const MeetingLossCase& testCase, std::ostream* out) {
+  *out << testCase.name;
+}
+
+class MeetingCaptureLossTest : public MeetingSessionTest,
+                               public ::testing::WithParamInterface<MeetingLossCase> {};
+
+// The capture ends by itself (the sound server went away, the file could not be written): the
+// meeting is finished at once with what it has, as the person's stop finishes it, the timer
+// stops, and the capsule says why it stopped and whether what was recorded is kept.
+TEST_P(MeetingCaptureLossTest, FinishesTheMeetingWithWhatItHasAndSaysWhy) {
+  const MeetingLossCase& c = GetParam();
+  startMeeting();
+  clock.advance(c.length);
+  capture.lastSession()->emitDeviceEvent(AudioDeviceEvent{
+      AudioDeviceEventKind::streamInvalidated, true, QStringLiteral("lost"), c.fileError});
+
+  ASSERT_EQ(limitStops.size(), 1u);
+  EXPECT_EQ(limitStops[0].outcome,
+            c.kept ? MeetingStopOutcome::recorded : MeetingStopOutcome::discardedTooShort);
+  EXPECT_EQ(limitStops[0].recording.isSet(), c.kept);
+  EXPECT_FALSE(meeting().holdsCapture());
+  EXPECT_EQ(host.mode, std::nullopt);
+  const LocalizedMessage notice = LocalizedMessage::keyed(QString::fromLatin1(c.notice));
+  EXPECT_EQ(host.errorMessage, notice);
+  // A kept meeting goes on to its transcription, and says meanwhile why it stopped.
+  EXPECT_EQ(host.overlay(),
+            c.kept ? OverlayState(OverlayProcessing{RecordingMode::multiSpeaker, notice})
+                   : OverlayState(OverlayFailed{notice}));
+  // The timer stopped with the recording.
+  const Duration shown = host.elapsed;
+  scheduler.advance(5s);
+  EXPECT_EQ(host.elapsed, shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Losses, MeetingCaptureLossTest,
+    ::testing::Values(MeetingLossCase{"SoundServerGone", 20s, 0, true,
+                                      "recordingMicrophoneStoppedKept"},
+                      MeetingLossCase{"DiskFull", 20s, ENOSPC, true, "recordingDiskFullKept"},
+                      MeetingLossCase{"TooShortToKeep", 3s, 0, false, "recordingMicrophoneStopped"},
+                      MeetingLossCase{"DiskFullTooShort", 3s, ENOSPC, false, "errorDiskFull"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(MeetingSessionTest, AnInterruptionThatDoesNotEndTheCaptureLeavesTheMeetingRecording) {
+  startMeeting();
+  clock.advance(10s);
+  capture.lastSession()->emitDeviceEvent(AudioDeviceEvent{
+      AudioDeviceEventKind::interruptionBegan, false, QStringLiteral("recorder_paused")});
+  EXPECT_TRUE(limitStops.empty());
+  EXPECT_TRUE(meeting().holdsCapture());
+  EXPECT_EQ(host.mode, RecordingMode::multiSpeaker);
+}
 
 }  // namespace
 }  // namespace orvane

@@ -156,7 +156,7 @@ TEST(MeetingRetryRunTest, AFailedRetryOfACompletedMeetingKeepsItsTranscriptAndMi
        },
        QStringLiteral("errorAudioRead")},
       {"no service", [](test::MeetingWorld&, const HistoryRecord&) {},
-       QStringLiteral("Bad state: no meeting transcription service is configured"), false},
+       QStringLiteral("failureUnexpected"), false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

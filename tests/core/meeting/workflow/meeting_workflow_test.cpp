@@ -6,6 +6,7 @@
 #include "core/src/meeting/meeting_transcription_delivery_mode.h"
 #include "tests/core/meeting/workflow/workflow_fixture.h"
 #include "tests/support/captured_log.h"
+#include "tests/support/full_disk.h"
 
 namespace orvane {
 namespace {
@@ -357,6 +358,22 @@ TEST_F(MeetingWorkflowTest, OversizeRecordingFailsBeforeAnyUpload) {
             LocalizedMessage::keyed("meetingAudioTooLarge"));
 }
 
+// A meeting the history could not write is not announced as saved to the history: the
+// history's own notice says what happened.
+TEST_F(MeetingWorkflowTest, AMeetingTheHistoryCouldNotWriteIsNotShownAsSaved) {
+  const QString recording = recordWav();
+  std::optional<testing::FullDisk> full;
+  full.emplace();
+  runTask(
+      workflow->enqueue(Shared<MeetingRecording>::of(MeetingRecording{
+                            recording, std::chrono::seconds(95), AudioFileFormat::wavPcm16Mono16k}),
+                        factsWith(false)));
+  EXPECT_TRUE(history.saveTrouble());
+  EXPECT_TRUE(host.toasts.isEmpty());
+  full.reset();
+  runTask(workflow->drained());
+}
+
 TEST_F(MeetingWorkflowTest, WithoutAServiceTheRecordFails) {
   const auto unserved = makeWorkflow(nullptr, minutes);
   runTask(unserved->enqueue(
@@ -366,8 +383,8 @@ TEST_F(MeetingWorkflowTest, WithoutAServiceTheRecordFails) {
   runTask(unserved->drained());
 
   EXPECT_EQ(onlyRecord().meetingTranscriptionStatus, MeetingTranscriptionStatus::failed);
-  EXPECT_EQ(onlyRecord().meetingTranscriptionError,
-            "Bad state: no meeting transcription service is configured");
+  // In the person's words, not the state error's text.
+  EXPECT_EQ(onlyRecord().meetingTranscriptionError, "failureUnexpected");
   EXPECT_TRUE(history.progress()->isEmpty());
   EXPECT_FALSE(diagnostics.last().timed);
 }

@@ -72,7 +72,7 @@ QCoro::Task<QString> deviceToken() {
   co_return QStringLiteral("device-token");
 }
 
-QByteArray polishAnswer(const char* text) {
+[[maybe_unused]] QByteArray polishAnswer(const char* text) {
   return QByteArray(R"({"polished_text": ")") + text + "\"}";
 }
 
