@@ -115,6 +115,7 @@ QCoro::Task<void> DefaultHistoryController::load() {
     records_ = std::move(loaded);
   else
     records_.append(std::move(loaded));  // records added meanwhile are newer: they stay in front
+  uploadTally_ = HistoryUploadTally::of(records_);
   if (backup_) {
     QCoro::Task<HistoryBackupOutcome> backingUp = backup_->runIfNeeded(loadedCount);
     co_await backingUp;
@@ -126,6 +127,7 @@ QCoro::Task<void> DefaultHistoryController::load() {
   if (recovered.changed || changedBeforeLoad_) {
     changedBeforeLoad_ = false;
     records_ = recovered.records;
+    uploadTally_ = HistoryUploadTally::of(records_);
     QCoro::Task<bool> saving = store_.save(records_);
     co_await saving;
     if (alive.expired())
@@ -176,6 +178,7 @@ QCoro::Task<HistoryRecord> DefaultHistoryController::insert(HistoryRecord record
   } else {
     records_.prepend(record);
   }
+  uploadTally_.add(record);
   co_await persist(HistoryChange::put(record));
   co_return record;
 }
@@ -196,6 +199,7 @@ QCoro::Task<std::optional<HistoryRecord>> DefaultHistoryController::replace(
   if (index < 0)
     co_return std::nullopt;
   HistoryRecord updated = change(records_[index]);
+  uploadTally_.replace(records_[index], updated);
   records_[index] = updated;
   co_await persist(HistoryChange::put(updated), countsAgain, countsAgain);
   co_return updated;
@@ -205,6 +209,7 @@ QCoro::Task<bool> DefaultHistoryController::remove(QString id) {
   const qsizetype index = indexOf(id);
   if (index < 0)
     co_return false;
+  uploadTally_.remove(records_[index]);
   records_.removeAt(index);
   progress_.remove(id);
   if (selected_ == id)
@@ -226,6 +231,7 @@ QCoro::Task<bool> DefaultHistoryController::recordUserEdit(std::optional<Duratio
       records_[index].withUserEdit(clock_.now(), editDuration, text);
   if (!edited)
     co_return false;
+  uploadTally_.replace(records_[index], *edited);
   records_[index] = std::move(*edited);
   co_await persist(HistoryChange::put(records_[index]));
   co_return true;
@@ -233,6 +239,7 @@ QCoro::Task<bool> DefaultHistoryController::recordUserEdit(std::optional<Duratio
 
 QCoro::Task<void> DefaultHistoryController::clear() {
   records_.clear();
+  uploadTally_ = {};
   progress_.clear();
   selected_.reset();
   latestRecordId_.reset();

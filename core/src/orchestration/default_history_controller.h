@@ -11,6 +11,7 @@
 #include "core/src/history/history_store.h"
 #include "core/src/history/meeting_transcription_progress.h"
 #include "core/src/orchestration/history_controller.h"
+#include "core/src/orchestration/history_upload_tally.h"
 #include "core/src/util/clock.h"
 
 namespace orvane {
@@ -51,6 +52,8 @@ class DefaultHistoryController final : public HistoryController {
   bool loadFailed() const override { return loadFailed_; }
 
   std::optional<HistoryRecord> record(const QString& id) const;
+  // The records' upload states, counted as the list changes.
+  const HistoryUploadTally& uploadTally() const { return uploadTally_; }
   std::optional<QString> latestResultRecordId() const { return latestRecordId_; }
   // Meetings whose title still has to be generated, newest first.
   QList<HistoryRecord> titleBackfillCandidates() const;
@@ -130,6 +133,7 @@ class DefaultHistoryController final : public HistoryController {
   HistoryRecordFactories factories_;
   QList<HistoryRecord> records_;
   MeetingTranscriptionProgressMap progress_;
+  HistoryUploadTally uploadTally_;
   DashboardMetricsCache metricsCache_;
   Shared<DashboardMetrics> metrics_;
   std::optional<QString> selected_;
