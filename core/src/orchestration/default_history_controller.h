@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "core/src/history/dashboard_metrics.h"
-#include "core/src/history/dashboard_metrics_cache.h"
+#include "core/src/history/dashboard_totals.h"
 #include "core/src/history/history_legacy_backup.h"
 #include "core/src/history/history_record.h"
 #include "core/src/history/history_store.h"
@@ -124,6 +124,11 @@ class DefaultHistoryController final : public HistoryController {
   QCoro::Task<std::optional<HistoryRecord>> replace(
       QString id, std::function<HistoryRecord(const HistoryRecord&)> change, bool countsAgain);
   void updateMetrics();
+  // Keeps the upload tally and the home page's totals: `before` left the list, `after` came
+  // (either may be none).
+  void recount(const HistoryRecord* before, const HistoryRecord* after);
+  // Counts the whole list afresh (a load, a clear).
+  void recountAll();
   void notify();
   qsizetype indexOf(const QString& id) const;
 
@@ -134,7 +139,7 @@ class DefaultHistoryController final : public HistoryController {
   QList<HistoryRecord> records_;
   MeetingTranscriptionProgressMap progress_;
   HistoryUploadTally uploadTally_;
-  DashboardMetricsCache metricsCache_;
+  DashboardTotals totals_;
   Shared<DashboardMetrics> metrics_;
   std::optional<QString> selected_;
   Shared<SpeechTextEnvelope> latest_;

@@ -1,6 +1,7 @@
-// The upload summary and the queue's view of the pending records after each kind of change of
-// the history: the counts are kept as the list changes, so every path that changes the list
-// must leave them right. The real history controller and store in a temporary folder.
+// The upload summary, the queue's view of the pending records and the home page's totals after
+// each kind of change of the history: they are kept as the list changes, so every path that
+// changes the list must leave them right. The real history controller and store in a temporary
+// folder.
 #include <gtest/gtest.h>
 
 #include <QFile>
@@ -8,6 +9,7 @@
 #include <functional>
 
 #include "core/src/history/history_store.h"
+#include "core/src/history/lumeth_stats.h"
 #include "core/src/orchestration/default_history_controller.h"
 #include "core/src/orchestration/default_upload_controller.h"
 #include "tests/support/fake_app_paths.h"
@@ -30,6 +32,7 @@ HistoryRecord dictation(const char* id, ContentUploadState state, qint64 transco
   record.id = QString::fromLatin1(id);
   record.createdAt = test::FakeClock::kDefaultStart;
   record.rawTranscript = QStringLiteral("text of ") + record.id;
+  record.audioDurationSeconds = 2.5;
   record.upload.state = state;
   record.upload.audioTranscodeFailures = transcodeFailures;
   return record;
@@ -40,11 +43,11 @@ ContentUploadRunSummary counts(qint64 uploaded, qint64 failed, qint64 skipped, q
   return ContentUploadRunSummary{uploaded, failed, skipped, 0, remaining, audioGivenUp};
 }
 
-class UploadCountsTest;
+class HistoryCountsTest;
 
 struct Change {
   const char* name;
-  std::function<void(UploadCountsTest&)> apply;
+  std::function<void(HistoryCountsTest&)> apply;
   ContentUploadRunSummary expected;
   QStringList pending;  // the queue's pending records, newest first
 };
@@ -53,9 +56,9 @@ void PrintTo(const Change& change, std::ostream* os) {
   *os << change.name;
 }
 
-class UploadCountsTest : public ::testing::TestWithParam<Change> {
+class HistoryCountsTest : public ::testing::TestWithParam<Change> {
  public:
-  UploadCountsTest() {
+  HistoryCountsTest() {
     runTask(paths.ensureDirectories());
     runTask(history.load());
     // Newest first: e, d, c, b, a.
@@ -69,7 +72,7 @@ class UploadCountsTest : public ::testing::TestWithParam<Change> {
     controller = std::make_unique<DefaultUploadController>(history, clock, scheduler,
                                                            UploadQueueParts{}, std::move(hooks));
   }
-  ~UploadCountsTest() override {
+  ~HistoryCountsTest() override {
     runTask(controller->dispose());
     runTask(store->drained());  // before the folder goes
   }
@@ -113,7 +116,7 @@ class UploadCountsTest : public ::testing::TestWithParam<Change> {
   std::unique_ptr<DefaultUploadController> controller;
 };
 
-TEST_P(UploadCountsTest, TheSummaryAndThePendingRecordsFollowTheChange) {
+TEST_P(HistoryCountsTest, TheSummaryAndThePendingRecordsFollowTheChange) {
   const Change& change = GetParam();
   controller->recount();
   ASSERT_EQ(controller->summary().get(), counts(1, 1, 1, 2, 1));
@@ -126,72 +129,82 @@ TEST_P(UploadCountsTest, TheSummaryAndThePendingRecordsFollowTheChange) {
   EXPECT_EQ(records.audioGivenUpCount(), change.expected.audioGivenUp);
 }
 
+TEST_P(HistoryCountsTest, TheHomeTotalsFollowTheChange) {
+  GetParam().apply(*this);
+  const DashboardMetrics kept = history.dashboardMetrics().get();
+  const DashboardMetrics full = LumethStats::dashboardMetrics(history.records().get(), clock.now());
+  EXPECT_EQ(kept.words, full.words);
+  EXPECT_EQ(kept.wpmWords, full.wpmWords);
+  EXPECT_EQ(kept.weekly, full.weekly);
+  EXPECT_NEAR(kept.seconds, full.seconds, 1e-9);
+}
+
 const Change kChanges[] = {
-    {"nothing", [](UploadCountsTest&) {}, counts(1, 1, 1, 2, 1), {"a"}},
+    {"nothing", [](HistoryCountsTest&) {}, counts(1, 1, 1, 2, 1), {"a"}},
     {"a pending record inserted",
-     [](UploadCountsTest& t) { t.insert(dictation("f", ContentUploadState::pending)); },
+     [](HistoryCountsTest& t) { t.insert(dictation("f", ContentUploadState::pending)); },
      counts(1, 1, 1, 3, 1),
      {"f", "a"}},
     {"an uploaded record inserted",
-     [](UploadCountsTest& t) { t.insert(dictation("f", ContentUploadState::uploaded, 4)); },
+     [](HistoryCountsTest& t) { t.insert(dictation("f", ContentUploadState::uploaded, 4)); },
      counts(2, 1, 1, 2, 2),
      {"a"}},
     {"the queue uploads the pending record",
-     [](UploadCountsTest& t) {
+     [](HistoryCountsTest& t) {
        t.setProgress(
            "a", [](auto& p) { p.state = ContentUploadState::uploaded; }, true);
      },
      counts(2, 1, 1, 1, 1),
      {}},
     {"the queue starts the pending record",
-     [](UploadCountsTest& t) {
+     [](HistoryCountsTest& t) {
        t.setProgress(
            "a", [](auto& p) { p.state = ContentUploadState::uploading; }, true);
      },
      counts(1, 1, 1, 2, 1),
      {}},
     {"the queue gives up a recording",
-     [](UploadCountsTest& t) {
+     [](HistoryCountsTest& t) {
        t.setProgress(
            "c", [](auto& p) { ++p.audioTranscodeFailures; }, true);
      },
      counts(1, 1, 1, 2, 2),
      {"a"}},
     {"a record's upload fails on a whole update",
-     [](UploadCountsTest& t) {
+     [](HistoryCountsTest& t) {
        t.setProgress(
            "b", [](auto& p) { p.state = ContentUploadState::failed; }, false);
      },
      counts(1, 2, 1, 1, 1),
      {"a"}},
     {"a user edit queues an uploaded record again",
-     [](UploadCountsTest& t) {
+     [](HistoryCountsTest& t) {
        ASSERT_TRUE(runTask(t.history.recordUserEdit(std::nullopt, QStringLiteral("c"),
                                                     QStringLiteral("an edited text"))));
      },
      counts(0, 1, 1, 3, 1),
      {"c", "a"}},
     {"an edit that changes nothing",
-     [](UploadCountsTest& t) {
+     [](HistoryCountsTest& t) {
        EXPECT_FALSE(runTask(t.history.recordUserEdit(std::nullopt, QStringLiteral("c"),
                                                      QStringLiteral("text of c"))));
      },
      counts(1, 1, 1, 2, 1),
      {"a"}},
     {"the pending record removed",
-     [](UploadCountsTest& t) { ASSERT_TRUE(runTask(t.history.remove(QStringLiteral("a")))); },
+     [](HistoryCountsTest& t) { ASSERT_TRUE(runTask(t.history.remove(QStringLiteral("a")))); },
      counts(1, 1, 1, 1, 0),
      {}},
     {"an unknown record removed",
-     [](UploadCountsTest& t) { EXPECT_FALSE(runTask(t.history.remove(QStringLiteral("x")))); },
+     [](HistoryCountsTest& t) { EXPECT_FALSE(runTask(t.history.remove(QStringLiteral("x")))); },
      counts(1, 1, 1, 2, 1),
      {"a"}},
     {"the history cleared",
-     [](UploadCountsTest& t) { runTask(t.history.clear()); },
+     [](HistoryCountsTest& t) { runTask(t.history.clear()); },
      counts(0, 0, 0, 0, 0),
      {}},
     {"a start loads a file whose upload was interrupted",
-     [](UploadCountsTest& t) {
+     [](HistoryCountsTest& t) {
        // A record saved while uploading is tried again: it reads back as pending.
        t.reload({dictation("g", ContentUploadState::uploading),
                  dictation("h", ContentUploadState::failed, 5)});
@@ -200,7 +213,7 @@ const Change kChanges[] = {
      {"g"}},
 };
 
-INSTANTIATE_TEST_SUITE_P(Changes, UploadCountsTest, ::testing::ValuesIn(kChanges),
+INSTANTIATE_TEST_SUITE_P(Changes, HistoryCountsTest, ::testing::ValuesIn(kChanges),
                          [](const auto& info) {
                            QString name = QString::fromLatin1(info.param.name);
                            name.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9]")),
