@@ -9,6 +9,7 @@
 #include "ui/kit/state/file_open_panel.h"
 #include "ui/kit/state/process_terminator.h"
 #include "ui/kit/theme/asset_folder.h"
+#include "ui/kit/widgets/after_first_frame.h"
 #include "ui/runtime/runtime_app_context.h"
 #include "ui/shell/app_controller.h"
 #include "ui/shell/app_menu.h"
@@ -129,8 +130,12 @@ QCoro::Task<std::unique_ptr<OrvaneApplication>> OrvaneApplication::create(Runtim
 
 OrvaneApplication::~OrvaneApplication() = default;
 
-QCoro::Task<void> OrvaneApplication::boot() {
+QCoro::Task<void> OrvaneApplication::boot(QWidget* view) {
   AppController& controller = *controller_;
+  // Watched before the window shows, so that a frame painted at once is not missed.
+  std::optional<FirstFrameLatch> firstFrame;
+  if (view)
+    firstFrame.emplace(*view, runtime_->scheduler());
   try {
     auto showing = controller.showWindow();
     co_await showing;
@@ -140,6 +145,13 @@ QCoro::Task<void> OrvaneApplication::boot() {
   }
   if (controller.phase() == AppPhase::chooseLanguage)
     co_return;
+  if (firstFrame) {
+    const std::weak_ptr<const bool> alive = alive_;
+    auto painting = firstFrame->wait(kFirstFrameWaitLimit);
+    co_await painting;
+    if (alive.expired())
+      co_return;
+  }
   auto starting = controller.startMainApplication();
   co_await starting;
 }
