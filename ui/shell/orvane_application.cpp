@@ -5,6 +5,7 @@
 #include "core/src/orchestration/orvane_coordinator.h"
 #include "core/src/ports/app_paths.h"
 #include "core/src/util/logger.h"
+#include "ui/kit/state/account_model.h"
 #include "ui/kit/state/app_context.h"
 #include "ui/kit/state/file_open_panel.h"
 #include "ui/kit/state/process_terminator.h"
@@ -132,6 +133,7 @@ OrvaneApplication::~OrvaneApplication() = default;
 
 QCoro::Task<void> OrvaneApplication::boot(QWidget* view) {
   AppController& controller = *controller_;
+  const std::weak_ptr<const bool> alive = alive_;
   // Watched before the window shows, so that a frame painted at once is not missed.
   std::optional<FirstFrameLatch> firstFrame;
   if (view)
@@ -143,15 +145,17 @@ QCoro::Task<void> OrvaneApplication::boot(QWidget* view) {
     Logger(QStringLiteral("orvane.app.root"))
         .severe(QStringLiteral("showing the main window failed"), QString::fromUtf8(error.what()));
   }
-  if (controller.phase() == AppPhase::chooseLanguage)
+  if (alive.expired())
     co_return;
   if (firstFrame) {
-    const std::weak_ptr<const bool> alive = alive_;
     auto painting = firstFrame->wait(kFirstFrameWaitLimit);
     co_await painting;
     if (alive.expired())
       co_return;
   }
+  context_->account().reloadProviders();
+  if (controller.phase() == AppPhase::chooseLanguage)
+    co_return;
   auto starting = controller.startMainApplication();
   co_await starting;
 }
