@@ -13,8 +13,8 @@
 //   HistorySaveBurst:              100 saves queued at once (upload progress changing record
 //                                  after record), each awaited; the figure is for the burst.
 //   DashboardMetrics:              the home page's totals over the whole list, from scratch.
-//   DashboardMetricsCached:        the same after one record's text changed, as the history
-//                                  controller computes it (each record's count kept).
+//   DashboardMetricsKept:          the same after one record's text changed, as the history
+//                                  controller keeps it (the two records' counts moved).
 
 #include <benchmark/benchmark.h>
 
@@ -26,7 +26,7 @@
 
 #include "bench/common/ratio_report.h"
 #include "bench/history/sample_history.h"
-#include "core/src/history/dashboard_metrics_cache.h"
+#include "core/src/history/dashboard_totals.h"
 #include "core/src/history/history_store.h"
 #include "core/src/history/lumeth_stats.h"
 #include "tests/support/run_task.h"
@@ -162,18 +162,22 @@ void BM_DashboardMetrics(benchmark::State& state) {
   report(state, f);
 }
 
-void BM_DashboardMetricsCached(benchmark::State& state) {
+void BM_DashboardMetricsKept(benchmark::State& state) {
   const Fixture& f = fixture(int(state.range(0)));
   const Instant now = f.records.front().createdAt;
   QList<HistoryRecord> records = f.records;
-  DashboardMetricsCache cache;
-  cache.compute(records, now);
+  DashboardTotals totals;
+  totals.reset(records);
   const QString texts[] = {QStringLiteral("A changed text."), QStringLiteral("Another one.")};
   qsizetype changed = 0;
   for (auto _ : state) {
-    records[changed % records.size()].optimizedText = texts[changed % 2];
+    HistoryRecord& record = records[changed % records.size()];
+    HistoryRecord next = record;
+    next.optimizedText = texts[changed % 2];
     ++changed;
-    benchmark::DoNotOptimize(cache.compute(records, now));
+    totals.replace(record, next);
+    record = next;
+    benchmark::DoNotOptimize(totals.metrics(now));
   }
   report(state, f);
 }
@@ -187,7 +191,7 @@ BENCHMARK(BM_NlohmannDump2)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond
 BENCHMARK(BM_HistorySave)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_HistorySaveBurst)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_DashboardMetrics)->Arg(10000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_DashboardMetricsCached)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DashboardMetricsKept)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace orvane

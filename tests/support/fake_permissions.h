@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <functional>
 
 #include "core/src/ports/permissions.h"
 #include "tests/support/fake_answers.h"
@@ -14,8 +15,17 @@ class FakePermissions final : public Permissions {
   QCoro::Task<PermissionSnapshot> snapshot() override;
   QCoro::Task<PermissionStatus> request(PermissionKind kind) override;
   QCoro::Task<void> openSettings(PermissionKind kind) override;
+  bool reportsChanges() const override { return tellsOfChanges; }
+  void setOnChange(std::function<void()> changed) override { onChange = std::move(changed); }
+  // The system telling of a change, as the platform's event would.
+  void announceChange() const {
+    if (onChange)
+      onChange();
+  }
 
   PermissionSnapshot current;
+  bool tellsOfChanges = false;
+  std::function<void()> onChange;
 
   FakeAnswers<PermissionSnapshot> snapshots;
   FakeAnswers<PermissionStatus> requests;

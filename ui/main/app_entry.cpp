@@ -138,7 +138,7 @@ void installRoot(orvane::engine::Engine* engine, OrvaneApplication& running,
                  QPointer<ApplicationHolder> holder) {
   const auto boot = [holder] {
     if (holder && holder->app)
-      detach(holder->app->boot(), bootstrapLog(), QStringLiteral("boot failed"));
+      detach(holder->app->boot(holder->root.data()), bootstrapLog(), QStringLiteral("boot failed"));
   };
   QWidget* window = engine->mainWindow();
   if (window == nullptr) {

@@ -32,6 +32,8 @@ std::unique_ptr<AppContext> makeAppContext(
                                 runtime.startupMessage(),
                                 [owner](QString url) { return owner->openUrl(std::move(url)); },
                                 runtime.hasAppShell()};
+  // OrvaneApplication::boot asks for them once the window has painted its first frame.
+  services.providersAfterFirstFrame = true;
   services.files = {[owner](QString path) { return owner->revealInFileManager(std::move(path)); },
                     [owner](QString name, QString text) {
                       return owner->saveTextFile(std::move(name), std::move(text));

@@ -1,9 +1,11 @@
 #include "ui/shell/main_window_view.h"
 
 #include <QPainter>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "core/src/settings/nav_section_info.h"
+#include "core/src/util/freed_memory.h"
 #include "ui/features/login/login_page.h"
 #include "ui/features/onboarding/onboarding_page.h"
 #include "ui/features/vocabulary/vocabulary_page.h"
@@ -188,6 +190,9 @@ void MainWindowView::refreshPage() {
   // The old page may be the one whose handler selected the section: it goes once that returns.
   if (page_) {
     page_->hide();
+    // A page of a long history frees megabytes when it goes; the allocator keeps them unless
+    // asked to give them back, so every walk through the pages would leave memory behind.
+    connect(page_, &QObject::destroyed, this, [] { QTimer::singleShot(0, &returnFreedMemory); });
     page_->deleteLater();
   }
   pageSection_ = section;

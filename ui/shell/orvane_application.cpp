@@ -5,10 +5,12 @@
 #include "core/src/orchestration/orvane_coordinator.h"
 #include "core/src/ports/app_paths.h"
 #include "core/src/util/logger.h"
+#include "ui/kit/state/account_model.h"
 #include "ui/kit/state/app_context.h"
 #include "ui/kit/state/file_open_panel.h"
 #include "ui/kit/state/process_terminator.h"
 #include "ui/kit/theme/asset_folder.h"
+#include "ui/kit/widgets/after_first_frame.h"
 #include "ui/runtime/runtime_app_context.h"
 #include "ui/shell/app_controller.h"
 #include "ui/shell/app_menu.h"
@@ -129,8 +131,13 @@ QCoro::Task<std::unique_ptr<OrvaneApplication>> OrvaneApplication::create(Runtim
 
 OrvaneApplication::~OrvaneApplication() = default;
 
-QCoro::Task<void> OrvaneApplication::boot() {
+QCoro::Task<void> OrvaneApplication::boot(QWidget* view) {
   AppController& controller = *controller_;
+  const std::weak_ptr<const bool> alive = alive_;
+  // Watched before the window shows, so that a frame painted at once is not missed.
+  std::optional<FirstFrameLatch> firstFrame;
+  if (view)
+    firstFrame.emplace(*view, runtime_->scheduler());
   try {
     auto showing = controller.showWindow();
     co_await showing;
@@ -138,6 +145,15 @@ QCoro::Task<void> OrvaneApplication::boot() {
     Logger(QStringLiteral("orvane.app.root"))
         .severe(QStringLiteral("showing the main window failed"), QString::fromUtf8(error.what()));
   }
+  if (alive.expired())
+    co_return;
+  if (firstFrame) {
+    auto painting = firstFrame->wait(kFirstFrameWaitLimit);
+    co_await painting;
+    if (alive.expired())
+      co_return;
+  }
+  context_->account().reloadProviders();
   if (controller.phase() == AppPhase::chooseLanguage)
     co_return;
   auto starting = controller.startMainApplication();

@@ -5,6 +5,8 @@
 #include <functional>
 #include <memory>
 
+class QWidget;
+
 #include "ui/kit/state/file_open_panel.h"
 #include "ui/runtime/orvane_runtime.h"
 #include "ui/shell/app_menu.h"
@@ -63,8 +65,13 @@ class OrvaneApplication {
   OrvaneApplication& operator=(const OrvaneApplication&) = delete;
 
   // Shows the window for the phase, then starts the main application unless a language must
-  // be chosen first. A failure to show the window is logged and the start goes on.
-  QCoro::Task<void> boot();
+  // be chosen first. A failure to show the window is logged and the start goes on. With the
+  // view in the window (`view`), the start waits for its first frame, at most
+  // kFirstFrameWaitLimit: what that frame does not need (the service, the sound server, the
+  // keyring, the history) does not delay it.
+  QCoro::Task<void> boot(QWidget* view = nullptr);
+
+  static constexpr Millis kFirstFrameWaitLimit{1000};
 
   OrvaneRuntime& runtime() const { return *runtime_; }
   AppContext& context() const { return *context_; }
@@ -83,6 +90,7 @@ class OrvaneApplication {
   std::unique_ptr<FileOpenPanel> fileOpenPanel_;
   std::unique_ptr<AppContext> context_;
   std::unique_ptr<AppController> controller_;  // declared last: destroyed first
+  std::shared_ptr<const bool> alive_ = std::make_shared<const bool>(true);
 };
 
 }  // namespace orvane

@@ -25,6 +25,23 @@ PermissionSnapshot permissionSnapshotFromMap(const engine::EncodableMap& map) {
   return snapshot;
 }
 
+PlatformPermissions::PlatformPermissions(OrvanePlatform& platform) : platform_(platform) {
+  subscription_ = platform_.onEvent<PermissionsChangedEvent>(&platform_, [this](const auto&) {
+    if (changed_)
+      changed_();
+  });
+}
+
+PlatformPermissions::~PlatformPermissions() {
+  QObject::disconnect(subscription_);
+}
+
+QCoro::Task<void> PlatformPermissions::dispose() {
+  QObject::disconnect(subscription_);
+  changed_ = nullptr;
+  co_return;
+}
+
 QCoro::Task<PermissionSnapshot> PlatformPermissions::snapshot() {
   auto call = platform_.invokeMap(QStringLiteral("permissionSnapshot"));
   const engine::EncodableMap answer = co_await call;

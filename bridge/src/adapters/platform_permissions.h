@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QObject>
+
 #include "bridge/src/channel/platform_adapter.h"
 #include "core/src/ports/permissions.h"
 #include "engine/src/encodable_value.h"
@@ -14,19 +16,27 @@ PermissionStatus permissionStatusFromWord(const QString& word);
 PermissionSnapshot permissionSnapshotFromMap(const engine::EncodableMap& map);
 
 // The permissions port over "permissionSnapshot", "requestPermission" and
-// "openPermissionSettings".
+// "openPermissionSettings". The native side watches what decides the statuses (the sound
+// server's devices, the notification server, the opt-in) and sends "permissionsChanged" on each
+// change, so the statuses need no polling.
 class PlatformPermissions final : public Permissions, public PlatformAdapter {
  public:
   static constexpr PlatformAdapterSlot kSlot = PlatformAdapterSlot::permissions;
 
-  explicit PlatformPermissions(OrvanePlatform& platform) : platform_(platform) {}
+  explicit PlatformPermissions(OrvanePlatform& platform);
+  ~PlatformPermissions() override;
 
   QCoro::Task<PermissionSnapshot> snapshot() override;
   QCoro::Task<PermissionStatus> request(PermissionKind kind) override;
   QCoro::Task<void> openSettings(PermissionKind kind) override;
+  bool reportsChanges() const override { return true; }
+  void setOnChange(std::function<void()> changed) override { changed_ = std::move(changed); }
+  QCoro::Task<void> dispose() override;
 
  private:
   OrvanePlatform& platform_;
+  std::function<void()> changed_;
+  QMetaObject::Connection subscription_;
 };
 
 }  // namespace orvane

@@ -116,6 +116,12 @@ struct KeyLabelsChangedEvent {
   bool operator==(const KeyLabelsChangedEvent&) const = default;
 };
 
+// A permission status may read differently now (the native side watches what decides them).
+struct PermissionsChangedEvent {
+  static constexpr QLatin1String kType{"permissionsChanged"};
+  bool operator==(const PermissionsChangedEvent&) const = default;
+};
+
 struct SettingsChangedEvent {
   static constexpr QLatin1String kType{"settingsChanged"};
   QSet<QString> keys;
@@ -153,12 +159,14 @@ struct UnknownPlatformEvent {
   bool operator==(const UnknownPlatformEvent&) const = default;
 };
 
-using PlatformEvent = std::variant<
-    ForegroundChangedEvent, HotkeyTriggeredEvent, HotkeyCaptureOutcomeMessage, HotkeyCaptureMessage,
-    HotkeyBindingsChangedEvent, HotkeyHealthEvent, OverlayDismissEvent, OverlayCancelEvent,
-    OverlayAnswerActionEvent, OverlayTogglePauseEvent, OverlayFinishEvent, OverlayMovedEvent,
-    DisplayChangedEvent, KeyLabelsChangedEvent, SettingsChangedEvent, UpdaterStateEvent,
-    StatusItemClickedEvent, StatusItemCommandEvent, AppMenuCommandEvent, UnknownPlatformEvent>;
+using PlatformEvent =
+    std::variant<ForegroundChangedEvent, HotkeyTriggeredEvent, HotkeyCaptureOutcomeMessage,
+                 HotkeyCaptureMessage, HotkeyBindingsChangedEvent, HotkeyHealthEvent,
+                 OverlayDismissEvent, OverlayCancelEvent, OverlayAnswerActionEvent,
+                 OverlayTogglePauseEvent, OverlayFinishEvent, OverlayMovedEvent,
+                 DisplayChangedEvent, KeyLabelsChangedEvent, PermissionsChangedEvent,
+                 SettingsChangedEvent, UpdaterStateEvent, StatusItemClickedEvent,
+                 StatusItemCommandEvent, AppMenuCommandEvent, UnknownPlatformEvent>;
 
 // The event's wire word.
 QString platformEventType(const PlatformEvent& event);

@@ -121,6 +121,7 @@ const QHash<QString, Decoder>& decoders() {
       constant<OverlayFinishEvent>(),
       constant<DisplayChangedEvent>(),
       constant<KeyLabelsChangedEvent>(),
+      constant<PermissionsChangedEvent>(),
       {QString(OverlayAnswerActionEvent::kType),
        [](const EncodableMap& map, const QString&) {
          return OverlayAnswerActionEvent{readString(map, QStringLiteral("id")),

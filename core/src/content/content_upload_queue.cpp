@@ -119,15 +119,6 @@ qint64 ContentUploadQueue::countAudioGivenUp(const QList<ContentUploadRecord>& r
   });
 }
 
-QList<ContentUploadRecord> ContentUploadQueue::pendingRecords() const {
-  QList<ContentUploadRecord> pending;
-  for (const ContentUploadRecord& record : records_.records()) {
-    if (record.upload.state == ContentUploadState::pending)
-      pending.append(record);
-  }
-  return pending;
-}
-
 void ContentUploadQueue::start(SweepCallback onSweep) {
   if (loopEnded_)
     return;
@@ -228,13 +219,13 @@ void ContentUploadQueue::notePrerequisiteFailure(Instant now, const QString& err
 }
 
 QCoro::Task<ContentUploadRunSummary> ContentUploadQueue::sweep() {
-  const QList<ContentUploadRecord> pending = pendingRecords();
-  const auto pendingCount = static_cast<qint64>(pending.size());
   if (!transport_.isCollectionEnabled()) {
     ContentUploadRunSummary off;
-    off.remaining = pendingCount;
+    off.remaining = records_.pendingCount();
     co_return off;
   }
+  const QList<ContentUploadRecord> pending = records_.pendingRecords();
+  const auto pendingCount = static_cast<qint64>(pending.size());
 
   const Instant now = clock_.now();
   QList<ContentUploadRecord> due;
@@ -316,11 +307,8 @@ QCoro::Task<ContentUploadRunSummary> ContentUploadQueue::sweep() {
     }
   }
 
-  const QList<ContentUploadRecord> after = records_.records();
-  summary.remaining = std::count_if(after.begin(), after.end(), [](const auto& record) {
-    return record.upload.state == ContentUploadState::pending;
-  });
-  summary.audioGivenUp = countAudioGivenUp(after);
+  summary.remaining = records_.pendingCount();
+  summary.audioGivenUp = records_.audioGivenUpCount();
   co_return summary;
 }
 

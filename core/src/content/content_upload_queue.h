@@ -84,7 +84,6 @@ class ContentUploadQueue {
   QCoro::Task<void> uploadAudio(ContentUploadRecord record, QString itemId,
                                 UploadPrerequisites prerequisites, CancellationToken token,
                                 QString recordingPath);
-  QList<ContentUploadRecord> pendingRecords() const;
   void notePrerequisiteFailure(Instant now, const QString& error);
 
   ContentUploadRecords& records_;

@@ -98,7 +98,25 @@ void DefaultHistoryController::notify() {
 }
 
 void DefaultHistoryController::updateMetrics() {
-  metrics_ = Shared<DashboardMetrics>::of(metricsCache_.compute(records_, clock_.now()));
+  metrics_ = Shared<DashboardMetrics>::of(totals_.metrics(clock_.now()));
+}
+
+void DefaultHistoryController::recount(const HistoryRecord* before, const HistoryRecord* after) {
+  if (before && after) {
+    uploadTally_.replace(*before, *after);
+    totals_.replace(*before, *after);
+  } else if (before) {
+    uploadTally_.remove(*before);
+    totals_.remove(*before);
+  } else if (after) {
+    uploadTally_.add(*after);
+    totals_.add(*after);
+  }
+}
+
+void DefaultHistoryController::recountAll() {
+  uploadTally_ = HistoryUploadTally::of(records_);
+  totals_.reset(records_);
 }
 
 QCoro::Task<void> DefaultHistoryController::persist(HistoryChange change, bool rewriteSoon,
@@ -134,6 +152,7 @@ QCoro::Task<void> DefaultHistoryController::load() {
     records_ = std::move(loaded);
   else
     records_.append(std::move(loaded));  // records added meanwhile are newer: they stay in front
+  recountAll();
   if (backup_) {
     QCoro::Task<HistoryBackupOutcome> backingUp = backup_->runIfNeeded(loadedCount);
     co_await backingUp;
@@ -145,6 +164,7 @@ QCoro::Task<void> DefaultHistoryController::load() {
   if (recovered.changed || changedBeforeLoad_) {
     changedBeforeLoad_ = false;
     records_ = recovered.records;
+    recountAll();
     QCoro::Task<bool> saving = store_.save(records_);
     const bool saved = co_await saving;
     if (alive.expired())
@@ -204,6 +224,7 @@ QCoro::Task<HistoryRecord> DefaultHistoryController::insert(HistoryRecord record
   } else {
     records_.prepend(record);
   }
+  recount(nullptr, &record);
   co_await persist(HistoryChange::put(record));
   co_return record;
 }
@@ -224,6 +245,7 @@ QCoro::Task<std::optional<HistoryRecord>> DefaultHistoryController::replace(
   if (index < 0)
     co_return std::nullopt;
   HistoryRecord updated = change(records_[index]);
+  recount(&records_[index], &updated);
   records_[index] = updated;
   co_await persist(HistoryChange::put(updated), countsAgain, countsAgain);
   co_return updated;
@@ -233,6 +255,7 @@ QCoro::Task<bool> DefaultHistoryController::remove(QString id) {
   const qsizetype index = indexOf(id);
   if (index < 0)
     co_return false;
+  recount(&records_[index], nullptr);
   records_.removeAt(index);
   progress_.remove(id);
   if (selected_ == id)
@@ -254,6 +277,7 @@ QCoro::Task<bool> DefaultHistoryController::recordUserEdit(std::optional<Duratio
       records_[index].withUserEdit(clock_.now(), editDuration, text);
   if (!edited)
     co_return false;
+  recount(&records_[index], &*edited);
   records_[index] = std::move(*edited);
   co_await persist(HistoryChange::put(records_[index]));
   co_return true;
@@ -261,6 +285,7 @@ QCoro::Task<bool> DefaultHistoryController::recordUserEdit(std::optional<Duratio
 
 QCoro::Task<void> DefaultHistoryController::clear() {
   records_.clear();
+  recountAll();
   progress_.clear();
   selected_.reset();
   latestRecordId_.reset();

@@ -5,13 +5,14 @@
 #include <memory>
 
 #include "core/src/history/dashboard_metrics.h"
-#include "core/src/history/dashboard_metrics_cache.h"
+#include "core/src/history/dashboard_totals.h"
 #include "core/src/history/history_legacy_backup.h"
 #include "core/src/history/history_record.h"
 #include "core/src/history/history_store.h"
 #include "core/src/history/meeting_transcription_progress.h"
 #include "core/src/orchestration/history_controller.h"
 #include "core/src/orchestration/unsaved_history.h"
+#include "core/src/orchestration/history_upload_tally.h"
 #include "core/src/util/clock.h"
 
 namespace orvane {
@@ -58,6 +59,8 @@ class DefaultHistoryController final : public HistoryController {
   QCoro::Task<QSet<QString>> setAsideAudioNames() override;
 
   std::optional<HistoryRecord> record(const QString& id) const;
+  // The records' upload states, counted as the list changes.
+  const HistoryUploadTally& uploadTally() const { return uploadTally_; }
   std::optional<QString> latestResultRecordId() const { return latestRecordId_; }
   // Meetings whose title still has to be generated, newest first.
   QList<HistoryRecord> titleBackfillCandidates() const;
@@ -128,6 +131,11 @@ class DefaultHistoryController final : public HistoryController {
   QCoro::Task<std::optional<HistoryRecord>> replace(
       QString id, std::function<HistoryRecord(const HistoryRecord&)> change, bool countsAgain);
   void updateMetrics();
+  // Keeps the upload tally and the home page's totals: `before` left the list, `after` came
+  // (either may be none).
+  void recount(const HistoryRecord* before, const HistoryRecord* after);
+  // Counts the whole list afresh (a load, a clear).
+  void recountAll();
   void notify();
   qsizetype indexOf(const QString& id) const;
 
@@ -137,7 +145,8 @@ class DefaultHistoryController final : public HistoryController {
   HistoryRecordFactories factories_;
   QList<HistoryRecord> records_;
   MeetingTranscriptionProgressMap progress_;
-  DashboardMetricsCache metricsCache_;
+  HistoryUploadTally uploadTally_;
+  DashboardTotals totals_;
   Shared<DashboardMetrics> metrics_;
   std::optional<QString> selected_;
   Shared<SpeechTextEnvelope> latest_;

@@ -23,7 +23,14 @@ DefaultPermissionsController::DefaultPermissionsController(Permissions& permissi
     : permissions_(permissions),
       reminders_(reminders),
       scheduler_(scheduler),
-      hooks_(std::move(hooks)) {}
+      hooks_(std::move(hooks)) {
+  // A change comes through the event loop, never during a call of this controller.
+  permissions_.setOnChange([this, alive = std::weak_ptr<const bool>(alive_)] {
+    if (alive.expired() || closed_)
+      return;
+    detach(awaitRefresh(refresh()), kLog, QStringLiteral("permission change refresh failed"));
+  });
+}
 
 DefaultPermissionsController::~DefaultPermissionsController() {
   polling_.cancel();
@@ -88,16 +95,19 @@ QCoro::Task<PermissionState> DefaultPermissionsController::readOnce() {
 }
 
 void DefaultPermissionsController::startPolling() {
-  if (polling_.isArmed() || closed_)
+  if (live_ || closed_)
     return;
+  live_ = true;
   const auto tick = [this] {
     detach(awaitRefresh(refresh()), kLog, QStringLiteral("permission polling refresh failed"));
   };
-  polling_.arm(scheduler_.periodic(kPollingPeriod, tick));
+  if (!permissions_.reportsChanges())
+    polling_.arm(scheduler_.periodic(kPollingPeriod, tick));
   tick();
 }
 
 void DefaultPermissionsController::stopPolling() {
+  live_ = false;
   polling_.cancel();
 }
 
@@ -137,6 +147,7 @@ QCoro::Task<void> DefaultPermissionsController::manageOnce() {
 
 QCoro::Task<void> DefaultPermissionsController::dispose() {
   polling_.cancel();
+  live_ = false;
   closed_ = true;
   co_return;
 }

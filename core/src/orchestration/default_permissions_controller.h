@@ -12,7 +12,9 @@ namespace orvane {
 // Reads the system permissions through the permissions and reminders ports and publishes the
 // state whenever it changed. One refresh runs at a time: callers (the 600 ms polling timer,
 // the coordinator, the sessions) that come while one runs share its answer, so a slow platform
-// never piles refreshes up. A port that fails reads as `unknown`.
+// never piles refreshes up. A port that fails reads as `unknown`. A port that tells of every
+// change is read again on each change instead: its live statuses need no timer, so a page that
+// shows them sleeps while nothing changes.
 class DefaultPermissionsController final : public PermissionsController {
   Q_OBJECT
 
@@ -29,7 +31,8 @@ class DefaultPermissionsController final : public PermissionsController {
   QCoro::Task<PermissionState> refresh() override;
   void startPolling() override;
   void stopPolling() override;
-  bool isPolling() const { return polling_.isArmed(); }
+  // Live statuses are on: polled, or read on each change the port tells of.
+  bool isPolling() const { return live_; }
   QCoro::Task<PermissionStatus> request() override;
   QCoro::Task<void> openSettings(PermissionKind kind) override;
   QCoro::Task<void> manageNotifications() override;
@@ -48,6 +51,7 @@ class DefaultPermissionsController final : public PermissionsController {
   SharedTask<PermissionState> refresh_;
   SharedTask<void> manage_;
   TaskSlot polling_;
+  bool live_ = false;
   bool closed_ = false;
   std::shared_ptr<const bool> alive_ = std::make_shared<const bool>(true);
 };

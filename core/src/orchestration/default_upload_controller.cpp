@@ -70,29 +70,9 @@ QCoro::Task<void> DefaultUploadController::stop() {
 }
 
 void DefaultUploadController::recount() {
-  // Read from the records' own progress, which is what the queue's views hold too: counting a
-  // long history must not make a view of every record (a dictation waits for this count).
-  ContentUploadRunSummary counts;
-  const SharedList<HistoryRecord> all = history_.records();
-  for (const HistoryRecord& record : all.get()) {
-    if (record.upload.audioTranscodeFailures >= ContentUploadQueue::kAudioTranscodeLimit)
-      ++counts.audioGivenUp;
-    switch (record.upload.state) {
-      case ContentUploadState::pending:
-      case ContentUploadState::uploading:
-        ++counts.remaining;
-        break;
-      case ContentUploadState::uploaded:
-        ++counts.uploaded;
-        break;
-      case ContentUploadState::failed:
-        ++counts.failed;
-        break;
-      case ContentUploadState::skipped:
-        ++counts.skipped;
-        break;
-    }
-  }
+  // Counted as the history changes: a dictation waits for this count, whatever the history's
+  // length.
+  const ContentUploadRunSummary counts = history_.uploadTally().summary();
   if (counts == summary_.get())
     return;
   summary_ = Shared<ContentUploadRunSummary>::of(counts);

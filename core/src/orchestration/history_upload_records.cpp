@@ -47,11 +47,22 @@ QList<ContentUploadRecord> HistoryUploadRecords::records() const {
 
 QList<ContentUploadRecord> HistoryUploadRecords::pendingRecords() const {
   QList<ContentUploadRecord> out;
-  for (const ContentUploadRecord& record : records()) {
+  if (history_.uploadTally().pending == 0)
+    return out;
+  const SharedList<HistoryRecord> all = history_.records();
+  for (const HistoryRecord& record : all.get()) {
     if (record.upload.state == ContentUploadState::pending)
-      out.append(record);
+      out.append(adapt(record, false));
   }
   return out;
+}
+
+qint64 HistoryUploadRecords::pendingCount() const {
+  return history_.uploadTally().pending;
+}
+
+qint64 HistoryUploadRecords::audioGivenUpCount() const {
+  return history_.uploadTally().audioGivenUp;
 }
 
 std::optional<ContentUploadRecord> HistoryUploadRecords::record(const QString& id) const {

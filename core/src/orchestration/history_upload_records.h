@@ -27,7 +27,10 @@ class HistoryUploadRecords final : public ContentUploadRecords {
 
   // The whole history, newest first.
   QList<ContentUploadRecord> records() const override;
-  QList<ContentUploadRecord> pendingRecords() const;
+  // From the history's tally: nothing goes through the history while no record is pending.
+  QList<ContentUploadRecord> pendingRecords() const override;
+  qint64 pendingCount() const override;
+  qint64 audioGivenUpCount() const override;
   std::optional<ContentUploadRecord> record(const QString& id) const override;
   QCoro::Task<void> update(QString id, ProgressChange change) override;
   // Drops the kept view of a deleted record and answers it.

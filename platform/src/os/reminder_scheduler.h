@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 #include <QUuid>
+#include <functional>
 
 #include "platform/src/os/service_refusal.h"
 
@@ -42,6 +43,9 @@ class ReminderScheduler {
   virtual QCoro::Task<ReminderSnapshot> snapshot() = 0;
   // Opens the system's notification settings; false when nothing opened.
   virtual bool openNotificationSettings() = 0;
+  // `changed` runs whenever authorizationStatus() may answer differently from now on (the
+  // notification server came or went); a scheduler that cannot tell never calls it.
+  virtual void setOnStatusChange(std::function<void()> changed) { (void)changed; }
 };
 
 }  // namespace orvane::platform

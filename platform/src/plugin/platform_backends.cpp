@@ -67,6 +67,9 @@ void useLinuxDesktopServices(PlatformBackends& backends) {
     auto pulse = std::make_shared<PulseDeviceProbe>();
     PermissionProbes probes;
     probes.pulse = [pulse] { return pulse->read(); };
+    probes.watchPulse = [pulse](std::function<void()> changed) {
+      pulse->setOnChange(std::move(changed));
+    };
     probes.inputInjection = [x11] {
       const std::shared_ptr<X11Display> display = x11();
       return display && display->hasXTest();

@@ -36,6 +36,8 @@ PluginServices::PluginServices(PlatformBackends backends, std::shared_ptr<Orvane
   launch_ = make(backends_.launch, "launch");
   system_ = make(backends_.system, "system", *preferences_);
   permissions_ = make(backends_.permissions, "permissions", *preferences_);
+  // The application reads the statuses again when they may have changed, instead of polling.
+  permissions_->setOnChange([send = sender(QStringLiteral("permissionsChanged"))] { send({}); });
   keyLabels_ = make(backends_.keyLabels, "keyLabels");
   // The application keeps the labels it was given: a new keyboard layout has it ask again.
   QObject::connect(keyLabels_.get(), &KeyLabels::changed, keyLabels_.get(),
@@ -116,7 +118,8 @@ void PluginServices::startObserving() {
   prewarmShippingSubsystems();
   // Reminders keep their own schedule: the scheduler starts with the plug-in, so that what fell
   // due while the application was not running goes out now, not at the first reminder call.
-  reminderScheduler();
+  reminderScheduler()->setOnStatusChange(
+      [send = sender(QStringLiteral("permissionsChanged"))] { send({}); });
 
   displayWatcher_ = std::make_unique<DisplayChangeWatcher>();
   QObject::connect(displayWatcher_.get(), &DisplayChangeWatcher::changed, displayWatcher_.get(),

@@ -152,6 +152,7 @@ INSTANTIATE_TEST_SUITE_P(
             unknown("overlayMoved")),
         row("display_changed", {{"type", "displayChanged"}}, DisplayChangedEvent{}),
         row("key_labels_changed", {{"type", "keyLabelsChanged"}}, KeyLabelsChangedEvent{}),
+        row("permissions_changed", {{"type", "permissionsChanged"}}, PermissionsChangedEvent{}),
         row("settings_changed",
             {{"type", "settingsChanged"}, {"keys", EncodableList{"lumeth.appearance", "a"}}},
             SettingsChangedEvent{{"lumeth.appearance", "a"}}),

@@ -10,7 +10,7 @@
 #include <limits>
 #include <optional>
 
-#include "core/src/history/dashboard_metrics_cache.h"
+#include "core/src/history/dashboard_totals.h"
 #include "core/src/history/history_decode_exception.h"
 #include "core/src/history/history_legacy_backup.h"
 #include "core/src/history/history_store.h"
@@ -217,56 +217,123 @@ TEST(HistoryEditRevisions, ARevisionWithNoSuccessorIsRefused) {
   EXPECT_EQ(edited->displayText(), QStringLiteral("c"));
 }
 
-// The cached dashboard is the dashboard: after every kind of change that moves a record's word
-// count, and after changes that only look like one.
-TEST(DashboardMetricsCacheTest, EqualsTheFullCountAfterEveryChange) {
+// The dashboard kept as the history changes is the dashboard counted afresh: after every kind
+// of change that moves a record's word count, its seconds or this week's figures, and after
+// changes that only look like one.
+TEST(DashboardTotalsTest, EqualsTheFullCountAfterEveryChange) {
   QList<HistoryRecord> records = dictations(4);
   records.append(test::meeting());
   records[1].rawTranscript = records[1].optimizedText = QStringLiteral("one two three");
   const Instant now = test::kJune10;
-  DashboardMetricsCache cache;
+  DashboardTotals totals;
+  totals.reset(records);
 
+  using List = QList<HistoryRecord>;
+  // Replaces the record at `index` with `change` of it, in the list and in the totals.
+  const auto replaceAt = [&totals](List& list, qsizetype index,
+                                   const std::function<void(HistoryRecord&)>& change) {
+    HistoryRecord next = list[index];
+    change(next);
+    totals.replace(list[index], next);
+    list[index] = next;
+  };
+  const auto insert = [&totals](List& list, HistoryRecord record) {
+    totals.add(record);
+    list.prepend(record);
+  };
   const struct {
     const char* change;
-    std::function<void(QList<HistoryRecord>&)> apply;
+    std::function<void(List&)> apply;
   } changes[] = {
-      {"nothing", [](QList<HistoryRecord>&) {}},
+      {"nothing", [](List&) {}},
       {"a user edit",
-       [&](QList<HistoryRecord>& list) {
-         list[1] = *list[1].withUserEdit(now, std::nullopt, QStringLiteral("just one"));
+       [&](List& list) {
+         replaceAt(list, 1, [&](HistoryRecord& r) {
+           r = *r.withUserEdit(now, std::nullopt, QStringLiteral("just one"));
+         });
        }},
       {"the base text replaced, so the edit no longer applies",
-       [](QList<HistoryRecord>& list) {
-         list[1].optimizedText = QStringLiteral("four five six seven");
+       [&](List& list) {
+         replaceAt(list, 1, [](HistoryRecord& r) {
+           r.optimizedText = QStringLiteral("four five six seven");
+         });
        }},
       {"an edit list of equal content but not shared",
-       [](QList<HistoryRecord>& list) {
-         list[1].edits = QList<ContentEditRevision>(list[1].edits.cbegin(), list[1].edits.cend());
+       [&](List& list) {
+         replaceAt(list, 1, [](HistoryRecord& r) {
+           r.edits = QList<ContentEditRevision>(r.edits.cbegin(), r.edits.cend());
+         });
+       }},
+      {"only the upload progress",
+       [&](List& list) {
+         replaceAt(list, 2,
+                   [](HistoryRecord& r) { r.upload.state = ContentUploadState::uploaded; });
+       }},
+      {"a recording measured longer",
+       [&](List& list) {
+         replaceAt(list, 2, [](HistoryRecord& r) { r.audioDurationSeconds = 7.25; });
        }},
       {"a meeting while it is transcribed again",
-       [](QList<HistoryRecord>& list) {
-         list[4].meetingTranscriptionStatus = MeetingTranscriptionStatus::transcribing;
+       [&](List& list) {
+         replaceAt(list, 4, [](HistoryRecord& r) {
+           r.meetingTranscriptionStatus = MeetingTranscriptionStatus::transcribing;
+         });
        }},
       {"the meeting transcribed with another text",
-       [](QList<HistoryRecord>& list) {
-         list[4].meetingTranscriptionStatus = MeetingTranscriptionStatus::completed;
-         list[4].cleanedTranscript = QStringLiteral("a b c d e f");
+       [&](List& list) {
+         replaceAt(list, 4, [](HistoryRecord& r) {
+           r.meetingTranscriptionStatus = MeetingTranscriptionStatus::completed;
+           r.cleanedTranscript = QStringLiteral("a b c d e f");
+         });
        }},
-      {"a record removed", [](QList<HistoryRecord>& list) { list.removeAt(0); }},
+      {"a record removed",
+       [&](List& list) {
+         totals.remove(list[0]);
+         list.removeAt(0);
+       }},
       {"another record under a known id",
-       [](QList<HistoryRecord>& list) {
-         HistoryRecord other = test::meeting(list[0].id);
-         other.cleanedTranscript = QStringLiteral("x y");
-         list[0] = other;
+       [&](List& list) {
+         replaceAt(list, 0, [](HistoryRecord& r) {
+           HistoryRecord other = test::meeting(r.id);
+           other.cleanedTranscript = QStringLiteral("x y");
+           r = other;
+         });
        }},
       {"a text changed in place, same length",
-       [](QList<HistoryRecord>& list) { list[2].optimizedText[5] = u'x'; }},
+       [&](List& list) {
+         replaceAt(list, 2, [](HistoryRecord& r) { r.optimizedText[5] = u'x'; });
+       }},
+      {"a dictation of the week before",
+       [&](List& list) {
+         HistoryRecord old = test::dictation(QStringLiteral("week-before"));
+         old.createdAt = now - std::chrono::hours(24 * 7);
+         insert(list, old);
+       }},
+      {"a dictation later this week, on another day",
+       [&](List& list) {
+         HistoryRecord later = test::dictation(QStringLiteral("later"));
+         later.createdAt = now + std::chrono::hours(24);
+         insert(list, later);
+       }},
+      {"a dictation of this week moved out of it",
+       [&](List& list) {
+         replaceAt(list, 0,
+                   [&](HistoryRecord& r) { r.createdAt = now + std::chrono::hours(24 * 30); });
+       }},
   };
   for (const auto& change : changes) {
     SCOPED_TRACE(change.change);
     change.apply(records);
-    EXPECT_EQ(cache.compute(records, now), LumethStats::dashboardMetrics(records, now));
+    const DashboardMetrics kept = totals.metrics(now);
+    const DashboardMetrics full = LumethStats::dashboardMetrics(records, now);
+    EXPECT_EQ(kept.words, full.words);
+    EXPECT_EQ(kept.wpmWords, full.wpmWords);
+    EXPECT_EQ(kept.weekly, full.weekly);
+    EXPECT_NEAR(kept.seconds, full.seconds, 1e-9);
+    EXPECT_NEAR(kept.wpmSeconds.value_or(-1), full.wpmSeconds.value_or(-1), 1e-9);
   }
+  totals.reset({});
+  EXPECT_EQ(totals.metrics(now), LumethStats::dashboardMetrics({}, now));
 }
 
 // The vocabulary store has the same rule: a list built before the file was read is not

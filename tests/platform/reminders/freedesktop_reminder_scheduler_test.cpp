@@ -77,6 +77,23 @@ TEST_F(FreedesktopReminderSchedulerTest, SendsAReminderOnceAtItsSecondAndListsIt
   EXPECT_EQ(info.st_mode & 0777, 0600u);
 }
 
+// The notification server coming and going is told, so that the application reads the status
+// again then instead of asking every so often.
+TEST_F(FreedesktopReminderSchedulerTest, TellsWhenTheNotificationServerComesOrGoes) {
+  const std::unique_ptr<FreedesktopReminderScheduler> scheduler = make();
+  int told = 0;
+  scheduler->setOnStatusChange([&told] { ++told; });
+  EXPECT_EQ(awaitTask(scheduler->authorizationStatus()), QStringLiteral("denied"));
+  {
+    FakeNotificationServer server;
+    ASSERT_TRUE(server.running());
+    awaitTask(test::waitUntil([&] { return told == 1; }));
+    EXPECT_EQ(awaitTask(scheduler->authorizationStatus()), QStringLiteral("authorized"));
+  }
+  awaitTask(test::waitUntil([&] { return told == 2; }));
+  EXPECT_EQ(awaitTask(scheduler->authorizationStatus()), QStringLiteral("denied"));
+}
+
 TEST_F(FreedesktopReminderSchedulerTest, CancelRemovesAPendingReminderAndClosesADeliveredOne) {
   FakeNotificationServer server;
   ASSERT_TRUE(server.running());

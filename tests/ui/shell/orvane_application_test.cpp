@@ -10,6 +10,7 @@
 #include "bridge/src/channel/platform_gates.h"
 #include "core/src/ports/settings_store.h"
 #include "core/src/settings/ui_language_preference.h"
+#include "tests/support/event_loop.h"
 #include "tests/support/fake_audio_capture.h"
 #include "tests/support/fake_clock.h"
 #include "tests/support/fake_google_auth_browser.h"
@@ -22,6 +23,7 @@
 #include "tests/support/service/loopback_service.h"
 #include "tests/support/ui/scripted_native_side.h"
 #include "tests/support/wait_until.h"
+#include "ui/kit/state/account_model.h"
 #include "ui/kit/state/app_context.h"
 #include "ui/kit/state/process_terminator.h"
 #include "ui/shell/app_controller.h"
@@ -231,6 +233,23 @@ QCoro::Task<void> signInWithGoogle(AccountSession& account, bool* ended) {
     // The exchange after the callback is not what this test looks at.
   }
   *ended = true;
+}
+
+// The service is not asked anything before the window is up: the sign-in methods are asked
+// once the start has shown it (after its first frame, when there is a view to paint).
+TEST_F(OrvaneApplicationTest, TheSignInMethodsAreAskedOnlyOnceTheWindowIsUp) {
+  const QString providers = QStringLiteral("/api/client/v1/auth/providers");
+  const auto asked = [&] {
+    return std::count_if(service.requests().begin(), service.requests().end(),
+                         [&](const RecordedRequest& r) { return r.path == providers; });
+  };
+  auto app = create();
+  EXPECT_TRUE(app->context().account().providers().isLoading());
+  orvane::testing::runEventsUntil([] { return false; }, 100);
+  EXPECT_EQ(asked(), 0);
+  runTask(app->boot());
+  runTask(waitUntil([&] { return asked() == 1; }));
+  runTask(app->controller().quit());
 }
 
 TEST_F(OrvaneApplicationTest, GoogleSignInRunsOverTheLoopbackReceiverAndBringsTheWindowBack) {

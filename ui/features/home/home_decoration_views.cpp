@@ -112,28 +112,22 @@ MascotPose Mascot::pose() const {
 void Mascot::setBackdrop(const HeroBackdrop* backdrop) {
   backdrop_ = backdrop;
   setAttribute(Qt::WA_OpaquePaintEvent, backdrop != nullptr);
-  background_ = QPixmap();
+  shots_.clear();
   update();
 }
 
 void Mascot::paintEvent(QPaintEvent*) {
   QPainter painter(this);
+  const qreal ratio = devicePixelRatioF();
+  MascotShots::Scene scene{QRect(), 0, size(), ratio};
+  MascotShots::PaintBehind behind;
   if (backdrop_) {
-    const QRect area(backdrop_->mapFrom(window(), mapTo(window(), QPoint(0, 0))), size());
-    const qreal ratio = devicePixelRatioF();
-    if (background_.isNull() || area != backgroundArea_ ||
-        backdrop_->revision() != backgroundRevision_ || background_.devicePixelRatio() != ratio) {
-      background_ = QPixmap(size() * ratio);
-      background_.setDevicePixelRatio(ratio);
-      QPainter behind(&background_);
-      backdrop_->paintArea(behind, area);
-      backgroundArea_ = area;
-      backgroundRevision_ = backdrop_->revision();
-    }
-    painter.drawPixmap(0, 0, background_);
+    scene.area = QRect(backdrop_->mapFrom(window(), mapTo(window(), QPoint(0, 0))), size());
+    scene.revision = backdrop_->revision();
+    behind = [this, &scene](QPainter& into) { backdrop_->paintArea(into, scene.area); };
   }
   painted_ = pose();
-  paintMascot(painter, QSizeF(size()), painted_);
+  painter.drawPixmap(0, 0, shots_.shot(scene, painted_, behind));
 }
 
 HeroBackdrop::HeroBackdrop(const Theme& theme, QWidget* parent) : ThemedWidget(theme, parent) {

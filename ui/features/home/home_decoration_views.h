@@ -8,6 +8,7 @@
 
 #include "core/src/util/scheduler.h"
 #include "ui/features/home/home_decorations.h"
+#include "ui/features/home/mascot_shots.h"
 #include "ui/kit/widgets/themed_widget.h"
 
 namespace orvane {
@@ -23,7 +24,8 @@ class Scheduler;
 //
 // The motion runs only while the figure is shown (a hidden page, a closed or minimised window
 // pause it where it is) and wakes only when the painted figure changes: one timer, armed for
-// the next frame of mascotFrames, instead of an animation ticking every display frame.
+// the next frame of mascotFrames, instead of an animation ticking every display frame. Each
+// pose is drawn once over the backdrop and then copied (MascotShots).
 class Mascot : public ThemedWidget {
   Q_OBJECT
 
@@ -40,6 +42,7 @@ class Mascot : public ThemedWidget {
   // Whether it moves now: allowed and shown.
   bool isRunning() const;
   MascotPose pose() const;
+  const MascotShots& shots() const { return shots_; }
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -72,10 +75,8 @@ class Mascot : public ThemedWidget {
   MascotFrame frame_;
   MascotPose painted_;
   QPointer<const HeroBackdrop> backdrop_;
-  // The backdrop's part behind the figure, and what it was drawn for.
-  QPixmap background_;
-  QRect backgroundArea_;
-  quint64 backgroundRevision_ = 0;
+  // Each pose as painted over the backdrop's part behind the figure.
+  MascotShots shots_;
 };
 
 // The backdrop behind the home page's content: page colour, glow, the texture and the bottom

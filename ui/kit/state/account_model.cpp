@@ -6,13 +6,16 @@
 
 namespace orvane {
 
-AccountModel::AccountModel(AccountSession& session, QObject* parent)
+AccountModel::AccountModel(AccountSession& session, QObject* parent, bool askNow)
     : QObject(parent), session_(session), state_(session.state()) {
   connect(&session_, &AccountSession::stateChanged, this, [this](const SessionState& state) {
     state_ = state;
     emit stateChanged(state_);
   });
-  reloadProviders();
+  if (askNow)
+    reloadProviders();
+  else
+    providers_ = AsyncValue<AuthProviders>::loading();
 }
 
 bool AccountModel::hasSessionManager() const {

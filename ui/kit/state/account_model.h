@@ -17,7 +17,9 @@ class AccountModel : public QObject {
   Q_OBJECT
 
  public:
-  explicit AccountModel(AccountSession& session, QObject* parent = nullptr);
+  // `askNow`: the sign-in methods are asked at once; otherwise they read as loading until the
+  // first reloadProviders().
+  explicit AccountModel(AccountSession& session, QObject* parent = nullptr, bool askNow = true);
 
   AccountSession& session() const { return session_; }
   bool hasSessionManager() const;

@@ -46,7 +46,8 @@ AppContext::AppContext(Services services, Hosts hosts, AppLocale systemLocale, O
                                                   std::move(systemLocale));
   appearance_ = std::make_unique<AppearanceModel>(services_.settings);
   keyLabels_ = std::make_unique<KeyLabelsModel>(services_.hotkeys, *uiLanguage_);
-  account_ = std::make_unique<AccountModel>(services_.account);
+  account_ = std::make_unique<AccountModel>(services_.account, nullptr,
+                                            !services_.providersAfterFirstFrame);
   avatar_ = std::make_unique<AvatarModel>(services_.account, services_.appPaths.appDataDir());
   permissionLinks_ = std::make_unique<PermissionLinks>(services_.coordinator);
   updater_ = std::make_unique<UpdaterModel>(*hosts_.updater, [this] {

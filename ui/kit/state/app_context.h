@@ -63,6 +63,10 @@ struct AppContextServices {
   std::function<QCoro::Task<void>(QString)> openUrl;
   // The menu-bar item is the native application shell's status item.
   bool hasNativeAppShell = false;
+  // The sign-in methods are asked of the service only once the start asks for them
+  // (AccountModel::reloadProviders), after the first frame: the window does not wait for the
+  // network.
+  bool providersAfterFirstFrame = false;
   RuntimeFileActions files;
 };
 

@@ -1,9 +1,12 @@
 #include "ui/kit/widgets/after_first_frame.h"
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QMetaObject>
 #include <QPointer>
 #include <QWidget>
+
+#include "core/src/util/async_latch.h"
 
 namespace orvane {
 
@@ -42,6 +45,74 @@ class FirstFrameWatch : public QObject {
 
 void runAfterFirstFrame(QWidget& widget, std::function<void()> action) {
   new FirstFrameWatch(widget, std::move(action));
+}
+
+struct FirstFrameLatch::State {
+  AsyncLatch done;  // painted, or the limit passed
+  bool painted = false;
+};
+
+namespace {
+
+// Sees every event of the application until the first paint in the watched window, then goes.
+class WindowPaintWatch : public QObject {
+ public:
+  WindowPaintWatch(QWidget& widget, std::function<void()> painted)
+      : widget_(&widget), painted_(std::move(painted)) {
+    QCoreApplication::instance()->installEventFilter(this);
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::Paint || !watched->isWidgetType())
+      return false;
+    if (widget_ && static_cast<QWidget*>(watched)->window() != widget_->window())
+      return false;
+    QCoreApplication::instance()->removeEventFilter(this);
+    // Behind the paint, so that the frame is flushed first.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+          const std::function<void()> painted = std::move(painted_);
+          deleteLater();
+          painted();  // may end the widget, and this watch with it
+        },
+        Qt::QueuedConnection);
+    return false;
+  }
+
+ private:
+  QPointer<QWidget> widget_;
+  std::function<void()> painted_;
+};
+
+}  // namespace
+
+FirstFrameLatch::FirstFrameLatch(QWidget& widget, Scheduler& scheduler)
+    : state_(std::make_shared<State>()), scheduler_(scheduler) {
+  auto* watch = new WindowPaintWatch(widget, [state = state_] {
+    state->painted = true;
+    if (!state->done.isSet())
+      state->done.set();
+  });
+  // Gone with the widget if it never paints.
+  watch->setParent(&widget);
+}
+
+bool FirstFrameLatch::painted() const {
+  return state_->painted;
+}
+
+QCoro::Task<void> FirstFrameLatch::wait(Millis limit) {
+  const std::shared_ptr<State> state = state_;
+  if (state->done.isSet())
+    co_return;
+  const std::shared_ptr<ScheduledTask> bound = scheduler_.after(limit, [state] {
+    if (!state->done.isSet())
+      state->done.set();
+  });
+  co_await state->done.wait();
+  bound->cancel();
 }
 
 }  // namespace orvane

@@ -201,6 +201,17 @@ bool FreedesktopReminderScheduler::openNotificationSettings() {
   return deps_.settingsOpener.open();
 }
 
+void FreedesktopReminderScheduler::setOnStatusChange(std::function<void()> changed) {
+  serverWatch_.reset();
+  if (!changed)
+    return;
+  serverWatch_ =
+      std::make_unique<QDBusServiceWatcher>(QString::fromLatin1(kNotificationsService), deps_.bus,
+                                            QDBusServiceWatcher::WatchForOwnerChange);
+  QObject::connect(serverWatch_.get(), &QDBusServiceWatcher::serviceOwnerChanged,
+                   serverWatch_.get(), [changed = std::move(changed)] { changed(); });
+}
+
 void FreedesktopReminderScheduler::deliverDue() {
   const qint64 now = nowMs();
   for (const StoredReminder& reminder : std::as_const(reminders_)) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDBusConnection>
+#include <QDBusServiceWatcher>
 #include <QHash>
 #include <QObject>
 #include <functional>
@@ -54,6 +55,8 @@ class FreedesktopReminderScheduler final : public QObject, public ReminderSchedu
   QCoro::Task<void> cancel(QUuid id) override;
   QCoro::Task<ReminderSnapshot> snapshot() override;
   bool openNotificationSettings() override;
+  // Watches the notification server's name on the bus.
+  void setOnStatusChange(std::function<void()> changed) override;
 
   // Sends every pending reminder that is due now; the timers call it.
   void deliverDue();
@@ -95,6 +98,7 @@ class FreedesktopReminderScheduler final : public QObject, public ReminderSchedu
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
   TaskSlot nextDue_;
   TaskSlot wallClock_;
+  std::unique_ptr<QDBusServiceWatcher> serverWatch_;
   Logger log_{QStringLiteral("orvane.platform.reminders")};
 };
 

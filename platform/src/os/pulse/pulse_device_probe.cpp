@@ -45,6 +45,9 @@ struct PulseDeviceProbe::Watch {
   std::mutex publishedLock;
   std::condition_variable firstAnswer;
   PulseDeviceReading published;
+  std::function<void()> changed;  // under publishedLock
+  std::atomic<bool> watched{false};
+  pa_time_event* reconnect = nullptr;
   bool settledOnce = false;  // the server answered, or the connection failed, at least once
   bool waitedForFirst = false;
   // read() wakes PulseAudio's thread through this pipe, once per wake-up.
@@ -62,6 +65,8 @@ struct PulseDeviceProbe::Watch {
                            PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0) {
       drop();
       settle({});
+      if (watched)
+        armReconnect();
     }
   }
 
@@ -95,12 +100,34 @@ struct PulseDeviceProbe::Watch {
   }
 
   void publish() {
+    std::function<void()> tell;
     {
       const std::lock_guard guard(publishedLock);
+      if (settledOnce && !(published == reading))
+        tell = changed;
       published = reading;
       settledOnce = true;
     }
     firstAnswer.notify_all();
+    if (tell)
+      tell();
+  }
+
+  // While the server cannot be reached, a connection is tried again now and then.
+  void armReconnect() {
+    if (reconnect != nullptr)
+      return;
+    pa_mainloop_api* api = pa_threaded_mainloop_get_api(loop);
+    timeval at{};
+    pa_timeval_add(pa_gettimeofday(&at), pa_usec_t(kReconnectInterval.count()) * PA_USEC_PER_MSEC);
+    reconnect = api->time_new(api, &at, &Watch::onReconnect, this);
+  }
+
+  static void onReconnect(pa_mainloop_api* api, pa_time_event* event, const timeval*, void* data) {
+    auto* watch = static_cast<Watch*>(data);
+    api->time_free(event);
+    watch->reconnect = nullptr;
+    watch->refresh();
   }
 
   void settle(const PulseDeviceReading& answer) {
@@ -175,9 +202,11 @@ struct PulseDeviceProbe::Watch {
         break;
       case PA_CONTEXT_FAILED:
       case PA_CONTEXT_TERMINATED:
-        // Made anew at the next read.
+        // Made anew at the next read, or by the next try while someone watches.
         watch->askAgain = false;
         watch->settle({});
+        if (watch->watched)
+          watch->armReconnect();
         break;
       default:
         break;
@@ -266,6 +295,8 @@ PulseDeviceProbe::~PulseDeviceProbe() {
     pa_threaded_mainloop_lock(watch_->loop);
     pa_mainloop_api* api = pa_threaded_mainloop_get_api(watch_->loop);
     api->io_free(watch_->wakeEvent);
+    if (watch_->reconnect != nullptr)
+      api->time_free(watch_->reconnect);
     watch_->drop();
     pa_threaded_mainloop_unlock(watch_->loop);
     pa_threaded_mainloop_stop(watch_->loop);
@@ -275,6 +306,17 @@ PulseDeviceProbe::~PulseDeviceProbe() {
     if (fd >= 0)
       ::close(fd);
   }
+}
+
+void PulseDeviceProbe::setOnChange(std::function<void()> changed) {
+  {
+    const std::lock_guard guard(watch_->publishedLock);
+    watch_->changed = std::move(changed);
+    watch_->watched = bool(watch_->changed);
+  }
+  // A server that was lost before anyone watched is tried again from now on.
+  if (watch_->loop != nullptr)
+    watch_->wake();
 }
 
 PulseDeviceReading PulseDeviceProbe::read() {

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <chrono>
+#include <functional>
 #include <memory>
 
 #include "platform/src/os/pulse_device_reading.h"
@@ -28,6 +29,13 @@ class PulseDeviceProbe {
   PulseDeviceProbe& operator=(const PulseDeviceProbe&) = delete;
 
   PulseDeviceReading read();
+  // `changed` runs on PulseAudio's thread whenever the reading read() gives changed (the
+  // server's change notices, a connection lost); it must not block. While the server cannot
+  // be reached, the probe tries again every kReconnectInterval, so that a server that comes
+  // back is noticed without anyone reading.
+  void setOnChange(std::function<void()> changed);
+
+  static constexpr std::chrono::milliseconds kReconnectInterval{3000};
 
  private:
   struct Watch;

@@ -29,6 +29,7 @@ LinuxPermissionService::LinuxPermissionService(
 }
 
 LinuxPermissionService::~LinuxPermissionService() {
+  changed_ = nullptr;  // the dialog's end tells nobody now
   delete dialog_.data();
 }
 
@@ -66,6 +67,11 @@ void LinuxPermissionService::openSettings(const QString& kind) {
     if (dialog_ == nullptr) {
       dialog_ = new SystemAudioOptInDialog(preferences_, nativeUiLanguage_());
       dialog_->setAttribute(Qt::WA_DeleteOnClose);
+      // Whatever the person answered, the system-audio status may read differently now.
+      QObject::connect(dialog_, &QObject::destroyed, [this] {
+        if (changed_)
+          changed_();
+      });
     }
     dialog_->show();
     dialog_->raise();
@@ -86,6 +92,12 @@ void LinuxPermissionService::openSettings(const QString& kind) {
 
 void LinuxPermissionService::setInputMonitoringRequiredProvider(std::function<bool()> provider) {
   inputMonitoringRequired_ = std::move(provider);
+}
+
+void LinuxPermissionService::setOnChange(std::function<void()> changed) {
+  changed_ = std::move(changed);
+  if (probes_.watchPulse)
+    probes_.watchPulse(changed_);
 }
 
 SystemAudioOptInDialog* LinuxPermissionService::optInDialog() const {

@@ -21,6 +21,8 @@ struct PermissionProbes {
   std::function<bool()> inputInjection;
   // XInput 2.1 or later on the X display.
   std::function<bool()> keyObservation;
+  // Gives the callback that runs (on the sound server's thread) when the pulse reading changed.
+  std::function<void(std::function<void()>)> watchPulse;
 };
 
 // Nothing on Linux grants these permissions, so each status is a fresh probe and nothing
@@ -30,7 +32,9 @@ struct PermissionProbes {
 // Opening the settings of system audio shows the opt-in dialog; the microphone's starts the
 // desktop's sound settings, or fails with "io_failed" when none is installed. Synthetic keys and
 // key observation are extensions of the X server, not settings: opening theirs fails with
-// "not_supported" and says so.
+// "not_supported" and says so. The statuses change only with the sound server's devices (its
+// change notices), the opt-in's answer and the X display (fixed while the program runs): the
+// service tells of each change, so nobody needs to poll it.
 class LinuxPermissionService final : public PermissionService {
  public:
   LinuxPermissionService(PermissionProbes probes, NativePreferences& preferences,
@@ -44,6 +48,7 @@ class LinuxPermissionService final : public PermissionService {
   void request(const QString& kind, std::function<void(QString status)> done) override;
   void openSettings(const QString& kind) override;
   void setInputMonitoringRequiredProvider(std::function<bool()> provider) override;
+  void setOnChange(std::function<void()> changed) override;
 
   // The opt-in dialog while it is open.
   SystemAudioOptInDialog* optInDialog() const;
@@ -55,6 +60,7 @@ class LinuxPermissionService final : public PermissionService {
   std::function<QString()> currentDesktop_;
   std::function<NativeDialogLanguage()> nativeUiLanguage_;
   std::function<bool()> inputMonitoringRequired_;
+  std::function<void()> changed_;
   QPointer<SystemAudioOptInDialog> dialog_;
 };
 

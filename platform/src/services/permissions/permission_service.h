@@ -25,6 +25,10 @@ class PermissionService {
   virtual void openSettings(const QString& kind) = 0;
   // Whether the native shortcut table wants key observation; false until one is given.
   virtual void setInputMonitoringRequiredProvider(std::function<bool()> provider) = 0;
+  // `changed` runs (on any thread) whenever a status may read differently from now on, so that
+  // the application reads them again instead of asking every so often. A service that cannot
+  // tell never calls it.
+  virtual void setOnChange(std::function<void()> changed) { (void)changed; }
 };
 
 }  // namespace orvane::platform

@@ -87,6 +87,43 @@ TEST_F(PermissionsControllerTest, PollingEvery600MsNeverStacksRefreshes) {
 
 // Every dictation start waits for a refresh: ports that never answer cost a bounded wait and
 // leave the last known state, and the reminders reconciliation never holds a refresh up.
+// A port that tells of every change is read again on each change: live statuses then arm no
+// timer, so nothing wakes while nothing changes, and a change still shows at once.
+TEST_F(PermissionsControllerTest, APortThatTellsOfChangesIsReadOnEachChangeAndNeverPolled) {
+  permissions.tellsOfChanges = true;
+  const std::size_t timersBefore = scheduler.pendingCount();
+  controller.startPolling();
+  controller.startPolling();
+  EXPECT_TRUE(controller.isPolling());
+  EXPECT_EQ(permissions.snapshotCalls, 1);  // at once
+  EXPECT_EQ(scheduler.pendingCount(), timersBefore);
+  scheduler.advance(Millis(60'000));
+  EXPECT_EQ(permissions.snapshotCalls, 1);
+
+  permissions.current.microphone = PermissionStatus::authorized;
+  permissions.announceChange();
+  runTask(controller.refresh());  // joins the read the change started, if it still runs
+  EXPECT_EQ(controller.state().microphone, PermissionStatus::authorized);
+  ASSERT_FALSE(published.empty());
+  EXPECT_EQ(published.back().microphone, PermissionStatus::authorized);
+
+  // Live statuses off: a change the system tells of is still read (a dictation's start must
+  // not meet a stale microphone), and no timer was ever armed.
+  controller.stopPolling();
+  EXPECT_FALSE(controller.isPolling());
+  permissions.current.microphone = PermissionStatus::denied;
+  permissions.announceChange();
+  runTask(controller.refresh());
+  EXPECT_EQ(controller.state().microphone, PermissionStatus::denied);
+  EXPECT_EQ(scheduler.pendingCount(), timersBefore);
+
+  // After dispose a change reads nothing.
+  runTask(controller.dispose());
+  const int calls = permissions.snapshotCalls;
+  permissions.announceChange();
+  EXPECT_EQ(permissions.snapshotCalls, calls);
+}
+
 TEST_F(PermissionsControllerTest, PortsThatNeverAnswerKeepTheLastKnownState) {
   const Millis limit = DefaultPermissionsController::kPortReadLimit;
   permissions.current.microphone = PermissionStatus::authorized;

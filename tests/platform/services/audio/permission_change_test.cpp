@@ -1,0 +1,67 @@
+// The permission probes tell of a change themselves, so that the application reads the
+// statuses again only then: a change of the sound server's devices is told without anyone
+// reading, and so is a lost server.
+
+#include <gtest/gtest.h>
+
+#include <QProcess>
+#include <atomic>
+
+#include "platform/src/os/pulse/pulse_device_probe.h"
+#include "tests/support/event_loop.h"
+#include "tests/support/private_pulse_server.h"
+#include "tests/support/required_service.h"
+
+namespace orvane::platform {
+namespace {
+
+using orvane::testing::PrivatePulseServer;
+using orvane::testing::runEventsUntil;
+
+constexpr int kGuardMs = 60000;  // a hang guard, not a timing assertion
+
+bool pactl(const PrivatePulseServer& server, const QStringList& arguments) {
+  QProcess tool;
+  tool.setProcessEnvironment(server.environment());
+  tool.start(QStringLiteral("pactl"), arguments);
+  return tool.waitForFinished(kGuardMs) && tool.exitCode() == 0;
+}
+
+TEST(PermissionChangeNotice, TheSoundServersDevicesAreToldWithoutAnyoneReading) {
+  PrivatePulseServer pulse;
+  ORVANE_REQUIRE_SERVICE(pulse.running(), pulse.failure().toStdString());
+  PulseDeviceProbe probe(pulse.serverAddress());
+  ASSERT_TRUE(runEventsUntil([&] { return probe.read().defaultSinkMonitor; }, kGuardMs));
+  std::atomic<int> told{0};
+  probe.setOnChange([&told] { ++told; });
+
+  // The only sink (and so its monitor, the only source) goes.
+  ASSERT_TRUE(pactl(pulse, {QStringLiteral("unload-module"), QStringLiteral("module-null-sink")}));
+  ASSERT_TRUE(runEventsUntil([&] { return told.load() > 0; }, kGuardMs));
+  const PulseDeviceReading without = probe.read();
+  EXPECT_TRUE(without.serverAnswered);
+  EXPECT_FALSE(without.defaultSinkMonitor);
+
+  // A sink again.
+  const int before = told.load();
+  ASSERT_TRUE(pactl(pulse, {QStringLiteral("load-module"), QStringLiteral("module-null-sink"),
+                            QStringLiteral("sink_name=again")}));
+  ASSERT_TRUE(runEventsUntil([&] { return told.load() > before; }, kGuardMs));
+  EXPECT_TRUE(runEventsUntil([&] { return probe.read().defaultSinkMonitor; }, kGuardMs));
+}
+
+TEST(PermissionChangeNotice, ALostServerIsToldWithoutAnyoneReading) {
+  auto pulse = std::make_unique<PrivatePulseServer>();
+  ORVANE_REQUIRE_SERVICE(pulse->running(), pulse->failure().toStdString());
+  PulseDeviceProbe probe(pulse->serverAddress());
+  ASSERT_TRUE(runEventsUntil([&] { return probe.read().serverAnswered; }, kGuardMs));
+  std::atomic<int> told{0};
+  probe.setOnChange([&told] { ++told; });
+
+  pulse.reset();  // the server ends
+  ASSERT_TRUE(runEventsUntil([&] { return told.load() > 0; }, kGuardMs));
+  EXPECT_FALSE(probe.read().serverAnswered);
+}
+
+}  // namespace
+}  // namespace orvane::platform
