@@ -295,6 +295,8 @@ void VocabularyPage::refresh() {
   refreshTexts(l10n);
   rebuildRows(l10n);
   refreshControls(l10n);
+  // The sheet is as tall as the rows and notes need.
+  updateGeometry();
 }
 
 void VocabularyPage::refreshTexts(const AppL10n& l10n) {

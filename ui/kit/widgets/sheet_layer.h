@@ -22,7 +22,12 @@ class SheetCard : public ThemedWidget {
   SheetCard(const Theme& theme, QWidget* page, QWidget* parent = nullptr);
   QWidget* page() const { return page_; }
 
+ signals:
+  // The page asked for another size (its content changed while the sheet shows).
+  void pageHintChanged();
+
  protected:
+  bool event(QEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   // The card keeps every press inside it from reaching the barrier beneath.
