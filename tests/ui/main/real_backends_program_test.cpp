@@ -336,7 +336,7 @@ class UpdateTrialTest : public AccessibleProgramTest,
   // page.
   void click(const QString& name,
              const std::function<bool(const AccessibilityBus::Object&)>& accept = {},
-             bool inPage = true) {
+             bool inPage = true, bool press = true) {
     const QRect inside = QRect(window->position, window->size).adjusted(8, 8, -8, -8);
     // Over the page, right of the sidebar.
     const QPoint page =
@@ -362,11 +362,16 @@ class UpdateTrialTest : public AccessibleProgramTest,
     })) << name.toStdString()
         << " is not shown; " << log().toStdString();
     ASSERT_TRUE(target) << name.toStdString() << " is not shown; " << log().toStdString();
+    if (!press)
+      return;
     const QPoint at = target->center();
     run(QStringLiteral("xdotool"),
         {QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
          QStringLiteral("click"), QStringLiteral("1")});
   }
+
+  // Scrolls the page until the object named `name` shows whole.
+  void scrollTo(const QString& name) { click(name, {}, true, false); }
 
   // Clicks a button of the updater's open dialog.
   void clickInDialog(const QString& name) { click(name, {}, false); }
@@ -406,6 +411,9 @@ TEST_P(UpdateTrialTest, ACheckOffersANewerBuildAndAPageNoBrowserOpensCanBeCopied
   // The settings foot says that a newer build exists, never "up to date".
   ASSERT_NO_FATAL_FAILURE(click(texts().settings));
   const QString foot = firstShown({texts().footNewerBuild, texts().checkForUpdates});
+  if (!foot.isEmpty()) {
+    ASSERT_NO_FATAL_FAILURE(scrollTo(foot));
+  }
   shoot(*window, QStringLiteral("settings-foot-newer-build"));
   ASSERT_EQ(foot, texts().footNewerBuild) << names.join(u'|').toStdString() << log().toStdString();
   EXPECT_FALSE(names.contains(texts().checkForUpdates)) << names.join(u'|').toStdString();
@@ -508,6 +516,9 @@ TEST_P(UpdateTrialTest, AFailedCheckSaysItInTheInterfaceLanguage) {
   ASSERT_NO_FATAL_FAILURE(click(texts().settings));
   // The probe at start failed: the foot does not say "up to date".
   const QString foot = firstShown({texts().footAfterAFailedCheck, texts().checkForUpdates});
+  if (!foot.isEmpty()) {
+    ASSERT_NO_FATAL_FAILURE(scrollTo(foot));
+  }
   shoot(*window, QStringLiteral("settings-foot-check-failed"));
   ASSERT_EQ(foot, texts().footAfterAFailedCheck)
       << names.join(u'|').toStdString() << log().toStdString();

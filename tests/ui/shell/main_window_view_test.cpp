@@ -212,9 +212,9 @@ TEST_F(MainWindowViewTest, AGrowingSheetFollowsItsContentWhileItShows) {
   shell.coordinator.publish([](OrvaneCoordinatorState& s) { s.showVocabularyManager = true; });
   ASSERT_EQ(view->sheets().size(), 1);
   SheetLayer* sheet = view->sheets().front();
-  // Entered: the card sits where it belongs.
-  ASSERT_TRUE(
-      QTest::qWaitFor([&] { return sheet->card()->geometry() == sheet->placement().frame; }));
+  // Entered: the card sits where it belongs, and nothing moves it any more.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return sheet->entryProgress() >= 1; }));
+  QCoreApplication::processEvents();
   const int opened = sheet->card()->height();
 
   QList<VocabularyTerm> terms;

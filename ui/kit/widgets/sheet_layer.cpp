@@ -79,6 +79,10 @@ void SheetLayer::showEvent(QShowEvent* event) {
   entry_->animateTo(1);
 }
 
+qreal SheetLayer::entryProgress() const {
+  return entry_->value();
+}
+
 void SheetLayer::arrange() {
   placement_ = placeSheet(size(), sheetSpec(kind_), topInset_, card_->page()->sizeHint());
   const int rise = int(std::lround(kCardRise * (1 - entry_->value())));

@@ -57,6 +57,8 @@ class SheetLayer : public ThemedWidget {
   // The scroll area while the card does not fit, else none.
   QScrollArea* scrollArea() const { return scroll_; }
   const SheetPlacement& placement() const { return placement_; }
+  // 0 while the card has not entered, 1 once its entry has ended.
+  qreal entryProgress() const;
 
  protected:
   void paintEvent(QPaintEvent* event) override;
