@@ -59,6 +59,14 @@ struct RoadSetup {
   bool microphoneMarkers = false;
   // ORVANE_LOG_LEVEL of the program; none: INFO.
   std::optional<QString> logLevel;
+  // "lumeth.ui.language" and "lumeth.appearance" of the settings.
+  QString language = QStringLiteral("en");
+  QString appearance = QStringLiteral("light");
+  // The keyring holds the device credential of an earlier registration; without it the program
+  // registers the device once it is signed in.
+  bool deviceCredentialStored = true;
+  // "vocabulary.json" as the program finds it at its start; empty: no file.
+  QByteArray vocabulary;
 };
 
 // Everything a user of the program has, private to one run: a D-Bus session with an unlocked

@@ -148,6 +148,29 @@ TEST_F(MainWindowViewTest, AToastShowsAboveAnOpenSheet) {
   EXPECT_TRUE(hit == card || card->isAncestorOf(hit));
 }
 
+// The capsule, a window of its own, over the window's foot: the toasts move above it, and back
+// once it hides.
+TEST_F(MainWindowViewTest, TheToastsKeepClearOfTheCapsule) {
+  FakeAppContext shell;
+  build(shell, QSize(1080, 720));
+  shell.coordinator.publish(
+      [](OrvaneCoordinatorState& s) { s.toasts = test::fixtures::toasts().mid(0, 1); });
+  QCoreApplication::processEvents();
+  const QRect standard = view->toasts()->geometry();
+  ASSERT_FALSE(standard.isEmpty());
+  // Where the capsule sits by default: centred, near the bottom of the screen.
+  const QRect capsule(view->mapToGlobal(QPoint(390, standard.top() + 10)), QSize(300, 80));
+  shell.coordinator.publish([&](OrvaneCoordinatorState& s) { s.overlayFrame = capsule; });
+  QCoreApplication::processEvents();
+  const QRect moved = view->toasts()->geometry();
+  EXPECT_FALSE(QRect(view->mapToGlobal(moved.topLeft()), moved.size()).intersects(capsule));
+  EXPECT_LT(moved.bottom(), standard.top());
+
+  shell.coordinator.publish([](OrvaneCoordinatorState& s) { s.overlayFrame.reset(); });
+  QCoreApplication::processEvents();
+  EXPECT_EQ(view->toasts()->geometry(), standard);
+}
+
 struct BarrierCase {
   const char* name;
   std::function<void(OrvaneCoordinatorState&)> flags;
