@@ -13,6 +13,7 @@
 #include "tests/e2e/road_fixture.h"
 #include "tests/e2e/road_harness.h"
 #include "tests/e2e/road_service.h"
+#include "tests/support/ui/program_pointer.h"
 
 namespace orvane::test::e2e {
 namespace {
@@ -22,6 +23,8 @@ using testing::pollUntil;
 // How long the meeting lasts from its overlay on: over the five seconds a meeting must have to
 // be transcribed, with room for a loaded machine.
 constexpr qint64 kMeetingMs = 8000;
+// Between the main window's bottom and the screen's in the meeting trial.
+constexpr int kBottomMargin = 20;
 
 // The road service's account, as the sidebar's row shows it without a name.
 const QString kMaskedPhone = QStringLiteral("+86138****0000");
@@ -38,6 +41,7 @@ struct ScreenTexts {
   QString keywordsDescription;
   QString twelveTermsCounted;  // the Voice Typing page's keywords detail with 12 terms
   QString finish;
+  QString clearAll;
   QString thisDevice;  // the account page's device line for the double's device
   QString restoring;
   QString notSignedIn;
@@ -58,6 +62,7 @@ const ScreenTexts kEnglishLight{
     "12 saved terms; the 10 most recently added are used as keywords. Improves recognition of "
     "names, terms, and abbreviations.",
     "Finish",
+    "Clear all",
     "This device: e2e · active",
     "Signing you in again…",
     "Not signed in",
@@ -74,6 +79,7 @@ const ScreenTexts kChineseDark{
     "自动用于本地识别、云端识别与会议转写，提升姓名、术语和缩写的识别准确率。",
     "已保存 12 个词汇；最近添加的 10 个将用作转写热词。 提升姓名、术语和缩写的识别准确率。",
     "完成",
+    "全部清除",
     "本机设备：e2e · active",
     "正在重新登录…",
     "未登录",
@@ -184,24 +190,60 @@ TEST_P(ScreensTrueTest, TheKeywordsSheetShowsItsDescriptionAndRowsWhole) {
     harness->tap("Return");
     ASSERT_TRUE(harness->waitForShowing(term)) << term.toStdString();
   }
-  const auto finish = harness->waitForShowing(texts().finish);
-  ASSERT_TRUE(finish);
-  // The rows' layout settles within a pass or two of the program's event loop.
-  bool whole = false;
-  pollUntil([&] {
+  // What the sheet shows: its description's height, and each row's place below it.
+  struct Layout {
+    int description = -1;
+    QList<int> rowHeights;
+    bool rowsAboveFooter = false;
+    QString text;
+  };
+  const auto layout = [&] {
+    Layout seen;
     const auto description = harness->showing(texts().keywordsDescription);
-    const auto footer = harness->showing(texts().finish);
-    whole = description && footer &&
-            description->extents.height() == openedDescription->extents.height();
+    const auto footer = harness->showing(texts().clearAll);
+    if (!description || !footer)
+      return seen;
+    seen.description = description->extents.height();
+    seen.rowsAboveFooter = true;
+    seen.text = QStringLiteral("description %1; footer at %2; ")
+                    .arg(seen.description)
+                    .arg(footer->extents.top());
     for (const QString& term : terms) {
       const auto row = harness->showing(term);
-      whole = whole && row && row->extents.bottom() < footer->extents.top() &&
-              row->extents.top() > description->extents.bottom();
+      seen.rowHeights.append(row ? row->extents.height() : -1);
+      seen.rowsAboveFooter = seen.rowsAboveFooter && row &&
+                             row->extents.top() > description->extents.bottom() &&
+                             row->extents.bottom() < footer->extents.top();
+      if (row)
+        seen.text += QStringLiteral("%1 %2..%3; ")
+                         .arg(term)
+                         .arg(row->extents.top())
+                         .arg(row->extents.bottom());
     }
-    return whole;
+    return seen;
+  };
+  // The rows' layout settles within a pass or two of the program's event loop.
+  Layout live;
+  pollUntil([&] {
+    live = layout();
+    return live.rowsAboveFooter;
   });
   shoot(QStringLiteral("keywords-sheet-three-terms"));
-  EXPECT_TRUE(whole) << "the sheet cut its description or hid rows";
+
+  // The same terms in a sheet opened afresh, sized for them from the start.
+  ASSERT_TRUE(harness->clickNamed(texts().finish));
+  ASSERT_TRUE(pollUntil([&] { return !harness->showing(texts().keywordsDescription); }));
+  ASSERT_TRUE(harness->clickNamed(texts().manage));
+  Layout reopened;
+  ASSERT_TRUE(pollUntil([&] {
+    reopened = layout();
+    return reopened.rowsAboveFooter;
+  })) << reopened.text.toStdString();
+  EXPECT_TRUE(live.rowsAboveFooter) << "rows hidden: " << live.text.toStdString();
+  EXPECT_EQ(live.description, reopened.description)
+      << "the description was cut: " << live.text.toStdString() << " against "
+      << reopened.text.toStdString();
+  EXPECT_EQ(live.rowHeights, reopened.rowHeights) << live.text.toStdString();
   EXPECT_EQ(harness->terminate(), 0);
 }
 
@@ -275,15 +317,25 @@ TEST_P(ScreensTrueTest, TheEndOfAMeetingWithoutSpeechIsNotCoveredByTheCapsule) {
   ASSERT_NO_FATAL_FAILURE(startAndWait());
   const std::optional<testing::ProgramWindow> main = harness->shownMainWindow();
   ASSERT_TRUE(main) << harness->log().toStdString();
+  // The least size, at the foot of the screen where the capsule shows.
+  const std::optional<QRect> work = harness->windows().workArea();
+  ASSERT_TRUE(work);
+  const QPoint place(work->center().x() - 540, work->bottom() - 720 - kBottomMargin);
   QProcess resize;
-  resize.start(QStringLiteral("xdotool"), {QStringLiteral("windowsize"), QString::number(main->id),
-                                           QStringLiteral("1080"), QStringLiteral("720")});
+  resize.start(QStringLiteral("xdotool"),
+               {QStringLiteral("windowsize"), QString::number(main->id), QStringLiteral("1080"),
+                QStringLiteral("720"), QStringLiteral("windowmove"), QString::number(main->id),
+                QString::number(place.x()), QString::number(place.y())});
   ASSERT_TRUE(resize.waitForFinished(testing::kProgramGuardMs));
   ASSERT_TRUE(pollUntil([&] {
     const auto shown = harness->mainWindow();
-    return shown && shown->size == QSize(1080, 720);
+    return shown && shown->size == QSize(1080, 720) && shown->position.y() >= place.y();
   }));
 
+  // As a person does: the shortcut pressed in another application, the window looked at when
+  // the meeting ends. The screenshot's settle outlasts the keyboard watch's warm-up.
+  shoot(QStringLiteral("meeting-before"));
+  ASSERT_TRUE(harness->activateTarget());
   harness->chord(kMeetingModifier, kMeetingKey);
   ASSERT_TRUE(harness->waitForOverlayShown()) << harness->log().toStdString();
   QElapsedTimer meeting;
@@ -291,6 +343,7 @@ TEST_P(ScreensTrueTest, TheEndOfAMeetingWithoutSpeechIsNotCoveredByTheCapsule) {
   // Longer than a meeting must last to be transcribed at all.
   pollUntil([&] { return meeting.hasExpired(kMeetingMs); });
   harness->chord(kMeetingModifier, kMeetingKey);
+  ASSERT_TRUE(orvane::testing::activateWindow(main->id));
 
   const auto toast = harness->waitForShowing(texts().meetingNoSpeech);
   const auto capsule = harness->overlay();
