@@ -21,6 +21,8 @@ PACKAGES=(
   python3-onnx python3-numpy espeak-ng sox
   # Qt's own dialogs and buttons in the Chinese interface.
   qt6-translations-l10n
+  # xdg-open, as an ordinary desktop has it: the updater's trial on a desktop without a browser.
+  xdg-utils
 )
 
 missing=()

@@ -118,9 +118,9 @@ bool RoadHarness::seedKeychain(QString& why) {
     why = QStringLiteral("the keychain seed did not start: ") + seed.errorString();
     return false;
   }
-  const QString lines = QString(keychain_items::kRefreshToken) + u'\t' + kRefreshToken + u'\n' +
-                        QString(keychain_items::kDeviceCredential) + u'\t' + kDeviceCredential +
-                        u'\n';
+  QString lines = QString(keychain_items::kRefreshToken) + u'\t' + kRefreshToken + u'\n';
+  if (setup_.deviceCredentialStored)
+    lines += QString(keychain_items::kDeviceCredential) + u'\t' + kDeviceCredential + u'\n';
   seed.write(lines.toUtf8());
   seed.closeWriteChannel();
   if (!seed.waitForFinished(kSeedGuardMs) || seed.exitStatus() != QProcess::NormalExit ||
@@ -134,6 +134,7 @@ bool RoadHarness::seedKeychain(QString& why) {
 
 bool RoadHarness::storePreferences(QString& why) {
   QJsonObject settings{{"lumeth.ui.language", setup_.language},
+                       {"lumeth.appearance", setup_.appearance},
                        {"lumeth.onboarding.completed.v1", true},
                        {"lumeth.voiceInput.asr.provider.v1", setup_.provider},
                        // The meeting's recording goes through the upload and transcription job.
@@ -143,6 +144,15 @@ bool RoadHarness::storePreferences(QString& why) {
   if (!home_.storeSettings(settings)) {
     why = QStringLiteral("the settings could not be stored");
     return false;
+  }
+  if (!setup_.vocabulary.isEmpty()) {
+    QDir().mkpath(home_.dataHome() + QStringLiteral("/Lumeth"));
+    QFile vocabulary(home_.dataHome() + QStringLiteral("/Lumeth/vocabulary.json"));
+    if (!vocabulary.open(QIODevice::WriteOnly) ||
+        vocabulary.write(setup_.vocabulary) != setup_.vocabulary.size()) {
+      why = QStringLiteral("the vocabulary could not be stored");
+      return false;
+    }
   }
   if (!setup_.history.isEmpty()) {
     QFile history(home_.dataHome() + QStringLiteral("/Lumeth/history.json"));

@@ -66,6 +66,13 @@ struct RoadSetup {
   bool withoutRuntimeFolder = false;
   // LANG and LC_ALL of the program; none: the test's own.
   std::optional<QString> systemLocale;
+  // "lumeth.appearance" of the settings.
+  QString appearance = QStringLiteral("light");
+  // The keyring holds the device credential of an earlier registration; without it the program
+  // registers the device once it is signed in.
+  bool deviceCredentialStored = true;
+  // "vocabulary.json" as the program finds it at its start; empty: no file.
+  QByteArray vocabulary;
 };
 
 // Everything a user of the program has, private to one run: a D-Bus session with an unlocked

@@ -3,6 +3,7 @@
 #include <QPainter>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include "core/src/settings/nav_section_info.h"
 #include "core/src/util/freed_memory.h"
@@ -21,6 +22,7 @@
 #include "ui/kit/widgets/toast_host.h"
 #include "ui/shell/root_pages.h"
 #include "ui/shell/sidebar_view.h"
+#include "ui/shell/toast_placement.h"
 #include "ui/shell/window_drag_region.h"
 
 namespace orvane {
@@ -268,9 +270,7 @@ void MainWindowView::arrange() {
     blocked_->setGeometry(content);
   else if (page_)
     page_->setGeometry(content);
-  const QSize toastSize = toasts_->sizeHint();
-  toasts_->setGeometry((w - toastSize.width()) / 2, h - kToastBottom - toastSize.height(),
-                       toastSize.width(), toastSize.height());
+  arrangeToasts();
   for (const QPointer<SheetLayer>& layer : sheets_) {
     if (!layer)
       continue;
@@ -280,6 +280,30 @@ void MainWindowView::arrange() {
     if (sheets_.value(kind))
       sheets_.value(kind)->raise();
   toasts_->raise();
+}
+
+void MainWindowView::arrangeToasts() {
+  // The overlay capsule is a window of its own over this one: the toasts keep clear of it.
+  std::optional<QRect> capsule = context_.coordinatorState().state()->overlayFrame;
+  if (capsule && isVisible())
+    capsule = QRect(mapFromGlobal(capsule->topLeft()), capsule->size());
+  else
+    capsule.reset();
+  toasts_->setGeometry(ToastPlacement::place(size(), toasts_->sizeHint(), kToastBottom, capsule));
+}
+
+void MainWindowView::showEvent(QShowEvent* event) {
+  ThemedWidget::showEvent(event);
+  // A move of the window changes where the capsule is over it.
+  QWindow* shown = window()->windowHandle();
+  if (shown && shown != watchedWindow_) {
+    if (watchedWindow_)
+      disconnect(watchedWindow_, nullptr, this, nullptr);
+    watchedWindow_ = shown;
+    connect(shown, &QWindow::xChanged, this, [this] { arrangeToasts(); });
+    connect(shown, &QWindow::yChanged, this, [this] { arrangeToasts(); });
+  }
+  arrangeToasts();
 }
 
 void MainWindowView::resizeEvent(QResizeEvent* event) {

@@ -10,6 +10,8 @@
 #include "ui/kit/state/main_window_sheets.h"
 #include "ui/kit/widgets/themed_widget.h"
 
+class QWindow;
+
 namespace orvane {
 
 class AppContext;
@@ -81,9 +83,11 @@ class MainWindowView : public ThemedWidget {
  protected:
   void resizeEvent(QResizeEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
+  void showEvent(QShowEvent* event) override;
 
  private:
   void arrange();
+  void arrangeToasts();
   void refreshPage();
   void refreshSheets();
   std::function<void()> dismissActionOf(SheetKind kind);
@@ -100,6 +104,8 @@ class MainWindowView : public ThemedWidget {
   std::optional<LumethUILanguage> toastLanguage_;
   std::optional<QList<ToastItem>> shownToasts_;
   QMap<SheetKind, QPointer<SheetLayer>> sheets_;
+  // The window whose moves place the toasts anew.
+  QPointer<QWindow> watchedWindow_;
 };
 
 }  // namespace orvane

@@ -146,6 +146,8 @@ void PlatformOverlay::relayEvent(const PlatformEvent& event) {
     mapped = OverlayTogglePauseRequested{};
   } else if (const auto* moved = std::get_if<OverlayMovedEvent>(&event)) {
     mapped = OverlayMoved{moved->origin};
+  } else if (const auto* frame = std::get_if<OverlayFrameEvent>(&event)) {
+    mapped = OverlayFrameChanged{frame->frame};
   } else if (const auto* action = std::get_if<OverlayAnswerActionEvent>(&event)) {
     mapped = OverlayAnswerAction{action->answerId, action->action, action->url};
   } else if (std::holds_alternative<OverlayCancelEvent>(event)) {

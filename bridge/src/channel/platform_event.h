@@ -2,6 +2,7 @@
 
 #include <QLatin1String>
 #include <QMetaType>
+#include <QRect>
 #include <QSet>
 #include <QString>
 #include <optional>
@@ -105,6 +106,13 @@ struct OverlayMovedEvent {
   bool operator==(const OverlayMovedEvent&) const = default;
 };
 
+// Where the overlay panel is on the screen (Qt coordinates) while it shows; none once hidden.
+struct OverlayFrameEvent {
+  static constexpr QLatin1String kType{"overlayFrame"};
+  std::optional<QRect> frame;
+  bool operator==(const OverlayFrameEvent&) const = default;
+};
+
 struct DisplayChangedEvent {
   static constexpr QLatin1String kType{"displayChanged"};
   bool operator==(const DisplayChangedEvent&) const = default;
@@ -163,7 +171,7 @@ using PlatformEvent =
     std::variant<ForegroundChangedEvent, HotkeyTriggeredEvent, HotkeyCaptureOutcomeMessage,
                  HotkeyCaptureMessage, HotkeyBindingsChangedEvent, HotkeyHealthEvent,
                  OverlayDismissEvent, OverlayCancelEvent, OverlayAnswerActionEvent,
-                 OverlayTogglePauseEvent, OverlayFinishEvent, OverlayMovedEvent,
+                 OverlayTogglePauseEvent, OverlayFinishEvent, OverlayMovedEvent, OverlayFrameEvent,
                  DisplayChangedEvent, KeyLabelsChangedEvent, PermissionsChangedEvent,
                  SettingsChangedEvent, UpdaterStateEvent, StatusItemClickedEvent,
                  StatusItemCommandEvent, AppMenuCommandEvent, UnknownPlatformEvent>;

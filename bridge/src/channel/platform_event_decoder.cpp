@@ -67,6 +67,23 @@ PlatformEvent overlayMoved(const EncodableMap& map, const QString& type) {
   return OverlayMovedEvent{{*x, *y}};
 }
 
+PlatformEvent overlayFrame(const EncodableMap& map, const QString& type) {
+  if (!readBool(map, QStringLiteral("visible")))
+    return OverlayFrameEvent{std::nullopt};
+  const std::optional<qint64> x = wire::readNullableInt(map, QStringLiteral("x"));
+  const std::optional<qint64> y = wire::readNullableInt(map, QStringLiteral("y"));
+  const std::optional<qint64> width = wire::readNullableInt(map, QStringLiteral("width"));
+  const std::optional<qint64> height = wire::readNullableInt(map, QStringLiteral("height"));
+  // A frame that could not be on any screen is not one.
+  constexpr qint64 kLargest = 1 << 20;
+  const auto fits = [](const std::optional<qint64>& v, qint64 low) {
+    return v && *v >= low && *v <= kLargest;
+  };
+  if (!fits(x, -kLargest) || !fits(y, -kLargest) || !fits(width, 1) || !fits(height, 1))
+    return UnknownPlatformEvent{type};
+  return OverlayFrameEvent{QRect(int(*x), int(*y), int(*width), int(*height))};
+}
+
 PlatformEvent statusItemClicked(const EncodableMap& map, const QString& type) {
   const engine::EncodableValue* button = map.find(QStringLiteral("button"));
   const auto* word = button == nullptr ? nullptr : button->getIf<QString>();
@@ -129,6 +146,7 @@ const QHash<QString, Decoder>& decoders() {
                                          readNullableString(map, QStringLiteral("url"))};
        }},
       {QString(OverlayMovedEvent::kType), overlayMoved},
+      {QString(OverlayFrameEvent::kType), overlayFrame},
       {QString(UpdaterStateEvent::kType),
        [](const EncodableMap& map, const QString&) {
          return UpdaterStateEvent{wire::updaterStateFromWire(map)};

@@ -30,6 +30,7 @@ UpdaterState updaterStateFromWire(const engine::EncodableMap& map) {
   state.canCheckForUpdates = readBool(map, QStringLiteral("canCheckForUpdates"));
   state.availableVersion = readNullableString(map, QStringLiteral("availableVersion"));
   state.skippedVersion = readNullableString(map, QStringLiteral("skippedVersion"));
+  state.lastCheck = updateCheckResultFromWire(readNullableString(map, QStringLiteral("lastCheck")));
   for (const engine::EncodableMap& candidate : readMapList(map, QStringLiteral("candidates"))) {
     state.candidates << UpdateCandidate{readString(candidate, QStringLiteral("buildVersion")),
                                         readString(candidate, QStringLiteral("displayVersion")),

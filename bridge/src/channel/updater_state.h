@@ -8,15 +8,24 @@
 
 namespace orvane {
 
+// What the last check that ended found. "updateFound" also counts a newer build that has no
+// version label of its own (no available version is then given).
+enum class UpdateCheckResult { upToDate, updateFound, failed };
+
+// The wire names ("upToDate", "updateFound", "failed"); anything else is no result.
+std::optional<UpdateCheckResult> updateCheckResultFromWire(const std::optional<QString>& name);
+
 // What the native updater reports: whether a feed is configured and a check may start now,
-// the candidates of the last feed read, the newest available version and the version the user
-// skipped.
+// the candidates of the last feed read, the newest available version, the version the user
+// skipped and what the last check found.
 struct UpdaterState {
   bool isConfigured = false;
   bool canCheckForUpdates = false;
   QList<UpdateCandidate> candidates;
   std::optional<QString> availableVersion;
   std::optional<QString> skippedVersion;
+  // None until a check has ended.
+  std::optional<UpdateCheckResult> lastCheck;
 
   bool operator==(const UpdaterState&) const = default;
 };

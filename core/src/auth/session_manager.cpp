@@ -286,11 +286,11 @@ QCoro::Task<void> SessionManager::finishLogin(UserSessionIssued issued, quint64 
   notify();
   state_.myInviteCode.reset();
   notify();
+  dropRestoreRetry();  // this sign-in replaces the stored session that waited for the service
   state_.auth = AuthStateSignedIn{};
   notify();
   state_.resendAllowedAt.reset();
   notify();
-  dropRestoreRetry();  // this sign-in replaces the stored session that waited for the service
   const Alive alive = alive_;
   // A refusal stays in the session state for the screens to show; the sign-in stands.
   Step registerDevice = [this] { return registerDeviceIfNeeded(); };
@@ -573,6 +573,7 @@ QCoro::Task<void> SessionManager::clearLocalSession() {
   accessExpiresAt_ = {};
   state_.user.reset();
   state_.device.reset();
+  settings_.setString(settings_registry::clientDevice.name, std::nullopt);
   state_.deviceRegistrationError.reset();
   state_.auth = AuthStateSignedOut{};
   state_.consentLoaded = false;

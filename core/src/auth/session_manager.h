@@ -175,6 +175,9 @@ class SessionManager : public QObject {
   void registrationFailed(const std::exception_ptr& failure);
   QCoro::Task<void> registerAgain();
   void resetDeviceRetry();
+  // The device record of the last registration, kept for the next start.
+  void storeDevice(const Device& device);
+  std::optional<Device> storedDevice() const;
   void dropUnsavedSignIn();
   QCoro::Task<ContentDek> fetchContentKey();
   void storeConsent();

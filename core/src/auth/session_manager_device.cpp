@@ -1,6 +1,7 @@
 // The device, rather than the user, towards the service: registration and device credential,
 // consents, the content key and diagnostic events.
 #include <algorithm>
+#include <nlohmann/json.hpp>
 
 #include "core/src/api/api_client.h"
 #include "core/src/api/api_error_codes.h"
@@ -236,9 +237,29 @@ QCoro::Task<void> SessionManager::doRegisterDevice() {
     co_return;
   }
   state_.device = registered->device;
+  storeDevice(registered->device);
   state_.deviceRegistrationError.reset();
   resetDeviceRetry();
   notify();
+}
+
+void SessionManager::storeDevice(const Device& device) {
+  settings_.setString(settings_registry::clientDevice.name,
+                      QString::fromStdString(device.toJson().dump()));
+}
+
+std::optional<Device> SessionManager::storedDevice() const {
+  const std::optional<QString> text = settings_.getString(settings_registry::clientDevice.name);
+  if (!text)
+    return std::nullopt;
+  try {
+    const nlohmann::json record = nlohmann::json::parse(text->toStdString());
+    return Device::fromJson(record);
+  } catch (const std::exception& error) {
+    log_.fine(QStringLiteral("the stored device record is unreadable: ") +
+              QString::fromUtf8(error.what()));
+    return std::nullopt;
+  }
 }
 
 // ---- Consents -----------------------------------------------------------------------------------

@@ -49,6 +49,9 @@ QCoro::Task<void> SessionManager::restoreIfPossible() {
   }
   if (!*alive || !token || token->isEmpty())
     co_return;
+  // Until it is known whether the stored session still holds, nobody is signed out.
+  state_.restoring = true;
+  notify();
   co_await restoreStoredSession();
 }
 
@@ -70,12 +73,20 @@ QCoro::Task<void> SessionManager::restoreStoredSession() {
     log_.info(QStringLiteral("session restore failed, staying signed out: ") +
               describeFailure(failure));
     // The stored session stays as it is; it is tried again once the service can be reached.
-    if (serviceNotReached(failure) && generation == sessionGeneration_ && !isSignedIn())
+    if (serviceNotReached(failure) && generation == sessionGeneration_ && !isSignedIn()) {
       retryRestoreLater(generation);
+    } else if (state_.restoring) {
+      state_.restoring = false;
+      notify();
+    }
     co_return;
   }
   restoreFailures_ = 0;
   state_.auth = AuthStateSignedIn{};
+  state_.restoring = false;
+  // The device the last registration named: a restored session keeps its credential.
+  if (!state_.device)
+    state_.device = storedDevice();
   notify();
   Step readConsent = [this] { return refreshConsent(); };
   co_await runLogged(std::move(readConsent), LogLevel::fine,
@@ -104,6 +115,10 @@ void SessionManager::retryRestoreNow() {
   // Signed in or out meanwhile: that session is the one that counts now.
   if (*restoreWaiting_ != sessionGeneration_ || isSignedIn() || disposed_) {
     restoreWaiting_.reset();
+    if (state_.restoring && !disposed_) {
+      state_.restoring = false;
+      notify();
+    }
     return;
   }
   detach(restoreStoredSession(), log_, QStringLiteral("session restore retry"));
@@ -120,6 +135,8 @@ void SessionManager::dropRestoreRetry() {
   restoreRetry_.cancel();
   restoreWaiting_.reset();
   restoreFailures_ = 0;
+  // The callers publish the state that replaces the waiting one.
+  state_.restoring = false;
 }
 
 }  // namespace orvane

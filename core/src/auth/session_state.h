@@ -30,6 +30,9 @@ struct SessionState {
   // The service accepted the one-time code but the keychain could not keep the session: storing
   // it can be tried again without a new code.
   bool signInUnsaved = false;
+  // A stored session is being signed in again: at start, and while the service it needs could
+  // not be reached yet. No screen calls the person signed out meanwhile.
+  bool restoring = false;
   bool logoutUnconfirmed = false;
   bool sessionExpired = false;
   bool diagnosticsConsentGranted = false;

@@ -62,6 +62,11 @@ void OrvaneCoordinator::build() {
     detach(control_.finishRecordingFromOverlay(), log, QStringLiteral("overlay finish failed"));
   };
   overlayHandlers.togglePauseRequested = [this] { control_.toggleMeetingPause(); };
+  overlayHandlers.frameChanged = [&c](std::optional<QRect> frame) {
+    if (c.state()->overlayFrame == frame)
+      return;
+    c.publish([frame](OrvaneCoordinatorState& s) { s.overlayFrame = frame; });
+  };
   // On macOS and Linux the native side keeps the overlay's position, in its own form; a second
   // copy here would be written in another form.
   SettingsStore* overlaySettings =

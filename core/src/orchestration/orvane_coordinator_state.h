@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QRect>
 #include <QString>
 #include <optional>
 
@@ -34,6 +35,9 @@ struct OrvaneCoordinatorState {
   int openTaskCount = 0;
   RecorderState recorderState = RecorderIdle{};
   OverlayState overlayState = OverlayHidden{};
+  // Where the overlay is on the screen (Qt coordinates) while the native side shows it; none
+  // while hidden or unknown. The main window keeps its toasts clear of it.
+  std::optional<QRect> overlayFrame;
   // The last dictation result; unset: none.
   Shared<SpeechTextEnvelope> latestResult;
   // Every record, newest first.

@@ -215,6 +215,10 @@ void OverlayController::onPortEvent(const OverlayEvent& event) {
                    if (handlers_.answerAction)
                      handlers_.answerAction(action);
                  },
+                 [&](const OverlayFrameChanged& changed) {
+                   if (handlers_.frameChanged)
+                     handlers_.frameChanged(changed.frame);
+                 },
              },
              event);
 }

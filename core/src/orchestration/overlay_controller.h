@@ -36,6 +36,8 @@ class OverlayController : public QObject {
     std::function<void()> dismissRequested;
     std::function<void()> finishRequested;
     std::function<void()> togglePauseRequested;
+    // Where the overlay now is on the screen; none once hidden.
+    std::function<void(std::optional<QRect>)> frameChanged;
   };
 
   // `settings` may be null: the native side then keeps the overlay's position.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QRect>
 #include <QString>
 #include <optional>
 #include <variant>
@@ -38,9 +39,15 @@ struct OverlayDismissRequested {
   bool operator==(const OverlayDismissRequested&) const = default;
 };
 
-// What the user did with the overlay.
-using OverlayEvent =
-    std::variant<OverlayMoved, OverlayFinishRequested, OverlayTogglePauseRequested,
-                 OverlayAnswerAction, OverlayCancelRequested, OverlayDismissRequested>;
+// Where the overlay is on the screen (Qt coordinates) while it shows; none once hidden.
+struct OverlayFrameChanged {
+  std::optional<QRect> frame;
+  bool operator==(const OverlayFrameChanged&) const = default;
+};
+
+// What the user did with the overlay, and where it is.
+using OverlayEvent = std::variant<OverlayMoved, OverlayFinishRequested, OverlayTogglePauseRequested,
+                                  OverlayAnswerAction, OverlayCancelRequested,
+                                  OverlayDismissRequested, OverlayFrameChanged>;
 
 }  // namespace orvane

@@ -77,6 +77,11 @@ inline constexpr SettingsKeyInfo clientContentCollectionConsent{
     true};
 inline constexpr SettingsKeyInfo clientContentPolicyVersion{
     QLatin1String("lumeth.client.content-policy-version.v1"), SettingsValueType::stringValue, true};
+// This device as the service last registered it (its record's JSON), shown after a restart
+// until the next registration; it goes with the session. Kept in the application's own
+// settings file, not mirrored to the native defaults.
+inline constexpr SettingsKeyInfo clientDevice{QLatin1String("lumeth.client.device.v1"),
+                                              SettingsValueType::stringValue, false};
 inline constexpr SettingsKeyInfo contentCharCountGraphemesSince{
     QLatin1String("lumeth.content.char-count-graphemes-since.v1"), SettingsValueType::stringValue,
     true};
@@ -91,7 +96,7 @@ inline constexpr SettingsKeyInfo shortcutsBindings{QLatin1String("lumeth.shortcu
 inline constexpr SettingsKeyInfo shortcutsBindingsBackup{
     QLatin1String("lumeth.shortcuts.bindings.backup.v2"), SettingsValueType::stringValue, false};
 
-inline constexpr std::array<SettingsKeyInfo, 27> all{
+inline constexpr std::array<SettingsKeyInfo, 28> all{
     uiLanguage,
     appearance,
     onboardingCompleted,
@@ -114,6 +119,7 @@ inline constexpr std::array<SettingsKeyInfo, 27> all{
     clientDeviceId,
     clientContentCollectionConsent,
     clientContentPolicyVersion,
+    clientDevice,
     contentCharCountGraphemesSince,
     migrationHistoryWatermark,
     overlayOrigin,

@@ -140,6 +140,10 @@ OverlayHost& OrvaneOverlayAdapter::ensureHost() {
     if (!alive.expired())
       originDidChange(origin);
   });
+  host_->setOnFrameChanged([this, alive](std::optional<QRect> frame) {
+    if (!alive.expired())
+      emit frameChanged(frame);
+  });
   ensureCapsuleView();
   host_->setContentWidget(capsuleView_ ? static_cast<QWidget*>(capsuleView_.get()) : &view_);
   return *host_;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QPointF>
+#include <QRect>
 #include <QSizeF>
 #include <functional>
 #include <memory>
@@ -19,6 +20,9 @@ class OverlayHost {
  public:
   using ResizeAnchor = OverlayCapsuleLayout::ResizeAnchor;
   using MovedCallback = std::function<void(QPointF origin)>;
+  // Where the panel is on the screen (Qt coordinates), told after it shows, moves or resizes;
+  // none once it is hidden.
+  using FrameCallback = std::function<void(std::optional<QRect> frame)>;
 
   virtual ~OverlayHost() = default;
 
@@ -36,6 +40,8 @@ class OverlayHost {
   virtual void handleDisplayChange() = 0;
   // The widget the panel shows, filling it; the caller keeps owning it. Null shows nothing.
   virtual void setContentWidget(QWidget* content) = 0;
+  // A panel that is not on a screen of its own (a stand-in) tells nothing.
+  virtual void setOnFrameChanged(FrameCallback onFrame) { (void)onFrame; }
 };
 
 using OverlayHostFactory =

@@ -1,10 +1,59 @@
 #include "platform/src/overlay/overlay_panel_host.h"
 
+#include <QEvent>
+
 #include "platform/src/os/native_preferences.h"
 #include "platform/src/overlay/overlay_geometry.h"
 #include "platform/src/overlay/overlay_origin_store.h"
 
 namespace orvane::platform {
+
+namespace {
+
+// Tells the panel's frame after each show, move and resize, and none once hidden; a frame equal
+// to the last one told is not told again.
+class PanelFrameWatch final : public QObject {
+ public:
+  PanelFrameWatch(QWidget& panel, OverlayHost::FrameCallback onFrame)
+      : panel_(panel), onFrame_(std::move(onFrame)) {
+    panel_.installEventFilter(this);
+    tell();
+  }
+  ~PanelFrameWatch() override { panel_.removeEventFilter(this); }
+
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched == &panel_) {
+      switch (event->type()) {
+        case QEvent::Show:
+        case QEvent::Hide:
+        case QEvent::Move:
+        case QEvent::Resize:
+          tell();
+          break;
+        default:
+          break;
+      }
+    }
+    return false;
+  }
+
+ private:
+  void tell() {
+    const std::optional<QRect> frame =
+        panel_.isVisible() ? std::optional<QRect>(panel_.frameGeometry()) : std::nullopt;
+    if (told_ && *told_ == frame)
+      return;
+    told_ = frame;
+    if (onFrame_)
+      onFrame_(frame);
+  }
+
+  QWidget& panel_;
+  OverlayHost::FrameCallback onFrame_;
+  std::optional<std::optional<QRect>> told_;
+};
+
+}  // namespace
 
 OverlayPanelHost::OverlayPanelHost(QSizeF contentSize, NativePreferences& preferences,
                                    MovedCallback onMoved, Environment environment)
@@ -18,8 +67,15 @@ OverlayPanelHost::OverlayPanelHost(QSizeF contentSize, NativePreferences& prefer
 }
 
 OverlayPanelHost::~OverlayPanelHost() {
+  frameWatch_.reset();
   // The content belongs to the adapter, not to the panel.
   panel_->setContent(nullptr);
+}
+
+void OverlayPanelHost::setOnFrameChanged(FrameCallback onFrame) {
+  frameWatch_.reset();
+  if (onFrame)
+    frameWatch_ = std::make_unique<PanelFrameWatch>(*panel_, std::move(onFrame));
 }
 
 void OverlayPanelHost::present() {

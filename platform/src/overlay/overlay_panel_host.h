@@ -43,6 +43,7 @@ class OverlayPanelHost final : public OverlayHost {
   void restoreSavedOrigin() override;
   void handleDisplayChange() override;
   void setContentWidget(QWidget* content) override;
+  void setOnFrameChanged(FrameCallback onFrame) override;
 
   OverlayPanel& panel() { return *panel_; }
 
@@ -58,6 +59,8 @@ class OverlayPanelHost final : public OverlayHost {
   void checkCompositor();
 
   std::unique_ptr<OverlayPanel> panel_;
+  // Watches the panel's window for the frame it tells.
+  std::unique_ptr<QObject> frameWatch_;
   NativePreferences& preferences_;
   MovedCallback onMoved_;
   Environment environment_;

@@ -2,6 +2,7 @@
 
 #include <QMap>
 #include <QObject>
+#include <QRect>
 #include <QString>
 #include <optional>
 
@@ -41,6 +42,8 @@ class OverlayService : public QObject {
   void dismissRequested();
   void answerAction(const QString& answerId, const QString& action,
                     const std::optional<QString>& url);
+  // Where the panel is on the screen (Qt coordinates) while it shows; none once hidden.
+  void frameChanged(const std::optional<QRect>& frame);
 };
 
 }  // namespace orvane::platform

@@ -1,12 +1,12 @@
 #include "platform/src/plugin/platform_backends.h"
 
 #include <QApplication>
-#include <QDesktopServices>
 
 #include "platform/src/app/info_json_host_bundle.h"
 #include "platform/src/app/orvane_paths.h"
 #include "platform/src/app/process_launch_state.h"
 #include "platform/src/app/transient_native_preferences.h"
+#include "platform/src/os/freedesktop/desktop_url_opener.h"
 #include "platform/src/os/freedesktop/freedesktop_reminder_scheduler.h"
 #include "platform/src/os/freedesktop/json_file_native_preferences.h"
 #include "platform/src/os/freedesktop/system_status_tray.h"
@@ -156,7 +156,10 @@ PlatformBackends defaultPlatformBackends() {
     // The preferences outlive the updater: the plug-in's services own both.
     dependencies.dialogs = std::make_unique<MessageBoxUpdateDialogs>(
         [&preferences] { return nativeDialogLanguage(preferences); });
-    dependencies.openUrl = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
+    dependencies.openUrl = [opener = DesktopUrlOpener::system(dependencies.scheduler)](
+                               const QUrl& url, DesktopUrlOpener::Done done) {
+      opener.open(url, std::move(done));
+    };
     return std::make_unique<OrvaneUpdaterAdapter>(preferences, information, hostKind,
                                                   std::move(dependencies));
   };

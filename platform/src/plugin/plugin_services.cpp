@@ -94,6 +94,20 @@ void PluginServices::startObserving() {
                   {QStringLiteral("action"), action},
                   {QStringLiteral("url"), optionalText(url)}});
           });
+      // The main window keeps what the person must read clear of the panel.
+      QObject::connect(
+          source, &OverlayService::frameChanged, source,
+          [send = sender(QStringLiteral("overlayFrame"))](const std::optional<QRect>& frame) {
+            if (!frame) {
+              send({{QStringLiteral("visible"), false}});
+              return;
+            }
+            send({{QStringLiteral("visible"), true},
+                  {QStringLiteral("x"), qint64(frame->x())},
+                  {QStringLiteral("y"), qint64(frame->y())},
+                  {QStringLiteral("width"), qint64(frame->width())},
+                  {QStringLiteral("height"), qint64(frame->height())}});
+          });
       overlay_ = std::move(overlay);
     }
   }

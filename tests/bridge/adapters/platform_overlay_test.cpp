@@ -208,6 +208,20 @@ TEST_F(PlatformOverlayWire, EveryOverlayEventIsMapped) {
   EXPECT_EQ(events.size(), 7u);
 }
 
+// Where the panel is, through the plug-in and the channel: the main window keeps its toasts
+// clear of it.
+TEST_F(PlatformOverlayWire, ThePanelsFrameReachesTheApplication) {
+  std::vector<OverlayEvent> events;
+  QObject::connect(&overlay(), &OverlayPort::eventOccurred,
+                   [&events](const OverlayEvent& event) { events.push_back(event); });
+  orvane::testing::drainEvents();
+  emit native().frameChanged(QRect(390, 628, 344, 92));
+  emit native().frameChanged(std::nullopt);
+  orvane::testing::runEventsUntil([&events] { return events.size() >= 2; });
+  EXPECT_EQ(events, (std::vector<OverlayEvent>{OverlayFrameChanged{QRect(390, 628, 344, 92)},
+                                               OverlayFrameChanged{std::nullopt}}));
+}
+
 TEST(PlatformOverlay, SupportsTheCapsuleWithBothStylingMethods) {
   const PlatformCapabilities both{2, {"overlayApplyStrings", "overlayApplyTokens"}, true};
   const PlatformCapabilities one{2, {"overlayApplyStrings"}, true};

@@ -138,6 +138,19 @@ TEST(WireReadersTest, ShapeReaders) {
                                  QStringLiteral("412")}));
 }
 
+// What the last check found is read by name; an unknown or absent one is no result, so no
+// screen claims anything from it.
+TEST(WireReadersTest, TheLastCheckIsReadByName) {
+  const QList<std::pair<EncodableValue, std::optional<UpdateCheckResult>>> rows{
+      {"upToDate", UpdateCheckResult::upToDate}, {"updateFound", UpdateCheckResult::updateFound},
+      {"failed", UpdateCheckResult::failed},     {"UpToDate", std::nullopt},
+      {EncodableValue(), std::nullopt},          {true, std::nullopt}};
+  for (const auto& [wire, expected] : rows)
+    EXPECT_EQ(updaterStateFromWire({{"isConfigured", true}, {"lastCheck", wire}}).lastCheck,
+              expected);
+  EXPECT_EQ(updaterStateFromWire({{"isConfigured", true}}).lastCheck, std::nullopt);
+}
+
 struct TokenRow {
   const char* name;
   EncodableValue value;

@@ -144,6 +144,68 @@ INSTANTIATE_TEST_SUITE_P(
                       RestoreFailure{"bad_request", 400, "invalid_request", false, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// While the stored session may still hold, no state calls the person signed out: the screens
+// say that the account comes back. A refusal or a final answer ends that at once.
+TEST_P(RestoreFailureTest, AStoredSessionThatMayStillHoldIsNeverSignedOut) {
+  const RestoreFailure& row = GetParam();
+  service.respondJson("POST", kRefreshPath, row.status, errorJson(row.code));
+  runTask(manager->restoreIfPossible());
+  ASSERT_FALSE(published.isEmpty());
+  EXPECT_TRUE(published.first().restoring);
+  EXPECT_EQ(manager->state().restoring, row.triedAgain);
+  if (!row.triedAgain)
+    return;
+  service.respondJson("POST", kRefreshPath, 200, sessionJson("acc-2", "ref-2"));
+  scheduler.advance(SessionManager::kFirstRestoreRetry);
+  waitFor([&] { return manager->isSignedIn(); });
+  for (const SessionState& state : published)
+    EXPECT_TRUE(state.restoring || state.isSignedIn()) << state.toString().toStdString();
+  EXPECT_FALSE(manager->state().restoring);
+}
+
+TEST_F(SessionRestoreTest, ASignOutOrASignInEndsTheRestoringState) {
+  service.stopListening();
+  runTask(manager->restoreIfPossible());
+  ASSERT_TRUE(manager->state().restoring);
+  runTask(manager->signOut());
+  EXPECT_FALSE(manager->state().restoring);
+
+  runTask(manager->restoreIfPossible());  // nothing stored any more
+  EXPECT_FALSE(manager->state().restoring);
+  ASSERT_TRUE(service.listenAgain());
+  store.values.insert(keychain_items::kRefreshToken, QStringLiteral("ref-0"));
+  service.stopListening();
+  runTask(manager->restoreIfPossible());
+  ASSERT_TRUE(manager->state().restoring);
+  ASSERT_TRUE(service.listenAgain());
+  // Another sign-in replaces the stored session that waited.
+  signIn();
+  EXPECT_FALSE(manager->state().restoring);
+}
+
+// The device line of the account page after a restart: the record of the last registration,
+// which goes with the session.
+TEST_F(SessionRestoreTest, TheDeviceOfTheLastRegistrationIsKnownAfterARestart) {
+  store.values.clear();
+  signIn();
+  const std::optional<Device> registered = manager->state().device;
+  ASSERT_TRUE(registered.has_value());
+  const auto restart = [this] {
+    manager->dispose();
+    manager = std::make_unique<SessionManager>(client, clock, scheduler, store, settings, system,
+                                               [this] { return nextId(); });
+    runTask(manager->restoreIfPossible());
+  };
+  restart();
+  ASSERT_TRUE(manager->isSignedIn());
+  EXPECT_EQ(manager->state().device, registered);
+  EXPECT_EQ(requestCount("POST", kDevicesPath), 1);  // the stored credential is kept
+
+  runTask(manager->signOut());
+  // Signed out, the record goes with the session.
+  EXPECT_FALSE(settings.contains(settings_registry::clientDevice.name));
+}
+
 TEST_F(SessionRestoreTest, ASignOutWhileTheServiceIsDownEndsTheWait) {
   service.stopListening();
   runTask(manager->restoreIfPossible());

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <vector>
 
 #include "platform/src/overlay/overlay_origin_store.h"
@@ -105,6 +106,37 @@ TEST_F(HostFixture, ADisplayChangeMovesOnlyAShownPanel) {
   host.handleDisplayChange();
   EXPECT_EQ(moves, std::vector<QPointF>{QPointF(100, 200)});
   host.hide();
+}
+
+// The application keeps what the person must read clear of the panel: it hears where the
+// panel is after every show, move and resize, and that it is gone once hidden, each once.
+TEST_F(HostFixture, TellsItsFrameWhileItShows) {
+  std::vector<std::optional<QRect>> frames;
+  host.setOnFrameChanged([&frames](std::optional<QRect> frame) { frames.push_back(frame); });
+  ASSERT_EQ(frames, (std::vector<std::optional<QRect>>{std::nullopt}));
+  host.setOrigin(std::nullopt);
+  host.present();
+  QCoreApplication::processEvents();
+  ASSERT_EQ(frames.size(), 2u);
+  ASSERT_TRUE(frames.back().has_value());
+  EXPECT_EQ(frames.back()->size(), QSize(344, 68));
+  EXPECT_EQ(*frames.back(), host.panel().frameGeometry());
+
+  host.setOrigin(QPointF(100, 200));
+  QCoreApplication::processEvents();
+  ASSERT_TRUE(frames.back().has_value());
+  EXPECT_EQ(*frames.back(), host.panel().frameGeometry());
+  host.setContentSize(QSizeF(400, 92), Anchor::center);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(frames.back()->size(), QSize(400, 92));
+
+  const std::size_t before = frames.size();
+  host.hide();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(frames.size(), before + 1);
+  EXPECT_EQ(frames.back(), std::nullopt);
+  host.hide();
+  EXPECT_EQ(frames.size(), before + 1);
 }
 
 TEST(OverlayPanelHost, WithoutAScreenKeepsThePanelWhereItIs) {

@@ -76,11 +76,14 @@ class OrvaneUpdaterAdapterTest : public ::testing::Test {
     OrvaneUpdaterAdapter::Dependencies dependencies;
     dependencies.scheduler = scheduler_;
     dependencies.dialogs = std::make_unique<FakeUpdateDialogs>(answer_, shown_, unopened_);
-    dependencies.openUrl = [this](const QUrl& url) {
-      if (!browser_)
-        return false;
-      opened_.append(url);
-      return true;
+    dependencies.openUrl = [this](const QUrl& url, DesktopUrlOpener::Done done) {
+      if (answerLater_) {
+        pendingOpens_.append(std::move(done));
+        return;
+      }
+      if (browser_)
+        opened_.append(url);
+      done({browser_, browser_ ? QString() : QStringLiteral("xdg-open exited with 3")});
     };
     dependencies.host = UpdateHostFacts{QStringLiteral("linux"), QStringLiteral("x86_64"),
                                         QStringLiteral("6.1"), QStringLiteral("100")};
@@ -125,6 +128,9 @@ class OrvaneUpdaterAdapterTest : public ::testing::Test {
   UpdateChoice answer_ = UpdateChoice::later;
   // Whether a browser opens the download page.
   bool browser_ = true;
+  // The opener answers only when the test says so, as xdg-open does once it has looked.
+  bool answerLater_ = false;
+  QList<DesktopUrlOpener::Done> pendingOpens_;
   QList<UpdateCheckOutcome> shown_;
   QList<UnopenedDownload> unopened_;
   QList<QUrl> opened_;
@@ -351,6 +357,68 @@ TEST_F(OrvaneUpdaterAdapterTest, ADownloadPageNoBrowserOpensIsShownWithItsAddres
   EXPECT_TRUE(log.lines().join(u'\n').contains("no browser opened the download page"));
 }
 
+// What the last check found, for the screens that would otherwise claim "up to date": nothing
+// before a check ends, a newer build also when it has no label, and a failure as a failure
+// even after an earlier feed said otherwise.
+TEST_F(OrvaneUpdaterAdapterTest, TheStateSaysWhatTheLastCheckFound) {
+  struct Step {
+    const char* name;
+    int status;
+    QByteArray body;
+    EncodableValue lastCheck;
+    EncodableValue availableVersion;
+  };
+  const QByteArray unlabelled =
+      "<item><o:version>101</o:version><o:os>linux</o:os>"
+      "<link>https://orvane.example/download</link></item>";
+  const QList<Step> steps{
+      {"a labelled newer build", 200, kStandardFeed, "updateFound", "1.0.1"},
+      {"a newer build without a label", 200, feed({unlabelled}), "updateFound", EncodableValue()},
+      {"a server error after a loaded feed", 500, "oops", "failed", EncodableValue()},
+      {"nothing newer", 200, feed({feedItem("100", "1.0.0")}), "upToDate", EncodableValue()},
+      {"not a feed", 200, "<rss><channel>", "failed", EncodableValue()},
+  };
+  const auto adapter = make();
+  EXPECT_EQ(adapter->wire().value("lastCheck"), EncodableValue());
+  for (const Step& step : steps) {
+    service_.respond("GET", kFeedPath, step.status, step.body);
+    check(*adapter, false);
+    EXPECT_EQ(last("lastCheck"), step.lastCheck) << step.name;
+    EXPECT_EQ(last("availableVersion"), step.availableVersion) << step.name;
+  }
+  // Skipping the only newer build makes the last feed's answer "up to date".
+  service_.respond("GET", kFeedPath, 200, feed({unlabelled}));
+  check(*adapter, false);
+  answer_ = UpdateChoice::skip;
+  check(*adapter, true);
+  EXPECT_EQ(last("lastCheck"), EncodableValue("upToDate"));
+}
+
+// The opener started fine and only then found no browser: its later answer is what counts.
+TEST_F(OrvaneUpdaterAdapterTest, ADownloadPageTheOpenerLaterFailsToShowIsGivenToCopy) {
+  answerLater_ = true;
+  auto adapter = make();
+  answer_ = UpdateChoice::download;
+  test::CapturedLog log;
+  check(*adapter, true);
+  ASSERT_EQ(pendingOpens_.size(), 1);
+  EXPECT_TRUE(unopened_.isEmpty());
+  pendingOpens_.takeFirst()({false, QStringLiteral("xdg-open exited with 3: no method available")});
+  EXPECT_EQ(unopened_,
+            (QList<UnopenedDownload>{{"1.0.1", QUrl("https://orvane.example/download")}}));
+  EXPECT_TRUE(log.lines().join(u'\n').contains("no method available"));
+
+  // A page that did open says nothing more; an answer after the updater went changes nothing.
+  check(*adapter, true);
+  pendingOpens_.takeFirst()({true, {}});
+  check(*adapter, true);
+  DesktopUrlOpener::Done late = pendingOpens_.takeFirst();
+  ASSERT_EQ(pendingOpens_.size(), 0);
+  adapter.reset();
+  late({false, QStringLiteral("xdg-open exited with 3")});
+  EXPECT_EQ(unopened_.size(), 1);
+}
+
 TEST_F(OrvaneUpdaterAdapterTest, ProbesAfterFourSecondsThenEverySixHours) {
   using namespace std::chrono_literals;
   const auto adapter = make();
@@ -470,7 +538,8 @@ TEST(UpdaterChannelTest, AnUnconfiguredHostAnswersItsStateAndRefusesChecks) {
                                           {"canCheckForUpdates", false},
                                           {"candidates", EncodableList{}},
                                           {"availableVersion", EncodableValue()},
-                                          {"skippedVersion", EncodableValue()}}));
+                                          {"skippedVersion", EncodableValue()},
+                                          {"lastCheck", EncodableValue()}}));
     const testing::Answer check = harness.ask("updaterCheckNow");
     EXPECT_EQ(check.kind, testing::Answer::Kind::error);
     EXPECT_EQ(check.error.code, "updater_failed");

@@ -14,6 +14,7 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QScreen>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
 #include <functional>
@@ -206,8 +207,11 @@ TEST_F(AccessibleProgramTest, AFeedOfferingANewerVersionIsAskedAtStartAndTheUpda
 struct UpdateTexts {
   const char* language;  // "lumeth.ui.language"
   const char* appearance;
-  QString settings;  // the sidebar row
-  QString checkForUpdates;
+  QString settings;         // the sidebar row
+  QString checkForUpdates;  // the foot once a check found nothing newer
+  QString footAfterAFailedCheck;
+  QString footNewerBuild;  // beside its download button
+  QString footDownload;
   QString updateTo;  // the sidebar's update button, before the version
   QString betaUpdates;
   QString dialogTitle;
@@ -223,6 +227,9 @@ const UpdateTexts kEnglishLight{"en",
                                 "light",
                                 "Settings",
                                 "Up to date · Check for updates",
+                                "Couldn't check for updates · Try again",
+                                "A newer build is available",
+                                "Download update…",
                                 "Update to ",
                                 "Beta updates",
                                 "Software Update",
@@ -237,6 +244,9 @@ const UpdateTexts kChineseDark{"zh-Hans",
                                "dark",
                                "设置",
                                "已是最新 · 检查更新",
+                               "无法检查更新 · 重试",
+                               "有更新的版本可用",
+                               "下载更新…",
                                "更新到 ",
                                "内测版更新",
                                "软件更新",
@@ -281,8 +291,13 @@ class UpdateTrialTest : public AccessibleProgramTest,
                                                       : LumethUILanguage::zhHans;
   }
 
+  // Where no browser can be found: a desktop with nothing that opens web pages (no xdg-open
+  // either), or one with xdg-utils installed and no browser, whose xdg-open starts and fails.
+  enum class Desktop { nothingOpensPages, xdgOpenWithoutBrowser };
+
   // Starts the release build with `settings` stored, on a desktop where no browser can be found.
-  void startRelease(const QString& channel, QJsonObject settings = {}) {
+  void startRelease(const QString& channel, QJsonObject settings = {},
+                    Desktop desktop = Desktop::nothingOpensPages) {
     settings.insert("lumeth.ui.language", texts().language);
     settings.insert("lumeth.appearance", texts().appearance);
     settings.insert("lumeth.onboarding.completed.v1", true);
@@ -293,7 +308,8 @@ class UpdateTrialTest : public AccessibleProgramTest,
                                 {"LumethReleaseChannel", channel}});
     ASSERT_TRUE(install->valid()) << install->failure().toStdString();
     QProcessEnvironment environment = publishing();
-    environment.insert(QStringLiteral("PATH"), emptyFolder.path());
+    if (desktop == Desktop::nothingOpensPages)
+      environment.insert(QStringLiteral("PATH"), emptyFolder.path());
     environment.remove(QStringLiteral("BROWSER"));
     environment.remove(QStringLiteral("DEFAULT_BROWSER"));
     start(install->programPath(), environment);
@@ -320,7 +336,7 @@ class UpdateTrialTest : public AccessibleProgramTest,
   // page.
   void click(const QString& name,
              const std::function<bool(const AccessibilityBus::Object&)>& accept = {},
-             bool inPage = true) {
+             bool inPage = true, bool press = true) {
     const QRect inside = QRect(window->position, window->size).adjusted(8, 8, -8, -8);
     // Over the page, right of the sidebar.
     const QPoint page =
@@ -346,11 +362,16 @@ class UpdateTrialTest : public AccessibleProgramTest,
     })) << name.toStdString()
         << " is not shown; " << log().toStdString();
     ASSERT_TRUE(target) << name.toStdString() << " is not shown; " << log().toStdString();
+    if (!press)
+      return;
     const QPoint at = target->center();
     run(QStringLiteral("xdotool"),
         {QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
          QStringLiteral("click"), QStringLiteral("1")});
   }
+
+  // Scrolls the page until the object named `name` shows whole.
+  void scrollTo(const QString& name) { click(name, {}, true, false); }
 
   // Clicks a button of the updater's open dialog.
   void clickInDialog(const QString& name) { click(name, {}, false); }
@@ -387,8 +408,16 @@ TEST_P(UpdateTrialTest, ACheckOffersANewerBuildAndAPageNoBrowserOpensCanBeCopied
   EXPECT_EQ(feed.requestsTo(kFeedPath).constFirst().header("user-agent"),
             QByteArray("Orvane/1.0.0"));
 
+  // The settings foot says that a newer build exists, never "up to date".
   ASSERT_NO_FATAL_FAILURE(click(texts().settings));
-  ASSERT_NO_FATAL_FAILURE(click(texts().checkForUpdates));
+  const QString foot = firstShown({texts().footNewerBuild, texts().checkForUpdates});
+  if (!foot.isEmpty()) {
+    ASSERT_NO_FATAL_FAILURE(scrollTo(foot));
+  }
+  shoot(*window, QStringLiteral("settings-foot-newer-build"));
+  ASSERT_EQ(foot, texts().footNewerBuild) << names.join(u'|').toStdString() << log().toStdString();
+  EXPECT_FALSE(names.contains(texts().checkForUpdates)) << names.join(u'|').toStdString();
+  ASSERT_NO_FATAL_FAILURE(click(texts().footDownload));
   const QString answer = firstShown({texts().available, texts().upToDate});
   ASSERT_EQ(answer, texts().available) << names.join(u'|').toStdString() << log().toStdString();
   const std::optional<ProgramWindow> offer = dialog();
@@ -408,6 +437,49 @@ TEST_P(UpdateTrialTest, ACheckOffersANewerBuildAndAPageNoBrowserOpensCanBeCopied
   ASSERT_NO_FATAL_FAILURE(clickInDialog(texts().copyAddress));
   EXPECT_TRUE(pollUntil([&] { return QGuiApplication::clipboard()->text() == address; }))
       << QGuiApplication::clipboard()->text().toStdString();
+}
+
+// The browsers xdg-open looks for when nothing names one, as xdg-utils 1.1 lists them.
+const QStringList kBrowsersXdgOpenTries{
+    "x-www-browser",    "firefox",       "iceweasel",   "seamonkey",
+    "mozilla",          "epiphany",      "konqueror",   "chromium",
+    "chromium-browser", "google-chrome", "www-browser", "links2",
+    "elinks",           "links",         "lynx",        "w3m"};
+
+// An ordinary desktop with xdg-utils and no browser: xdg-open starts, says "no method
+// available" and exits non-zero. The page did not open, so its address is given to copy.
+TEST_P(UpdateTrialTest, OnADesktopWithoutABrowserTheDownloadPageIsGivenToCopy) {
+  const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+  ASSERT_FALSE(opener.isEmpty()) << "xdg-utils is not installed (scripts/bootstrap.sh)";
+  for (const QString& browser : kBrowsersXdgOpenTries)
+    ASSERT_TRUE(QStandardPaths::findExecutable(browser).isEmpty())
+        << browser.toStdString() << " is installed: this desktop has a browser";
+  feed.respond("GET", kFeedPath, 200, feedOf({feedItem("101", "1.0.1")}));
+  ASSERT_NO_FATAL_FAILURE(
+      startRelease(QStringLiteral("stable"), {}, Desktop::xdgOpenWithoutBrowser));
+  ASSERT_EQ(firstShown({texts().updateTo + QStringLiteral("1.0.1")}),
+            texts().updateTo + QStringLiteral("1.0.1"))
+      << log().toStdString();
+  ASSERT_NO_FATAL_FAILURE(click(texts().settings));
+  ASSERT_NO_FATAL_FAILURE(click(texts().footDownload));
+  ASSERT_EQ(firstShown({texts().available}), texts().available)
+      << names.join(u'|').toStdString() << log().toStdString();
+  const std::optional<ProgramWindow> offer = dialog();
+  ASSERT_TRUE(offer) << log().toStdString();
+
+  ASSERT_NO_FATAL_FAILURE(clickInDialog(texts().download));
+  const QString said = firstShown({texts().noBrowser});
+  if (said.isEmpty())
+    shoot(*window, QStringLiteral("download-clicked-nothing-shown"));
+  ASSERT_EQ(said, texts().noBrowser) << names.join(u'|').toStdString() << log().toStdString();
+  const QString address = QStringLiteral("https://orvane.example/download/orvane-101");
+  EXPECT_FALSE(names.filter(address).isEmpty()) << names.join(u'|').toStdString();
+  // Why, in the log: xdg-open's own words.
+  EXPECT_TRUE(pollUntil([&] { return log().contains("no method available"); }))
+      << log().toStdString();
+  const std::optional<ProgramWindow> failure = dialog();
+  ASSERT_TRUE(failure) << log().toStdString();
+  shoot(*failure, QStringLiteral("update-dialog-xdg-open-without-browser"));
 }
 
 // A person on a beta build who turned beta updates off is offered the release; the switch turns
@@ -442,7 +514,15 @@ TEST_P(UpdateTrialTest, AFailedCheckSaysItInTheInterfaceLanguage) {
   feed.respond("GET", kFeedPath, 500, "oops");
   ASSERT_NO_FATAL_FAILURE(startRelease(QStringLiteral("stable")));
   ASSERT_NO_FATAL_FAILURE(click(texts().settings));
-  ASSERT_NO_FATAL_FAILURE(click(texts().checkForUpdates));
+  // The probe at start failed: the foot does not say "up to date".
+  const QString foot = firstShown({texts().footAfterAFailedCheck, texts().checkForUpdates});
+  if (!foot.isEmpty()) {
+    ASSERT_NO_FATAL_FAILURE(scrollTo(foot));
+  }
+  shoot(*window, QStringLiteral("settings-foot-check-failed"));
+  ASSERT_EQ(foot, texts().footAfterAFailedCheck)
+      << names.join(u'|').toStdString() << log().toStdString();
+  ASSERT_NO_FATAL_FAILURE(click(texts().footAfterAFailedCheck));
   ASSERT_EQ(firstShown({texts().checkFailed}), texts().checkFailed) << log().toStdString();
   EXPECT_TRUE(names.filter(QStringLiteral("Error transferring")).isEmpty())
       << names.join(u'|').toStdString();

@@ -5,6 +5,7 @@
 #include <QScrollArea>
 #include <QTest>
 
+#include "core/src/history/vocabulary_term.h"
 #include "core/src/orchestration/orvane_toasts.h"
 #include "core/src/settings/nav_section_info.h"
 #include "tests/support/ui/main_window_shot.h"
@@ -148,6 +149,29 @@ TEST_F(MainWindowViewTest, AToastShowsAboveAnOpenSheet) {
   EXPECT_TRUE(hit == card || card->isAncestorOf(hit));
 }
 
+// The capsule, a window of its own, over the window's foot: the toasts move above it, and back
+// once it hides.
+TEST_F(MainWindowViewTest, TheToastsKeepClearOfTheCapsule) {
+  FakeAppContext shell;
+  build(shell, QSize(1080, 720));
+  shell.coordinator.publish(
+      [](OrvaneCoordinatorState& s) { s.toasts = test::fixtures::toasts().mid(0, 1); });
+  QCoreApplication::processEvents();
+  const QRect standard = view->toasts()->geometry();
+  ASSERT_FALSE(standard.isEmpty());
+  // Where the capsule sits by default: centred, near the bottom of the screen.
+  const QRect capsule(view->mapToGlobal(QPoint(390, standard.top() + 10)), QSize(300, 80));
+  shell.coordinator.publish([&](OrvaneCoordinatorState& s) { s.overlayFrame = capsule; });
+  QCoreApplication::processEvents();
+  const QRect moved = view->toasts()->geometry();
+  EXPECT_FALSE(QRect(view->mapToGlobal(moved.topLeft()), moved.size()).intersects(capsule));
+  EXPECT_LT(moved.bottom(), standard.top());
+
+  shell.coordinator.publish([](OrvaneCoordinatorState& s) { s.overlayFrame.reset(); });
+  QCoreApplication::processEvents();
+  EXPECT_EQ(view->toasts()->geometry(), standard);
+}
+
 struct BarrierCase {
   const char* name;
   std::function<void(OrvaneCoordinatorState&)> flags;
@@ -202,6 +226,42 @@ TEST_F(MainWindowViewTest, ARoomSmallerThanTheSheetScrolls) {
   view->resize(1000, 720);
   EXPECT_EQ(sheet->scrollArea(), nullptr);
   EXPECT_EQ(sheet->card()->size(), QSize(720, 540));
+}
+
+// Terms added while the keywords sheet shows make it taller, up to the room of the window: its
+// description and rows are never squeezed into the size it opened with.
+TEST_F(MainWindowViewTest, AGrowingSheetFollowsItsContentWhileItShows) {
+  FakeAppContext shell;
+  build(shell, QSize(1080, 720));
+  shell.coordinator.publish([](OrvaneCoordinatorState& s) { s.showVocabularyManager = true; });
+  ASSERT_EQ(view->sheets().size(), 1);
+  SheetLayer* sheet = view->sheets().front();
+  // Entered: the card sits where it belongs, and nothing moves it any more.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return sheet->entryProgress() >= 1; }));
+  QCoreApplication::processEvents();
+  const int opened = sheet->card()->height();
+
+  QList<VocabularyTerm> terms;
+  for (int i = 0; i < 4; ++i)
+    terms.append(
+        VocabularyTerm(QStringLiteral("term %1").arg(i), test::fixtures::minutesFromReference(-i)));
+  shell.coordinator.publish(
+      [&](OrvaneCoordinatorState& s) { s.vocabulary = SharedList<VocabularyTerm>::of(terms); });
+  QWidget* page = sheet->card()->page();
+  // The rows' layouts settle over a pass or two of the event loop; the card follows each.
+  EXPECT_TRUE(QTest::qWaitFor([&] { return sheet->card()->height() == page->sizeHint().height(); }))
+      << sheet->card()->height() << " for " << page->sizeHint().height();
+  EXPECT_GT(sheet->card()->height(), opened);
+  EXPECT_EQ(sheet->scrollArea(), nullptr);
+  // Every row shows whole.
+  const QList<QWidget*> rows = page->findChildren<QWidget*>(QStringLiteral("vocabulary-term-row"));
+  ASSERT_EQ(rows.size(), 4);
+  QWidget* scroll = page->findChild<QWidget*>(QStringLiteral("vocabulary-list-scroll"));
+  for (QWidget* row : rows) {
+    EXPECT_TRUE(QRect(QPoint(0, 0), scroll->size())
+                    .contains(QRect(row->mapTo(scroll, QPoint(0, 0)), row->size())))
+        << row->mapTo(scroll, QPoint(0, 0)).y();
+  }
 }
 
 struct PlacementCase {

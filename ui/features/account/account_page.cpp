@@ -393,11 +393,18 @@ void AccountPage::refresh() {
   signedOut_->setVisible(!signedIn);
   signedIn_->setVisible(signedIn);
 
-  setLine(signedOutTitle_, l10n.string(QStringLiteral("uiNotSignedIn")), OrvaneTextRole::pageTitle,
-          inkRole());
-  setLine(signedOutLine_, l10n.string(QStringLiteral("uiSignInToUseVoiceInputAndMeetingCapture")),
+  // A stored account that waits for the service is not signed out: it comes back by itself.
+  const bool restoring = !signedIn && state.restoring;
+  setLine(signedOutTitle_,
+          l10n.string(restoring ? QStringLiteral("accountRestoringTitle")
+                                : QStringLiteral("uiNotSignedIn")),
+          OrvaneTextRole::pageTitle, inkRole());
+  setLine(signedOutLine_,
+          l10n.string(restoring ? QStringLiteral("accountRestoringLine")
+                                : QStringLiteral("uiSignInToUseVoiceInputAndMeetingCapture")),
           OrvaneTextRole::body, mutedRole());
   signIn_->setLabel(l10n.string(QStringLiteral("uiSignIn")));
+  signIn_->setVisible(!restoring);
 
   loadInviteCode();
   if (!signedIn) {

@@ -20,6 +20,15 @@ QString orUnknown(const QString& value) {
   return trimmed.isEmpty() ? QStringLiteral("unknown") : trimmed;
 }
 
+// Up to date only when a check said so.
+QString checkLabelKey(std::optional<UpdateCheckResult> lastCheck) {
+  if (lastCheck == UpdateCheckResult::upToDate)
+    return QStringLiteral("settingsUpToDateCheck");
+  if (lastCheck == UpdateCheckResult::failed)
+    return QStringLiteral("settingsCheckFailedTryAgain");
+  return QStringLiteral("settingsCheckForUpdates");
+}
+
 }  // namespace
 
 // One line in the mono meta role, elided at the end when the foot is narrow.
@@ -166,13 +175,18 @@ void SettingsFoot::refresh() {
     return;
   const UpdaterState& state = updater_.state();
   const bool configured = state.isConfigured;
-  const bool available = configured && state.availableVersion.has_value();
+  // A newer build without a label of its own is an update all the same: the updater offers it.
+  const bool available = configured && (state.availableVersion.has_value() ||
+                                        state.lastCheck == UpdateCheckResult::updateFound);
   available_->setVisible(available);
   update_->setVisible(available);
   check_->setVisible(configured && !available);
   if (available) {
-    availableText_ = l10n_->lookup(QStringLiteral("settingsUpdateAvailable"),
-                                   {{QStringLiteral("version"), *state.availableVersion}});
+    availableText_ = state.availableVersion
+                         ? l10n_->lookup(QStringLiteral("settingsUpdateAvailable"),
+                                         {{QStringLiteral("version"), *state.availableVersion}})
+                         : l10n_->string(QStringLiteral("settingsNewerBuildAvailable"));
+    available_->setAccessibleName(availableText_);
     available_->updateGeometry();
     available_->update();
     // Only macOS installs in place; elsewhere the updater shows the download page.
@@ -181,7 +195,7 @@ void SettingsFoot::refresh() {
                                         : QStringLiteral("settingsDownloadUpdate")));
   }
   check_->setLabel(l10n_->string(checking_ ? QStringLiteral("settingsChecking")
-                                           : QStringLiteral("settingsUpToDateCheck")));
+                                           : checkLabelKey(state.lastCheck)));
   if (state.canCheckForUpdates)
     check_->setOnPressed([this] { check(); });
   else

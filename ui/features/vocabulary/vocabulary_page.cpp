@@ -112,6 +112,7 @@ TermRow::TermRow(const Theme& theme, const VocabularyTerm& term, const AppL10n& 
       theme, [text] { return text; }, textSpec(OrvaneTextRole::rowTitle),
       roleOf(&OrvaneColors::ink));
   title->setObjectName(QStringLiteral("vocabulary-term-text"));
+  title->setAccessibleName(text);
   title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   row->addWidget(title, 1, Qt::AlignVCenter);
   if (rareCharacters) {
@@ -295,11 +296,14 @@ void VocabularyPage::refresh() {
   refreshTexts(l10n);
   rebuildRows(l10n);
   refreshControls(l10n);
+  // The sheet is as tall as the rows and notes need.
+  updateGeometry();
 }
 
 void VocabularyPage::refreshTexts(const AppL10n& l10n) {
   title_->setStyledText(l10n.string(key("hotwordSheetTitle")), textSpec(OrvaneTextRole::sheetTitle),
                         roleOf(&OrvaneColors::ink));
+  description_->setAccessibleName(l10n.string(key("hotwordSheetDescription")));
   description_->setStyledText(l10n.string(key("hotwordSheetDescription")), kDescriptionStyle,
                               roleOf(&OrvaneColors::inkTertiary));
   empty_->setStyledText(l10n.string(key("hotwordEmpty")), textSpec(OrvaneTextRole::rowDetail),
@@ -332,10 +336,12 @@ void VocabularyPage::refreshTexts(const AppL10n& l10n) {
 
 void VocabularyPage::refreshControls(const AppL10n& l10n) {
   const QString draft = rules::draftOf(field_->edit()->text());
-  field_->edit()->setHint(
-      rules::isFull(terms_)
-          ? l10n.lookup(key("hotwordInputFull"), {{key("limit"), qint64(rules::kFullAt)}})
-          : l10n.string(key("hotwordInputPlaceholder")));
+  const QString hint = rules::isFull(terms_) ? l10n.lookup(key("hotwordInputFull"),
+                                                           {{key("limit"), qint64(rules::kFullAt)}})
+                                             : l10n.string(key("hotwordInputPlaceholder"));
+  field_->edit()->setHint(hint);
+  // The field is named by what it asks for.
+  field_->edit()->setAccessibleName(hint);
   std::function<void()> add;
   if (rules::canAdd(terms_, draft))
     add = [this] { addDraft(); };

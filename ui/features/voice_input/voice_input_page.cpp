@@ -1,4 +1,5 @@
 #include "ui/features/voice_input/voice_input_page.h"
+#include "core/src/meeting/meeting_keyterm_limits.h"
 
 #include <QBoxLayout>
 
@@ -242,7 +243,9 @@ void VoiceInputPage::refreshRows(const AppL10n& l10n, const OrvaneCoordinatorSta
   polishDetail_ = l10n.string(rows.polishDetailKey);
   recognitionDetail_ = recognitionDetail(l10n, rows, isRecordingOrProcessing(state.recorderState));
   displayDetail_ = l10n.string(rows.displayDetailKey);
-  keywordsDetail_ = keywordsDetail(l10n, state.vocabulary.get().size());
+  const QList<VocabularyTerm>& terms = state.vocabulary.get();
+  keywordsDetail_ =
+      keywordsDetail(l10n, terms.size(), meeting_keyterm_limits::vocabularyKeyterms(terms).size());
 
   polishRow_->setTitle(l10n.string(QStringLiteral("uiPolishLevel")));
   polishRow_->setDetail(polishDetail_);

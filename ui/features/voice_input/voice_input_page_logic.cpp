@@ -107,10 +107,16 @@ QString recognitionDetail(const AppL10n& l10n, const DictationRows& rows, bool b
   return detail;
 }
 
-QString keywordsDetail(const AppL10n& l10n, qsizetype termCount) {
+QString keywordsDetail(const AppL10n& l10n, qsizetype termCount, qsizetype activeCount) {
   const QString detail = l10n.string(key("voiceHotwordsDetail"));
-  if (termCount <= 0)
+  // No count of terms that are not used: none used (blank ones only), or fewer than saved.
+  if (termCount <= 0 || activeCount <= 0)
     return detail;
+  if (activeCount < termCount)
+    return l10n.lookup(key("uiDSavedTermsTheDMostRecentlyAddedAreUsed"),
+                       {{key("termCount"), qint64(termCount)},
+                        {key("activeTermCount"), qint64(activeCount)}}) +
+           u' ' + detail;
   return l10n.lookup(key("uiDSavedTermsAreUsedAsTranscriptionHotwords"),
                      {{key("termCount"), qint64(termCount)}}) +
          u' ' + detail;

@@ -59,8 +59,9 @@ DictationRows dictationRows(const DictationChoices& choices);
 // The recognition row's detail, with the note that changes wait for the next recording while
 // something is recorded or processed.
 QString recognitionDetail(const AppL10n& l10n, const DictationRows& rows, bool busy);
-// The keywords row's detail, after the number of saved terms when there is at least one.
-QString keywordsDetail(const AppL10n& l10n, qsizetype termCount);
+// The keywords row's detail, after the number of saved terms when there is at least one, and
+// how many of them recognition uses (`activeCount`) when that is fewer.
+QString keywordsDetail(const AppL10n& l10n, qsizetype termCount, qsizetype activeCount);
 
 // The newest dictation of the history (newest first), or none. Valid while the list is held.
 const HistoryRecord* latestDictation(const QList<HistoryRecord>& history);

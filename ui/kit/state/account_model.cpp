@@ -9,8 +9,12 @@ namespace orvane {
 AccountModel::AccountModel(AccountSession& session, QObject* parent, bool askNow)
     : QObject(parent), session_(session), state_(session.state()) {
   connect(&session_, &AccountSession::stateChanged, this, [this](const SessionState& state) {
+    const bool signedInNow = state.isSignedIn() && !state_.isSignedIn();
     state_ = state;
     emit stateChanged(state_);
+    // Signed in, the service answers again: what it could not answer before is asked anew.
+    if (signedInNow && providers_.isFailed())
+      reloadProviders();
   });
   if (askNow)
     reloadProviders();

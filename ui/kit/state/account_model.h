@@ -12,7 +12,9 @@ namespace orvane {
 class AccountSession;
 
 // The account for the views: the session's state as each snapshot arrives, and the sign-in
-// methods the service offers, asked once; a failed query stays failed until reloadProviders().
+// methods the service offers, asked once; a failed query stays failed until reloadProviders(),
+// or until the account is signed in (the service answers again, say after a start without
+// network).
 class AccountModel : public QObject {
   Q_OBJECT
 

@@ -237,6 +237,7 @@ void SettingRow::setDetail(const QString& detail) {
   if (detail == detail_)
     return;
   detail_ = detail;
+  detailView_->setAccessibleName(detail_);
   detailView_->setVisible(!detailWidget_ && !detail_.isEmpty());
   detailView_->updateGeometry();
   detailView_->update();

@@ -17,6 +17,13 @@ SheetCard::SheetCard(const Theme& theme, QWidget* page, QWidget* parent)
   page_->show();
 }
 
+bool SheetCard::event(QEvent* event) {
+  // A child's updateGeometry() reaches a parent without a layout as a layout request.
+  if (event->type() == QEvent::LayoutRequest)
+    emit pageHintChanged();
+  return ThemedWidget::event(event);
+}
+
 void SheetCard::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   painter.setRenderHint(QPainter::Antialiasing);
@@ -58,6 +65,8 @@ SheetLayer::SheetLayer(const Theme& theme, SheetKind kind, QWidget* page,
     arrange();
   });
   setWidgetOpacity(*card_, 0);
+  // A growing sheet follows its content: rows added while it shows make it taller.
+  connect(card_, &SheetCard::pageHintChanged, this, [this] { arrange(); });
 }
 
 void SheetLayer::showEvent(QShowEvent* event) {
@@ -68,6 +77,10 @@ void SheetLayer::showEvent(QShowEvent* event) {
   entered_ = true;
   barrier_->animateTo(1);
   entry_->animateTo(1);
+}
+
+qreal SheetLayer::entryProgress() const {
+  return entry_->value();
 }
 
 void SheetLayer::arrange() {

@@ -22,7 +22,12 @@ class SheetCard : public ThemedWidget {
   SheetCard(const Theme& theme, QWidget* page, QWidget* parent = nullptr);
   QWidget* page() const { return page_; }
 
+ signals:
+  // The page asked for another size (its content changed while the sheet shows).
+  void pageHintChanged();
+
  protected:
+  bool event(QEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   // The card keeps every press inside it from reaching the barrier beneath.
@@ -52,6 +57,8 @@ class SheetLayer : public ThemedWidget {
   // The scroll area while the card does not fit, else none.
   QScrollArea* scrollArea() const { return scroll_; }
   const SheetPlacement& placement() const { return placement_; }
+  // 0 while the card has not entered, 1 once its entry has ended.
+  qreal entryProgress() const;
 
  protected:
   void paintEvent(QPaintEvent* event) override;

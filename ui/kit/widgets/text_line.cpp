@@ -24,6 +24,8 @@ ColorRole warningRole() {
 }
 
 void setLine(TextBlockView* view, const QString& text, OrvaneTextRole role, ColorRole color) {
+  // Read aloud as it is shown.
+  view->setAccessibleName(text);
   view->setBuilder([text, role, color](const Theme& t) {
     const QFont font = t.font(role);
     return TextBlock(text, font, resolve(color, t.colors(), t.colors().ink),

@@ -106,6 +106,8 @@ void ToastCard::applyTexts() {
     block.setMaxLines(2);
     return block;
   });
+  // Read aloud as it is shown.
+  text_->setAccessibleName(withMessage ? title + kSeparator + message : title);
   close_->setSemanticLabel(l10n_.string(QStringLiteral("uiDismiss")));
   if (action_)
     action_->setLabel(toast_.actionTitle->resolve(lookup));

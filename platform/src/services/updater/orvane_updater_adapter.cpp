@@ -82,7 +82,19 @@ engine::EncodableMap OrvaneUpdaterAdapter::wire() const {
           {QStringLiteral("canCheckForUpdates"), configured_ && !reply_},
           {QStringLiteral("candidates"), candidates},
           {QStringLiteral("availableVersion"), optionalText(availableVersion_)},
-          {QStringLiteral("skippedVersion"), optionalText(skippedVersion())}};
+          {QStringLiteral("skippedVersion"), optionalText(skippedVersion())},
+          {QStringLiteral("lastCheck"), optionalText(lastCheck())}};
+}
+
+std::optional<QString> OrvaneUpdaterAdapter::lastCheck() const {
+  // Only what a check established may be claimed: nothing before one ends, and never "up to
+  // date" after a failure, whatever an earlier feed said.
+  if (lastCheckFailed_)
+    return QStringLiteral("failed");
+  if (!feedLoaded_)
+    return std::nullopt;
+  // Also a newer build without a label of its own counts: a check offers it.
+  return availableIndex() ? QStringLiteral("updateFound") : QStringLiteral("upToDate");
 }
 
 void OrvaneUpdaterAdapter::checkNow(bool userInitiated) {
@@ -201,6 +213,7 @@ void OrvaneUpdaterAdapter::onFeedFinished(QNetworkReply* reply) {
   }
   if (!failure.isEmpty())
     log_.warning(QStringLiteral("the update check failed"), failure);
+  lastCheckFailed_ = !failure.isEmpty();
   publish();
   if (!showResult || !deps_.dialogs)
     return;
@@ -250,12 +263,24 @@ void OrvaneUpdaterAdapter::openDownloadPage(const UpdateFeedItem& item) {
       deps_.dialogs->showUnopened({item.displayVersion, {}});
     return;
   }
-  if (deps_.openUrl && deps_.openUrl(item.link))
+  const UnopenedDownload unopened{item.displayVersion, item.link};
+  if (!deps_.openUrl) {
+    pageNotOpened(unopened, QStringLiteral("nothing opens web pages here"));
     return;
+  }
+  // The opener's real outcome decides: one that started but found no browser opened nothing.
+  QPointer<OrvaneUpdaterAdapter> self(this);
+  deps_.openUrl(item.link, [self, unopened](const UrlOpening& opening) {
+    if (self && !opening.opened)
+      self->pageNotOpened(unopened, opening.detail);
+  });
+}
+
+void OrvaneUpdaterAdapter::pageNotOpened(const UnopenedDownload& download, const QString& why) {
   log_.warning(QStringLiteral("no browser opened the download page"),
-               item.link.toDisplayString(QUrl::RemoveUserInfo));
+               download.page.toDisplayString(QUrl::RemoveUserInfo) + QStringLiteral(": ") + why);
   if (deps_.dialogs)
-    deps_.dialogs->showUnopened({item.displayVersion, item.link});
+    deps_.dialogs->showUnopened(download);
 }
 
 std::optional<qsizetype> OrvaneUpdaterAdapter::availableIndex() const {

@@ -9,6 +9,7 @@
 #include "core/src/util/logger.h"
 #include "core/src/util/scheduler.h"
 #include "platform/src/app/orvane_host_identity.h"
+#include "platform/src/os/freedesktop/desktop_url_opener.h"
 #include "platform/src/os/native_preferences.h"
 #include "platform/src/services/updater/update_feed.h"
 #include "platform/src/services/updater/update_result_dialog.h"
@@ -39,7 +40,8 @@ class OrvaneUpdaterAdapter final : public UpdaterService {
   // A feed larger than this is refused.
   static constexpr qint64 kMaxFeedBytes = 2 * 1024 * 1024;
 
-  using OpenUrl = std::function<bool(const QUrl&)>;
+  // Shows a web page; says once, possibly later, whether it did.
+  using OpenUrl = std::function<void(const QUrl&, std::function<void(const UrlOpening&)>)>;
 
   struct Dependencies {
     std::shared_ptr<Scheduler> scheduler;
@@ -72,11 +74,14 @@ class OrvaneUpdaterAdapter final : public UpdaterService {
   void onFeedFinished(QNetworkReply* reply);
   void onUserChoice(UpdateChoice choice, qsizetype itemIndex);
   void openDownloadPage(const UpdateFeedItem& item);
+  void pageNotOpened(const UnopenedDownload& download, const QString& why);
   void restartCycle();
   bool betaEnabled() const;
   void recomputeAvailable();
   std::optional<qsizetype> availableIndex() const;
   std::optional<QString> skippedVersion() const;
+  // What the last check that ended found: "upToDate", "updateFound" or "failed"; none before.
+  std::optional<QString> lastCheck() const;
   void publish();
 
   NativePreferences& defaults_;
@@ -94,6 +99,7 @@ class OrvaneUpdaterAdapter final : public UpdaterService {
   // A user-initiated check is waiting for the running fetch.
   bool showResult_ = false;
   bool feedLoaded_ = false;
+  bool lastCheckFailed_ = false;
   QList<UpdateFeedItem> items_;
   QList<UpdateCandidate> candidates_;
   std::optional<QString> availableVersion_;

@@ -66,6 +66,23 @@ TEST_F(AccountPageTest, SignedOutInvitesToSignIn) {
   EXPECT_TRUE(coordinatorCalls().contains(QStringLiteral("setShowLogin(true)")));
 }
 
+// A stored account that waits for the service is not called signed out, and offers no second
+// sign-in: it comes back by itself. Once the wait ends without it, the invitation returns.
+TEST_F(AccountPageTest, AStoredAccountWaitingForTheServiceIsNotSignedOut) {
+  SessionState waiting;
+  waiting.restoring = true;
+  shell.app.account.publish(waiting);
+  open();
+  EXPECT_TRUE(page->signedOutStage()->isVisible());
+  EXPECT_EQ(page->signedOutTitle()->text(), QStringLiteral("Signing you in again…"));
+  EXPECT_FALSE(page->signInButton()->isVisible());
+
+  shell.app.account.publish(SessionState{});
+  settle();
+  EXPECT_EQ(page->signedOutTitle()->text(), QStringLiteral("Not signed in"));
+  EXPECT_TRUE(page->signInButton()->isVisible());
+}
+
 TEST_F(AccountPageTest, SpacesShowThePlaceholder) {
   shell.signIn(phoneProfile(QStringLiteral("   ")));
   open();
@@ -513,12 +530,13 @@ TEST_F(AccountPageTest, AnAccountThatIsNotActiveDisablesEveryMethodButton) {
 }
 
 TEST_F(AccountPageTest, AFailedProviderQueryOffersARetryThatReloads) {
-  shell.app.account.outcome.failNext(ApiException::transport(QStringLiteral("offline")));
-  shell.context->account().reloadProviders();
-  runTask(waitUntil([this] { return shell.context->account().providers().isFailed(); }));
+  // Signed in first: a sign-in asks a failed query again by itself.
   UserProfile profile = phoneProfile();
   profile.phone.clear();
   shell.signIn(profile);
+  shell.app.account.outcome.failNext(ApiException::transport(QStringLiteral("offline")));
+  shell.context->account().reloadProviders();
+  runTask(waitUntil([this] { return shell.context->account().providers().isFailed(); }));
   open();
   AccountLoginMethods* methods = page->loginMethods();
   EXPECT_FALSE(methods->retryButton()->isHidden());

@@ -233,5 +233,19 @@ TEST_F(AccountScreenshots, SignedOut) {
   EXPECT_EQ(files.size(), 4);
 }
 
+// A stored account while the service cannot be reached yet.
+TEST_F(AccountScreenshots, WaitingForTheService) {
+  const QStringList files = runner.captureAll(
+      QStringLiteral("account-page"), QStringLiteral("restoring"), QSize(1080, 720),
+      [this](const test::ShotContext& shot) -> std::unique_ptr<QWidget> {
+        AccountShell& shell = shells.emplace_back(shot.language);
+        SessionState waiting;
+        waiting.restoring = true;
+        shell.app.account.publish(waiting);
+        return mainWindowAtAccount(shot.theme, shell);
+      });
+  EXPECT_EQ(files.size(), 4);
+}
+
 }  // namespace
 }  // namespace orvane

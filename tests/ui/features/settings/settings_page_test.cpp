@@ -704,7 +704,9 @@ TEST_F(SettingsFootTest, AnAvailableUpdateOffersWhatThePlatformDoesWithIt) {
 }
 
 TEST_F(SettingsFootTest, CheckingEndsAfter900Ms) {
-  host.announce(test::configuredUpdater(true));
+  UpdaterState upToDate = test::configuredUpdater(true);
+  upToDate.lastCheck = UpdateCheckResult::upToDate;
+  host.announce(upToDate);
   test::click(foot.checkButton());
   EXPECT_TRUE(foot.isChecking());
   EXPECT_EQ(foot.checkButton()->label(), QStringLiteral("Checking…"));
@@ -728,6 +730,63 @@ TEST_F(SettingsFootTest, ANewUpdaterStateEndsTheCheckEarly) {
   scheduler.advance(Millis(800));
   EXPECT_TRUE(foot.isChecking());
 }
+
+// What the foot claims follows what the last check found, in both languages.
+struct FootClaim {
+  const char* name;
+  std::optional<UpdateCheckResult> lastCheck;
+  std::optional<QString> availableVersion;
+  QString english;  // the check button's label, or the text beside the update button
+  QString chinese;
+  bool offersUpdate;
+};
+
+void PrintTo(const FootClaim& row, std::ostream* out) {
+  *out << row.name;
+}
+
+class SettingsFootClaims : public SettingsFootTest,
+                           public ::testing::WithParamInterface<FootClaim> {};
+
+TEST_P(SettingsFootClaims, SayOnlyWhatTheLastCheckFound) {
+  const FootClaim& row = GetParam();
+  UpdaterState state = test::configuredUpdater(true, row.availableVersion);
+  state.lastCheck = row.lastCheck;
+  host.announce(state);
+  for (const auto& [language, expected] : {std::pair{LumethUILanguage::en, row.english},
+                                           std::pair{LumethUILanguage::zhHans, row.chinese}}) {
+    foot.setL10n(AppL10n::forLanguage(language));
+    EXPECT_EQ(foot.updateButton()->isVisibleTo(&foot), row.offersUpdate);
+    EXPECT_NE(foot.checkButton()->isVisibleTo(&foot), row.offersUpdate);
+    const QString shown =
+        row.offersUpdate ? foot.availableView()->text() : foot.checkButton()->label();
+    EXPECT_EQ(shown, expected);
+  }
+  if (!row.offersUpdate)
+    return;
+  // The person who presses it is offered the build the check found.
+  test::click(foot.updateButton());
+  test::runTask(test::waitUntil([&] { return host.checks.size() == 1; }));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, SettingsFootClaims,
+    ::testing::Values(FootClaim{"no_check_yet", std::nullopt, std::nullopt, "Check for updates",
+                                "检查更新", false},
+                      FootClaim{"up_to_date", UpdateCheckResult::upToDate, std::nullopt,
+                                "Up to date · Check for updates", "已是最新 · 检查更新", false},
+                      FootClaim{"failed", UpdateCheckResult::failed, std::nullopt,
+                                "Couldn't check for updates · Try again", "无法检查更新 · 重试",
+                                false},
+                      FootClaim{"newer_build_without_label", UpdateCheckResult::updateFound,
+                                std::nullopt, "A newer build is available", "有更新的版本可用",
+                                true},
+                      FootClaim{"labelled", UpdateCheckResult::updateFound, QStringLiteral("2.4.0"),
+                                "2.4.0 available", "2.4.0 可用", true},
+                      // An earlier feed's version stays on offer after a check that failed.
+                      FootClaim{"labelled_then_failed", UpdateCheckResult::failed,
+                                QStringLiteral("2.4.0"), "2.4.0 available", "2.4.0 可用", true}),
+    [](const ::testing::TestParamInfo<FootClaim>& info) { return std::string(info.param.name); });
 
 TEST_F(SettingsFootTest, TheCheckButtonIsDisabledWhileTheUpdaterCannotCheck) {
   host.announce(test::configuredUpdater(false));

@@ -147,6 +147,45 @@ TEST_F(SettingsScreenshotTest, PageBottomWithAnUpdate) {
       }));
 }
 
+// The foot after a check that found a build without a label, and after one that failed, at the
+// least window size: neither says "up to date".
+struct FootAfterCheck {
+  const char* name;
+  UpdateCheckResult lastCheck;
+};
+
+class SettingsFootShots : public SettingsScreenshotTest,
+                          public ::testing::WithParamInterface<FootAfterCheck> {};
+
+TEST_P(SettingsFootShots, SayWhatTheCheckFound) {
+  const UpdateCheckResult lastCheck = GetParam().lastCheck;
+  expectShots(capture(
+      QStringLiteral("bottom-") + QString::fromLatin1(GetParam().name),
+      [lastCheck](ShotWindow& window) {
+        UpdaterState updater;
+        updater.isConfigured = true;
+        updater.canCheckForUpdates = true;
+        updater.lastCheck = lastCheck;
+        emit window.shell.updater.changed(updater);
+      },
+      [](QWidget& window) {
+        SettingsPage* page = pageOf(window);
+        page->verticalScrollBar()->setValue(page->verticalScrollBar()->maximum());
+        QCoreApplication::processEvents();
+      },
+      QSize(1080, 720)));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, SettingsFootShots,
+    ::testing::Values(FootAfterCheck{"newer-build", UpdateCheckResult::updateFound},
+                      FootAfterCheck{"check-failed", UpdateCheckResult::failed}),
+    [](const ::testing::TestParamInfo<FootAfterCheck>& info) {
+      std::string name = info.param.name;
+      std::replace(name.begin(), name.end(), '-', '_');
+      return name;
+    });
+
 TEST_F(SettingsScreenshotTest, ACaptureInProgress) {
   expectShots(capture(QStringLiteral("capture"), [](ShotWindow& window) {
     window.shell.coordinator.publish(

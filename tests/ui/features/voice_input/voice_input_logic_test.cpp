@@ -103,9 +103,48 @@ TEST(IdleSubtitleTest, ShowsTheShortcutInBoldOrPointsToTheMenuBar) {
 TEST(KeywordsDetailTest, CountsTheSavedTermsFirst) {
   const AppL10n en = l10nOf(Ui::en);
   const QString detail = en.string(QStringLiteral("voiceHotwordsDetail"));
-  EXPECT_EQ(keywordsDetail(en, 0), detail);
-  EXPECT_EQ(keywordsDetail(en, 3), QStringLiteral("3 saved terms are used as keywords. ") + detail);
+  EXPECT_EQ(keywordsDetail(en, 0, 0), detail);
+  EXPECT_EQ(keywordsDetail(en, 3, 3),
+            QStringLiteral("3 saved terms are used as keywords. ") + detail);
 }
+
+// The count the person reads is the number recognition really uses.
+struct KeywordCount {
+  const char* name;
+  qsizetype saved;
+  qsizetype used;
+  Ui language;
+  QString counted;  // before the row's detail; empty: the detail alone
+};
+
+void PrintTo(const KeywordCount& row, std::ostream* out) {
+  *out << row.name;
+}
+
+class KeywordsDetailCounts : public ::testing::TestWithParam<KeywordCount> {};
+
+TEST_P(KeywordsDetailCounts, SayHowManyTermsAreUsed) {
+  const KeywordCount& row = GetParam();
+  const AppL10n l10n = l10nOf(row.language);
+  const QString detail = l10n.string(QStringLiteral("voiceHotwordsDetail"));
+  EXPECT_EQ(keywordsDetail(l10n, row.saved, row.used),
+            row.counted.isEmpty() ? detail : row.counted + u' ' + detail);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, KeywordsDetailCounts,
+    ::testing::Values(
+        KeywordCount{"all_used", 10, 10, Ui::en, "10 saved terms are used as keywords."},
+        KeywordCount{"beyond_the_limit", 12, 10, Ui::en,
+                     "12 saved terms; the 10 most recently added are used as keywords."},
+        KeywordCount{"beyond_the_limit_zh", 12, 10, Ui::zhHans,
+                     "已保存 12 个词汇；最近添加的 10 个将用作转写热词。"},
+        KeywordCount{"a_blank_one_from_an_older_file", 3, 2, Ui::en,
+                     "3 saved terms; the 2 most recently added are used as keywords."},
+        KeywordCount{"only_blank_ones", 2, 0, Ui::en, ""}),
+    [](const ::testing::TestParamInfo<KeywordCount>& info) {
+      return std::string(info.param.name);
+    });
 
 TEST(RecognitionModeTest, EveryLocalProviderIsOnDeviceAndTheChoicesStoreTheirProviders) {
   EXPECT_EQ(recognitionModeOf(VoiceInputASRProvider::server), VoiceRecognitionMode::cloud);

@@ -71,9 +71,9 @@ using StateChange = std::function<void(OrvaneCoordinatorState&)>;
 class VoiceScreenshotTest : public ::testing::Test {
  protected:
   void shoot(const QString& caseName, const StateChange& change,
-             const std::function<void(ShotWindow&)>& before = {}) {
+             const std::function<void(ShotWindow&)>& before = {}, QSize size = QSize(1280, 880)) {
     const QStringList shots =
-        runner.captureAll("voice", caseName, QSize(1280, 880), [&](const test::ShotContext& shot) {
+        runner.captureAll("voice", caseName, size, [&](const test::ShotContext& shot) {
           auto window = std::make_unique<ShotWindow>(shot);
           if (before)
             before(*window);
@@ -116,6 +116,46 @@ TEST_F(VoiceScreenshotTest, TheVocabularySheetWithElevenTerms) {
                                         QStringLiteral("localZEPHNative"));
       });
 }
+
+// At the least window size, with a few terms and with more than are used: the sheet shows its
+// description whole and several rows, and the page counts only the terms really used.
+struct SheetAtLeastSize {
+  const char* name;
+  qsizetype terms;
+};
+
+class VocabularyAtTheLeastSize : public VoiceScreenshotTest,
+                                 public ::testing::WithParamInterface<SheetAtLeastSize> {};
+
+TEST_P(VocabularyAtTheLeastSize, ShowsItsDescriptionAndRowsWhole) {
+  const qsizetype count = GetParam().terms;
+  QList<VocabularyTerm> terms = elevenTerms();
+  terms.append(
+      VocabularyTerm(QStringLiteral("Grafana"), test::fixtures::minutesFromReference(-200)));
+  terms = terms.mid(0, count);
+  // Opened empty, as a person first does, then the terms are added.
+  shoot(
+      QStringLiteral("vocabulary-min-") + QString::fromLatin1(GetParam().name),
+      [terms](OrvaneCoordinatorState& s) { s.vocabulary = SharedList<VocabularyTerm>::of(terms); },
+      [](ShotWindow& window) {
+        window.shell.coordinator.publish([](OrvaneCoordinatorState& s) {
+          s.vocabulary = SharedList<VocabularyTerm>::of({});
+          s.showVocabularyManager = true;
+        });
+      },
+      QSize(1080, 720));
+  shoot(
+      QStringLiteral("page-min-") + QString::fromLatin1(GetParam().name),
+      [terms](OrvaneCoordinatorState& s) { s.vocabulary = SharedList<VocabularyTerm>::of(terms); },
+      {}, QSize(1080, 720));
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, VocabularyAtTheLeastSize,
+                         ::testing::Values(SheetAtLeastSize{"three", 3},
+                                           SheetAtLeastSize{"twelve", 12}),
+                         [](const ::testing::TestParamInfo<SheetAtLeastSize>& info) {
+                           return std::string(info.param.name);
+                         });
 
 struct LevelCase {
   const char* name;

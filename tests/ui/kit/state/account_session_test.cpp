@@ -136,6 +136,32 @@ TEST_F(AccountFacadeTest, AFailedProviderQueryStaysFailedUntilReloaded) {
   EXPECT_EQ(requestCount("GET", kProvidersPath), 2);
 }
 
+// A start without the service: the query failed, and the stored account comes back once the
+// service answers; the sign-in methods are then asked again, without a press on Retry.
+TEST_F(AccountFacadeTest, AFailedProviderQueryIsAskedAgainOnceSignedIn) {
+  store.values.insert(keychain_items::kRefreshToken, QStringLiteral("ref-0"));
+  store.values.insert(keychain_items::kDeviceCredential, QStringLiteral("dev-0"));
+  service.stopListening();
+  AccountModel model(session);
+  waitFor([&] { return model.providers().isFailed(); });
+  runTask(manager->restoreIfPossible());
+  EXPECT_TRUE(model.state().restoring);
+  EXPECT_FALSE(model.state().isSignedIn());
+
+  service.respondJson("GET", kProvidersPath, 200, R"({"google": true, "phone_binding": false})");
+  ASSERT_TRUE(service.listenAgain());
+  scheduler.advance(SessionManager::kFirstRestoreRetry);
+  waitFor([&] { return model.providers().isReady(); });
+  EXPECT_TRUE(model.state().isSignedIn());
+  EXPECT_EQ(model.googleAvailable(), AsyncValue<bool>::ready(true));
+  EXPECT_EQ(requestCount("GET", kProvidersPath), 1);  // the first never reached the service
+
+  // An answer that stands is not asked again at the next sign-in.
+  runTask(manager->signOut());
+  signIn();
+  EXPECT_EQ(requestCount("GET", kProvidersPath), 1);
+}
+
 TEST_F(AccountFacadeTest, ReauthenticationAndDisplayName) {
   signIn();
   service.respondJson("POST", kReauthPath, 200, kChallenge);
