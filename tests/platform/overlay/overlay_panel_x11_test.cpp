@@ -378,10 +378,12 @@ TEST_F(OverlayX11Test, EveryControlOfEveryCapsuleStateTakesARealClick) {
     events_.clear();
     click(control);
     if (!c.expected.isEmpty())
-      waitFor([&] { return !events_.isEmpty(); });
+      waitFor([&] { return events_.contains(c.expected); });
     settle();
-    // Only the control's own event: nothing else, and the click moved nothing.
+    // Only the control's own event: nothing else, and the click moved nothing. A capsule that
+    // grows (the sources opening) reports its new frame, which is no event of the control.
     events_.removeAll(QStringLiteral("displayChanged"));
+    events_.removeAll(QStringLiteral("overlayFrame"));
     EXPECT_EQ(events_, c.expected.isEmpty() ? QStringList() : QStringList{c.expected});
     EXPECT_TRUE(moves_.empty());
     saveScreenshot(adapter_->capsuleView()->grab().toImage(),
