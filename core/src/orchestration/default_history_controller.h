@@ -11,8 +11,8 @@
 #include "core/src/history/history_store.h"
 #include "core/src/history/meeting_transcription_progress.h"
 #include "core/src/orchestration/history_controller.h"
-#include "core/src/orchestration/unsaved_history.h"
 #include "core/src/orchestration/history_upload_tally.h"
+#include "core/src/orchestration/unsaved_history.h"
 #include "core/src/util/clock.h"
 
 namespace orvane {
