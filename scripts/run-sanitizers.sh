@@ -51,6 +51,11 @@ done
 # per-check data made about 1.7 million relocations per test executable, which the dynamic
 # loader applied at every start, about half a second of each of the suite's thousands of test
 # processes.
+# No precompiled headers: clang's are passed as "-Xclang -include -Xclang <absolute path>", which
+# the compiler cache hashes as written, and they record the paths and times of their headers, so
+# in a clean clone every compile missed the cache that an earlier clone had filled (on two
+# processors, a build of over half an hour instead of minutes). Without them a cold build costs
+# about a second more per file.
 if [ "$build" = 1 ]; then
   scripts/bootstrap.sh
   # A build folder configured with another compiler starts afresh.
@@ -64,6 +69,7 @@ if [ "$build" = 1 ]; then
     -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -gline-tables-only -DNDEBUG" \
     -DORVANE_WERROR=${ORVANE_WERROR:-OFF} \
     -DORVANE_BUILD_BENCH=OFF \
+    -DCMAKE_DISABLE_PRECOMPILE_HEADERS=ON \
     -DCMAKE_CXX_FLAGS="$SANITIZE" \
     -DORVANE_SANITIZER_RUNTIME_IN_PROGRAMS=ON \
     -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined -no-pie" \
