@@ -54,8 +54,9 @@ done
 # No precompiled headers: clang's are passed as "-Xclang -include -Xclang <absolute path>", which
 # the compiler cache hashes as written, and they record the paths and times of their headers, so
 # in a clean clone every compile missed the cache that an earlier clone had filled (on two
-# processors, a build of over half an hour instead of minutes). Without them a cold build costs
-# about a second more per file.
+# processors, a build of over half an hour instead of minutes). The same headers are included
+# before every file instead (cmake/OrvaneTargets.cmake), which costs a cold build about a second
+# more per file.
 if [ "$build" = 1 ]; then
   scripts/bootstrap.sh
   # A build folder configured with another compiler starts afresh.
