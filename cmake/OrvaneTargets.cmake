@@ -33,8 +33,27 @@ set(ORVANE_PCH_HEADERS
   <functional> <memory> <optional> <string> <variant> <vector>
   <QCoroTask>)
 
+# orvane_precompiled_headers(<target> <name> <header>...): the headers, precompiled, before every
+# file of the target. A build configured without precompiled headers (CMAKE_DISABLE_PRECOMPILE_
+# HEADERS, as the clang builds of the sanitizer and fuzz runs are: clang's precompiled headers made
+# every compile of a clean clone miss the compiler cache) includes the same headers before every
+# file instead, from a generated header <name>.h, so that each file compiles alike in both.
+function(orvane_precompiled_headers target name)
+  if(CMAKE_DISABLE_PRECOMPILE_HEADERS)
+    set(text "")
+    foreach(header IN LISTS ARGN)
+      string(APPEND text "#include ${header}\n")
+    endforeach()
+    set(file ${CMAKE_BINARY_DIR}/forced_includes/${name}.h)
+    file(CONFIGURE OUTPUT ${file} CONTENT "${text}" @ONLY)
+    target_compile_options(${target} PRIVATE "SHELL:-include ${file}")
+  else()
+    target_precompile_headers(${target} PRIVATE ${ARGN})
+  endif()
+endfunction()
+
 function(orvane_use_pch target)
-  target_precompile_headers(${target} PRIVATE ${ORVANE_PCH_HEADERS})
+  orvane_precompiled_headers(${target} common ${ORVANE_PCH_HEADERS})
 endfunction()
 
 # Globbed targets gain files without a CMakeLists change; make moc look again whenever the

@@ -29,8 +29,10 @@ JOBS=${ORVANE_FUZZ_JOBS:-$(nproc)}
 BUILD_JOBS=${ORVANE_FUZZ_BUILD_JOBS:-$(nproc)}
 
 if [ "$build" = 1 ]; then
+  # No precompiled headers, as in the sanitizer build: clang's make every compile of a clean
+  # clone miss the compiler cache.
   cmake -S . -B "$BUILD_DIR" -G Ninja -DORVANE_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DCMAKE_CXX_COMPILER=clang++ >/dev/null
+    -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_DISABLE_PRECOMPILE_HEADERS=ON >/dev/null
   cmake --build "$BUILD_DIR" --parallel "$BUILD_JOBS"
 fi
 [ "$run" = 1 ] || exit 0

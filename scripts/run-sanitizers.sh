@@ -51,6 +51,12 @@ done
 # per-check data made about 1.7 million relocations per test executable, which the dynamic
 # loader applied at every start, about half a second of each of the suite's thousands of test
 # processes.
+# No precompiled headers: clang's are passed as "-Xclang -include -Xclang <absolute path>", which
+# the compiler cache hashes as written, and they record the paths and times of their headers, so
+# in a clean clone every compile missed the cache that an earlier clone had filled (on two
+# processors, a build of over half an hour instead of minutes). The same headers are included
+# before every file instead (cmake/OrvaneTargets.cmake), which costs a cold build about a second
+# more per file.
 if [ "$build" = 1 ]; then
   scripts/bootstrap.sh
   # A build folder configured with another compiler starts afresh.
@@ -64,6 +70,7 @@ if [ "$build" = 1 ]; then
     -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -gline-tables-only -DNDEBUG" \
     -DORVANE_WERROR=${ORVANE_WERROR:-OFF} \
     -DORVANE_BUILD_BENCH=OFF \
+    -DCMAKE_DISABLE_PRECOMPILE_HEADERS=ON \
     -DCMAKE_CXX_FLAGS="$SANITIZE" \
     -DORVANE_SANITIZER_RUNTIME_IN_PROGRAMS=ON \
     -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined -no-pie" \
@@ -91,36 +98,13 @@ fi
 # test on X. Programs the tests start (bin/Orvane, the recognition worker) inherit these options.
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0:abort_on_error=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
-# The whole suite runs as shards of every SHARDS-th test, at once, each with services of its own
-# (X server and tray, D-Bus, PulseAudio): the tests on an X server run one at a time within a
-# shard, and under the sanitizers that chain, not the processors, set the run's length.
+# The whole suite runs as shards (scripts/ctest-shards.sh): under the sanitizers the chain of tests
+# on an X server, not the processors, sets the run's length.
 if [ "$whole" = 1 ]; then
   SHARDS=${ORVANE_SANITIZE_SHARDS:-3}
-  SHARD_JOBS=$(((JOBS + SHARDS - 1) / SHARDS))
-  # The test lists are found by running each test executable when CTest first reads them after a
-  # build; read them once here, so the shards neither write the same lists at once nor number the
-  # tests differently.
-  ctest --test-dir "$BUILD_DIR" -N >/dev/null
-  pids=()
-  for shard in $(seq "$SHARDS"); do
-    (
-      unset DISPLAY DBUS_SESSION_BUS_ADDRESS
-      XDG_RUNTIME_DIR=$(mktemp -d /tmp/orvane-runtime-XXXXXX)
-      export XDG_RUNTIME_DIR
-      source scripts/test-services.sh
-      trap 'orvane_stop_services; rm -rf "$XDG_RUNTIME_DIR"' EXIT
-      ctest --test-dir "$BUILD_DIR" --output-on-failure --parallel "$SHARD_JOBS" \
-        -I "$shard,,$SHARDS" "$@" >"$BUILD_DIR/sanitizer-shard-$shard.log" 2>&1
-    ) &
-    pids+=($!)
-  done
-  status=0
-  for shard in $(seq "$SHARDS"); do
-    wait "${pids[$((shard - 1))]}" || status=1
-    echo "=== shard $shard of $SHARDS"
-    cat "$BUILD_DIR/sanitizer-shard-$shard.log"
-  done
-  exit $status
+  source scripts/ctest-shards.sh
+  orvane_ctest_shards "$BUILD_DIR" "$SHARDS" $(((JOBS + SHARDS - 1) / SHARDS)) sanitizer-shard "$@"
+  exit $?
 fi
 
 source scripts/test-services.sh

@@ -1,6 +1,7 @@
 #include "speech/src/worker/sherpa_onnx_library.h"
 
 #include <dlfcn.h>
+#include <QFile>
 
 #include "speech/src/worker/sherpa_library_error.h"
 

@@ -1,5 +1,6 @@
 #include "speech/src/worker/worker_session.h"
 
+#include <QFile>
 #include <vector>
 
 #include "speech/src/worker/normalize_cjk.h"

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QSet>
 #include <functional>
 
 #include "platform/src/overlay/orvane_overlay_presentation.h"
