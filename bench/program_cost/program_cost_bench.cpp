@@ -8,9 +8,11 @@
 //   build/bench/program_cost_bench [--seconds 30] [--rounds 3] [--records 10000]
 //                                  [--dictations 5] [--starts 5]
 //                                  [--only rest,closed,recording,road,start]
+//                                  [--sections home,voiceInput,meeting,history,tasks,settings]
 //
 // For each history (empty, then --records records) and each round:
-//   rest      the main window shown on each section in turn, --seconds each;
+//   rest      the main window shown on each section in turn (or on those --sections names),
+//             --seconds each;
 //   closed    the window closed to the tray, --seconds;
 //   recording a dictation recording silence with the window closed, --seconds;
 //   road      --dictations short dictations, each timed from the second tap to the text in the
@@ -86,6 +88,8 @@ struct Options {
   int dictations = 5;
   int starts = 5;
   QStringList only{"rest", "closed", "recording", "road", "start"};
+  // The sections measured at rest; empty: all of them.
+  QStringList sections;
   // Where a picture of the main window on each section goes; none: no pictures.
   QString shots;
 };
@@ -401,6 +405,9 @@ class Bench {
         return false;
       }
       for (const Section& section : kSections) {
+        if (!options_.sections.isEmpty() &&
+            !options_.sections.contains(QLatin1String(section.name)))
+          continue;
         clickIn(*window, QPoint(kRowX, kFirstRowY + section.row * kRowPitch));
         runEvents(kSettleMs);
         if (!options_.shots.isEmpty() && round == 0) {
@@ -618,6 +625,8 @@ Options parse(const QStringList& args) {
       options.starts = value.toInt();
     else if (name == QLatin1String("--only"))
       options.only = value.split(u',');
+    else if (name == QLatin1String("--sections"))
+      options.sections = value.split(u',');
     else if (name == QLatin1String("--shots"))
       options.shots = value;
   }

@@ -92,7 +92,90 @@ std::shared_ptr<ScheduledTask> startTimer(Millis interval, bool periodic,
   return task;
 }
 
+// An alarm over after(): each arming is a task of its own.
+class TaskAlarm final : public Alarm {
+ public:
+  TaskAlarm(Scheduler& scheduler, std::function<void()> callback)
+      : scheduler_(scheduler), callback_(std::move(callback)) {}
+
+  void arm(Millis delay) override {
+    pending_ = true;
+    slot_.arm(scheduler_.after(delay, [this] {
+      pending_ = false;
+      const std::function<void()> callback = callback_;
+      callback();  // may destroy this
+    }));
+  }
+  void stop() override {
+    pending_ = false;
+    slot_.cancel();
+  }
+  bool isPending() const override { return pending_; }
+
+ private:
+  Scheduler& scheduler_;
+  std::function<void()> callback_;
+  bool pending_ = false;
+  TaskSlot slot_;
+};
+
+// An alarm over one QTimer of the calling thread. A delay longer than a QTimer holds is waited
+// out in steps, as for the scheduler's tasks.
+class TimerAlarm final : public Alarm {
+ public:
+  explicit TimerAlarm(std::function<void()> callback)
+      : timer_(new QTimer), callback_(std::move(callback)) {
+    timer_->setTimerType(Qt::PreciseTimer);
+    timer_->setSingleShot(true);
+    QObject::connect(timer_, &QTimer::timeout, timer_, [this] { stepEnded(); });
+  }
+  // Later: the alarm may be destroyed by its own callback, inside the timer's signal.
+  ~TimerAlarm() override { timer_->deleteLater(); }
+
+  void arm(Millis delay) override {
+    left_ = std::max(delay, Millis(0));
+    pending_ = true;
+    armStep();
+  }
+  void stop() override {
+    pending_ = false;
+    timer_->stop();
+  }
+  bool isPending() const override { return pending_; }
+
+ private:
+  void armStep() {
+    const Millis step = std::min(left_, kLongestStep);
+    left_ -= step;
+    timer_->start(static_cast<int>(step.count()));
+  }
+  void stepEnded() {
+    if (!pending_)
+      return;
+    if (left_ > Millis(0)) {
+      armStep();
+      return;
+    }
+    pending_ = false;
+    const std::function<void()> callback = callback_;
+    callback();  // may destroy this
+  }
+
+  QTimer* timer_;
+  std::function<void()> callback_;
+  Millis left_{0};
+  bool pending_ = false;
+};
+
 }  // namespace
+
+std::unique_ptr<Alarm> Scheduler::alarm(std::function<void()> callback) {
+  return std::make_unique<TaskAlarm>(*this, std::move(callback));
+}
+
+std::unique_ptr<Alarm> SystemScheduler::alarm(std::function<void()> callback) {
+  return std::make_unique<TimerAlarm>(std::move(callback));
+}
 
 std::shared_ptr<ScheduledTask> SystemScheduler::after(Millis delay,
                                                       std::function<void()> callback) {

@@ -20,6 +20,18 @@ class ScheduledTask {
   virtual bool isCancelled() const = 0;
 };
 
+// One timer armed again and again: for a caller that waits for one moment after another (a
+// motion's next frame), without a new timer for each. Arming it while pending moves the moment;
+// it fires once per arming. The callback may destroy the alarm.
+class Alarm {
+ public:
+  virtual ~Alarm() = default;
+  // Fires `delay` from now (a negative delay counts as zero), replacing a pending moment.
+  virtual void arm(Millis delay) = 0;
+  virtual void stop() = 0;
+  virtual bool isPending() const = 0;
+};
+
 // Every delay of the logic goes through a Scheduler, so tests can drive time with
 // FakeScheduler (tests/support). Callbacks run on the event loop, never concurrently.
 class Scheduler {
@@ -30,6 +42,9 @@ class Scheduler {
   // Calls `callback` every `period` until cancelled.
   virtual std::shared_ptr<ScheduledTask> periodic(Millis period,
                                                   std::function<void()> callback) = 0;
+  // An alarm that calls `callback` each time an arming of it falls due. This one arms a task of
+  // after() each time; a scheduler may keep one timer instead.
+  virtual std::unique_ptr<Alarm> alarm(std::function<void()> callback);
 
   // Completes after `delay`; throws OperationCancelledException when `token` is cancelled
   // first (the timer is then stopped).
@@ -67,6 +82,8 @@ class SystemScheduler final : public Scheduler {
  public:
   std::shared_ptr<ScheduledTask> after(Millis delay, std::function<void()> callback) override;
   std::shared_ptr<ScheduledTask> periodic(Millis period, std::function<void()> callback) override;
+  // Over one QTimer, re-armed rather than made anew for each moment.
+  std::unique_ptr<Alarm> alarm(std::function<void()> callback) override;
 };
 
 }  // namespace orvane

@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <QString>
+#include <functional>
+#include <memory>
+#include <ostream>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -291,6 +295,106 @@ TEST(SystemScheduler, SleepThrowsWhenCancelled) {
   scheduler.after(Millis(1), [token] { token.cancel(); });
   EXPECT_THROW(runTask(scheduler.sleep(Millis(60000), token)), OperationCancelledException);
 }
+
+// ---- alarms: the same behaviour over virtual time (the default, built on after()) and over the
+// system's one re-armed timer.
+
+struct AlarmSetting {
+  const char* name;
+  std::function<std::unique_ptr<Scheduler>()> make;
+  // Lets every moment due within a little while pass.
+  std::function<void(Scheduler&)> settle;
+};
+
+void PrintTo(const AlarmSetting& setting, std::ostream* out) {
+  *out << setting.name;
+}
+
+// Far beyond what settle() lets pass.
+constexpr Millis kFarOff{3'600'000};
+
+class AlarmTest : public ::testing::TestWithParam<AlarmSetting> {
+ protected:
+  AlarmTest() : scheduler(GetParam().make()) {}
+  void settle() { GetParam().settle(*scheduler); }
+  std::unique_ptr<Alarm> counting() {
+    return scheduler->alarm([this] { ++fired; });
+  }
+
+  std::unique_ptr<Scheduler> scheduler;
+  int fired = 0;
+};
+
+TEST_P(AlarmTest, FiresOncePerArming) {
+  auto alarm = counting();
+  EXPECT_FALSE(alarm->isPending());
+  alarm->arm(Millis(1));
+  EXPECT_TRUE(alarm->isPending());
+  settle();
+  EXPECT_EQ(fired, 1);
+  EXPECT_FALSE(alarm->isPending());
+  alarm->arm(Millis(-5));
+  settle();
+  EXPECT_EQ(fired, 2);
+}
+
+TEST_P(AlarmTest, ArmingWhilePendingMovesTheMoment) {
+  auto alarm = counting();
+  alarm->arm(kFarOff);
+  alarm->arm(Millis(0));
+  settle();
+  EXPECT_EQ(fired, 1);
+  alarm->arm(Millis(0));
+  alarm->arm(kFarOff);
+  settle();
+  EXPECT_EQ(fired, 1);
+  EXPECT_TRUE(alarm->isPending());
+}
+
+TEST_P(AlarmTest, StoppedItDoesNotFire) {
+  auto alarm = counting();
+  alarm->arm(Millis(0));
+  alarm->stop();
+  EXPECT_FALSE(alarm->isPending());
+  settle();
+  EXPECT_EQ(fired, 0);
+}
+
+TEST_P(AlarmTest, ItsCallbackMayArmItAgain) {
+  std::unique_ptr<Alarm> alarm = scheduler->alarm([&] {
+    if (++fired < 3)
+      alarm->arm(Millis(1));
+  });
+  alarm->arm(Millis(1));
+  for (int i = 0; i < 3; ++i)
+    settle();
+  EXPECT_EQ(fired, 3);
+  EXPECT_FALSE(alarm->isPending());
+}
+
+TEST_P(AlarmTest, ItsCallbackMayDestroyIt) {
+  std::unique_ptr<Alarm> alarm = scheduler->alarm([&] {
+    ++fired;
+    alarm.reset();
+  });
+  alarm->arm(Millis(0));
+  settle();
+  EXPECT_EQ(fired, 1);
+  EXPECT_EQ(alarm, nullptr);
+  settle();
+  EXPECT_EQ(fired, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Schedulers, AlarmTest,
+    ::testing::Values(AlarmSetting{
+                          "virtual", [] { return std::make_unique<FakeScheduler>(); },
+                          [](Scheduler& s) { static_cast<FakeScheduler&>(s).advance(Millis(50)); }},
+                      AlarmSetting{"system", [] { return std::make_unique<SystemScheduler>(); },
+                                   [](Scheduler& s) { runTask(s.sleep(Millis(20))); }}),
+    [](const ::testing::TestParamInfo<AlarmSetting>& info) {
+      return std::string(info.param.name);
+    });
 
 }  // namespace
 }  // namespace orvane

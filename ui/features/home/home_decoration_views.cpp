@@ -12,7 +12,9 @@ namespace orvane {
 
 Mascot::Mascot(const Theme& theme, MotionPolicy& motion, Scheduler& scheduler, const Clock& clock,
                QWidget* parent)
-    : ThemedWidget(theme, parent), scheduler_(scheduler), clock_(clock) {
+    : ThemedWidget(theme, parent),
+      clock_(clock),
+      next_(scheduler.alarm([this] { step(Paint::now); })) {
   setObjectName(QStringLiteral("home-mascot"));
   setAccessibleName(QStringLiteral("Orvane"));
   setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -72,7 +74,7 @@ void Mascot::applyMotion() {
     if (allowed_)
       pausedAtMs_ = cycleMs();
     running_ = false;
-    next_.cancel();
+    next_->stop();
   }
 }
 
@@ -88,7 +90,7 @@ std::size_t Mascot::frameAt(int ms) const {
   return std::size_t(std::max<std::ptrdiff_t>(0, after - frames_.cbegin() - 1));
 }
 
-void Mascot::step() {
+void Mascot::step(Paint paint) {
   const qreal scale = qreal(height()) / kMascotDesignHeight * devicePixelRatioF();
   if (frames_.empty() || scale != framesScale_) {
     frames_ = mascotFrames(scale);
@@ -97,11 +99,15 @@ void Mascot::step() {
   const int now = cycleMs();
   const std::size_t index = frameAt(now);
   frame_ = frames_[index];
-  if (pose() != painted_)
-    update();
   const int next =
       index + 1 < frames_.size() ? frames_[index + 1].atMs : kMascotCycleMs + frames_.front().atMs;
-  next_.arm(scheduler_.after(Millis(next - now), [this] { step(); }));
+  next_->arm(Millis(next - now));
+  if (pose() == painted_)
+    return;
+  if (paint == Paint::now)
+    repaint();
+  else
+    update();
 }
 
 MascotPose Mascot::pose() const {

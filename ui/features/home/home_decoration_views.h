@@ -4,6 +4,7 @@
 #include <QPixmap>
 #include <QPointer>
 #include <chrono>
+#include <memory>
 #include <vector>
 
 #include "core/src/util/scheduler.h"
@@ -23,8 +24,9 @@ class Scheduler;
 // open. A change of the policy starts or stops the motion without recreating the view.
 //
 // The motion runs only while the figure is shown (a hidden page, a closed or minimised window
-// pause it where it is) and wakes only when the painted figure changes: one timer, armed for
-// the next frame of mascotFrames, instead of an animation ticking every display frame. Each
+// pause it where it is) and wakes only when the painted figure changes: one alarm, re-armed for
+// the next frame of mascotFrames, instead of an animation ticking every display frame. A frame
+// that falls due is painted at once, in the same wake-up, rather than posted for later. Each
 // pose is drawn once over the backdrop and then copied (MascotShots).
 class Mascot : public ThemedWidget {
   Q_OBJECT
@@ -56,13 +58,14 @@ class Mascot : public ThemedWidget {
   void applyMotion();
   // The time within the cycle, in milliseconds.
   int cycleMs() const;
-  // Shows the frame for the current time and arms the timer for the next one.
-  void step();
+  // Shows the frame for the current time and arms the alarm for the next one. A frame that fell
+  // due is painted `now`; otherwise (shown, resized) the repaint waits for the event loop.
+  enum class Paint { later, now };
+  void step(Paint paint = Paint::later);
   std::size_t frameAt(int ms) const;
 
-  Scheduler& scheduler_;
   const Clock& clock_;
-  TaskSlot next_;
+  std::unique_ptr<Alarm> next_;
   std::vector<MascotFrame> frames_;
   qreal framesScale_ = 0;
   bool allowed_ = false;

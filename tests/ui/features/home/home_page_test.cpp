@@ -7,6 +7,8 @@
 #include <QDateTime>
 #include <QGuiApplication>
 #include <QSignalBlocker>
+#include <QTest>
+#include <algorithm>
 
 #include "core/src/capture/capture_entry_controller.h"
 #include "core/src/history/history_record.h"
@@ -228,6 +230,54 @@ TEST_F(HomePageTest, MascotMovesOnlyWhileShownAndPausesWhereItWas) {
   EXPECT_EQ(mascot->pose().floatOffset, frames[2].floatOffset);
   shell.clock.advance(std::chrono::milliseconds(frames[3].atMs - frames[2].atMs));
   EXPECT_EQ(mascot->pose().floatOffset, frames[3].floatOffset);
+}
+
+// Two whole cycles under virtual time: each frame's pose appears exactly at its moment (not a
+// millisecond early), in order, from one alarm re-armed throughout; a pose not seen before is
+// painted as its moment passes, without waiting for the event loop; and the second cycle only
+// copies the pictures of the first.
+TEST_F(HomePageTest, MascotShowsEachFrameOnTimeInOrderAndPaintsItInTheSameWakeUp) {
+  shell.context->motion().setAnimationsAllowed(true);
+  build();
+  page->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(page.get()));
+  QCoreApplication::processEvents();
+  Mascot* mascot = page->greetingLine()->mascot();
+  ASSERT_TRUE(mascot->isRunning());
+  const std::size_t timers = shell.scheduler.pendingCount();
+  const std::vector<MascotFrame> frames =
+      mascotFrames(mascot->height() / kMascotDesignHeight * mascot->devicePixelRatioF());
+  ASSERT_GT(frames.size(), 10u);
+  EXPECT_EQ(mascot->pose().floatOffset, frames[0].floatOffset);
+  EXPECT_EQ(mascot->shots().drawn(), 1u);
+
+  std::vector<MascotPose> seen{mascot->pose()};
+  quint64 drawnInFirstCycle = 0;
+  int at = 0;  // where the clock stands within the cycle
+  for (int cycle = 0; cycle < 2; ++cycle) {
+    for (std::size_t i = 0; i < frames.size(); ++i) {
+      SCOPED_TRACE(testing::Message() << "cycle " << cycle << " frame " << i);
+      const std::size_t next = (i + 1) % frames.size();
+      const int due = next == 0 ? kMascotCycleMs + frames[0].atMs : frames[next].atMs;
+      shell.clock.advance(std::chrono::milliseconds(due - at - 1));
+      EXPECT_EQ(mascot->pose().floatOffset, frames[i].floatOffset);
+      EXPECT_EQ(mascot->pose().eyeOpenness, frames[i].eyeOpenness);
+      const quint64 drawn = mascot->shots().drawn();
+      shell.clock.advance(std::chrono::milliseconds(1));
+      at = due % kMascotCycleMs;
+      EXPECT_EQ(mascot->pose().floatOffset, frames[next].floatOffset);
+      EXPECT_EQ(mascot->pose().eyeOpenness, frames[next].eyeOpenness);
+      EXPECT_EQ(shell.scheduler.pendingCount(), timers);
+      const bool fresh = std::find(seen.begin(), seen.end(), mascot->pose()) == seen.end();
+      if (fresh)
+        seen.push_back(mascot->pose());
+      EXPECT_EQ(mascot->shots().drawn(), drawn + (fresh ? 1 : 0));
+    }
+    if (cycle == 0)
+      drawnInFirstCycle = mascot->shots().drawn();
+  }
+  EXPECT_EQ(drawnInFirstCycle, seen.size());
+  EXPECT_EQ(mascot->shots().drawn(), drawnInFirstCycle);
 }
 
 // ---- today's entries
