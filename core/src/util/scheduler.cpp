@@ -129,8 +129,13 @@ class TimerAlarm final : public Alarm {
     timer_->setSingleShot(true);
     QObject::connect(timer_, &QTimer::timeout, timer_, [this] { stepEnded(); });
   }
-  // Later: the alarm may be destroyed by its own callback, inside the timer's signal.
-  ~TimerAlarm() override { timer_->deleteLater(); }
+  // The timer goes later: the alarm may be destroyed by its own callback, inside the timer's
+  // signal. Stopped and cut off now, so that a timeout before the deletion reaches no one.
+  ~TimerAlarm() override {
+    timer_->stop();
+    timer_->disconnect();
+    timer_->deleteLater();
+  }
 
   void arm(Millis delay) override {
     left_ = std::max(delay, Millis(0));

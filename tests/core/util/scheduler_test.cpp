@@ -360,6 +360,14 @@ TEST_P(AlarmTest, StoppedItDoesNotFire) {
   EXPECT_EQ(fired, 0);
 }
 
+TEST_P(AlarmTest, DestroyedWhilePendingItDoesNotFire) {
+  auto alarm = counting();
+  alarm->arm(Millis(0));
+  alarm.reset();
+  settle();
+  EXPECT_EQ(fired, 0);
+}
+
 TEST_P(AlarmTest, ItsCallbackMayArmItAgain) {
   std::unique_ptr<Alarm> alarm = scheduler->alarm([&] {
     if (++fired < 3)
