@@ -76,7 +76,7 @@ class OrvaneUpdaterAdapterTest : public ::testing::Test {
     OrvaneUpdaterAdapter::Dependencies dependencies;
     dependencies.scheduler = scheduler_;
     dependencies.dialogs = std::make_unique<FakeUpdateDialogs>(answer_, shown_, unopened_);
-    dependencies.openUrl = [this](const QUrl& url, DesktopUrlOpener::Done done) {
+    dependencies.openUrl = [this](const QUrl& url, std::function<void(const UrlOpening&)> done) {
       if (answerLater_) {
         pendingOpens_.append(std::move(done));
         return;
@@ -130,7 +130,7 @@ class OrvaneUpdaterAdapterTest : public ::testing::Test {
   bool browser_ = true;
   // The opener answers only when the test says so, as xdg-open does once it has looked.
   bool answerLater_ = false;
-  QList<DesktopUrlOpener::Done> pendingOpens_;
+  QList<std::function<void(const UrlOpening&)>> pendingOpens_;
   QList<UpdateCheckOutcome> shown_;
   QList<UnopenedDownload> unopened_;
   QList<QUrl> opened_;
@@ -412,7 +412,7 @@ TEST_F(OrvaneUpdaterAdapterTest, ADownloadPageTheOpenerLaterFailsToShowIsGivenTo
   check(*adapter, true);
   pendingOpens_.takeFirst()({true, {}});
   check(*adapter, true);
-  DesktopUrlOpener::Done late = pendingOpens_.takeFirst();
+  std::function<void(const UrlOpening&)> late = pendingOpens_.takeFirst();
   ASSERT_EQ(pendingOpens_.size(), 0);
   adapter.reset();
   late({false, QStringLiteral("xdg-open exited with 3")});

@@ -6,17 +6,9 @@
 #include <memory>
 
 #include "core/src/util/scheduler.h"
+#include "platform/src/os/url_opening.h"
 
 namespace orvane::platform {
-
-// What became of a request to show a web page.
-struct UrlOpening {
-  bool opened = false;
-  // For the log: why the page did not open (the opener's exit status and last words).
-  QString detail;
-
-  bool operator==(const UrlOpening&) const = default;
-};
 
 // Shows a web page in the desktop's browser and tells, asynchronously, whether it did. The
 // desktop's opener, xdg-open, is started with the address as its one argument (no shell), and

@@ -9,8 +9,8 @@
 #include "core/src/util/logger.h"
 #include "core/src/util/scheduler.h"
 #include "platform/src/app/orvane_host_identity.h"
-#include "platform/src/os/freedesktop/desktop_url_opener.h"
 #include "platform/src/os/native_preferences.h"
+#include "platform/src/os/url_opening.h"
 #include "platform/src/services/updater/update_feed.h"
 #include "platform/src/services/updater/update_result_dialog.h"
 #include "platform/src/services/updater/updater_service.h"
@@ -40,12 +40,10 @@ class OrvaneUpdaterAdapter final : public UpdaterService {
   // A feed larger than this is refused.
   static constexpr qint64 kMaxFeedBytes = 2 * 1024 * 1024;
 
-  // Shows a web page; says once, possibly later, whether it did.
-  using OpenUrl = std::function<void(const QUrl&, std::function<void(const UrlOpening&)>)>;
-
   struct Dependencies {
     std::shared_ptr<Scheduler> scheduler;
     std::unique_ptr<UpdateDialogs> dialogs;
+    // Shows the download page; says once, possibly later, whether it did.
     OpenUrl openUrl;
     // Read from this machine when absent.
     std::optional<UpdateHostFacts> host;
