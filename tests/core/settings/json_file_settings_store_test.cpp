@@ -17,6 +17,8 @@ namespace orvane {
 namespace {
 
 // The process-wide counter inside temporary names tells how many atomic writes ran.
+// Counted before the store is opened where the file is read whole: the copy of it may be written
+// while the opening is still awaited.
 quint64 tempNameCounter() {
   const QString name = atomicTempPathFor(QStringLiteral("/probe"));
   return name.section('-', -2, -2).toULongLong();
@@ -152,8 +154,8 @@ TEST_F(JsonFileStore, WritesTheExactFileForm) {
 
 TEST_F(JsonFileStore, OnlyRealChangesAreWrittenAndAnnounced) {
   writeFile(R"({"count": 1})");
-  auto store = open();
   const quint64 since = tempNameCounter();
+  auto store = open();
   store->setBool("a", true);
   store->setBool("a", true);                 // same value
   store->setString("absent", std::nullopt);  // removing what is not there
@@ -178,8 +180,8 @@ TEST_F(JsonFileStore, QuickChangesAreWrittenInOrderEndingInTheLastState) {
 
 TEST_F(JsonFileStore, FlushWithoutChangesRewritesOnce) {
   writeFile(R"({"b":false,"a":true})");
-  auto store = open();
   const quint64 since = tempNameCounter();
+  auto store = open();
   // The rewrite, after the copy of the file as it was read whole.
   EXPECT_EQ(flushAndCountWrites(*store, since), 2u);
   EXPECT_EQ(settingsFile(), "{\n  \"a\": true,\n  \"b\": false\n}");
