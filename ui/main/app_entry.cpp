@@ -10,6 +10,7 @@
 
 #include "core/src/util/clock.h"
 #include "core/src/util/detach.h"
+#include "core/src/util/freed_memory.h"
 #include "core/src/util/logger.h"
 #include "engine/plugins/file_open_panel/file_open_panel_wire.h"
 #include "engine/plugins/window_control/window_control_wire.h"
@@ -229,6 +230,7 @@ QCoro::Task<void> bootstrapAndRun(orvane::engine::Engine* engine, bool modifierH
 // main thread once the plug-ins are registered, before it runs the event loop. The start goes
 // on in the event loop; returns 0 when it was begun.
 extern "C" ORVANE_APP_EXPORT int orvaneAppMain(orvane::engine::Engine* engine) {
+  orvane::keepLargeBlocksReturnable();
   orvane::configureLogging();
   bootstrapLog().fine(QStringLiteral("logging configured"));
   if (engine == nullptr || QCoreApplication::instance() == nullptr) {

@@ -1,6 +1,8 @@
 #include "core/src/history/history_document_reader.h"
 
 #include <QIODevice>
+#include <QSet>
+#include <QStringDecoder>
 #include <array>
 #include <cstddef>
 #include <exception>
@@ -144,8 +146,27 @@ struct Scalar {
   const Json* other = nullptr;
 
   std::optional<QString> text() const {
-    return string ? std::optional(QString::fromStdString(*string)) : std::nullopt;
+    if (!string)
+      return std::nullopt;
+    // QString::fromUtf8 reserves a character for every byte: three times what a Chinese text
+    // needs, held for as long as the history is, and a squeeze afterwards leaves a hole beside
+    // every record. So a text is decoded on the stack and copied once at its own size (a byte
+    // gives at most one UTF-16 unit); only a long one takes the way through the heap.
+    const QByteArrayView bytes(string->data(), qsizetype(string->size()));
+    if (bytes.size() > kStackTextBytes) {
+      QString text = QString::fromUtf8(bytes);
+      text.squeeze();
+      return text;
+    }
+    std::array<QChar, kStackTextBytes> units;
+    // A text that starts with a byte-order mark keeps it, as fromUtf8 keeps it.
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless |
+                                                     QStringDecoder::Flag::ConvertInitialBom);
+    const QChar* end = decoder.appendToBuffer(units.data(), bytes);
+    return QString(units.data(), end - units.data());
   }
+
+  static constexpr qsizetype kStackTextBytes = 4096;
   std::optional<double> number() const {
     return other && other->is_number() ? std::optional(other->get<double>()) : std::nullopt;
   }
@@ -164,7 +185,7 @@ class Reader {
       throw HistoryDecodeException(QStringLiteral("history.json is not a JSON array"));
     if (failure_)
       std::rethrow_exception(failure_);
-    return std::move(records_);
+    return squeezed();
   }
 
   // The records read so far (every one that could be read), and why the others could not.
@@ -179,7 +200,7 @@ class Reader {
         error = failure.message();
       }
     }
-    return {std::move(records_), std::move(error)};
+    return {squeezed(), std::move(error)};
   }
 
   bool null() { return scalar(Json()); }
@@ -263,7 +284,7 @@ class Reader {
         break;
       case Place::kinds:
         if (auto text = value.text())
-          currentRecord().upload->uploadedTextKinds.append(*std::move(text));
+          currentRecord().upload->uploadedTextKinds.append(shared(*std::move(text)));
         break;
       case Place::edits:
         currentRecord().edits->append(std::nullopt);
@@ -412,10 +433,10 @@ class Reader {
         r.meetingMinutesStatus = value.text();
         break;
       case Field::meetingMinutesTemplate:
-        r.meetingMinutesTemplate = value.text();
+        r.meetingMinutesTemplate = sharedText(value);
         break;
       case Field::meetingMinutesTemplateV2:
-        r.meetingMinutesTemplateV2 = value.text();
+        r.meetingMinutesTemplateV2 = sharedText(value);
         break;
       case Field::meetingMinutesCustomPrompt:
         r.meetingMinutesCustomPrompt = value.text();
@@ -456,7 +477,7 @@ class Reader {
         s.id = value.text();
         break;
       case Field::speakerId:
-        s.speakerId = value.text();
+        s.speakerId = sharedText(value);
         break;
       case Field::startTime:
         s.startTime = value.number();
@@ -533,10 +554,38 @@ class Reader {
     }
   }
 
+  // The list without the room its growth left, which a long history would keep for good.
+  QList<HistoryRecord> squeezed() {
+    records_.squeeze();
+    return std::move(records_);
+  }
+
+  // Texts that most records repeat (speakers, upload kinds, templates) are held once: a long
+  // history would otherwise keep a copy of "Speaker 1" in every segment.
+  QString shared(QString text) {
+    if (text.size() > kSharedTextLength)
+      return text;
+    if (const auto found = shared_.constFind(text); found != shared_.cend())
+      return *found;
+    if (shared_.size() < kSharedTexts)
+      shared_.insert(text);
+    return text;
+  }
+  std::optional<QString> sharedText(const Scalar& value) {
+    std::optional<QString> text = value.text();
+    if (text)
+      text = shared(*std::move(text));
+    return text;
+  }
+
+  static constexpr qsizetype kSharedTextLength = 32;
+  static constexpr qsizetype kSharedTexts = 256;
+
   std::vector<Place> places_;
   Field field_ = Field::unknown;  // the member whose value comes next
   std::optional<HistoryRecordFields> record_;
   QList<HistoryRecord> records_;
+  QSet<QString> shared_;
   std::exception_ptr failure_;  // the first record in order that cannot be read
   bool notAnArray_ = false;
 };

@@ -257,9 +257,11 @@ HistoryRecord HistoryRecord::fromFields(HistoryRecordFields fields) {
   QString rawTranscript = requireText(std::move(fields.rawTranscript), "rawTranscript");
   QString optimizedText = requireText(std::move(fields.optimizedText), "optimizedText");
   QString cleanedTranscript = requireText(std::move(fields.cleanedTranscript), "cleanedTranscript");
+  auto segmentFields = requireListFound(std::move(fields.segments), "segments");
+  // Reserved whole: a long history holds these lists as long as it is open.
   QList<SpeakerSegment> segments;
-  for (std::optional<SpeakerSegmentFields>& element :
-       requireListFound(std::move(fields.segments), "segments"))
+  segments.reserve(segmentFields.size());
+  for (std::optional<SpeakerSegmentFields>& element : segmentFields)
     segments.append(
         SpeakerSegment::fromFields(requireObjectElement(std::move(element), "segments")));
   QString summary = requireText(std::move(fields.summary), "summary");
@@ -279,6 +281,7 @@ HistoryRecord HistoryRecord::fromFields(HistoryRecordFields fields) {
   }
   QList<ContentEditRevision> edits;
   if (fields.edits) {
+    edits.reserve(fields.edits->size());
     for (std::optional<ContentEditFields>& element : *fields.edits)
       edits.append(
           ContentEditRevision::fromFields(requireObjectElement(std::move(element), "edits")));

@@ -7,6 +7,7 @@
 #include <QtConcurrent/QtConcurrentRun>
 #include <cerrno>
 #include <cmath>
+#include <utility>
 
 #include "core/src/audio/audio_file_duration.h"
 #include "core/src/history/encoded_history.h"
@@ -55,7 +56,10 @@ void measureMissingDurations(QList<HistoryRecord>& records, const QString& recor
   const QString folder = QFileInfo(recordingsDir).canonicalFilePath();
   if (folder.isEmpty())
     return;
-  for (HistoryRecord& record : records) {
+  // Read through a const view: the list shares its records with the file's own copy, and is
+  // parted from it only for a record that changes.
+  for (qsizetype i = 0; i < records.size(); ++i) {
+    const HistoryRecord& record = std::as_const(records)[i];
     if (record.audioDurationSeconds > 0 || record.audioFilePath.isEmpty() ||
         record.audioFilePath.contains(QChar(u'\0')))
       continue;
@@ -65,7 +69,7 @@ void measureMissingDurations(QList<HistoryRecord>& records, const QString& recor
     if (file.isEmpty() || !isStrictlyInside(folder, file) || !resolved.isFile())
       continue;
     if (const std::optional<double> seconds = probe(file))
-      record.audioDurationSeconds = *seconds;
+      records[i].audioDurationSeconds = *seconds;
   }
 }
 

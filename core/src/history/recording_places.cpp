@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <utility>
 
 #include "core/src/audio/audio_recording_files.h"
 #include "core/src/audio/audio_recording_retention.h"
@@ -33,10 +34,13 @@ int rebaseRecordingPaths(QList<HistoryRecord>& records, const QString& recording
   if (folder.isEmpty())
     return 0;
   int changed = 0;
-  for (HistoryRecord& record : records) {
-    QString here = recordingPathInHome(folder, record.audioFilePath);
-    if (here != record.audioFilePath) {
-      record.audioFilePath = std::move(here);
+  // Read through a const view, so that the list stays shared with the file's own copy unless
+  // a path changes.
+  for (qsizetype i = 0; i < records.size(); ++i) {
+    const QString& path = std::as_const(records)[i].audioFilePath;
+    QString here = recordingPathInHome(folder, path);
+    if (here != path) {
+      records[i].audioFilePath = std::move(here);
       ++changed;
     }
   }

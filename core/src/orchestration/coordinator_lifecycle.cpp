@@ -8,6 +8,7 @@
 #include "core/src/settings/settings_keys.h"
 #include "core/src/util/async_latch.h"
 #include "core/src/util/detach.h"
+#include "core/src/util/freed_memory.h"
 #include "core/src/util/with_timeout.h"
 
 namespace orvane {
@@ -182,6 +183,9 @@ QCoro::Task<void> CoordinatorLifecycle::keepRecordingsThenSweep(Instant startedA
   if (!recordings.isEmpty())
     c_.publish();
   co_await c_.retention->sweepRecordings(startedAt, recordingActive, kept());
+  // The sweep and the search before it place every record's recording: on a long history,
+  // megabytes of short-lived paths, given back now rather than held for the program's life.
+  returnFreedMemory();
 }
 
 void CoordinatorLifecycle::tellHistoryDamage() {

@@ -148,7 +148,9 @@ QCoro::Task<void> DefaultHistoryController::load() {
     co_return;
   loadFailed_ = store_.lastLoadFailed();
   const qsizetype loadedCount = loaded.size();
-  if (loaded_)
+  // Taken as it is when nothing came meanwhile: the list then stays shared with the copy the
+  // store's writer keeps of the file's records, not held twice until the first change.
+  if (loaded_ || records_.isEmpty())
     records_ = std::move(loaded);
   else
     records_.append(std::move(loaded));  // records added meanwhile are newer: they stay in front

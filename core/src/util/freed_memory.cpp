@@ -12,4 +12,14 @@ void returnFreedMemory() {
 #endif
 }
 
+void keepLargeBlocksReturnable() {
+#ifdef __GLIBC__
+  // glibc's own starting values, held.
+  constexpr int kMappedBlockBytes = 128 * 1024;
+  constexpr int kTrimBytes = 128 * 1024;
+  mallopt(M_MMAP_THRESHOLD, kMappedBlockBytes);
+  mallopt(M_TRIM_THRESHOLD, kTrimBytes);
+#endif
+}
+
 }  // namespace orvane

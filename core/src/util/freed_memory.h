@@ -8,4 +8,11 @@ namespace orvane {
 // after such a burst, not routinely.
 void returnFreedMemory();
 
+// Fixes the size from which the allocator maps a block of its own, which a freed block then
+// gives straight back. Left to itself glibc raises that size to the largest block freed so far
+// (up to 32 MB, and the size at which it trims to twice that): once a long history's file has
+// been read, blocks of megabytes come from a worker thread's heap, whose free end
+// returnFreedMemory cannot give back. Call once, at start.
+void keepLargeBlocksReturnable();
+
 }  // namespace orvane

@@ -190,6 +190,26 @@ TEST(HistoryDocument, ReadsGeneratedRecordsAsTheTreeReaderDoes) {
   EXPECT_EQ(deviceDecode(bytes), records);
 }
 
+// A long history is held as read: every text it reads takes the room of its own characters,
+// not of its bytes in the file (three for each Chinese character), whatever its length.
+TEST(HistoryDocument, ReadTextsHoldOnlyTheirOwnCharacters) {
+  const QStringList texts = {
+      QStringLiteral("plain words"),
+      QStringLiteral("会议纪要，明天讨论预算。"),
+      QString(QChar(0xFEFF)) + QStringLiteral("starts with a byte-order mark"),
+      QStringLiteral("\U0001F600 astral and 中文"),
+      QString(3000, QChar(u'会')),  // more bytes than a short text's decoding room
+  };
+  for (const QString& text : texts) {
+    HistoryRecord record = test::dictation();
+    record.rawTranscript = text;
+    const QList<HistoryRecord> read = deviceDecode(HistoryStore::encode({record}));
+    ASSERT_EQ(read.size(), 1);
+    EXPECT_EQ(read[0].rawTranscript, text);
+    EXPECT_EQ(read[0].rawTranscript.capacity(), text.size()) << text.left(20).toStdString();
+  }
+}
+
 // A device that gives `good` bytes and then fails, as a disk can in the middle of a file.
 class FailingDevice final : public QIODevice {
  public:
