@@ -72,6 +72,9 @@ TEST_F(HistoryControllerLoadTest, ARecordMadeWhileTheHistoryLoadsJoinsTheLoadedO
   QList<HistoryRecord> expected = stored;
   expected.prepend(made);
   EXPECT_EQ(controller.records().get(), expected);
+  // A small file may be read before the record is made; the record then goes to the journal
+  // and the file is rewritten in the background. Flushed, the file holds it in either order.
+  runTask(controller.flush());
   EXPECT_EQ(HistoryStore::decode(onDisk()), expected);
   EXPECT_EQ(controller.dashboardMetrics().get(),
             LumethStats::dashboardMetrics(expected, clock.now()));
