@@ -142,6 +142,9 @@ Field fieldNamed(const std::array<Name, N>& names, std::string_view key) {
 // One member value as the parser hands it over: a string, or another scalar as a JSON value
 // (a number, a boolean or null; no allocation). Read the way the field readers read a member.
 struct Scalar {
+  // Texts up to this many bytes are decoded on the stack.
+  static constexpr qsizetype kStackTextBytes = 4096;
+
   const std::string* string = nullptr;
   const Json* other = nullptr;
 
@@ -158,15 +161,16 @@ struct Scalar {
       text.squeeze();
       return text;
     }
-    std::array<QChar, kStackTextBytes> units;
+    // Left uninitialised (QChar's constructor would clear it for every text): the decoder
+    // writes what the text is made of.
+    std::array<char16_t, kStackTextBytes> units;
+    auto* begin = reinterpret_cast<QChar*>(units.data());
     // A text that starts with a byte-order mark keeps it, as fromUtf8 keeps it.
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless |
                                                      QStringDecoder::Flag::ConvertInitialBom);
-    const QChar* end = decoder.appendToBuffer(units.data(), bytes);
-    return QString(units.data(), end - units.data());
+    const QChar* end = decoder.appendToBuffer(begin, bytes);
+    return QString(begin, end - begin);
   }
-
-  static constexpr qsizetype kStackTextBytes = 4096;
   std::optional<double> number() const {
     return other && other->is_number() ? std::optional(other->get<double>()) : std::nullopt;
   }
