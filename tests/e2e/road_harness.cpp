@@ -14,6 +14,7 @@
 #include "core/src/auth/keychain_items.h"
 #include "core/src/history/history_store.h"
 #include "tests/support/audio_markers.h"
+#include "tests/support/stored_history.h"
 
 #include "tests/e2e/road_service.h"
 #include "tests/platform/services/audio/tone_player.h"
@@ -385,10 +386,7 @@ QJsonObject RoadHarness::storedSettings() const {
 }
 
 QList<HistoryRecord> RoadHarness::history() const {
-  QFile file(home_.dataHome() + QStringLiteral("/Lumeth/history.json"));
-  if (!file.open(QIODevice::ReadOnly))
-    return {};
-  return HistoryStore::decode(file.readAll());
+  return storedHistory(home_.dataHome() + QStringLiteral("/Lumeth/history.json"));
 }
 
 QStringList RoadHarness::recordings() const {

@@ -133,7 +133,8 @@ class RoadHarness {
 
   // The application's "settings.json" as stored.
   QJsonObject storedSettings() const;
-  // The records of "history.json" in the application-data folder.
+  // The records stored in the application-data folder: "history.json" with its journal's
+  // changes over it, as the next start would find them.
   QList<HistoryRecord> history() const;
   // The files below one of the program's folders.
   QStringList recordings() const;

@@ -227,7 +227,10 @@ QCoro::Task<HistoryRecord> DefaultHistoryController::insert(HistoryRecord record
     records_.prepend(record);
   }
   recount(nullptr, &record);
-  co_await persist(HistoryChange::put(record));
+  // A new record is saved by its journal entry alone: rewriting a long history's whole file
+  // after every dictation would compete with the paste that follows it. The file catches up
+  // with the journal's later rewrites, or at the next start.
+  co_await persist(HistoryChange::put(record), false);
   co_return record;
 }
 

@@ -35,6 +35,7 @@
 #include "tests/support/run_task.h"
 #include "tests/support/service/loopback_service.h"
 #include "tests/support/service/proxied_upload_routes.h"
+#include "tests/support/stored_history.h"
 #include "tests/support/wait_until.h"
 #include "tests/support/zeph_fixtures.h"
 #include "ui/runtime/business_graph.h"
@@ -108,12 +109,9 @@ class BusinessGraphTest : public ::testing::Test {
     return mic;
   }
 
-  // The records as written to "history.json".
+  // The records as stored, as the next start would load them.
   QList<HistoryRecord> storedHistory() const {
-    QFile file(paths.appDataDir() + QStringLiteral("/history.json"));
-    if (!file.open(QIODevice::ReadOnly))
-      return {};
-    return HistoryStore::decode(file.readAll());
+    return orvane::test::storedHistory(paths.appDataDir() + QStringLiteral("/history.json"));
   }
 
   int requestsTo(const QString& path) const {

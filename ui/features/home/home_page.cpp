@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QShowEvent>
 #include <cmath>
 
 #include "core/src/ports/system_info.h"
@@ -301,6 +302,13 @@ void HomePage::resizeEvent(QResizeEvent*) {
   relayout();
 }
 
+void HomePage::showEvent(QShowEvent* event) {
+  ThemedWidget::showEvent(event);
+  shownOnce_ = true;
+  if (relayoutPending_)
+    relayout();
+}
+
 int HomePage::layoutHeroColumn(int left, int top, int width) {
   int y = top;
   const int statusHeight = status_->sizeHint().height();
@@ -355,6 +363,11 @@ int HomePage::layoutHeroColumn(int left, int top, int width) {
 void HomePage::relayout() {
   if (laying_)
     return;
+  if (shownOnce_ && !isVisible()) {
+    relayoutPending_ = true;
+    return;
+  }
+  relayoutPending_ = false;
   laying_ = true;
   const int pageWidth = scroll_->viewport()->width();
   const int viewportHeight = scroll_->viewport()->height();

@@ -84,6 +84,7 @@ class HomePage : public ThemedWidget {
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
+  void showEvent(QShowEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
@@ -107,6 +108,11 @@ class HomePage : public ThemedWidget {
   bool sideBySide_ = false;
   bool statsStacked_ = false;
   bool laying_ = false;
+  // Once shown, the page is laid out only while it can be seen: a closed window or another
+  // section takes its changes (a recording's level ticks, each new record) without measuring
+  // its texts again, and the page is laid out once when it shows.
+  bool shownOnce_ = false;
+  bool relayoutPending_ = false;
   QString subtitleText_;
   QStringList recentKey_;
   // None until the first refresh sets the rows' actions.

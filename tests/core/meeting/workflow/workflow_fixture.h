@@ -29,6 +29,7 @@
 #include "tests/support/run_task.h"
 #include "tests/support/service/loopback_service.h"
 #include "tests/support/service/server_sent_events.h"
+#include "tests/support/stored_history.h"
 
 namespace orvane::test {
 
@@ -139,13 +140,8 @@ class MeetingWorld {
     EXPECT_EQ(records.size(), 1);
     return records.isEmpty() ? HistoryRecord{} : records.first();
   }
-  // The records as written to "history.json".
-  QList<HistoryRecord> storedRecords() const {
-    QFile file(store.historyPath());
-    if (!file.open(QIODevice::ReadOnly))
-      return {};
-    return HistoryStore::decode(file.readAll());
-  }
+  // The records as stored, as the next start would load them.
+  QList<HistoryRecord> storedRecords() const { return test::storedHistory(store.historyPath()); }
   QStringList uploadFolderFiles() const {
     return QDir(paths.meetingUploadTempDir()).entryList(QDir::Files);
   }

@@ -10,6 +10,7 @@
 #include "tests/support/fake_clock.h"
 #include "tests/support/qt_printers.h"
 #include "tests/support/run_task.h"
+#include "tests/support/stored_history.h"
 #include "tests/support/wait_until.h"
 
 namespace orvane {
@@ -54,19 +55,9 @@ class HistoryControllerTest : public ::testing::Test {
     events = 0;
   }
 
-  // What a start would load now: the file with the journal beside it replayed over it. The
-  // journal is read first: a rewrite finishing in between only makes the file newer, and the
-  // replay of changes it holds already changes nothing.
+  // What a start would load now.
   QList<HistoryRecord> onDisk() const {
-    const QString path = paths.appDataDir() + QStringLiteral("/history.json");
-    const QList<HistoryChange> journal =
-        HistoryJournal::read(HistoryJournal::pathFor(path)).changes;
-    QList<HistoryRecord> records;
-    QFile file(path);
-    if (file.open(QIODevice::ReadOnly))
-      records = HistoryStore::decode(file.readAll());
-    applyHistoryChanges(records, journal);
-    return records;
+    return test::storedHistory(paths.appDataDir() + QStringLiteral("/history.json"));
   }
 
   void writeFile(const QByteArray& bytes) {
@@ -93,6 +84,37 @@ TEST_F(HistoryControllerTest, InsertShowsAtOnceAndSignalsAfterTheWrite) {
   ASSERT_EQ(written.size(), 2);
   EXPECT_EQ(written.front().id, second.id);
   EXPECT_GT(controller->dashboardMetrics()->words, 0);
+}
+
+// A new record is stored by its journal entry alone: a long history's whole file is not written
+// again after every dictation. A start finds the record and folds it into the file.
+TEST_F(HistoryControllerTest, ANewRecordIsSavedWithoutRewritingTheFileAndTheNextStartKeepsIt) {
+  const QString path = paths.appDataDir() + QStringLiteral("/history.json");
+  const auto fileBytes = [&path] {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+  };
+  writeFile(HistoryStore::encode(
+      {dictation(QStringLiteral("old one")), dictation(QStringLiteral("old two"))}));
+  start();
+  runTask(store->drained());
+  const QByteArray before = fileBytes();
+
+  const HistoryRecord added = runTask(controller->insert(dictation(QStringLiteral("new"))));
+  runTask(store->drained());
+  EXPECT_EQ(fileBytes(), before);
+  ASSERT_EQ(onDisk().size(), 3);
+  EXPECT_EQ(onDisk().front().id, added.id);
+
+  controller.reset();
+  store.reset();
+  start();
+  ASSERT_EQ(controller->records().get().size(), 3);
+  EXPECT_EQ(controller->records().get().front().id, added.id);
+  runTask(store->drained());
+  const QList<HistoryRecord> file = HistoryStore::decode(fileBytes());
+  ASSERT_EQ(file.size(), 3);
+  EXPECT_EQ(file.front().id, added.id);
 }
 
 // A long history's insert takes the copy of the list made ahead on a worker thread, unless the

@@ -22,6 +22,7 @@
 #include "tests/support/fake_text_delivery.h"
 #include "tests/support/qt_printers.h"
 #include "tests/support/run_task.h"
+#include "tests/support/stored_history.h"
 #include "tests/support/undeletable_file.h"
 #include "tests/support/wait_until.h"
 
@@ -98,11 +99,9 @@ class StartupRecoveryTest : public ::testing::Test {
   // the recordings folder is as `settled` wants it.
   void waitForTheSweep(const std::function<bool()>& settled) { runTask(waitUntil(settled)); }
 
+  // The records as stored, as the next start would load them.
   QList<HistoryRecord> stored() const {
-    QFile history(paths.appDataDir() + QStringLiteral("/history.json"));
-    if (!history.open(QIODevice::ReadOnly))
-      return {};
-    return HistoryStore::decode(history.readAll());
+    return storedHistory(paths.appDataDir() + QStringLiteral("/history.json"));
   }
 
   FakeScheduler scheduler;

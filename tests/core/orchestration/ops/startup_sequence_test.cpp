@@ -24,6 +24,7 @@
 #include "tests/support/fake_text_delivery.h"
 #include "tests/support/qt_printers.h"
 #include "tests/support/run_task.h"
+#include "tests/support/stored_history.h"
 #include "tests/support/wait_until.h"
 
 namespace orvane::test {
@@ -105,10 +106,10 @@ TEST_F(StartupSequenceTest, StartLoadsRepairsDecidesAndSweeps) {
   ASSERT_EQ(state.history.size(), 1);
   EXPECT_EQ(state.history.get().front().meetingTranscriptionStatus,
             MeetingTranscriptionStatus::failed);
-  QFile file(paths.appDataDir() + QStringLiteral("/history.json"));
-  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-  EXPECT_EQ(HistoryStore::decode(file.readAll()).front().meetingTranscriptionStatus,
-            MeetingTranscriptionStatus::failed);
+  const QList<HistoryRecord> stored =
+      test::storedHistory(paths.appDataDir() + QStringLiteral("/history.json"));
+  ASSERT_FALSE(stored.isEmpty());
+  EXPECT_EQ(stored.front().meetingTranscriptionStatus, MeetingTranscriptionStatus::failed);
   EXPECT_EQ(state.vocabulary.get().front().term, QStringLiteral("Orvane"));
   EXPECT_EQ(state.permissions.microphone, PermissionStatus::authorized);
   EXPECT_TRUE(state.signedIn);

@@ -16,6 +16,7 @@
 #include "tests/support/full_disk.h"
 #include "tests/support/qt_printers.h"
 #include "tests/support/run_task.h"
+#include "tests/support/stored_history.h"
 #include "tests/support/wait_until.h"
 
 namespace orvane {
@@ -58,12 +59,7 @@ class UnsavedHistoryTest : public ::testing::TestWithParam<Fault> {
     });
     runTask(controller->load());
   }
-  QList<HistoryRecord> onDisk() const {
-    QFile file(store->historyPath());
-    if (!file.open(QIODevice::ReadOnly))
-      return {};
-    return HistoryStore::decode(file.readAll());
-  }
+  QList<HistoryRecord> onDisk() const { return test::storedHistory(store->historyPath()); }
 
   test::FakeScheduler scheduler;
   test::FakeClock clock{scheduler};

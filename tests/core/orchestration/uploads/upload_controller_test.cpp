@@ -21,6 +21,7 @@
 #include "tests/support/run_task.h"
 #include "tests/support/service/loopback_service.h"
 #include "tests/support/service/proxied_upload_routes.h"
+#include "tests/support/stored_history.h"
 #include "tests/support/wait_until.h"
 
 namespace orvane {
@@ -105,10 +106,8 @@ class UploadControllerTest : public ::testing::Test {
   void insert(const HistoryRecord& record) { runTask(history.insert(record)); }
 
   std::optional<HistoryRecord> onDisk(const QString& id) const {
-    QFile file(paths.appDataDir() + QStringLiteral("/history.json"));
-    if (!file.open(QIODevice::ReadOnly))
-      return std::nullopt;
-    for (const HistoryRecord& record : HistoryStore::decode(file.readAll()))
+    for (const HistoryRecord& record :
+         test::storedHistory(paths.appDataDir() + QStringLiteral("/history.json")))
       if (record.id == id)
         return record;
     return std::nullopt;

@@ -142,6 +142,40 @@ TEST_F(HomePageTest, RecentRowSelectsTheRecordThenTheHistory) {
   EXPECT_EQ(shell.coordinator.log.calls, QStringList{"selectSection(history)"});
 }
 
+// A page once shown and then hidden (the window closed, another section) takes what changes
+// without laying itself out, and is laid out when it shows again as a page shown with that
+// state from the start.
+TEST_F(HomePageTest, AHiddenPageIsLaidOutWhenItShowsAgain) {
+  build();
+  page->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(page.get()));
+  const QRect emptyRecent = page->recent()->geometry();
+  page->hide();
+
+  QList<HistoryRecord> history;
+  for (int i = 0; i < 4; ++i) {
+    HistoryRecord record;
+    record.optimizedText = QStringLiteral("Note %1").arg(i);
+    history << record;
+  }
+  shell.coordinator.publish(
+      [&](OrvaneCoordinatorState& s) { s.history = SharedList<HistoryRecord>::of(history); });
+  ASSERT_EQ(page->recent()->rows().size(), 3);
+  EXPECT_EQ(page->recent()->geometry(), emptyRecent) << "laid out while hidden";
+
+  page->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(page.get()));
+  HomePage fresh(theme, *shell.context);
+  fresh.resize(page->size());
+  fresh.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&fresh));
+  EXPECT_NE(page->recent()->geometry(), emptyRecent);
+  EXPECT_EQ(page->recent()->geometry(), fresh.recent()->geometry());
+  EXPECT_EQ(page->canvas()->size(), fresh.canvas()->size());
+  for (qsizetype i = 0; i < page->stats().size(); ++i)
+    EXPECT_EQ(page->stats()[i]->geometry(), fresh.stats()[i]->geometry()) << i;
+}
+
 TEST_F(HomePageTest, BannerActions) {
   build();
   shell.coordinator.publish([](OrvaneCoordinatorState& s) {
