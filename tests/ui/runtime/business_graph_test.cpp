@@ -2,6 +2,7 @@
 // loopback service double, stores in a temporary folder and fakes only for the other ports.
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <nlohmann/json.hpp>
 
@@ -216,11 +217,14 @@ QStringList hotwordsOf(const RecordedRequest& upload) {
 }
 
 // The retry of a failed dictation, asked for until the coordinator takes it: the failed run
-// ends a few passes of the event loop after its record is kept, and a retry is refused while a
-// run is under way.
+// ends some passes of the event loop after its record is kept (its last steps run on worker
+// threads), and a retry is refused while a run is under way. The real-time guard only turns a
+// run that never ends into a failure.
 QCoro::Task<bool> retryOnceTheRunEnded(OrvaneCoordinator& coordinator, QString id) {
-  constexpr int kPasses = 1000;
-  for (int pass = 0; pass < kPasses; ++pass) {
+  constexpr qint64 kGuardMs = 10'000;
+  QElapsedTimer guard;
+  guard.start();
+  while (!guard.hasExpired(kGuardMs)) {
     if (co_await coordinator.records().retryDictationTranscription(id))
       co_return true;
     co_await yieldToEventLoop();
