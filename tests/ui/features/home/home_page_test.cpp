@@ -65,6 +65,18 @@ class HomePageTest : public ::testing::Test {
     return nullptr;
   }
   qsizetype logged(const QString& call) const { return shell.coordinator.log.count(call); }
+  // Four dictations "Note 0" … "Note 3", newest first, as the coordinator's history.
+  QList<HistoryRecord> publishFourNotes() {
+    QList<HistoryRecord> history;
+    for (int i = 0; i < 4; ++i) {
+      HistoryRecord record;
+      record.optimizedText = QStringLiteral("Note %1").arg(i);
+      history << record;
+    }
+    shell.coordinator.publish(
+        [&](OrvaneCoordinatorState& s) { s.history = SharedList<HistoryRecord>::of(history); });
+    return history;
+  }
   void settle() {
     runTask(test::waitUntil([this] { return !anyRunning(); }));
     runTask(entries().pendingWork());
@@ -122,14 +134,7 @@ TEST_F(HomePageTest, RecentRowSelectsTheRecordThenTheHistory) {
   empty->activate();
   EXPECT_TRUE(shell.coordinator.log.calls.isEmpty());
 
-  QList<HistoryRecord> history;
-  for (int i = 0; i < 4; ++i) {
-    HistoryRecord record;
-    record.optimizedText = QStringLiteral("Note %1").arg(i);
-    history << record;
-  }
-  shell.coordinator.publish(
-      [&](OrvaneCoordinatorState& s) { s.history = SharedList<HistoryRecord>::of(history); });
+  const QList<HistoryRecord> history = publishFourNotes();
   ASSERT_EQ(page->recent()->rows().size(), 3);
   auto* second = page->recent()->findChild<HomeListRow*>(QStringLiteral("recent-") + history[1].id);
   ASSERT_NE(second, nullptr);
@@ -152,14 +157,7 @@ TEST_F(HomePageTest, AHiddenPageIsLaidOutWhenItShowsAgain) {
   const QRect emptyRecent = page->recent()->geometry();
   page->hide();
 
-  QList<HistoryRecord> history;
-  for (int i = 0; i < 4; ++i) {
-    HistoryRecord record;
-    record.optimizedText = QStringLiteral("Note %1").arg(i);
-    history << record;
-  }
-  shell.coordinator.publish(
-      [&](OrvaneCoordinatorState& s) { s.history = SharedList<HistoryRecord>::of(history); });
+  publishFourNotes();
   ASSERT_EQ(page->recent()->rows().size(), 3);
   EXPECT_EQ(page->recent()->geometry(), emptyRecent) << "laid out while hidden";
 
