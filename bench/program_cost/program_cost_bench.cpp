@@ -16,7 +16,8 @@
 //   closed    the window closed to the tray, --seconds;
 //   recording a dictation recording silence with the window closed, --seconds;
 //   road      --dictations short dictations, each timed from the second tap to the text in the
-//             target, with the program's own latency line (time before the paste, history save).
+//             target, with the program's own latency line (time before the paste, history save),
+//             then --seconds at rest after them (what they leave behind).
 // Then --starts interleaved cold starts of the program and of the bare window to their first
 // painted window (start).
 //
@@ -386,6 +387,9 @@ class Bench {
         std::fflush(stdout);
         roads_[records].push_back(*run);
       }
+      // What the dictations leave behind once the program has settled.
+      record(key(records, QStringLiteral("rest after the dictations, window closed")),
+             measure(harness, bare, options_.seconds));
     }
     harness.terminate();
     listener.kill();

@@ -280,6 +280,20 @@ std::optional<FileIoException> EncodedHistory::writeFrom(int fd, const QString& 
   return error;
 }
 
+void EncodedHistory::follow(const QList<HistoryRecord>& records) {
+  if (kept_.byId.isEmpty())
+    return;
+  KeptRecords next;
+  next.records = records;
+  next.places.assign(std::size_t(records.size()), Place{});
+  next.byId.reserve(records.size());
+  for (qsizetype i = 0; i < records.size(); ++i) {
+    if (const Place* place = kept_.find(records[i]))
+      next.add(i, *place);
+  }
+  kept_ = std::move(next);
+}
+
 void EncodedHistory::adopt(const QString& path, const QList<HistoryRecord>& records) {
   forget();
   const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);

@@ -39,6 +39,12 @@ class EncodedHistory {
   // holds exactly as this writer writes them (from the first one on, up to the first that
   // differs). Reads it one record at a time; a file that cannot be read keeps nothing. Blocking.
   void adopt(const QString& path, const QList<HistoryRecord>& records);
+  // Moves the kept file over to `records`, a list changed since that file was written by
+  // changes saved elsewhere (the journal): the records it holds exactly as written keep their
+  // bytes, the others will be encoded by the next write. The list written last is let go, so
+  // its records are not held twice while the file waits for its next rewrite. Does not touch
+  // the file.
+  void follow(const QList<HistoryRecord>& records);
 
   // How many records the latest write had to encode.
   qsizetype lastEncodedCount() const { return lastEncoded_; }

@@ -131,6 +131,9 @@ struct HistoryStore::State {
   qint64 changesSinceRewrite = 0;  // journaled since a rewrite was last queued
   bool journalBroken = false;      // an append failed: changes go to the file itself
   bool rewritesHeld = false;       // the quit ended rewriting: changes stay in the journal
+  // The newest list of journal-only changes, until the writer follows it or a rewrite is
+  // queued.
+  std::optional<QList<HistoryRecord>> toFollow;
   // The records as last encoded; used by the queue's jobs only, one at a time.
   std::shared_ptr<EncodedHistory> encoded = std::make_shared<EncodedHistory>();
   bool loaded = false;  // a load has completed: from now on lists are built on what it read
@@ -282,8 +285,12 @@ QCoro::Task<bool> HistoryStore::saveChange(QList<HistoryRecord> records, History
       // The rewrite starts only now: flushing the journal while the whole file is being
       // written would wait for that file's bytes too.
       const bool due = rewriteSoon || ++state->changesSinceRewrite >= kJournalRewriteEntries;
-      if (due && !state->rewritesHeld)
+      if (due && !state->rewritesHeld) {
         queueRewrite(std::move(records), sequence);
+      } else if (follow_ && !state->rewritesHeld) {
+        state->toFollow = std::move(records);
+        follow_->arm(kFollowPause);  // a later change moves the moment
+      }
       co_return true;
     }
   }
@@ -334,6 +341,29 @@ QCoro::Task<void> HistoryStore::drained() {
 
 void HistoryStore::holdRewrites() {
   state_->rewritesHeld = true;
+  state_->toFollow.reset();
+  if (follow_)
+    follow_->stop();
+}
+
+void HistoryStore::followJournalWith(Scheduler& scheduler) {
+  follow_ = scheduler.alarm([this] { queueFollow(); });
+}
+
+void HistoryStore::queueFollow() {
+  const std::shared_ptr<State> state = state_;
+  if (!state->toFollow || state->rewritesHeld)
+    return;
+  QList<HistoryRecord> records = *std::exchange(state->toFollow, std::nullopt);
+  writes_.enqueue([state, records = std::move(records)] { return followWritten(state, records); });
+}
+
+QCoro::Task<void> HistoryStore::followWritten(std::shared_ptr<State> state,
+                                              QList<HistoryRecord> records) {
+  // On a worker thread: letting go of the old list touches every record it held.
+  QFuture<void> following = QtConcurrent::run(
+      [encoded = state->encoded, records = std::move(records)] { encoded->follow(records); });
+  co_await following;
 }
 
 bool HistoryStore::lastLoadFailed() const {
@@ -433,6 +463,7 @@ std::shared_ptr<HistoryStore::PendingWrite> HistoryStore::queueRewrite(
     QList<HistoryRecord> records, std::optional<qint64> sequence) {
   const std::shared_ptr<State> state = state_;
   state->changesSinceRewrite = 0;
+  state->toFollow.reset();  // the rewrite leaves the writer with the newest list
   std::shared_ptr<PendingWrite> write = state->pending;
   const qint64 holds = sequence.value_or(state->sequence);
   if (write) {

@@ -15,6 +15,7 @@
 #include "core/src/history/history_recovery.h"
 #include "core/src/history/managed_audio.h"
 #include "core/src/util/clock.h"
+#include "core/src/util/scheduler.h"
 #include "core/src/util/serial_queue.h"
 
 namespace orvane {
@@ -104,6 +105,14 @@ class HistoryStore {
 
   // Changes left to the journal alone before the file is rewritten all the same.
   static constexpr qint64 kJournalRewriteEntries = 200;
+  // Until the file is rewritten, its writer keeps the list it wrote, which the list of later
+  // changes no longer shares: with a long history, megabytes held twice. Once changes saved to
+  // the journal alone have paused for kFollowPause on `scheduler`, the writer follows the newest
+  // list instead (in the write queue, on a worker thread), away from the work of the change
+  // itself (a dictation's paste comes right after its record is saved). Without this nothing
+  // follows, and the file's next rewrite lets the old list go.
+  void followJournalWith(Scheduler& scheduler);
+  static constexpr Millis kFollowPause{5000};
   // Whether the latest write finished with the file replaced.
   bool lastWriteSucceeded() const;
   // Why the latest save could not write the file: the system's error number (EIO when the
@@ -135,6 +144,10 @@ class HistoryStore {
   static QCoro::Task<void> rewrite(std::shared_ptr<State> state,
                                    std::shared_ptr<PendingWrite> write);
   static QCoro::Task<void> encodeAhead(std::shared_ptr<State> state, QList<HistoryRecord> records);
+  static QCoro::Task<void> followWritten(std::shared_ptr<State> state,
+                                         QList<HistoryRecord> records);
+  // The pause after journal-only changes has passed: queues the writer's following of them.
+  void queueFollow();
   static QCoro::Task<void> appendToJournal(std::shared_ptr<State> state, qint64 sequence,
                                            QByteArray entry, std::shared_ptr<bool> appended);
   static void compactJournal(const std::shared_ptr<State>& state, qint64 written);
@@ -146,6 +159,7 @@ class HistoryStore {
 
   std::shared_ptr<State> state_;
   SerialQueue writes_;
+  std::unique_ptr<Alarm> follow_;  // armed while journal-only changes wait to be followed
 };
 
 }  // namespace orvane

@@ -14,6 +14,7 @@
 #include "tests/core/history/history_files.h"
 #include "tests/core/history/history_test_records.h"
 #include "tests/support/fake_clock.h"
+#include "tests/support/fake_scheduler.h"
 #include "tests/support/qt_printers.h"
 #include "tests/support/run_task.h"
 
@@ -158,6 +159,36 @@ TEST_F(HistoryJournalTest, ChangesLeftToTheJournalLoadAndReachTheFileWithTheNext
   runTask(store.drained());
   EXPECT_EQ(test::readFile(historyPath()), HistoryStore::encode({kB, uploaded}));
   EXPECT_FALSE(QFileInfo::exists(journalPath()));
+}
+
+// After changes left to the journal pause, the writer lets go of the list it wrote last (the
+// newest list no longer shares it) and the next rewrite still writes the file whole.
+TEST_F(HistoryJournalTest, AfterJournalChangesPauseTheWriterHoldsOnlyTheNewestList) {
+  test::FakeScheduler scheduler;
+  HistoryStore store = makeStore();
+  store.followJournalWith(scheduler);
+  runTask(store.load());
+  const QList<HistoryRecord> written{kA};
+  EXPECT_TRUE(runTask(store.saveChange(written, HistoryChange::put(kA))));
+  runTask(store.drained());
+  ASSERT_FALSE(written.isDetached());  // the writer keeps the list of the file it wrote
+
+  HistoryRecord uploaded = kA;
+  uploaded.upload.state = ContentUploadState::uploaded;
+  EXPECT_TRUE(runTask(store.saveChange({kB, kA}, HistoryChange::put(kB), false)));
+  EXPECT_TRUE(runTask(store.saveChange({kB, uploaded}, HistoryChange::put(uploaded), false)));
+  scheduler.advance(HistoryStore::kFollowPause - Millis(1));
+  runTask(store.drained());
+  EXPECT_FALSE(written.isDetached());
+  scheduler.advance(Millis(1));
+  runTask(store.drained());
+  EXPECT_TRUE(written.isDetached());
+  EXPECT_EQ(test::readFile(historyPath()), HistoryStore::encode({kA}));  // not rewritten
+
+  EXPECT_TRUE(runTask(store.saveChange({kC, kB, uploaded}, HistoryChange::put(kC))));
+  runTask(store.drained());
+  EXPECT_EQ(test::readFile(historyPath()), HistoryStore::encode({kC, kB, uploaded}));
+  EXPECT_EQ(loadAfresh(), (QList<HistoryRecord>{kC, kB, uploaded}));
 }
 
 // What a kill leaves: the file and a journal in any state. Each loads as the list the changes

@@ -150,6 +150,36 @@ TEST(HistoryRecordCodec, EncodesOnlyWhatChangedSinceTheKeptFile) {
   EXPECT_EQ(adopted.keptCount(), 1);
 }
 
+// Following a list changed without a rewrite keeps the bytes of the records still as written
+// and lets go of the list written last.
+TEST(HistoryRecordCodec, FollowsAChangedListWithoutHoldingTheWrittenOne) {
+  QTemporaryDir folder;
+  const HistoryRecord a = test::dictation(QStringLiteral("0A000000-0000-4000-8000-00000000000A"));
+  const HistoryRecord b = test::meeting(QStringLiteral("0B000000-0000-4000-8000-00000000000B"));
+  const HistoryRecord c = test::dictation(QStringLiteral("0C000000-0000-4000-8000-00000000000C"));
+  const HistoryRecord d = test::dictation(QStringLiteral("0D000000-0000-4000-8000-00000000000D"));
+  HistoryRecord bEdited = b;
+  bEdited.summary = QStringLiteral("Changed.");
+
+  EncodedHistory encoded;
+  QList<HistoryRecord> written{a, b, c};
+  writtenBy(encoded, written, folder, QStringLiteral("1"));
+  EXPECT_FALSE(written.isDetached());  // the writer holds the list it wrote
+
+  QList<HistoryRecord> changed{d, a, bEdited, c};
+  encoded.follow(changed);
+  EXPECT_TRUE(written.isDetached());
+  EXPECT_EQ(encoded.keptCount(), 2);  // a and c, whose bytes the file holds
+  // The file the writer kept is still the source of the records as written.
+  EXPECT_EQ(writtenBy(encoded, changed, folder, QStringLiteral("2")),
+            HistoryStore::encode(changed));
+  EXPECT_EQ(encoded.lastEncodedCount(), 2);
+
+  EncodedHistory empty;
+  empty.follow(changed);  // nothing kept: nothing to follow
+  EXPECT_EQ(empty.keptCount(), 0);
+}
+
 TEST(HistoryRecordCodec, ReadsTheGoldenFileBackToEqualRecords) {
   const QList<HistoryRecord> decoded = HistoryStore::decode(goldenFile());
   ASSERT_EQ(decoded.size(), 2);
