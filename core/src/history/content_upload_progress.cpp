@@ -77,8 +77,7 @@ ContentUploadProgress ContentUploadProgress::fromFields(ContentUploadFields fiel
         contentUploadStateFromWire(*fields.state).value_or(ContentUploadState::pending);
   progress.serverItemID = std::move(fields.serverItemID);
   progress.serverAudioFileID = std::move(fields.serverAudioFileID);
-  for (QString& kind : fields.uploadedTextKinds)
-    progress.uploadedTextKinds.insert(std::move(kind));
+  progress.uploadedTextKinds = UploadedTextKinds(std::move(fields.uploadedTextKinds));
   progress.uploadedEditRevision = fields.uploadedEditRevision.value_or(0);
   progress.attempts = fields.attempts.value_or(0);
   progress.audioTranscodeFailures = fields.audioTranscodeFailures.value_or(0);

@@ -3,10 +3,10 @@
 #include <QString>
 #include <nlohmann/json.hpp>
 #include <optional>
-#include <set>
 
 #include "core/src/history/content_text_kind.h"
 #include "core/src/history/content_upload_state.h"
+#include "core/src/history/uploaded_text_kinds.h"
 
 namespace orvane {
 
@@ -19,7 +19,7 @@ struct ContentUploadProgress {
   ContentUploadState state = ContentUploadState::pending;
   std::optional<QString> serverItemID;
   std::optional<QString> serverAudioFileID;
-  std::set<QString> uploadedTextKinds;  // wire names of ContentTextKind, kept sorted
+  UploadedTextKinds uploadedTextKinds;  // wire names of ContentTextKind
   qint64 uploadedEditRevision = 0;
   qint64 attempts = 0;
   qint64 audioTranscodeFailures = 0;

@@ -383,6 +383,7 @@ class Reader {
     if (closed == Place::record) {
       try {
         records_.append(HistoryRecord::fromFields(*std::move(record_)));
+        shareKinds(records_.last().upload.uploadedTextKinds);
       } catch (const HistoryDecodeException&) {
         if (!failure_)
           failure_ = std::current_exception();
@@ -582,14 +583,30 @@ class Reader {
     return text;
   }
 
+  // Records uploaded alike hold one list of their kinds: a few combinations over a long history.
+  void shareKinds(UploadedTextKinds& kinds) {
+    if (kinds.empty())
+      return;
+    for (const UploadedTextKinds& known : sharedKinds_) {
+      if (known == kinds) {
+        kinds = known;
+        return;
+      }
+    }
+    if (qsizetype(sharedKinds_.size()) < kSharedKindLists)
+      sharedKinds_.push_back(kinds);
+  }
+
   static constexpr qsizetype kSharedTextLength = 32;
   static constexpr qsizetype kSharedTexts = 256;
+  static constexpr qsizetype kSharedKindLists = 16;
 
   std::vector<Place> places_;
   Field field_ = Field::unknown;  // the member whose value comes next
   std::optional<HistoryRecordFields> record_;
   QList<HistoryRecord> records_;
   QSet<QString> shared_;
+  std::vector<UploadedTextKinds> sharedKinds_;
   std::exception_ptr failure_;  // the first record in order that cannot be read
   bool notAnArray_ = false;
 };

@@ -210,6 +210,28 @@ TEST(HistoryDocument, ReadTextsHoldOnlyTheirOwnCharacters) {
   }
 }
 
+// Records uploaded alike hold one list of the kinds: a long history holds it once, not a set in
+// every record. A file's kinds out of order or repeated read as the sorted list.
+TEST(HistoryDocument, RecordsReadWithTheSameUploadedKindsShareOneList) {
+  HistoryRecord a = test::dictation(QStringLiteral("A0000000-0000-4000-8000-000000000001"));
+  HistoryRecord b = test::dictation(QStringLiteral("B0000000-0000-4000-8000-000000000002"));
+  HistoryRecord c = test::dictation(QStringLiteral("C0000000-0000-4000-8000-000000000003"));
+  a.upload.markUploaded(ContentTextKind::polished, 0);
+  a.upload.markUploaded(ContentTextKind::asrRaw, 0);
+  b.upload.uploadedTextKinds = a.upload.uploadedTextKinds;
+  c.upload.markUploaded(ContentTextKind::asrRaw, 0);
+  const QList<HistoryRecord> read = deviceDecode(HistoryStore::encode({a, b, c}));
+  ASSERT_EQ(read, (QList<HistoryRecord>{a, b, c}));
+  EXPECT_TRUE(read[0].upload.uploadedTextKinds.list().isSharedWith(
+      read[1].upload.uploadedTextKinds.list()));
+  EXPECT_FALSE(read[0].upload.uploadedTextKinds.list().isSharedWith(
+      read[2].upload.uploadedTextKinds.list()));
+
+  const UploadedTextKinds messy(QStringList{QStringLiteral("polished"), QStringLiteral("asr_raw"),
+                                            QStringLiteral("polished")});
+  EXPECT_EQ(messy.list(), (QStringList{QStringLiteral("asr_raw"), QStringLiteral("polished")}));
+}
+
 // A device that gives `good` bytes and then fails, as a disk can in the middle of a file.
 class FailingDevice final : public QIODevice {
  public:

@@ -383,7 +383,7 @@ TEST(HistoryRecordCodec, ReadsOptionalKeysTolerantly) {
   EXPECT_EQ(record.meetingTitle, QString());
   EXPECT_EQ(record.meetingMinutesTemplate, QStringLiteral("project_sync"));
   EXPECT_EQ(record.upload.state, ContentUploadState::pending);  // an interrupted upload
-  EXPECT_EQ(record.upload.uploadedTextKinds, std::set<QString>{QStringLiteral("polished")});
+  EXPECT_EQ(record.upload.uploadedTextKinds, UploadedTextKinds{QStringLiteral("polished")});
   EXPECT_EQ(record.upload.attempts, 2);
   EXPECT_EQ(record.upload.serverItemID, std::nullopt);
   ASSERT_EQ(record.edits.size(), 1);

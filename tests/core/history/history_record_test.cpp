@@ -76,7 +76,7 @@ TEST(HistoryRecord, StoresAUserEditTrimmedAndQueuesTheUploadAgain) {
   EXPECT_EQ(edited->upload.state, ContentUploadState::pending);
   EXPECT_EQ(edited->upload.attempts, 0);
   EXPECT_EQ(edited->upload.lastError, QString());
-  EXPECT_EQ(edited->upload.uploadedTextKinds, std::set<QString>{QStringLiteral("polished")});
+  EXPECT_EQ(edited->upload.uploadedTextKinds, UploadedTextKinds{QStringLiteral("polished")});
   EXPECT_EQ(record.edits.size(), 0);  // the original is unchanged
 
   const auto next = edited->withUserEdit(kJune10, std::nullopt, QStringLiteral("Hello again"));
@@ -171,7 +171,9 @@ TEST(HistoryRecord, TracksUploadedTexts) {
   progress.markUploaded(ContentTextKind::asrRaw, 9);
   EXPECT_EQ(progress.uploadedEditRevision, 3);
   EXPECT_EQ(progress.uploadedTextKinds,
-            (std::set<QString>{QStringLiteral("asr_raw"), QStringLiteral("user_edited")}));
+            (UploadedTextKinds{QStringLiteral("user_edited"), QStringLiteral("asr_raw")}));
+  EXPECT_EQ(progress.uploadedTextKinds.list(),
+            (QStringList{QStringLiteral("asr_raw"), QStringLiteral("user_edited")}));
   EXPECT_EQ(contentUploadStateFromWire(QStringLiteral("skipped")), ContentUploadState::skipped);
   EXPECT_EQ(contentUploadStateFromWire(QStringLiteral("Skipped")), std::nullopt);
 }
