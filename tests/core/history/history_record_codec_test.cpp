@@ -116,16 +116,26 @@ TEST(HistoryRecordCodec, WritesTheGoldenFileByteForByteFromKeptRecords) {
   EXPECT_EQ(encoded.lastEncodedCount(), 0);
 }
 
+// Four records, and the second one as changed later.
+struct FourRecords {
+  HistoryRecord a = test::dictation(QStringLiteral("0A000000-0000-4000-8000-00000000000A"));
+  HistoryRecord b = test::meeting(QStringLiteral("0B000000-0000-4000-8000-00000000000B"));
+  HistoryRecord c = test::dictation(QStringLiteral("0C000000-0000-4000-8000-00000000000C"));
+  HistoryRecord d = test::dictation(QStringLiteral("0D000000-0000-4000-8000-00000000000D"));
+  HistoryRecord bEdited = withSummary(b, QStringLiteral("Changed."));
+
+  static HistoryRecord withSummary(HistoryRecord record, const QString& summary) {
+    record.summary = summary;
+    return record;
+  }
+};
+
 // Only records that changed since the kept file are encoded; a loaded file is taken as kept
 // for the records it holds as written here, up to the first one it does not.
 TEST(HistoryRecordCodec, EncodesOnlyWhatChangedSinceTheKeptFile) {
   QTemporaryDir folder;
-  const HistoryRecord a = test::dictation(QStringLiteral("0A000000-0000-4000-8000-00000000000A"));
-  const HistoryRecord b = test::meeting(QStringLiteral("0B000000-0000-4000-8000-00000000000B"));
-  const HistoryRecord c = test::dictation(QStringLiteral("0C000000-0000-4000-8000-00000000000C"));
-  const HistoryRecord d = test::dictation(QStringLiteral("0D000000-0000-4000-8000-00000000000D"));
-  HistoryRecord bEdited = b;
-  bEdited.summary = QStringLiteral("Changed.");
+  const FourRecords four;
+  const auto& [a, b, c, d, bEdited] = four;
 
   EncodedHistory encoded;
   writtenBy(encoded, {a, b, c}, folder, QStringLiteral("1"));
@@ -154,12 +164,8 @@ TEST(HistoryRecordCodec, EncodesOnlyWhatChangedSinceTheKeptFile) {
 // and lets go of the list written last.
 TEST(HistoryRecordCodec, FollowsAChangedListWithoutHoldingTheWrittenOne) {
   QTemporaryDir folder;
-  const HistoryRecord a = test::dictation(QStringLiteral("0A000000-0000-4000-8000-00000000000A"));
-  const HistoryRecord b = test::meeting(QStringLiteral("0B000000-0000-4000-8000-00000000000B"));
-  const HistoryRecord c = test::dictation(QStringLiteral("0C000000-0000-4000-8000-00000000000C"));
-  const HistoryRecord d = test::dictation(QStringLiteral("0D000000-0000-4000-8000-00000000000D"));
-  HistoryRecord bEdited = b;
-  bEdited.summary = QStringLiteral("Changed.");
+  const FourRecords four;
+  const auto& [a, b, c, d, bEdited] = four;
 
   EncodedHistory encoded;
   QList<HistoryRecord> written{a, b, c};
