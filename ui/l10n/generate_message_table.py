@@ -32,7 +32,7 @@ TEXT_ARGUMENTS = (
 NUMBER_ARGUMENTS = (
     "activeTermCount", "actualBytes", "count", "durationMinutes", "limit", "maximumBytes",
     "minimumSeconds", "recordCount", "remainingSeconds", "revisionNumber", "segmentCount",
-    "speakerCount", "termCount", "termLimit", "total", "updateCount", "wordCount",
+    "skippedCount", "speakerCount", "termCount", "termLimit", "total", "updateCount", "wordCount",
 )
 PLURAL_ARGUMENT = "count"
 KINDS = ("twoWay", "constant", "withArguments", "plural")

@@ -1,8 +1,10 @@
 #include "core/src/history/history_document_reader.h"
 
+#include <QFileDevice>
 #include <QIODevice>
 #include <QSet>
 #include <QStringDecoder>
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <exception>
@@ -14,6 +16,7 @@
 
 #include "core/src/history/history_decode_exception.h"
 #include "core/src/history/history_record_fields.h"
+#include "core/src/history/history_salvage.h"
 #include "core/src/util/file_io_exception.h"
 #include "core/src/util/json_qt.h"
 
@@ -22,6 +25,9 @@ namespace orvane {
 namespace {
 
 using Json = nlohmann::json;
+
+// The longest damaged file read again whole to salvage what lies past its damage.
+constexpr qint64 kLongestSalvaged = 256LL * 1024 * 1024;
 
 // The members the record readers look at. Any other member is passed over.
 enum class Field {
@@ -204,7 +210,7 @@ class Reader {
         error = failure.message();
       }
     }
-    return {squeezed(), std::move(error)};
+    return {squeezed(), std::move(error), skipped_};
   }
 
   bool null() { return scalar(Json()); }
@@ -385,6 +391,7 @@ class Reader {
         records_.append(HistoryRecord::fromFields(*std::move(record_)));
         shareKinds(records_.last().upload.uploadedTextKinds);
       } catch (const HistoryDecodeException&) {
+        ++skipped_;
         if (!failure_)
           failure_ = std::current_exception();
       }
@@ -393,6 +400,7 @@ class Reader {
   }
 
   void failRecord(const QString& message) {
+    ++skipped_;
     if (!failure_)
       failure_ = std::make_exception_ptr(HistoryDecodeException(message));
   }
@@ -608,6 +616,7 @@ class Reader {
   QSet<QString> shared_;
   std::vector<UploadedTextKinds> sharedKinds_;
   std::exception_ptr failure_;  // the first record in order that cannot be read
+  qsizetype skipped_ = 0;       // records that could not be read
   bool notAnArray_ = false;
 };
 
@@ -710,7 +719,25 @@ HistoryDocumentRead readWholeRecords(QIODevice& source, qint64* bytesRead) {
   }
   if (bytesRead)
     *bytesRead = reading.total;
-  return reader.kept(syntaxError);
+  HistoryDocumentRead kept = reader.kept(syntaxError);
+  // Past a syntax error the records after it are still there: read again, element by element.
+  // Only a damaged file is held whole for that, and only one of a size a history can have.
+  if (syntaxError.isEmpty() || source.isSequential() || source.size() > kLongestSalvaged ||
+      !source.seek(0))
+    return kept;
+  const QByteArray document = source.readAll();
+  if (const auto* file = qobject_cast<const QFileDevice*>(&source);
+      file != nullptr && file->error() != QFileDevice::NoError)
+    return kept;
+  HistoryDocumentRead salvaged = salvageHistoryRecords(document);
+  if (salvaged.records.isEmpty() && salvaged.skipped == 0)
+    return kept;  // not a list of records as written here
+  if (salvaged.records.size() > kept.records.size()) {
+    salvaged.error = std::move(syntaxError);
+    return salvaged;
+  }
+  kept.skipped = std::max(kept.skipped, salvaged.skipped);
+  return kept;
 }
 
 }  // namespace orvane

@@ -23,16 +23,18 @@ QList<HistoryRecord> readHistoryDocument(const QByteArray& utf8);
 // receives how many bytes were read, also on failure.
 QList<HistoryRecord> readHistoryDocument(QIODevice& source, qint64* bytesRead = nullptr);
 
-// What a damaged document still gives: every record read whole before a syntax error (a file
-// cut off inside a record, bytes another writer left), every record that reads among those that
-// do not, and the error that kept the rest from being read (empty when there was none).
+// What a damaged document still gives: every record that reads, before and after the places
+// that do not (a file cut off inside a record, a block of bytes another writer or a bad sector
+// left), how many records were left out, and the first error (empty when there was none).
 struct HistoryDocumentRead {
   QList<HistoryRecord> records;
   QString error;
+  qsizetype skipped = 0;
 };
 
-// Reads like readHistoryDocument(source), keeping what it read in place of failing. A failed
-// read of the device still throws FileIoException.
+// Reads like readHistoryDocument(source), keeping what it read in place of failing: past a
+// syntax error it reads on from the next record that starts cleanly (see salvageHistoryRecords).
+// A failed read of the device still throws FileIoException.
 HistoryDocumentRead readWholeRecords(QIODevice& source, qint64* bytesRead = nullptr);
 
 }  // namespace orvane

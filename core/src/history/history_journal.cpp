@@ -188,19 +188,24 @@ void HistoryJournal::close() {
   fd_ = -1;
 }
 
-std::optional<FileIoException> HistoryJournal::append(qint64 sequence, const QByteArray& entry) {
+std::optional<FileIoException> HistoryJournal::append(const std::vector<Entry>& entries) {
+  if (entries.empty())
+    return std::nullopt;
   if (std::optional<FileIoException> error = open())
     return error;
-  std::optional<FileIoException> error = writeAll(fd_, entry, path_);
+  QByteArray bytes;
+  for (const Entry& entry : entries)
+    bytes += entry.bytes;
+  std::optional<FileIoException> error = writeAll(fd_, bytes, path_);
   if (!error && ::fdatasync(fd_) != 0)
     error = FileIoException::fromErrno(QStringLiteral("flush"), path_, errno);
   if (error) {
-    // What was written of this entry must not stay in front of the next one.
+    // What was written of these entries must not stay in front of the next one.
     close();
     return error;
   }
-  validBytes_ += entry.size();
-  entries_.push_back(Entry{sequence, entry});
+  validBytes_ += bytes.size();
+  entries_.insert(entries_.end(), entries.begin(), entries.end());
   return std::nullopt;
 }
 

@@ -5,6 +5,7 @@
 #include <QString>
 #include <deque>
 #include <optional>
+#include <vector>
 
 #include "core/src/history/history_change.h"
 #include "core/src/util/file_io_exception.h"
@@ -48,8 +49,15 @@ class HistoryJournal {
   // it writes holds them), and anything after `validBytes` (a torn entry) is cut off before the
   // next append.
   void adoptExisting(qint64 validBytes);
-  // Appends one entry, change number `sequence`, and flushes it to the device.
-  std::optional<FileIoException> append(qint64 sequence, const QByteArray& entry);
+  // One entry as the file holds it, with the number of the change it holds (entries of earlier
+  // runs count as change 0).
+  struct Entry {
+    qint64 sequence = 0;
+    QByteArray bytes;
+  };
+  // Appends entries in order (their sequences rising) with one write, and flushes them to the
+  // device: all of them are appended, or none.
+  std::optional<FileIoException> append(const std::vector<Entry>& entries);
   // Drops the entries of changes up to number `written`, which the history file now holds: the
   // journal is removed when none is left, else replaced atomically by the rest.
   std::optional<FileIoException> dropUpTo(qint64 written);
@@ -57,10 +65,6 @@ class HistoryJournal {
   const QString& path() const { return path_; }
 
  private:
-  struct Entry {
-    qint64 sequence = 0;
-    QByteArray bytes;
-  };
   std::optional<FileIoException> open();
   void close();
 

@@ -12,6 +12,8 @@ struct HistoryLoadDamage {
   // left as it is, and not rewritten until the copy exists).
   QString copyPath;
   QString historyPath;
+  // Records of the file that could not be read (at least one for every damaged place).
+  qsizetype skippedRecords = 0;
 
   // The copy, or the history file itself while there is none.
   const QString& preservedAt() const { return copyPath.isEmpty() ? historyPath : copyPath; }

@@ -10,11 +10,10 @@
 #include <utility>
 
 #include "core/src/audio/audio_file_duration.h"
-#include "core/src/history/encoded_history.h"
+#include "core/src/history/file_identity.h"
 #include "core/src/history/history_decode_exception.h"
 #include "core/src/history/history_document_reader.h"
 #include "core/src/history/history_journal.h"
-#include "core/src/history/history_rewrite_guard.h"
 #include "core/src/history/history_write_held_exception.h"
 #include "core/src/history/pretty_json_stream.h"
 #include "core/src/history/recording_places.h"
@@ -22,9 +21,7 @@
 #include "core/src/history/set_aside_recording_names.h"
 #include "core/src/history/unreadable_file_copy.h"
 #include "core/src/ports/app_paths.h"
-#include "core/src/util/atomic_file.h"
 #include "core/src/util/file_io_exception.h"
-#include "core/src/util/freed_memory.h"
 #include "core/src/util/logger.h"
 
 namespace orvane {
@@ -42,7 +39,9 @@ struct LoadOutcome {
   QList<HistoryRecord> fileRecords;
   qsizetype journalChanges = 0;
   qint64 journalBytes = 0;
-  int rebased = 0;  // records pointed at their recording in this home's recordings folder
+  int rebased = 0;        // records pointed at their recording in this home's recordings folder
+  qsizetype skipped = 0;  // records of a damaged file that could not be read
+  FileIdentity file = FileIdentity::absent();  // the file as it was read
 };
 
 // Records stored without a duration get the length of their recording, when it is a regular
@@ -80,23 +79,27 @@ LoadOutcome readFile(const QString& historyPath) {
   if (!info.exists() && !info.isSymLink())
     return {};
   QFile file(historyPath);
-  if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
-    return {true, false, {}, historyPath + QStringLiteral(": ") + file.errorString()};
+  if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
+    LoadOutcome failed{true, false, {}, historyPath + QStringLiteral(": ") + file.errorString()};
+    failed.file = FileIdentity{};
+    return failed;
+  }
+  LoadOutcome outcome{true};
+  outcome.file = FileIdentity::ofDescriptor(file.handle());
   qint64 bytesRead = 0;
   try {
     HistoryDocumentRead read = readWholeRecords(file, &bytesRead);
-    return {true, bytesRead == 0 && !read.error.isEmpty(), std::move(read.records),
-            std::move(read.error)};
+    outcome.empty = bytesRead == 0 && !read.error.isEmpty();
+    outcome.records = std::move(read.records);
+    outcome.error = std::move(read.error);
+    outcome.skipped = read.skipped;
   } catch (const FileIoException&) {
-    return {true, false, {}, historyPath + QStringLiteral(": ") + file.errorString()};
+    outcome.error = historyPath + QStringLiteral(": ") + file.errorString();
   } catch (const std::exception& error) {
-    return {true, bytesRead == 0, {}, QString::fromUtf8(error.what())};
+    outcome.empty = bytesRead == 0;
+    outcome.error = QString::fromUtf8(error.what());
   }
-}
-
-QCoro::Task<void> adoptJournal(std::shared_ptr<HistoryJournal> journal, qint64 validBytes) {
-  journal->adoptExisting(validBytes);
-  co_return;
+  return outcome;
 }
 
 // The file with what is left of the journal replayed over it (over nothing, when the file
@@ -118,52 +121,27 @@ LoadOutcome loadFile(const QString& historyPath, const QString& recordingsDir,
 }  // namespace
 
 struct HistoryStore::State {
+  State(QString path, QString recordings, const Clock& clock, DurationProbe probe)
+      : historyPath(path),
+        recordingsDir(std::move(recordings)),
+        probeDuration(std::move(probe)),
+        writer(path, UnreadableFileCopy(path, clock, kLogger, QStringLiteral("history.json"))),
+        released(std::make_shared<ReleasedRecordings>(ReleasedRecordings::pathBeside(path))) {}
+
   QString historyPath;
   QString recordingsDir;
   DurationProbe probeDuration;
-  UnreadableFileCopy unreadable;
-  std::shared_ptr<HistoryRewriteGuard> guard;
-  std::shared_ptr<PendingWrite> pending;  // queued and not started yet
-  // The journal and its own queue: an append never waits for a rewrite of the file.
-  std::shared_ptr<HistoryJournal> journal;
-  std::unique_ptr<SerialQueue> journalWrites;
-  qint64 sequence = 0;             // changes saved so far; a rewrite holds those up to its own
-  qint64 changesSinceRewrite = 0;  // journaled since a rewrite was last queued
-  bool journalBroken = false;      // an append failed: changes go to the file itself
-  bool rewritesHeld = false;       // the quit ended rewriting: changes stay in the journal
-  // The newest list of journal-only changes, until the writer follows it or a rewrite is
-  // queued.
-  std::optional<QList<HistoryRecord>> toFollow;
-  // The records as last encoded; used by the queue's jobs only, one at a time.
-  std::shared_ptr<EncodedHistory> encoded = std::make_shared<EncodedHistory>();
-  bool loaded = false;  // a load has completed: from now on lists are built on what it read
-  bool lastWriteSucceeded = false;
+  HistoryWriter writer;
   bool lastLoadFailed = false;
   std::optional<HistoryLoadDamage> damage;
   int lastSaveError = 0;
   std::shared_ptr<ReleasedRecordings> released;
 };
 
-// One rewrite in the queue and everyone waiting for it. Until it starts, a newer list takes
-// the place of the one it holds.
-struct HistoryStore::PendingWrite {
-  QList<HistoryRecord> records;
-  std::exception_ptr failure;
-  qint64 sequence = 0;  // the last change `records` holds
-};
-
 HistoryStore::HistoryStore(QString historyPath, QString recordingsDir, const Clock& clock,
                            DurationProbe probeDuration)
-    : state_(std::make_shared<State>(
-          State{historyPath, std::move(recordingsDir), std::move(probeDuration),
-                UnreadableFileCopy(historyPath, clock, kLogger, QStringLiteral("history.json"))})),
-      writes_(kLogger, QStringLiteral("history save failed")) {
-  state_->journal = std::make_shared<HistoryJournal>(HistoryJournal::pathFor(historyPath));
-  state_->journalWrites =
-      std::make_unique<SerialQueue>(kLogger, QStringLiteral("history journal write failed"));
-  state_->released =
-      std::make_shared<ReleasedRecordings>(ReleasedRecordings::pathBeside(historyPath));
-}
+    : state_(std::make_shared<State>(std::move(historyPath), std::move(recordingsDir), clock,
+                                     std::move(probeDuration))) {}
 
 HistoryStore::~HistoryStore() = default;
 
@@ -184,43 +162,47 @@ QCoro::Task<QList<HistoryRecord>> HistoryStore::load() {
   LoadOutcome outcome = co_await reading;
   state->lastLoadFailed = !outcome.error.isEmpty();
   state->damage.reset();
+  const bool damaged = !outcome.error.isEmpty() && !outcome.empty;
   if (!outcome.error.isEmpty()) {
-    kLogger.warning(QStringLiteral("history load failed, keeping the %1 whole records read: ")
-                        .arg(outcome.fileRecords.size()) +
+    const QString skipped =
+        outcome.skipped > 0 ? QStringLiteral(", leaving out %1").arg(outcome.skipped) : QString();
+    kLogger.warning(QStringLiteral("history load failed, keeping the %1 whole records read%2: ")
+                        .arg(outcome.fileRecords.size())
+                        .arg(skipped) +
                     outcome.error);
     // An empty file has nothing to lose. Otherwise the file as it is goes aside now, before
     // anything is written, so that the person can be told where it is.
-    if (!outcome.empty) {
-      state->unreadable.require();
-      QCoro::Task<bool> copying = state->unreadable.ensure();
+    if (damaged) {
+      UnreadableFileCopy& copy = state->writer.copyAside();
+      copy.require();
+      QCoro::Task<bool> copying = copy.ensure();
       const bool copied = co_await copying;
       state->damage =
-          HistoryLoadDamage{outcome.fileRecords.size(),
-                            copied ? state->unreadable.copyPath() : QString(), state->historyPath};
+          HistoryLoadDamage{outcome.fileRecords.size(), copied ? copy.copyPath() : QString(),
+                            state->historyPath, outcome.skipped};
     }
   }
   if (outcome.rebased > 0)
     kLogger.info(QStringLiteral("history records found their recordings in this recordings "
                                 "folder: %1")
                      .arg(outcome.rebased));
-  state->loaded = true;
-  // The journal as this load found it; behind whatever an earlier load queued on it.
-  state->journalWrites->enqueue([journal = state->journal, bytes = outcome.journalBytes] {
-    return adoptJournal(journal, bytes);
-  });
-  if (outcome.error.isEmpty() && !outcome.fileRecords.isEmpty()) {
-    // The file is checked against its records once now, in the background, so that a rewrite
-    // copies the records it holds instead of encoding them.
-    writes_.enqueue(
-        [state, records = std::move(outcome.fileRecords)] { return encodeAhead(state, records); });
-  }
   if (outcome.journalChanges > 0) {
     kLogger.info(
         QStringLiteral("history journal replayed: %1 changes").arg(outcome.journalChanges));
-    queueRewrite(outcome.records);  // the file catches up, and the journal is emptied
-  } else {
-    compactJournal(state, 0);  // a journal of nothing but a torn entry goes
   }
+  HistoryWriterStart start;
+  start.records = outcome.records;
+  // Both lists share their records until the load changes one.
+  start.fileDiffers = !outcome.records.isSharedWith(outcome.fileRecords);
+  // The file is checked against its records once, in the background, so that a write copies
+  // the records it holds instead of encoding them; a damaged one is written anew whole.
+  if (outcome.error.isEmpty())
+    start.fileRecords = std::move(outcome.fileRecords);
+  // A replayed journal, or a salvaged file once its copy aside exists, reach the file at once.
+  start.fileBehind = outcome.journalChanges > 0 || damaged;
+  start.journalBytes = outcome.journalBytes;
+  start.file = outcome.file;
+  state->writer.begin(std::move(start));
   co_return std::move(outcome.records);
 }
 
@@ -240,16 +222,16 @@ QByteArray HistoryStore::encode(const QList<HistoryRecord>& records) {
 
 QCoro::Task<void> HistoryStore::flush(QList<HistoryRecord> records) {
   const std::shared_ptr<State> state = state_;
-  QCoro::Task<void> writing = write(std::move(records));
+  QCoro::Task<void> writing = state->writer.write(std::move(records));
   co_await writing;
-  QCoro::Task<void> dropping = state->journalWrites->drained();
+  QCoro::Task<void> dropping = state->writer.drained();
   co_await dropping;
 }
 
 QCoro::Task<bool> HistoryStore::save(QList<HistoryRecord> records) {
   const std::shared_ptr<State> state = state_;
   try {
-    QCoro::Task<void> writing = write(std::move(records));
+    QCoro::Task<void> writing = state->writer.write(std::move(records));
     co_await writing;
     state->lastSaveError = 0;
     co_return true;
@@ -258,7 +240,7 @@ QCoro::Task<bool> HistoryStore::save(QList<HistoryRecord> records) {
     kLogger.severe(QStringLiteral("history save failed: ") + QString::fromUtf8(error.what()));
     state->lastSaveError = 0;
   } catch (const std::exception& error) {
-    kLogger.severe(QStringLiteral("history save failed: ") + QString::fromUtf8(error.what()));
+    // The writer has logged it.
     const auto* file = dynamic_cast<const FileIoException*>(&error);
     state->lastSaveError = file != nullptr && file->errorNumber() != 0 ? file->errorNumber() : EIO;
   }
@@ -269,101 +251,52 @@ int HistoryStore::lastSaveError() const {
   return state_->lastSaveError;
 }
 
+QCoro::Task<bool> HistoryStore::saveChanges(QList<HistoryRecord> records,
+                                            QList<HistoryChange> changes, bool rewriteSoon) {
+  const std::shared_ptr<State> state = state_;
+  QCoro::Task<bool> saving =
+      state->writer.saveChanges(std::move(records), std::move(changes), rewriteSoon);
+  const bool saved = co_await saving;
+  if (!saved && state->writer.lastError() != 0)
+    state->lastSaveError = state->writer.lastError();
+  co_return saved;
+}
+
 QCoro::Task<bool> HistoryStore::saveChange(QList<HistoryRecord> records, HistoryChange change,
                                            bool rewriteSoon) {
+  return saveChanges(std::move(records), QList<HistoryChange>{std::move(change)}, rewriteSoon);
+}
+
+QCoro::Task<void> HistoryStore::keepUnwritten() {
   const std::shared_ptr<State> state = state_;
-  if (state->loaded && !state->journalBroken) {
-    const qint64 sequence = ++state->sequence;
-    QByteArray entry = HistoryJournal::entry(change);
-    auto appended = std::make_shared<bool>(false);
-    state->journalWrites->enqueue([state, sequence, entry = std::move(entry), appended] {
-      return appendToJournal(state, sequence, entry, appended);
-    });
-    QCoro::Task<void> appending = state->journalWrites->drained();
-    co_await appending;
-    if (*appended) {
-      // The rewrite starts only now: flushing the journal while the whole file is being
-      // written would wait for that file's bytes too.
-      const bool due = rewriteSoon || ++state->changesSinceRewrite >= kJournalRewriteEntries;
-      if (due && !state->rewritesHeld) {
-        queueRewrite(std::move(records), sequence);
-      } else if (follow_ && !state->rewritesHeld) {
-        state->toFollow = std::move(records);
-        follow_->arm(kFollowPause);  // a later change moves the moment
-      }
-      co_return true;
-    }
-  }
-  // Without a journal the change is saved with the whole file.
-  QCoro::Task<bool> saving = save(std::move(records));
-  co_return co_await saving;
-}
-
-QCoro::Task<void> HistoryStore::appendToJournal(std::shared_ptr<State> state, qint64 sequence,
-                                                QByteArray entry, std::shared_ptr<bool> appended) {
-  QFuture<std::optional<FileIoException>> appending = QtConcurrent::run(
-      [journal = state->journal, sequence, entry] { return journal->append(sequence, entry); });
-  const std::optional<FileIoException> error = co_await appending;
-  if (error) {
-    state->journalBroken = true;
-    kLogger.warning(QStringLiteral("history journal unwritable, saving the whole file instead: ") +
-                    QString::fromUtf8(error->what()));
-    co_return;
-  }
-  *appended = true;
-}
-
-namespace {
-
-QCoro::Task<void> dropJournalEntries(std::shared_ptr<HistoryJournal> journal, qint64 written) {
-  QFuture<std::optional<FileIoException>> dropping =
-      QtConcurrent::run([journal, written] { return journal->dropUpTo(written); });
-  // A journal left as it was is replayed over a file that holds it already: no harm done.
-  if (const std::optional<FileIoException> error = co_await dropping)
-    kLogger.warning(QStringLiteral("history journal not emptied: ") +
-                    QString::fromUtf8(error->what()));
-}
-
-}  // namespace
-
-void HistoryStore::compactJournal(const std::shared_ptr<State>& state, qint64 written) {
-  state->journalWrites->enqueue(
-      [journal = state->journal, written] { return dropJournalEntries(journal, written); });
+  QCoro::Task<void> keeping = state->writer.keepUnwritten();
+  co_await keeping;
 }
 
 QCoro::Task<void> HistoryStore::drained() {
   const std::shared_ptr<State> state = state_;
-  QCoro::Task<void> draining = writes_.drained();
+  QCoro::Task<void> draining = state->writer.drained();
   co_await draining;
-  QCoro::Task<void> journaling = state->journalWrites->drained();
-  co_await journaling;
 }
 
 void HistoryStore::holdRewrites() {
-  state_->rewritesHeld = true;
-  state_->toFollow.reset();
-  if (follow_)
-    follow_->stop();
+  state_->writer.hold();
+}
+
+void HistoryStore::setWriteListener(HistoryWriter::Listener listener) {
+  state_->writer.setListener(std::move(listener));
 }
 
 void HistoryStore::followJournalWith(Scheduler& scheduler) {
-  follow_ = scheduler.alarm([this] { queueFollow(); });
+  state_->writer.followWith(scheduler);
 }
 
-void HistoryStore::queueFollow() {
-  const std::shared_ptr<State> state = state_;
-  if (!state->toFollow || state->rewritesHeld)
-    return;
-  QList<HistoryRecord> records = *std::exchange(state->toFollow, std::nullopt);
-  writes_.enqueue([state, records = std::move(records)] { return followWritten(state, records); });
+void HistoryStore::catchUp() {
+  state_->writer.catchUp();
 }
 
-QCoro::Task<void> HistoryStore::followWritten(std::shared_ptr<State> state,
-                                              QList<HistoryRecord> records) {
-  // On a worker thread: letting go of the old list touches every record it held.
-  QFuture<void> following = QtConcurrent::run(
-      [encoded = state->encoded, records = std::move(records)] { encoded->follow(records); });
-  co_await following;
+qsizetype HistoryStore::unwrittenChanges() const {
+  return state_->writer.unwrittenChanges();
 }
 
 bool HistoryStore::lastLoadFailed() const {
@@ -381,7 +314,7 @@ QCoro::Task<QSet<QString>> HistoryStore::setAsideRecordingNames() const {
 }
 
 bool HistoryStore::lastWriteSucceeded() const {
-  return state_->lastWriteSucceeded;
+  return state_->writer.lastWriteSucceeded();
 }
 
 QCoro::Task<HistoryAudioDeletionResult> HistoryStore::deleteManagedAudio(QString path) const {
@@ -441,89 +374,7 @@ QCoro::Task<void> HistoryStore::sweepReleasedAudio(QSet<QString> referencedPaths
 }
 
 void HistoryStore::setRewriteGuard(std::shared_ptr<HistoryRewriteGuard> guard) {
-  state_->guard = std::move(guard);
-}
-
-QCoro::Task<void> HistoryStore::write(QList<HistoryRecord> records) {
-  const std::shared_ptr<State> state = state_;
-  if (!state->loaded) {
-    throw HistoryWriteHeldException(
-        QStringLiteral("history.json has not been loaded yet, not overwriting it"));
-  }
-  if (state->rewritesHeld)
-    throw HistoryWriteHeldException(QStringLiteral("the quit has ended the history's rewrites"));
-  const std::shared_ptr<PendingWrite> write = queueRewrite(std::move(records));
-  QCoro::Task<void> written = writes_.drained();
-  co_await written;
-  if (write->failure)
-    std::rethrow_exception(write->failure);
-}
-
-std::shared_ptr<HistoryStore::PendingWrite> HistoryStore::queueRewrite(
-    QList<HistoryRecord> records, std::optional<qint64> sequence) {
-  const std::shared_ptr<State> state = state_;
-  state->changesSinceRewrite = 0;
-  state->toFollow.reset();  // the rewrite leaves the writer with the newest list
-  std::shared_ptr<PendingWrite> write = state->pending;
-  const qint64 holds = sequence.value_or(state->sequence);
-  if (write) {
-    if (holds >= write->sequence) {
-      write->records = std::move(records);  // the older list would be overwritten at once
-      write->sequence = holds;
-    }
-  } else {
-    // An idle queue starts the job at once.
-    write = std::make_shared<PendingWrite>(PendingWrite{std::move(records), nullptr, holds});
-    state->pending = write;
-    writes_.enqueue([state, write] { return rewrite(state, write); });
-  }
-  return write;
-}
-
-QCoro::Task<void> HistoryStore::rewrite(std::shared_ptr<State> state,
-                                        std::shared_ptr<PendingWrite> write) {
-  if (state->pending == write)
-    state->pending.reset();  // from here on a new list queues a write of its own
-  const QList<HistoryRecord> records = std::move(write->records);
-  const qint64 sequence = write->sequence;
-  state->lastWriteSucceeded = false;
-  try {
-    QCoro::Task<bool> copying = state->unreadable.ensure();
-    if (!co_await copying) {
-      throw HistoryWriteHeldException(
-          QStringLiteral("history.json could not be read and is not yet copied aside"));
-    }
-    if (state->guard) {
-      QCoro::Task<bool> guarding = state->guard->beforeRewrite();
-      if (!co_await guarding)
-        throw HistoryWriteHeldException(QStringLiteral("history.json is not yet backed up"));
-    }
-    // Only the records changed since the last write are encoded; the others are copied from
-    // the file written then.
-    FileFiller fill = [encoded = state->encoded, records](int fd, const QString& tempPath) {
-      return encoded->write(fd, tempPath, records);
-    };
-    QString path = state->historyPath;
-    QCoro::Task<void> replacing = atomicWriteWith(std::move(path), std::move(fill));
-    co_await replacing;
-    state->lastWriteSucceeded = true;
-    compactJournal(state, sequence);
-  } catch (...) {
-    write->failure = std::current_exception();
-  }
-  if (state->guard)
-    state->guard->afterRewrite(state->lastWriteSucceeded);
-}
-
-QCoro::Task<void> HistoryStore::encodeAhead(std::shared_ptr<State> state,
-                                            QList<HistoryRecord> records) {
-  QFuture<void> reading =
-      QtConcurrent::run([encoded = state->encoded, path = state->historyPath, records] {
-        encoded->adopt(path, records);
-        // Checking a long history leaves megabytes of encoded records freed.
-        returnFreedMemory();
-      });
-  co_await reading;
+  state_->writer.setGuard(std::move(guard));
 }
 
 std::unique_ptr<HistoryStore> HistoryStore::fromPaths(const AppPaths& paths, const Clock& clock) {

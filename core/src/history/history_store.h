@@ -13,10 +13,10 @@
 #include "core/src/history/history_load_damage.h"
 #include "core/src/history/history_record.h"
 #include "core/src/history/history_recovery.h"
+#include "core/src/history/history_writer.h"
 #include "core/src/history/managed_audio.h"
 #include "core/src/util/clock.h"
 #include "core/src/util/scheduler.h"
-#include "core/src/util/serial_queue.h"
 
 namespace orvane {
 
@@ -24,26 +24,40 @@ class AppPaths;
 class HistoryRewriteGuard;
 
 // Owns "history.json" in the application-data folder: the list of records, newest first, in
-// the deterministic JSON form. The history controller loads it once and keeps the list; every
-// write goes through the store's one queue, in order, and replaces the file atomically. Only
-// the newest list waiting in the queue is written: a save superseded before its turn completes
-// with the outcome of the write that replaced it. A write encodes only the records that changed
-// since the write before; the others are copied from the file written then (or loaded, once
-// checked in the background), so a long history costs a copy, not an encoding.
+// the deterministic JSON form, with its journal beside it ("history.json.journal", see
+// HistoryJournal), and the recordings the person let go.
 //
-// What the file on disk holds is never lost to a rewrite: nothing is written before a load has
-// completed (a list built before then knows nothing of the file); after a load that failed,
-// the file is copied aside ("history.json.unreadable-<stamp>") before it is first rewritten;
-// and a rewrite guard (the legacy backup), once installed, must have run before the first
-// rewrite and runs again before every rewrite while its backup is missing. Until all of that
-// is done, writes are held (flush throws HistoryWriteHeldException, save reports false) and
-// tried again with the next write.
-//
-// A change saved with saveChange counts as saved once it is in the journal beside the file
-// ("history.json.journal", see HistoryJournal): a few bytes flushed to the device, whatever the
-// length of the history. The file itself is rewritten afterwards in the background (coalesced
-// like every write) and the journal entries it then holds are dropped; a start replays what is
-// left of the journal over the file, so a kill at any moment loses nothing saved.
+// How the history reaches the disk (HistoryWriter):
+// - One writer owns the newest list and its generation (a count of the lists it was given).
+//   Every change hands it the whole new list (shared, not copied) and the change itself.
+// - The file is written by one loop, one write at a time, and always with the newest list as it
+//   is when the write starts: a write is never of an older generation than one started before
+//   it, so nothing older reaches the disk after something newer was started. A write asked for
+//   while one runs is done after it, with whatever is newest then; everyone waiting for a
+//   generation up to the one written completes with that write's outcome.
+// - A change counts as saved once it is in the journal: appended and flushed to the device, in
+//   the order of the changes, by the journal's own queue (an append never waits for the file).
+//   A change whose append fails stays in memory and is appended before any later one (and
+//   before the next write of the file), so the journal never skips a change; meanwhile the
+//   change is saved only by a write of the file. After a write of generation G the journal's
+//   entries up to G are dropped.
+// - A journal is good only over the file it was written against: the writer knows the file it
+//   last wrote or loaded (device, inode, size). When an append finds "history.json" gone or
+//   another file, or a save or flush finds it so, the whole newest list is written.
+// - The file is written soon after an edit, a removal or a meeting change, only now and then
+//   for a new dictation or an upload step (their journal entries keep them), and at once after
+//   a start that replayed a journal or salvaged a damaged file. A damaged file is copied aside
+//   ("history.json.unreadable-<stamp>") by the load, before anything can be written; the
+//   salvaged list is written as soon as that copy exists. The legacy backup, once installed,
+//   holds every write until its copy exists.
+// - Every write that fails is logged ("history save failed: ...") and told to the listener
+//   (the history controller, which tells the person and tries again every 15 s).
+// - The quit: the coordinator's flush writes the newest list and waits for it; a flush that
+//   fails appends to the journal the changes that neither holds (a small write may fit where the
+//   file does not). Then holdRewrites: no write starts after it (one under way still ends), and
+//   a change saved later goes to the journal alone, which the next start replays.
+// Nothing is written before a load has completed: a list built before then knows nothing of
+// the file.
 class HistoryStore {
  public:
   // The length in seconds of a recording, from its headers; none when unknown. Runs on a
@@ -84,40 +98,47 @@ class HistoryStore {
   static QList<HistoryRecord> decode(const QByteArray& utf8);
   static QByteArray encode(const QList<HistoryRecord>& records);
 
-  // Queues a rewrite of the file with `records` and completes when it is done. flush passes a
-  // failure on; save logs it at SEVERE ("history save failed: ...") and answers whether the
-  // file was written.
+  // Writes the file with `records` and completes when it holds them (or a newer list). flush
+  // passes a failure on; save (logged by the writer) answers whether the file was written.
   QCoro::Task<void> flush(QList<HistoryRecord> records);
   QCoro::Task<bool> save(QList<HistoryRecord> records);
-  // Saves `change`, which made `records` of the list, and answers whether it is saved: in the
-  // journal, or (when the journal cannot be written) by a rewrite of the file. The file is
-  // rewritten with `records` in the background: at once when `rewriteSoon`, else (frequent
-  // small changes: upload progress) only once the journal holds kJournalRewriteEntries
-  // changes, or with the next rewrite. A failure is logged as save logs it.
+  // Saves `changes`, which made `records` of the list, and answers whether they are saved: in
+  // the journal over the file, or else by a write of the file. The file is written in the
+  // background: at once when `rewriteSoon`, else (new dictations, upload progress) once the
+  // journal holds kJournalRewriteEntries changes, or with the next write.
+  QCoro::Task<bool> saveChanges(QList<HistoryRecord> records, QList<HistoryChange> changes,
+                                bool rewriteSoon = true);
   QCoro::Task<bool> saveChange(QList<HistoryRecord> records, HistoryChange change,
                                bool rewriteSoon = true);
-  // Completes when every write queued so far has finished, the journal's included.
+  // Writes the newest list if the file lags behind it (a replayed journal, a salvaged file):
+  // once what held the start's write (the legacy backup) has run.
+  void catchUp();
+  // For a quit whose flush failed: the changes the file lacks go to the journal where they
+  // still fit, for the next start; logged either way.
+  QCoro::Task<void> keepUnwritten();
+  // Completes when every write asked for so far has finished, the journal's included.
   QCoro::Task<void> drained();
-  // For quit: no rewrite of the file is queued from now on (one queued already still runs). A
-  // change saved later stays in the journal, which the next start writes into the file; a
-  // flush or save fails as held. So no rewrite outlasts the settings flush that ends the quit.
+  // For quit: no write of the file starts from now on (one under way still ends). A change
+  // saved later stays in the journal, which the next start writes into the file; a flush or
+  // save fails as held. So no write outlasts the settings flush that ends the quit.
   void holdRewrites();
+  // Called after every attempt to write the file: whether it was written, and otherwise the
+  // system's error number (0: held, which is no failure of the disk).
+  void setWriteListener(HistoryWriter::Listener listener);
 
-  // Changes left to the journal alone before the file is rewritten all the same.
-  static constexpr qint64 kJournalRewriteEntries = 200;
-  // Until the file is rewritten, its writer keeps the list it wrote, which the list of later
-  // changes no longer shares: with a long history, megabytes held twice. Once changes saved to
-  // the journal alone have paused for kFollowPause on `scheduler`, the writer follows the newest
-  // list instead (in the write queue, on a worker thread), away from the work of the change
-  // itself (a dictation's paste comes right after its record is saved). Without this nothing
-  // follows, and the file's next rewrite lets the old list go.
+  // Changes left to the journal alone before the file is written all the same.
+  static constexpr qint64 kJournalRewriteEntries = HistoryWriter::kJournalWriteEntries;
+  // Once changes saved to the journal alone have paused for kFollowPause on `scheduler`, the
+  // writer's encoding follows the newest list instead of holding the one it last wrote.
   void followJournalWith(Scheduler& scheduler);
-  static constexpr Millis kFollowPause{5000};
+  static constexpr Millis kFollowPause = HistoryWriter::kFollowPause;
   // Whether the latest write finished with the file replaced.
   bool lastWriteSucceeded() const;
   // Why the latest save could not write the file: the system's error number (EIO when the
   // failure named none); 0 after a save that wrote it, or one that quit held.
   int lastSaveError() const;
+  // Changes that neither the file nor the journal holds.
+  qsizetype unwrittenChanges() const;
 
   // Deletes a record's recording when it lies inside the recordings folder. One that cannot be
   // deleted is noted as released (below), so that a later start deletes it.
@@ -140,26 +161,7 @@ class HistoryStore {
 
  private:
   struct State;
-  struct PendingWrite;
-  static QCoro::Task<void> rewrite(std::shared_ptr<State> state,
-                                   std::shared_ptr<PendingWrite> write);
-  static QCoro::Task<void> encodeAhead(std::shared_ptr<State> state, QList<HistoryRecord> records);
-  static QCoro::Task<void> followWritten(std::shared_ptr<State> state,
-                                         QList<HistoryRecord> records);
-  // The pause after journal-only changes has passed: queues the writer's following of them.
-  void queueFollow();
-  static QCoro::Task<void> appendToJournal(std::shared_ptr<State> state, qint64 sequence,
-                                           QByteArray entry, std::shared_ptr<bool> appended);
-  static void compactJournal(const std::shared_ptr<State>& state, qint64 written);
-  // Queues a rewrite with `records`, the list as of change number `sequence` (none: every change
-  // saved so far), in place of a queued one of an older list that has not started.
-  std::shared_ptr<PendingWrite> queueRewrite(QList<HistoryRecord> records,
-                                             std::optional<qint64> sequence = std::nullopt);
-  QCoro::Task<void> write(QList<HistoryRecord> records);
-
   std::shared_ptr<State> state_;
-  SerialQueue writes_;
-  std::unique_ptr<Alarm> follow_;  // armed while journal-only changes wait to be followed
 };
 
 }  // namespace orvane

@@ -199,7 +199,8 @@ void CoordinatorLifecycle::tellHistoryDamage() {
       detach(reveal(path), log, QStringLiteral("showing the set-aside history failed"));
     };
   }
-  host_.presentToast(OrvaneToasts::historyPartlyUnreadable(damage->keptRecords, std::move(reveal)),
+  host_.presentToast(OrvaneToasts::historyPartlyUnreadable(
+                         damage->keptRecords, damage->skippedRecords, std::move(reveal)),
                      OrvaneToasts::kHistoryPartlyUnreadableTime);
 }
 

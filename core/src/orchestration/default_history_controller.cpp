@@ -2,6 +2,7 @@
 
 #include <QCoroFuture>
 #include <QtConcurrent/QtConcurrentRun>
+#include <exception>
 
 #include "core/src/meeting/meeting_history_record.h"
 #include "core/src/util/detach.h"
@@ -48,8 +49,17 @@ DefaultHistoryController::DefaultHistoryController(HistoryStore& store, const Cl
           [this] {
             if (!closed_)
               emit saveTroubleChanged();
-          }) {}
+          }) {
+  // Every write of the file, those the writer does in the background included: the person is
+  // told while the file lags behind, until a write succeeds.
+  store_.setWriteListener(
+      [this, alive = std::weak_ptr<const bool>(alive_)](bool written, int error) {
+        if (!alive.expired())
+          unsaved_.noteSave({written, error});
+      });
+}
 
+// The store may go first (it outlives no one it tells: the listener checks `alive_`).
 DefaultHistoryController::~DefaultHistoryController() = default;
 
 SharedList<HistoryRecord> DefaultHistoryController::records() const {
@@ -130,13 +140,13 @@ QCoro::Task<void> DefaultHistoryController::persist(HistoryChange change, bool r
     notify();
     co_return;
   }
-  // The store logs a failure; the person is told through saveTrouble, and the list is saved
-  // again until it is written.
+  // The store logs a failed write and tells it through the listener, which tells the person
+  // (saveTrouble) until a write succeeds: a change kept by the journal alone does not make the
+  // file written.
   QCoro::Task<bool> saving = store_.saveChange(records_, std::move(change), rewriteSoon);
-  const bool saved = co_await saving;
+  co_await saving;
   if (alive.expired())
     co_return;
-  unsaved_.noteSave({saved, store_.lastSaveError()});
   notify();
 }
 
@@ -162,16 +172,28 @@ QCoro::Task<void> DefaultHistoryController::load() {
       co_return;
   }
   loaded_ = true;
+  // The write of a replayed journal or a salvaged file waited for the backup.
+  store_.catchUp();
   const HistoryRecoveryOutcome recovered = recoverInterruptedWork(records_);
   if (recovered.changed || changedBeforeLoad_) {
+    // Saved as the changes they are, so that the journal keeps them where the file cannot be
+    // written: the records made before the load (oldest first, each put in front) and the
+    // repaired ones.
+    QList<HistoryChange> changes;
+    const qsizetype madeBefore = changedBeforeLoad_ ? records_.size() - loadedCount : 0;
+    for (qsizetype i = madeBefore - 1; i >= 0; --i)
+      changes.append(HistoryChange::put(recovered.records[i]));
+    for (qsizetype i = madeBefore; i < recovered.records.size(); ++i) {
+      if (!(recovered.records[i] == records_[i]))
+        changes.append(HistoryChange::put(recovered.records[i]));
+    }
     changedBeforeLoad_ = false;
     records_ = recovered.records;
     recountAll();
-    QCoro::Task<bool> saving = store_.save(records_);
-    const bool saved = co_await saving;
+    QCoro::Task<bool> saving = store_.saveChanges(records_, std::move(changes));
+    co_await saving;
     if (alive.expired())
       co_return;
-    unsaved_.noteSave({saved, store_.lastSaveError()});
   }
   updateMetrics();
   notify();
@@ -191,8 +213,30 @@ QCoro::Task<QSet<QString>> DefaultHistoryController::setAsideAudioNames() {
 QCoro::Task<void> DefaultHistoryController::flush() {
   if (!loaded_)
     co_return;  // the list knows nothing of the file yet: writing it would replace the file
-  QCoro::Task<void> flushing = store_.flush(records_);
-  co_await flushing;
+  std::exception_ptr failure;
+  try {
+    QCoro::Task<void> flushing = store_.flush(records_);
+    co_await flushing;
+  } catch (...) {
+    failure = std::current_exception();
+  }
+  if (!failure)
+    co_return;
+  // What the file lacks goes where a small write may still fit, for the next start.
+  QCoro::Task<void> keeping = store_.keepUnwritten();
+  co_await keeping;
+  std::rethrow_exception(failure);
+}
+
+QCoro::Task<bool> DefaultHistoryController::saveNow() {
+  const std::weak_ptr<const bool> alive = alive_;
+  if (!loaded_)
+    co_return false;
+  QCoro::Task<bool> saving = store_.save(records_);
+  const bool saved = co_await saving;
+  if (!alive.expired())
+    unsaved_.noteSave({saved, store_.lastSaveError()});
+  co_return saved;
 }
 
 void DefaultHistoryController::select(std::optional<QString> id) {

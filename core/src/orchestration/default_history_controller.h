@@ -30,10 +30,11 @@ struct HistoryRecordFactories {
 };
 
 // The application's in-memory history over "history.json". The list changes at once; each
-// change queues a write of the whole list as it was then, and the change signal follows the
-// write. Writes complete in order; a failed save is logged by the store and the list stays
-// the truth, carried to the file by the next write. Nothing is written before the load has
-// finished: records added meanwhile join the loaded ones and are saved with them.
+// change hands the store's writer the new list and the change, and the change signal follows
+// once it is saved (see HistoryStore). A failed write is logged by the store and told here
+// (saveTrouble), and the list stays the truth, carried to the file by the next write. Nothing
+// is written before the load has finished: records added meanwhile join the loaded ones and are
+// saved with them.
 class DefaultHistoryController final : public HistoryController {
   Q_OBJECT
 
@@ -67,6 +68,7 @@ class DefaultHistoryController final : public HistoryController {
 
   QCoro::Task<void> load() override;
   QCoro::Task<void> flush() override;
+  QCoro::Task<bool> saveNow() override;
   void select(std::optional<QString> id) override;
   QCoro::Task<HistoryAudioDeletionResult> deleteManagedAudio(QString path) override;
   QCoro::Task<void> releaseAudio(QString path) override;

@@ -48,8 +48,12 @@ class HistoryController : public QObject {
 
   // Replaces the list with the stored history (repairing work a crash interrupted).
   virtual QCoro::Task<void> load() = 0;
-  // Completes when the current list is written; a failed write reaches the caller.
+  // Completes when the current list is written; a failed write reaches the caller (and the
+  // changes the file lacks are kept in the journal where they still fit, for the next start).
   virtual QCoro::Task<void> flush() = 0;
+  // Writes the current list now, as a person asks before quitting with unsaved history;
+  // answers whether it is saved.
+  virtual QCoro::Task<bool> saveNow() { co_return true; }
   virtual void select(std::optional<QString> id) = 0;
   // Removes the record (and its progress, selection and latest result); false when absent.
   virtual QCoro::Task<bool> remove(QString id) = 0;

@@ -97,9 +97,13 @@ qint64 OrvaneToasts::meetingSavedMinutes(double durationSeconds) {
   return std::max<qint64>(1, seconds / 60);
 }
 
-ToastItem OrvaneToasts::historyPartlyUnreadable(qsizetype kept, std::function<void()> reveal) {
-  LocalizedMessage message =
-      key("historyPartlyUnreadableMessage", {{QStringLiteral("count"), qint64(kept)}});
+ToastItem OrvaneToasts::historyPartlyUnreadable(qsizetype kept, qsizetype skipped,
+                                                std::function<void()> reveal) {
+  LocalizedMessage message = skipped > 0 ? key("historyPartlyUnreadableSkippedMessage",
+                                               {{QStringLiteral("count"), qint64(kept)},
+                                                {QStringLiteral("skippedCount"), qint64(skipped)}})
+                                         : key("historyPartlyUnreadableMessage",
+                                               {{QStringLiteral("count"), qint64(kept)}});
   if (!reveal)
     return ToastItem(std::move(message), key("uiHistoryPartlyUnreadable"));
   return ToastItem(std::move(message), key("uiHistoryPartlyUnreadable"), key("uiShowInFolder"),

@@ -48,7 +48,8 @@ struct OrvaneToasts {
   // The history file could be read only in part: `kept` records were kept. A path is too long
   // for a toast: the action (when given) shows the file as it was in the file manager, and the
   // log names it.
-  static ToastItem historyPartlyUnreadable(qsizetype kept, std::function<void()> reveal);
+  static ToastItem historyPartlyUnreadable(qsizetype kept, qsizetype skipped,
+                                           std::function<void()> reveal);
 
   // Whole minutes of a saved meeting: the seconds rounded (halves away from zero), divided by
   // 60 without the remainder, at least 1.

@@ -58,7 +58,8 @@ class HistoryDamageTest : public ::testing::Test {
 struct Damage {
   const char* name;
   std::function<QByteArray()> bytes;
-  QStringList kept;  // the ids the load keeps, in order
+  QStringList kept;       // the ids the load keeps, in order
+  qsizetype skipped = 0;  // the records it says it left out
 };
 
 void PrintTo(const Damage& damage, std::ostream* out) {
@@ -79,12 +80,21 @@ TEST_P(DamagedHistoryTest, KeepsEveryRecordItCanReadAndSetsTheFileAsideAtOnce) {
   ASSERT_TRUE(store->lastLoadDamage().has_value());
   const HistoryLoadDamage& damage = *store->lastLoadDamage();
   EXPECT_EQ(damage.keptRecords, GetParam().kept.size());
-  // Set aside before anything is written, and the file itself still as it was.
+  EXPECT_EQ(damage.skippedRecords, GetParam().skipped);
+  // Set aside before anything is written.
   ASSERT_EQ(copies().size(), 1);
   EXPECT_EQ(damage.copyPath, dataDir() + u'/' + copies().front());
   EXPECT_EQ(damage.preservedAt(), damage.copyPath);
   EXPECT_EQ(test::readFile(damage.copyPath), damaged);
-  EXPECT_EQ(test::readFile(historyPath()), damaged);
+  // Then what was read is written at once: a start after a kill now finds a whole file, and
+  // neither tells of the damage nor sets a copy aside again.
+  runTask(store->drained());
+  EXPECT_EQ(test::readFile(historyPath()), HistoryStore::encode(loaded));
+  auto again = makeStore();
+  EXPECT_EQ(runTask(again->load()), loaded);
+  EXPECT_FALSE(again->lastLoadDamage().has_value());
+  runTask(again->drained());
+  EXPECT_EQ(copies().size(), 1);
 
   // The next write keeps what was read, with what is new, and needs no second copy.
   QList<HistoryRecord> next = loaded;
@@ -101,7 +111,8 @@ INSTANTIATE_TEST_SUITE_P(
                                const QByteArray whole = HistoryStore::encode(threeRecords());
                                return whole.first(whole.lastIndexOf("\"rawTranscript\""));
                              },
-                             {kFirst, kSecond}},
+                             {kFirst, kSecond},
+                             1},
                       Damage{"cutAfterARecord",
                              [] {
                                const QByteArray two =
@@ -115,15 +126,51 @@ INSTANTIATE_TEST_SUITE_P(
                                const qsizetype third = whole.indexOf(kThird.toLatin1()) - 20;
                                return whole.first(third) + QByteArray(whole.size() - third, '\0');
                              },
-                             {kFirst, kSecond}},
+                             {kFirst, kSecond},
+                             1},
+                      Damage{"aBlockOfZerosInsideTheSecondRecord",
+                             [] {
+                               QByteArray whole = HistoryStore::encode(threeRecords());
+                               const qsizetype at = whole.indexOf(kSecond.toLatin1()) + 40;
+                               return whole.replace(at, 64, QByteArray(64, '\0'));
+                             },
+                             {kFirst, kThird},
+                             1},
                       Damage{"aRecordThatCannotBeRead",
                              [] {
                                QByteArray whole = HistoryStore::encode(threeRecords());
                                return whole.replace("\"multiSpeaker\"", "\"paused\"");
                              },
-                             {kFirst, kThird}},
+                             {kFirst, kThird},
+                             1},
                       Damage{"notAList", [] { return QByteArray("{\"records\": []}"); }, {}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A bad sector's worth of zeros over the 11th of 50 records, the rest intact: only that record
+// is lost, and the notice counts it.
+TEST_F(HistoryDamageTest, ABadBlockCostsOnlyTheRecordItLiesIn) {
+  QList<HistoryRecord> fifty;
+  for (int n = 1; n <= 50; ++n) {
+    HistoryRecord record =
+        test::dictation(QStringLiteral("00000000-0000-4000-8000-%1").arg(n, 12, 10, QChar(u'0')));
+    record.optimizedText =
+        QStringLiteral("dictation number %1, long enough to fill a block").arg(n);
+    fifty.append(record);
+  }
+  QByteArray bytes = HistoryStore::encode(fifty);
+  const qsizetype eleventh = bytes.indexOf(fifty[10].id.toLatin1());
+  bytes.replace(eleventh - 100, 512, QByteArray(512, '\0'));
+  test::writeFile(historyPath(), bytes);
+  auto store = makeStore();
+
+  QList<HistoryRecord> expected = fifty;
+  expected.removeAt(10);
+  EXPECT_EQ(runTask(store->load()), expected);
+  ASSERT_TRUE(store->lastLoadDamage().has_value());
+  EXPECT_EQ(store->lastLoadDamage()->keptRecords, 49);
+  EXPECT_EQ(store->lastLoadDamage()->skippedRecords, 1);
+  runTask(store->drained());
+}
 
 TEST_F(HistoryDamageTest, AnEmptyFileIsNoDamage) {
   test::writeFile(historyPath(), QByteArray());

@@ -294,7 +294,7 @@ TEST_F(HistoryLegacyBackupTest, CopiesAsideAFileThatFailedToLoadBeforeRewritingI
       EXPECT_TRUE(folder.start().isEmpty());
       EXPECT_EQ(log.lines().first(),
                 QStringLiteral("[WARNING] orvane.history: history load failed, keeping the 0 "
-                               "whole records read: unknown mode \"paused\""));
+                               "whole records read, leaving out 1: unknown mode \"paused\""));
       EXPECT_EQ(test::readFile(folder.path()), kCorruptOneRecordFile);
       EXPECT_FALSE(runTask(folder.store().save({})));
       EXPECT_THROW(runTask(folder.store().flush({})), HistoryWriteHeldException);

@@ -160,7 +160,7 @@ TEST_F(HistoryWriteGateTest, OnlyTheNewestWaitingListIsWritten) {
   {
     test::FileSizeLimit limit(64);  // "[]" fits, five records do not
     QCoro::Task<bool> fits = store.save({});
-    QCoro::Task<bool> superseded = store.save({});
+    QCoro::Task<bool> superseded = store.save(records.mid(0, 1));
     QCoro::Task<void> tooLarge = store.flush(records);
     EXPECT_TRUE(runTask(std::move(fits)));
     EXPECT_FALSE(runTask(std::move(superseded)));

@@ -606,7 +606,8 @@ TEST_F(MainWindowScreenshotTest, HistoryPartlyUnreadableToast) {
                                   auto window = std::make_unique<ShotWindow>(shot);
                                   window->shell.coordinator.publish([](OrvaneCoordinatorState& s) {
                                     s.activeSection = NavSection::history;
-                                    s.toasts = {OrvaneToasts::historyPartlyUnreadable(49, [] {})};
+                                    s.toasts = {
+                                        OrvaneToasts::historyPartlyUnreadable(49, 1, [] {})};
                                   });
                                   return window;
                                 }));

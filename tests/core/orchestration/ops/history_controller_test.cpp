@@ -235,6 +235,7 @@ TEST_F(HistoryControllerTest, LoadRepairsInterruptedMeetingsAndReportsUnreadable
             MeetingTranscriptionStatus::failed);
   EXPECT_EQ(onDisk().front().meetingTranscriptionStatus, MeetingTranscriptionStatus::failed);
   EXPECT_EQ(controller->referencedAudioPaths(), QSet<QString>{running.audioFilePath});
+  runTask(store->drained());  // the repair is in the file, and its journal entry gone
 
   writeFile("{not json");
   build();

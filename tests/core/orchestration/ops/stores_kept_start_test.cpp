@@ -81,8 +81,11 @@ TEST_F(StoresKeptTest, ATornHistoryKeepsItsWholeRecordsAndMakesNoFalseRecords) {
   const QList<ToastItem> toasts = coordinator->state()->toasts;
   ASSERT_EQ(toasts.size(), 1);
   EXPECT_EQ(toasts.front().title.messageKey, QStringLiteral("uiHistoryPartlyUnreadable"));
-  EXPECT_EQ(toasts.front().message.messageKey, QStringLiteral("historyPartlyUnreadableMessage"));
+  // The record cut off counts as one that could not be read.
+  EXPECT_EQ(toasts.front().message.messageKey,
+            QStringLiteral("historyPartlyUnreadableSkippedMessage"));
   EXPECT_EQ(std::get<qint64>(toasts.front().message.args.value(QStringLiteral("count"))), 4);
+  EXPECT_EQ(std::get<qint64>(toasts.front().message.args.value(QStringLiteral("skippedCount"))), 1);
   ASSERT_TRUE(toasts.front().action);
   toasts.front().action();
   runTask(waitUntil([&] { return !revealed.isEmpty(); }));

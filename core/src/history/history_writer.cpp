@@ -1,0 +1,564 @@
+#include "core/src/history/history_writer.h"
+
+#include <QCoroFuture>
+#include <QtConcurrent/QtConcurrentRun>
+#include <algorithm>
+#include <cerrno>
+#include <exception>
+#include <limits>
+#include <optional>
+#include <vector>
+
+#include "core/src/history/encoded_history.h"
+#include "core/src/history/history_journal.h"
+#include "core/src/history/history_rewrite_guard.h"
+#include "core/src/history/history_write_held_exception.h"
+#include "core/src/util/async_latch.h"
+#include "core/src/util/atomic_file.h"
+#include "core/src/util/file_io_exception.h"
+#include "core/src/util/freed_memory.h"
+#include "core/src/util/logger.h"
+#include "core/src/util/serial_queue.h"
+
+namespace orvane {
+
+namespace {
+
+const Logger kLogger(QStringLiteral("orvane.history"));
+
+// The generation of a file that holds less than the list loaded (a journal was replayed over
+// it, a damaged file salvaged), or that is not the file this writer left.
+constexpr qint64 kFileBehind = std::numeric_limits<qint64>::min() / 2;
+// No list was ever given without the changes that made it.
+constexpr qint64 kNoGap = std::numeric_limits<qint64>::min();
+
+// What kept a write from happening, for the log and for the person: the system's error number
+// (EIO when the failure named none), 0 for a write that was held.
+int errorNumberOf(const std::exception_ptr& failure) {
+  try {
+    std::rethrow_exception(failure);
+  } catch (const HistoryWriteHeldException&) {
+    return 0;
+  } catch (const FileIoException& error) {
+    return error.errorNumber() != 0 ? error.errorNumber() : EIO;
+  } catch (...) {
+    return EIO;
+  }
+}
+
+QString describe(const std::exception_ptr& failure) {
+  try {
+    std::rethrow_exception(failure);
+  } catch (const std::exception& error) {
+    return QString::fromUtf8(error.what());
+  } catch (...) {
+    return QStringLiteral("unknown error");
+  }
+}
+
+std::exception_ptr heldByTheQuit() {
+  return std::make_exception_ptr(
+      HistoryWriteHeldException(QStringLiteral("the quit has ended the history's rewrites")));
+}
+
+}  // namespace
+
+struct HistoryWriter::State {
+  State(QString path, UnreadableFileCopy copy)
+      : historyPath(std::move(path)),
+        copyAside(std::move(copy)),
+        journal(std::make_shared<HistoryJournal>(HistoryJournal::pathFor(historyPath))) {}
+
+  QString historyPath;
+  UnreadableFileCopy copyAside;
+  std::shared_ptr<HistoryRewriteGuard> guard;
+  Listener listener;
+  std::unique_ptr<Alarm> follow;
+  bool began = false;
+  bool held = false;
+
+  // The newest list, and its generation: how many lists were given before it.
+  QList<HistoryRecord> newest;
+  qint64 generation = 0;
+  // The latest generation given without the changes that made it: until the file holds it, the
+  // journal cannot lead from the file to the newest list.
+  qint64 gapGeneration = kNoGap;
+
+  // The file: the generation it holds, and which file it is (the one written last or loaded;
+  // while a write renames its own into place, that one too).
+  qint64 fileGeneration = 0;
+  FileIdentity file;
+  FileIdentity committing;
+  std::shared_ptr<EncodedHistory> encoded = std::make_shared<EncodedHistory>();
+  bool lastWriteSucceeded = false;
+  int lastError = 0;
+
+  // The journal, with its own queue: an append never waits for a write of the file.
+  std::shared_ptr<HistoryJournal> journal;
+  SerialQueue journalWrites{kLogger, QStringLiteral("history journal write failed")};
+  // Changes whose append failed, oldest first: appended before any later one, so that the
+  // journal never skips a change, and let go once the file holds them.
+  std::vector<HistoryJournal::Entry> unjournaled;
+  qint64 changesSinceWrite = 0;
+
+  // The steps on the file, one at a time.
+  bool running = false;
+  bool writeWanted = false;
+  bool confirmWanted = false;  // the file must be checked to be the one written last
+  bool followWanted = false;
+  std::optional<QList<HistoryRecord>> toAdopt;
+  struct Waiter {
+    qint64 generation;
+    AsyncLatch latch;
+    std::shared_ptr<std::exception_ptr> failure;
+  };
+  std::vector<Waiter> waiters;  // by the generation the file must hold
+  std::vector<AsyncLatch> idle;
+
+  struct Appended {
+    bool inJournal = false;
+    FileIdentity file;  // history.json right after the append
+  };
+
+  bool journalCovers() const { return gapGeneration <= fileGeneration; }
+  bool isTheFile(const FileIdentity& seen) const {
+    return file.matches(seen) || committing.matches(seen);
+  }
+  void forgetWritten() {
+    std::erase_if(unjournaled, [this](const HistoryJournal::Entry& entry) {
+      return entry.sequence <= fileGeneration;
+    });
+  }
+
+  // Completes the waiters for generations up to `upTo`: with `failure`, or written.
+  void resolve(qint64 upTo, const std::exception_ptr& failure) {
+    std::vector<Waiter> due;
+    std::erase_if(waiters, [&](const Waiter& waiter) {
+      if (waiter.generation > upTo)
+        return false;
+      due.push_back(waiter);
+      return true;
+    });
+    // A waiter resumed here may ask for more: everything of this step is done before.
+    for (const Waiter& waiter : due) {
+      *waiter.failure = failure;
+      waiter.latch.set();
+    }
+  }
+
+  static void pump(const std::shared_ptr<State>& s) {
+    if (s->running)
+      return;
+    s->running = true;
+    run(s);  // runs up to its first wait; the task keeps the state alive
+  }
+
+  // What kept the file from holding a generation; none once it does. (A task cannot give an
+  // exception_ptr itself.)
+  struct Outcome {
+    std::exception_ptr failure;
+  };
+
+  static QCoro::Task<Outcome> awaitFile(std::shared_ptr<State> s, qint64 generation) {
+    if (s->held)
+      co_return Outcome{heldByTheQuit()};
+    const Waiter waiter{generation, AsyncLatch(), std::make_shared<std::exception_ptr>()};
+    s->waiters.push_back(waiter);
+    s->writeWanted = true;
+    s->confirmWanted = true;
+    pump(s);
+    co_await waiter.latch.wait();
+    co_return Outcome{*waiter.failure};
+  }
+
+  static QCoro::Task<void> run(std::shared_ptr<State> s) {
+    for (;;) {
+      try {
+        if (s->toAdopt) {
+          QList<HistoryRecord> records = *std::exchange(s->toAdopt, std::nullopt);
+          QCoro::Task<void> adopting = adopt(s, std::move(records));
+          co_await adopting;
+          continue;
+        }
+        if (!s->held && s->writeWanted) {
+          QCoro::Task<void> writing = writeStep(s);
+          co_await writing;
+          continue;
+        }
+        if (!s->held && s->followWanted) {
+          s->followWanted = false;
+          QFuture<void> following = QtConcurrent::run(
+              [encoded = s->encoded, records = s->newest] { encoded->follow(records); });
+          co_await following;
+          continue;
+        }
+      } catch (const std::exception& error) {
+        kLogger.severe(QStringLiteral("history writer step failed"),
+                       QString::fromUtf8(error.what()));
+      }
+      break;
+    }
+    s->running = false;
+    if (s->held)
+      s->resolve(std::numeric_limits<qint64>::max(), heldByTheQuit());
+    for (const AsyncLatch& latch : std::exchange(s->idle, {}))
+      latch.set();
+  }
+
+  static QCoro::Task<void> adopt(std::shared_ptr<State> s, QList<HistoryRecord> records) {
+    QFuture<void> reading =
+        QtConcurrent::run([encoded = s->encoded, path = s->historyPath, records] {
+          encoded->adopt(path, records);
+          // Checking a long history leaves megabytes of encoded records freed.
+          returnFreedMemory();
+        });
+    co_await reading;
+  }
+
+  // Writes the newest list, unless the file holds it already and is still the file written.
+  static QCoro::Task<void> writeStep(std::shared_ptr<State> s) {
+    s->writeWanted = false;
+    if (s->fileGeneration >= s->generation) {
+      if (!std::exchange(s->confirmWanted, false)) {
+        s->resolve(s->fileGeneration, nullptr);
+        co_return;
+      }
+      QFuture<FileIdentity> looking = QtConcurrent::run(&FileIdentity::ofPath, s->historyPath);
+      const FileIdentity now = co_await looking;
+      if (s->file.matches(now)) {
+        if (s->fileGeneration >= s->generation)
+          s->resolve(s->fileGeneration, nullptr);
+        else
+          s->writeWanted = true;  // a change came meanwhile
+        co_return;
+      }
+      kLogger.warning(
+          QStringLiteral("history.json is gone or is another file than the one "
+                         "written last: writing the whole history"));
+      s->fileGeneration = kFileBehind;
+    }
+    s->confirmWanted = false;
+    // The journal first gets what it lacks, so that it never skips what the file is about to
+    // hold: a small write may fit where the whole file does not.
+    if (!s->unjournaled.empty()) {
+      auto appended = std::make_shared<Appended>();
+      s->journalWrites.enqueue(
+          [s, appended] { return append(s, std::nullopt, std::move(appended)); });
+      QCoro::Task<void> appending = s->journalWrites.drained();
+      co_await appending;
+    }
+    QCoro::Task<void> writing = writeFile(s);
+    co_await writing;
+  }
+
+  static QCoro::Task<void> writeFile(std::shared_ptr<State> s) {
+    const QList<HistoryRecord> records = s->newest;
+    const qint64 generation = s->generation;
+    s->changesSinceWrite = 0;
+    // The write leaves the encoding with the newest list: nothing left to follow.
+    s->followWanted = false;
+    if (s->follow)
+      s->follow->stop();
+    std::exception_ptr failure;
+    try {
+      QCoro::Task<bool> copying = s->copyAside.ensure();
+      if (!co_await copying) {
+        throw HistoryWriteHeldException(
+            QStringLiteral("history.json could not be read and is not yet copied aside"));
+      }
+      if (const std::shared_ptr<HistoryRewriteGuard> guard = s->guard) {
+        QCoro::Task<bool> guarding = guard->beforeRewrite();
+        if (!co_await guarding)
+          throw HistoryWriteHeldException(QStringLiteral("history.json is not yet backed up"));
+      }
+      auto written = std::make_shared<FileIdentity>();
+      // Only the records changed since the last write are encoded; the others are copied from
+      // the file written then.
+      FileFiller fill = [encoded = s->encoded, records, written](int fd, const QString& tempPath) {
+        std::optional<FileIoException> error = encoded->write(fd, tempPath, records);
+        if (!error)
+          *written = FileIdentity::ofDescriptor(fd);
+        return error;
+      };
+      BeforeCommit commit = [s, written] { s->committing = *written; };
+      QCoro::Task<void> replacing =
+          atomicWriteWith(s->historyPath, std::move(fill), std::move(commit));
+      co_await replacing;
+      s->file = *written;
+    } catch (...) {
+      failure = std::current_exception();
+      // Renamed or not, the file at the path is no longer known for sure.
+      if (s->committing.kind != FileIdentity::Kind::unknown)
+        s->file = FileIdentity{};
+    }
+    s->committing = FileIdentity{};
+    s->lastWriteSucceeded = !failure;
+    s->lastError = failure ? errorNumberOf(failure) : 0;
+    if (s->guard)
+      s->guard->afterRewrite(!failure);
+    if (!failure) {
+      s->fileGeneration = std::max(s->fileGeneration, generation);
+      s->forgetWritten();
+      s->journalWrites.enqueue(
+          [journal = s->journal, generation] { return dropJournalEntries(journal, generation); });
+    } else if (s->lastError == 0) {
+      // Held until a copy exists: the next write tries again (a save asked for says so).
+      kLogger.info(QStringLiteral("history write held: ") + describe(failure));
+    } else {
+      kLogger.severe(QStringLiteral("history save failed: ") + describe(failure));
+    }
+    if (Listener listener = s->listener)
+      listener(!failure, s->lastError);
+    s->resolve(generation, failure);
+  }
+
+  static QCoro::Task<void> dropJournalEntries(std::shared_ptr<HistoryJournal> journal,
+                                              qint64 written) {
+    // A journal left as it was is replayed over a file that holds it already: no harm done.
+    QFuture<std::optional<FileIoException>> dropping =
+        QtConcurrent::run([journal, written] { return journal->dropUpTo(written); });
+    if (const std::optional<FileIoException> error = co_await dropping)
+      kLogger.warning(QStringLiteral("history journal not emptied: ") +
+                      QString::fromUtf8(error->what()));
+  }
+
+  // Appends the changes the journal lacks, then `entry`, and looks at the file it lies beside.
+  static QCoro::Task<void> append(std::shared_ptr<State> s,
+                                  std::optional<HistoryJournal::Entry> entry,
+                                  std::shared_ptr<Appended> out) {
+    s->forgetWritten();
+    std::vector<HistoryJournal::Entry> entries = s->unjournaled;
+    const std::size_t late = entries.size();
+    if (entry)
+      entries.push_back(*entry);
+    if (entries.empty())
+      co_return;
+    struct Result {
+      std::optional<FileIoException> error;
+      FileIdentity file;
+    };
+    QFuture<Result> appending =
+        QtConcurrent::run([journal = s->journal, path = s->historyPath, entries] {
+          Result appended{journal->append(entries), {}};
+          if (!appended.error)
+            appended.file = FileIdentity::ofPath(path);
+          return appended;
+        });
+    const Result result = co_await appending;
+    if (result.error) {
+      if (entry) {
+        if (s->unjournaled.empty()) {
+          kLogger.warning(
+              QStringLiteral("history journal append failed; changes wait for the file: ") +
+              QString::fromUtf8(result.error->what()));
+        }
+        s->unjournaled.push_back(*entry);
+      }
+      co_return;
+    }
+    if (late > 0)
+      kLogger.info(
+          QStringLiteral("history journal written again: %1 changes appended late").arg(late));
+    s->unjournaled.clear();
+    out->inJournal = true;
+    out->file = result.file;
+  }
+};
+
+HistoryWriter::HistoryWriter(QString historyPath, UnreadableFileCopy copyAside)
+    : state_(std::make_shared<State>(std::move(historyPath), std::move(copyAside))) {}
+
+HistoryWriter::~HistoryWriter() {
+  state_->listener = {};
+  state_->follow.reset();
+}
+
+UnreadableFileCopy& HistoryWriter::copyAside() {
+  return state_->copyAside;
+}
+
+void HistoryWriter::begin(HistoryWriterStart start) {
+  const std::shared_ptr<State> s = state_;
+  s->began = true;
+  // A later load starts a generation of its own: what was asked before it still completes.
+  s->newest = std::move(start.records);
+  const qint64 generation = ++s->generation;
+  s->fileGeneration = start.fileBehind    ? kFileBehind
+                      : start.fileDiffers ? generation - 1
+                                          : generation;
+  s->gapGeneration = kNoGap;
+  s->file = start.file;
+  s->unjournaled.clear();
+  // The journal as this load found it; behind whatever an earlier load queued on it.
+  s->journalWrites.enqueue(
+      [journal = s->journal, bytes = start.journalBytes]() -> QCoro::Task<void> {
+        journal->adoptExisting(bytes);
+        co_return;
+      });
+  if (!start.fileBehind) {
+    // A journal of nothing but a torn entry goes.
+    s->journalWrites.enqueue([journal = s->journal, generation = s->generation] {
+      return State::dropJournalEntries(journal, generation);
+    });
+  }
+  if (!start.fileRecords.isEmpty())
+    s->toAdopt = std::move(start.fileRecords);
+  if (start.fileBehind)
+    s->writeWanted = true;  // the file catches up, and the journal is emptied
+  State::pump(s);
+}
+
+bool HistoryWriter::began() const {
+  return state_->began;
+}
+
+void HistoryWriter::catchUp() {
+  const std::shared_ptr<State> s = state_;
+  if (!s->began || s->held || s->fileGeneration >= s->generation)
+    return;
+  s->writeWanted = true;
+  State::pump(s);
+}
+
+QCoro::Task<bool> HistoryWriter::saveChanges(QList<HistoryRecord> records,
+                                             QList<HistoryChange> changes, bool writeSoon) {
+  const std::shared_ptr<State> s = state_;
+  if (!s->began) {
+    kLogger.severe(
+        QStringLiteral("history save failed: history.json has not been loaded yet, "
+                       "not overwriting it"));
+    co_return false;
+  }
+  const qint64 generation = ++s->generation;
+  s->newest = std::move(records);
+  QByteArray bytes;
+  for (const HistoryChange& change : changes)
+    bytes += HistoryJournal::entry(change);
+  auto appended = std::make_shared<State::Appended>();
+  s->journalWrites.enqueue([s, entry = HistoryJournal::Entry{generation, std::move(bytes)},
+                            appended] { return State::append(s, entry, appended); });
+  QCoro::Task<void> appending = s->journalWrites.drained();
+  co_await appending;
+  const bool overTheFile = s->isTheFile(appended->file);
+  if (appended->inJournal && overTheFile && s->journalCovers()) {
+    if (!s->held) {
+      if (writeSoon || ++s->changesSinceWrite >= kJournalWriteEntries) {
+        s->writeWanted = true;
+        State::pump(s);
+      } else if (s->follow) {
+        s->follow->arm(kFollowPause);  // a later change moves the moment
+      }
+    }
+    co_return true;
+  }
+  if (appended->inJournal && !overTheFile) {
+    kLogger.warning(
+        QStringLiteral("history.json is gone or is another file than the one its "
+                       "journal was written against: writing the whole history"));
+    s->fileGeneration = std::min(s->fileGeneration, kFileBehind);
+  }
+  // The journal alone does not keep it: saved once the file holds it.
+  QCoro::Task<State::Outcome> writing = State::awaitFile(s, generation);
+  const State::Outcome outcome = co_await writing;
+  co_return !outcome.failure;
+}
+
+QCoro::Task<void> HistoryWriter::write(QList<HistoryRecord> records) {
+  const std::shared_ptr<State> s = state_;
+  if (!s->began) {
+    throw HistoryWriteHeldException(
+        QStringLiteral("history.json has not been loaded yet, not overwriting it"));
+  }
+  if (s->held)
+    std::rethrow_exception(heldByTheQuit());
+  if (!records.isSharedWith(s->newest) && records != s->newest) {
+    s->newest = std::move(records);
+    s->gapGeneration = ++s->generation;
+  }
+  QCoro::Task<State::Outcome> writing = State::awaitFile(s, s->generation);
+  const State::Outcome outcome = co_await writing;
+  if (outcome.failure)
+    std::rethrow_exception(outcome.failure);
+}
+
+QCoro::Task<void> HistoryWriter::keepUnwritten() {
+  const std::shared_ptr<State> s = state_;
+  s->forgetWritten();
+  if (!s->journalCovers()) {
+    kLogger.severe(
+        QStringLiteral("history not saved at the quit: the list the file lacks is "
+                       "not in its journal"));
+    co_return;
+  }
+  const qsizetype count = qsizetype(s->unjournaled.size());
+  if (count > 0) {
+    auto appended = std::make_shared<State::Appended>();
+    s->journalWrites.enqueue([s, appended] { return State::append(s, std::nullopt, appended); });
+    QCoro::Task<void> appending = s->journalWrites.drained();
+    co_await appending;
+    if (!appended->inJournal) {
+      kLogger.severe(
+          QStringLiteral("history not saved at the quit: %1 changes could not be kept").arg(count));
+      co_return;
+    }
+  }
+  kLogger.warning(
+      QStringLiteral("history not written at the quit: its journal keeps every "
+                     "change for the next start"));
+}
+
+QCoro::Task<void> HistoryWriter::drained() {
+  const std::shared_ptr<State> s = state_;
+  if (s->running) {
+    AsyncLatch idle;
+    s->idle.push_back(idle);
+    co_await idle.wait();
+  }
+  QCoro::Task<void> journaling = s->journalWrites.drained();
+  co_await journaling;
+}
+
+void HistoryWriter::hold() {
+  state_->held = true;
+  state_->followWanted = false;
+  if (state_->follow)
+    state_->follow->stop();
+  // Nothing waits for a write that will not come; one under way still ends.
+  if (!state_->running)
+    state_->resolve(std::numeric_limits<qint64>::max(), heldByTheQuit());
+}
+
+void HistoryWriter::followWith(Scheduler& scheduler) {
+  state_->follow = scheduler.alarm([weak = std::weak_ptr<State>(state_)] {
+    const std::shared_ptr<State> s = weak.lock();
+    if (!s || s->held || s->fileGeneration >= s->generation)
+      return;
+    s->followWanted = true;
+    State::pump(s);
+  });
+}
+
+void HistoryWriter::setGuard(std::shared_ptr<HistoryRewriteGuard> guard) {
+  state_->guard = std::move(guard);
+}
+
+void HistoryWriter::setListener(Listener listener) {
+  state_->listener = std::move(listener);
+}
+
+bool HistoryWriter::lastWriteSucceeded() const {
+  return state_->lastWriteSucceeded;
+}
+
+int HistoryWriter::lastError() const {
+  return state_->lastError;
+}
+
+qsizetype HistoryWriter::unwrittenChanges() const {
+  const std::shared_ptr<State> s = state_;
+  return qsizetype(std::count_if(
+      s->unjournaled.begin(), s->unjournaled.end(),
+      [&s](const HistoryJournal::Entry& entry) { return entry.sequence > s->fileGeneration; }));
+}
+
+}  // namespace orvane
