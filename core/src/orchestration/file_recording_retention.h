@@ -16,10 +16,6 @@ namespace orvane {
 class FileRecordingRetention final : public RecordingRetention {
  public:
   static constexpr std::chrono::seconds kTempFileAge{3600};
-  // How much longer than the time between the start its name gives and its last write a
-  // recording may last and still count as one this program wrote: the clock may have been set
-  // back a little while it recorded.
-  static constexpr std::chrono::minutes kRecordingLengthMargin{5};
 
   // How deep below the application-data folder interrupted writes are looked for.
   static constexpr int kInterruptedWriteDepth = 3;
