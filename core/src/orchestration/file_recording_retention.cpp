@@ -85,6 +85,17 @@ std::optional<QList<Listed>> listRecordings(const QString& folder, const QString
   return files;
 }
 
+// Whether the file holds a meeting that the start-up recovery would make a record of: such a
+// file is never swept, whatever its age.
+bool holdsMeeting(const QString& path, Instant modified) {
+  const std::optional<RecordingLengthEvidence> evidence =
+      readRecordingLengthEvidence(path, modified);
+  if (!evidence || evidence->mode != RecordingMode::multiSpeaker)
+    return false;
+  const std::optional<Duration> length = plausibleRecordingLength(*evidence);
+  return length && AudioDurationPolicy::isLongEnough(*length, RecordingMode::multiSpeaker);
+}
+
 RecordingSweepReport sweepRecordingsFolder(const QString& folder, Instant startedAt, Instant now,
                                            const QSet<QString>& referencedPaths) {
   const std::optional<QList<Listed>> files =
@@ -106,6 +117,11 @@ RecordingSweepReport sweepRecordingsFolder(const QString& folder, Instant starte
   for (const AudioRecordingCandidate& selected :
        AudioRecordingRetention::selectPurgeable(candidates, startedAt, now, referenced)) {
     const QString path = originalOf.value(selected.path, selected.path);
+    if (holdsMeeting(path, selected.modified)) {
+      kLog.fine(QStringLiteral("recording sweep kept ") + path +
+                QStringLiteral(": it holds a meeting that no record has"));
+      continue;
+    }
     QString failure;
     if (removeFile(path, failure)) {
       report.deleted << path;
