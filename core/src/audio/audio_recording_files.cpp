@@ -95,6 +95,7 @@ namespace {
 struct ParsedName {
   AudioRecordingFileName name;
   qint64 millis = 0;
+  bool merged = false;
 };
 
 std::optional<ParsedName> parseName(const QString& path) {
@@ -114,7 +115,7 @@ std::optional<ParsedName> parseName(const QString& path) {
   const auto millis = parseTimestamp(parts.back());
   if (!millis || *millis < 0)
     return std::nullopt;
-  return ParsedName{AudioRecordingFileName{*mode, *format}, *millis};
+  return ParsedName{AudioRecordingFileName{*mode, *format}, *millis, parts.size() == 3};
 }
 
 }  // namespace
@@ -126,7 +127,7 @@ std::optional<AudioRecordingFileName> AudioRecordingFiles::parse(const QString& 
 
 std::optional<Instant> AudioRecordingFiles::startTime(const QString& path) {
   const std::optional<ParsedName> parsed = parseName(path);
-  if (!parsed)
+  if (!parsed || parsed->merged)
     return std::nullopt;
   return Instant{std::chrono::duration_cast<Duration>(std::chrono::milliseconds(parsed->millis))};
 }

@@ -84,35 +84,58 @@ bool lastsLongerThan(std::uint64_t bytes, std::uint64_t byteRate, Duration limit
   return restMicros > std::uint64_t(limit.count() % 1'000'000);
 }
 
-}  // namespace
-
-RecordingHeaderRepair repairRecordingHeader(const QString& path, std::optional<Duration> longest) {
-  if (path.contains(QChar(u'\0')))
-    return RecordingHeaderRepair::foreign;
-  OpenFile file;
-  do {
-    file.fd = ::open(QFile::encodeName(path).constData(),
-                     O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  } while (file.fd < 0 && errno == EINTR);
-  struct stat info {};
-  if (file.fd < 0 || ::fstat(file.fd, &info) != 0 || !S_ISREG(info.st_mode) ||
-      info.st_size < kWavHeaderBytes)
-    return RecordingHeaderRepair::foreign;
+// The canonical header's sizes of the regular file open at `fd`; none for any other file.
+std::optional<RecordingHeaderSizes> sizesOf(int fd, struct stat& info) {
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size < kWavHeaderBytes)
+    return std::nullopt;
   QByteArray header(kWavHeaderBytes, Qt::Uninitialized);
-  if (!readAll(file.fd, header.data(), kWavHeaderBytes))
-    return RecordingHeaderRepair::foreign;
+  if (!readAll(fd, header.data(), kWavHeaderBytes))
+    return std::nullopt;
   const int blockAlign = canonicalBlockAlign(header);
   if (blockAlign == 0)
-    return RecordingHeaderRepair::foreign;
-
+    return std::nullopt;
   const auto held = std::uint64_t(info.st_size - kWavHeaderBytes);
   std::uint64_t whole = held - held % std::uint64_t(blockAlign);
   // Beyond what 32 bits declare: as much as they hold, in whole frames.
   if (whole > kMaxDeclarable)
     whole = kMaxDeclarable - kMaxDeclarable % std::uint64_t(blockAlign);
-  if (longest && lastsLongerThan(whole, u32le(header, 24) * std::uint64_t(blockAlign), *longest))
+  return RecordingHeaderSizes{u32le(header, int(kWavDataSizeOffset)), whole,
+                              u32le(header, 24) * std::uint64_t(blockAlign)};
+}
+
+// Opens a regular file without following a link; -1 when it cannot be opened.
+int openRecording(const QString& path, int access) {
+  if (path.contains(QChar(u'\0')))
+    return -1;
+  int fd;
+  do {
+    fd = ::open(QFile::encodeName(path).constData(),
+                access | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  } while (fd < 0 && errno == EINTR);
+  return fd;
+}
+
+}  // namespace
+
+std::optional<RecordingHeaderSizes> readRecordingHeaderSizes(const QString& path) {
+  OpenFile file;
+  file.fd = openRecording(path, O_RDONLY);
+  struct stat info {};
+  return file.fd < 0 ? std::nullopt : sizesOf(file.fd, info);
+}
+
+RecordingHeaderRepair repairRecordingHeader(const QString& path, std::optional<Duration> longest) {
+  OpenFile file;
+  file.fd = openRecording(path, O_RDWR);
+  struct stat info {};
+  const std::optional<RecordingHeaderSizes> sizes =
+      file.fd < 0 ? std::nullopt : sizesOf(file.fd, info);
+  if (!sizes)
+    return RecordingHeaderRepair::foreign;
+  const std::uint64_t whole = sizes->wholeBytes;
+  if (longest && lastsLongerThan(whole, sizes->byteRate, *longest))
     return RecordingHeaderRepair::tooLong;
-  if (u32le(header, int(kWavDataSizeOffset)) >= whole)
+  if (sizes->declaredBytes >= whole)
     return RecordingHeaderRepair::whole;
   // The data size first: a repair cut short leaves a header that still reads.
   if (!writeAt(file.fd, kWavDataSizeOffset, wavDataSizeField(whole)) ||

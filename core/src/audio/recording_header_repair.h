@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <cstdint>
 #include <optional>
 
 #include "core/src/util/instant.h"
@@ -32,5 +33,18 @@ enum class RecordingHeaderRepair {
 // under a recording's name) and is not touched.
 RecordingHeaderRepair repairRecordingHeader(const QString& path,
                                             std::optional<Duration> longest = std::nullopt);
+
+// What a canonical recording header declares and what the file holds behind it.
+struct RecordingHeaderSizes {
+  std::uint64_t declaredBytes = 0;  // the header's data size
+  std::uint64_t wholeBytes = 0;     // the whole frames after the header (as 32 bits can declare)
+  std::uint64_t byteRate = 0;       // of the samples, from the header
+
+  bool operator==(const RecordingHeaderSizes&) const = default;
+};
+
+// The sizes of a file that repairRecordingHeader would look at, without writing to it; none
+// for any file it would leave alone as foreign. Blocking.
+std::optional<RecordingHeaderSizes> readRecordingHeaderSizes(const QString& path);
 
 }  // namespace orvane

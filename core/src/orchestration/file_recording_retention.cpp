@@ -13,6 +13,7 @@
 #include "core/src/audio/audio_file_duration.h"
 #include "core/src/audio/audio_recording_files.h"
 #include "core/src/audio/audio_recording_retention.h"
+#include "core/src/audio/plausible_recording_length.h"
 #include "core/src/audio/recording_header_repair.h"
 #include "core/src/history/managed_audio.h"
 #include "core/src/history/recording_places.h"
@@ -84,6 +85,17 @@ std::optional<QList<Listed>> listRecordings(const QString& folder, const QString
   return files;
 }
 
+// Whether the file holds a meeting that the start-up recovery would make a record of: such a
+// file is never swept, whatever its age.
+bool holdsMeeting(const QString& path, Instant modified) {
+  const std::optional<RecordingLengthEvidence> evidence =
+      readRecordingLengthEvidence(path, modified);
+  if (!evidence || evidence->mode != RecordingMode::multiSpeaker)
+    return false;
+  const std::optional<Duration> length = plausibleRecordingLength(*evidence);
+  return length && AudioDurationPolicy::isLongEnough(*length, RecordingMode::multiSpeaker);
+}
+
 RecordingSweepReport sweepRecordingsFolder(const QString& folder, Instant startedAt, Instant now,
                                            const QSet<QString>& referencedPaths) {
   const std::optional<QList<Listed>> files =
@@ -105,6 +117,11 @@ RecordingSweepReport sweepRecordingsFolder(const QString& folder, Instant starte
   for (const AudioRecordingCandidate& selected :
        AudioRecordingRetention::selectPurgeable(candidates, startedAt, now, referenced)) {
     const QString path = originalOf.value(selected.path, selected.path);
+    if (holdsMeeting(path, selected.modified)) {
+      kLog.fine(QStringLiteral("recording sweep kept ") + path +
+                QStringLiteral(": it holds a meeting that no record has"));
+      continue;
+    }
     QString failure;
     if (removeFile(path, failure)) {
       report.deleted << path;
@@ -168,28 +185,31 @@ QList<UnreferencedRecording> unreferencedRecordingsIn(const QString& folder, Ins
     const QString canonical = canonicalizePath(file.path);
     if (referenced.contains(canonical) || released.contains(canonical))
       continue;
-    // A recording lasts at most from the start its name gives to its last write: a file that
-    // holds more was not recorded by this program and is left alone.
-    const Duration longest = file.modified - *AudioRecordingFiles::startTime(file.path) +
-                             FileRecordingRetention::kRecordingLengthMargin;
-    // A crash cut it off: its header declares less than it holds.
-    const RecordingHeaderRepair repair = repairRecordingHeader(file.path, longest);
-    if (repair == RecordingHeaderRepair::repaired)
-      ++repaired;
-    const std::optional<double> seconds = repair == RecordingHeaderRepair::tooLong
-                                              ? std::nullopt
-                                              : audioFileDurationSeconds(file.path);
-    if (repair == RecordingHeaderRepair::tooLong || (seconds && !std::isfinite(*seconds))) {
+    const std::optional<RecordingLengthEvidence> evidence =
+        readRecordingLengthEvidence(file.path, file.modified);
+    if (!evidence)
+      continue;
+    // A file no recording of this program can have left is left alone.
+    const std::optional<Duration> plausible = plausibleRecordingLength(*evidence);
+    if (!plausible) {
       ++tooLong;
       continue;
     }
-    if (!seconds)
+    // A crash cut it off: its header declares less than it holds.
+    if (evidence->held > evidence->declared) {
+      const RecordingHeaderRepair repair = repairRecordingHeader(file.path, *plausible);
+      if (repair == RecordingHeaderRepair::repaired)
+        ++repaired;
+      // It grew since it was read: no longer what was judged.
+      if (repair == RecordingHeaderRepair::tooLong) {
+        ++tooLong;
+        continue;
+      }
+    }
+    const std::optional<double> seconds = audioFileDurationSeconds(file.path);
+    if (!seconds || !std::isfinite(*seconds))
       continue;
     const Duration duration(std::llround(*seconds * 1'000'000.0));
-    if (duration > longest) {
-      ++tooLong;
-      continue;
-    }
     if (!AudioDurationPolicy::isLongEnough(duration, name->mode))
       continue;
     found << UnreferencedRecording{name->mode, file.path, duration, name->format, file.modified};
@@ -198,7 +218,7 @@ QList<UnreferencedRecording> unreferencedRecordingsIn(const QString& folder, Ins
     kLog.info(QStringLiteral("Lumeth RecordingHeaderRepair repaired=") + QString::number(repaired));
   if (tooLong > 0)
     kLog.info(QStringLiteral("Lumeth RecordingRecovery left alone=") + QString::number(tooLong) +
-              QStringLiteral(", longer than their names allow"));
+              QStringLiteral(", longer than a recording of theirs could last"));
   return found;
 }
 

@@ -9,17 +9,14 @@ namespace orvane {
 
 // The start-up sweeps over the real folders. The recordings folder loses recordings that no
 // record refers to (dictation and quick-capture files of an earlier run, meetings after a
-// week); the two upload temporary folders lose files older than an hour. Only plain files
+// week, but never one that still holds a meeting, which the recovery makes a record of); the
+// two upload temporary folders lose files older than an hour. Only plain files
 // directly in those folders are looked at: symbolic links and folders are never followed or
 // deleted. The folder work runs on a worker thread. Temporary files of interrupted atomic writes
 // are removed from the application-data folder and the folders below it.
 class FileRecordingRetention final : public RecordingRetention {
  public:
   static constexpr std::chrono::seconds kTempFileAge{3600};
-  // How much longer than the time between the start its name gives and its last write a
-  // recording may last and still count as one this program wrote: the clock may have been set
-  // back a little while it recorded.
-  static constexpr std::chrono::minutes kRecordingLengthMargin{5};
 
   // How deep below the application-data folder interrupted writes are looked for.
   static constexpr int kInterruptedWriteDepth = 3;

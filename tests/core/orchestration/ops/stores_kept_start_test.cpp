@@ -187,8 +187,9 @@ void PrintTo(const NamedFile& file, std::ostream* out) {
 class NamedLikeARecordingTest : public StoresKeptTest,
                                 public ::testing::WithParamInterface<NamedFile> {};
 
-// Only what this program could have recorded becomes a record: no longer than the time from the
-// start in its name to its last write (with a margin). Anything else is left exactly as it is.
+// Only what this program could have recorded becomes a record: a meeting as long as its header
+// declares, and what the header leaves out no further than the time from the start in its name
+// to its last write (with a margin) allows. Anything else is left exactly as it is.
 TEST_P(NamedLikeARecordingTest, OnlyWhatCouldHaveBeenRecordedBecomesARecord) {
   const NamedFile& c = GetParam();
   const Instant modified = clock.now() - 1h;
@@ -240,9 +241,10 @@ INSTANTIATE_TEST_SUITE_P(
         NamedFile{"clockSetBack", "multiSpeaker", 10min, 14 * 60 * kSecond, 0, true},
         // 20 minutes in 10: no recording of this program.
         NamedFile{"longerThanItsName", "multiSpeaker", 10min, 1200 * kSecond, 0, false},
-        // Its header declares the 20 minutes already.
+        // Its header declares the 20 minutes already: its writer's word, as when the clock went
+        // back a quarter of an hour while it recorded.
         NamedFile{"declaredLongerThanItsName", "multiSpeaker", 10min, 1200 * kSecond,
-                  1200 * kSecond, false},
+                  1200 * kSecond, true},
         // Stamped after its last change.
         NamedFile{"stampedLater", "multiSpeaker", -1h, 6 * kSecond, 0, false}),
     [](const auto& info) { return std::string(info.param.what); });
