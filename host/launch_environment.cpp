@@ -28,6 +28,25 @@ LaunchGateOutcome PlatformLaunchEnvironment::evaluateGate() {
   return outcome;
 }
 
+DataFolderLockOutcome PlatformLaunchEnvironment::lockDataFolder(const QString& reopenSocket) {
+  DataFolderLockOutcome outcome;
+  const int state = orvaneDataFolderLock(reopenSocket.toUtf8().constData());
+  const auto detail = [](OrvaneDataFolderLockField field) {
+    return QString::fromUtf8(orvaneDataFolderLockDetail(field));
+  };
+  outcome.folder = detail(OrvaneDataFolderLockFolder);
+  if (state == OrvaneDataFolderLockHeldElsewhere) {
+    outcome.state = DataFolderLockOutcome::State::heldElsewhere;
+    outcome.holderProcessId = detail(OrvaneDataFolderLockHolderProcess).toLongLong();
+    outcome.holderHost = detail(OrvaneDataFolderLockHolderHost);
+    outcome.holderReopenSocket = detail(OrvaneDataFolderLockHolderReopen);
+  } else if (state == OrvaneDataFolderLockUnavailable) {
+    outcome.state = DataFolderLockOutcome::State::unavailable;
+    outcome.failure = detail(OrvaneDataFolderLockFailure);
+  }
+  return outcome;
+}
+
 bool PlatformLaunchEnvironment::sampleShiftLatch() {
   return orvaneLaunchProbeSample() != 0;
 }

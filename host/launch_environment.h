@@ -18,6 +18,19 @@ struct LaunchGateOutcome {
   QStringList missingMethods;
 };
 
+// The application-data folder's lock as the host sees it.
+struct DataFolderLockOutcome {
+  enum class State { taken, heldElsewhere, unavailable };
+  State state = State::taken;
+  QString folder;
+  // heldElsewhere: the holder, as it named itself in the lock (empty or 0 when it did not).
+  qint64 holderProcessId = 0;
+  QString holderHost;
+  QString holderReopenSocket;
+  // unavailable: why, for the log.
+  QString failure;
+};
+
 // What the launch checks read and arm: the native side's identity, gate, probe and
 // preferences, and the launch-time Fn suppressor. The program's form calls orvane_platform;
 // tests give their own.
@@ -26,6 +39,9 @@ class LaunchEnvironment {
   virtual ~LaunchEnvironment() = default;
   virtual bool isShipping() = 0;
   virtual LaunchGateOutcome evaluateGate() = 0;
+  // Locks the application-data folder for the rest of the process, naming `reopenSocket` as
+  // where this copy answers a reopen.
+  virtual DataFolderLockOutcome lockDataFolder(const QString& reopenSocket) = 0;
   // Latches Shift for the launch (the native side reports the latched value to the app).
   virtual bool sampleShiftLatch() = 0;
   // Shift on the keyboard right now.
@@ -47,6 +63,7 @@ class PlatformLaunchEnvironment final : public LaunchEnvironment {
  public:
   bool isShipping() override;
   LaunchGateOutcome evaluateGate() override;
+  DataFolderLockOutcome lockDataFolder(const QString& reopenSocket) override;
   bool sampleShiftLatch() override;
   bool shiftHeldNow() override;
   std::optional<QString> storedString(const QString& key) override;

@@ -2,6 +2,7 @@
 #include <QCoreApplication>
 #include <QIcon>
 #include <QLibrary>
+#include <QSysInfo>
 #include <csignal>
 #include <cstdio>
 
@@ -11,6 +12,7 @@
 #include "engine/plugins/status_bar/status_bar_plugin.h"
 #include "engine/plugins/window_control/window_control_plugin.h"
 #include "engine/src/engine.h"
+#include "host/data_folder_gate.h"
 #include "host/exit_requests.h"
 #include "host/launch_environment.h"
 #include "host/main_window.h"
@@ -89,10 +91,13 @@ int main(int argc, char** argv) {
       QIcon(QCoreApplication::applicationDirPath() +
             QStringLiteral("/../share/orvane/assets/brand/ConsoleLogo.png")));
   const QString reopenPath = orvane::reopen_channel::socketPath(identifier);
+  const QByteArray startupId = orvane::window_activation::launchStartupId(givenStartupId);
+  const auto askRunningCopy = [&startupId](const QString& socketPath) {
+    return orvane::reopen_channel::askRunningCopy(socketPath, orvane::reopen_channel::kAskTimeoutMs,
+                                                  startupId);
+  };
   // A running copy brings its window forward for this launch, hidden, minimised or covered.
-  if (orvane::reopen_channel::askRunningCopy(
-          reopenPath, orvane::reopen_channel::kAskTimeoutMs,
-          orvane::window_activation::launchStartupId(givenStartupId)))
+  if (askRunningCopy(reopenPath))
     return 0;
 
   orvane::PlatformLaunchEnvironment launch;
@@ -102,6 +107,18 @@ int main(int argc, char** argv) {
     // A quit asked for while the refusal shows closes it: the program was not going to run.
     signalWatch.deliverTo([](int) { QCoreApplication::exit(1); });
     return orvane::shipping_startup::refuse(*prepared.refusal);
+  }
+  // Before anything writes into the application-data folder: it is this copy's alone, also
+  // against a copy of another session that the runtime folder's checks cannot see.
+  const orvane::DataFolderStart data = orvane::data_folder_gate::claim(
+      launch, reopenPath, QSysInfo::machineHostName(), askRunningCopy);
+  if (data.kind == orvane::DataFolderStart::Kind::forwarded)
+    return 0;
+  if (data.kind == orvane::DataFolderStart::Kind::refused) {
+    signalWatch.deliverTo([](int) { QCoreApplication::exit(1); });
+    const int status = orvane::shipping_startup::showRefusal(*data.refusal);
+    orvane::shipping_startup::teardown(launch);
+    return status;
   }
 
   orvane::engine::Engine engine;

@@ -5,6 +5,8 @@
 #include <QPushButton>
 #include <cstdio>
 
+#include "platform/src/plugin/platform_entry.h"
+
 namespace orvane::shipping_startup {
 
 LaunchRefusal coexistenceRefusal(const QList<qint32>& otherProcessIds) {
@@ -89,8 +91,9 @@ std::unique_ptr<QMessageBox> refusalAlert(const LaunchRefusal& refusal) {
   alert->setWindowTitle(QStringLiteral("Orvane"));
   alert->setText(refusal.title);
   alert->setInformativeText(refusal.message);
-  QPushButton* quit = alert->addButton(QString::fromUtf8(kQuitButton), QMessageBox::AcceptRole);
+  QPushButton* quit = alert->addButton(refusal.button, QMessageBox::AcceptRole);
   alert->setDefaultButton(quit);
+  orvanePlatformApplyDialogAppearance(alert.get(), refusal.dark ? 1 : 0);
   // The running copy may bring its window to the front while the alert shows (it was asked to
   // reopen): the alert stays above it.
   alert->setWindowFlag(Qt::WindowStaysOnTopHint);
@@ -104,6 +107,10 @@ int refuse(const LaunchRefusal& refusal) {
   ::syslog(LOG_ERR, "%s", line.constData());
   std::fprintf(stderr, "%s\n", line.constData());
   std::fflush(stderr);
+  return showRefusal(refusal);
+}
+
+int showRefusal(const LaunchRefusal& refusal) {
   const std::unique_ptr<QMessageBox> alert = refusalAlert(refusal);
   alert->show();
   alert->raise();

@@ -12,10 +12,18 @@ class QMessageBox;
 
 namespace orvane {
 
-// Why a shipping launch stops, in the alert's words.
+namespace shipping_startup {
+// The alert's one button.
+inline constexpr const char* kQuitButton = "退出";
+}  // namespace shipping_startup
+
+// Why a launch stops, in the alert's words.
 struct LaunchRefusal {
   QString title;
   QString message;
+  QString button = QString::fromUtf8(shipping_startup::kQuitButton);
+  // The alert takes the dark appearance.
+  bool dark = false;
 
   bool operator==(const LaunchRefusal&) const = default;
 };
@@ -41,8 +49,6 @@ inline constexpr QLatin1String kKillSwitchKey{"lumeth.shortcuts.disable-tap"};
 inline constexpr QLatin1String kRelaunchArgumentPrefix{"--orvane-relaunch-"};
 // How long the Fn suppressor lives after launch unless teardown stops it first.
 inline constexpr std::chrono::milliseconds kFnSuppressorAutoStop{1000};
-// The alert's one button.
-inline constexpr const char* kQuitButton = "退出";
 
 LaunchRefusal coexistenceRefusal(const QList<qint32>& otherProcessIds);
 LaunchRefusal assemblyRefusal(const QStringList& missingMethods);
@@ -58,8 +64,9 @@ void teardown(LaunchEnvironment& environment);
 
 // The refusal's critical alert with its one button.
 std::unique_ptr<QMessageBox> refusalAlert(const LaunchRefusal& refusal);
-// Logs the refusal to the system log and standard error, shows the alert modally and answers
-// the exit status, 1.
+// Shows the alert modally and answers the exit status, 1.
+int showRefusal(const LaunchRefusal& refusal);
+// Logs the refusal to the system log and standard error, then showRefusal.
 int refuse(const LaunchRefusal& refusal);
 
 }  // namespace shipping_startup

@@ -410,6 +410,17 @@ bool RoadHarness::reopen() {
   return second.waitForFinished(kProgramGuardMs) && second.exitStatus() == QProcess::NormalExit;
 }
 
+std::unique_ptr<QProcess> RoadHarness::startAnotherCopy(const QString& runtimeFolder) const {
+  auto copy = std::make_unique<QProcess>();
+  QProcessEnvironment environment = programEnvironment_;
+  environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtimeFolder);
+  copy->setProcessEnvironment(environment);
+  copy->setProcessChannelMode(QProcess::SeparateChannels);
+  copy->setStandardOutputFile(QProcess::nullDevice());
+  copy->start(testing::programPath(), {});
+  return copy;
+}
+
 std::optional<testing::ProgramWindow> RoadHarness::mainWindow() {
   return windows_.find(program_.processId());
 }

@@ -145,6 +145,10 @@ class RoadHarness {
   // Starts the program a second time, as a user reopens it: the running copy shows its window
   // and the second one exits. False when the second one did not end.
   bool reopen();
+  // Starts another copy over the same home as the same person's other session does: the
+  // program's environment with `runtimeFolder` as its XDG_RUNTIME_DIR. The caller waits for it
+  // and ends it.
+  std::unique_ptr<QProcess> startAnotherCopy(const QString& runtimeFolder) const;
   // The program's main window.
   std::optional<testing::ProgramWindow> mainWindow();
   testing::ProgramWindows& windows() { return windows_; }
@@ -219,6 +223,9 @@ class RoadHarness {
   std::optional<QByteArray> pactl(const QStringList& arguments) const;
   // The folder the program keeps its history in ("history.json").
   QString dataFolder() const { return home_.dataHome() + QStringLiteral("/Lumeth"); }
+  // The run's home folder and its XDG data home.
+  QString homeFolder() const { return home_.path(); }
+  QString dataHome() const { return home_.dataHome(); }
 
  private:
   bool seedKeychain(QString& why);

@@ -34,7 +34,8 @@ TEST(ExportedSymbols, AppExportsOnlyItsEntryPointAndSharesNothingWithThePlatform
         "orvaneLaunchProbeRecordMainFrameRestored", "orvaneLaunchShiftHeldNow",
         "orvaneNativePreferenceString", "orvaneNativePreferenceSetString",
         "orvaneNativePreferenceFlag", "orvaneShortcutsPreflightInvolvesFn",
-        "orvaneNativePreferencesClose", "orvaneHostBundleIdentifier"})
+        "orvaneNativePreferencesClose", "orvaneHostBundleIdentifier", "orvaneDataFolderLock",
+        "orvaneDataFolderLockDetail", "orvanePlatformApplyDialogAppearance"})
     EXPECT_TRUE(platform.contains(entry)) << entry;
   const QSet<QString> shared = QSet<QString>(app).intersect(platform);
   EXPECT_TRUE(shared.isEmpty()) << QStringList(shared.values()).join(", ").toStdString();

@@ -8,49 +8,13 @@
 #include <map>
 
 #include "host/shipping_startup.h"
+#include "tests/host/fake_launch_environment.h"
 #include "tests/support/ui/screenshot_runner.h"
 
 namespace orvane::test {
 namespace {
 
 using Kind = LaunchGateOutcome::Kind;
-
-class FakeLaunchEnvironment final : public LaunchEnvironment {
- public:
-  bool isShipping() override { return shipping; }
-  LaunchGateOutcome evaluateGate() override {
-    ++gateEvaluations;
-    return gate;
-  }
-  bool sampleShiftLatch() override {
-    ++shiftSamples;
-    return shiftHeld;
-  }
-  bool shiftHeldNow() override { return shiftHeld; }
-  std::optional<QString> storedString(const QString& key) override {
-    const auto found = strings.find(key);
-    return found == strings.end() ? std::nullopt : std::optional<QString>(found->second);
-  }
-  bool storedFlag(const QString& key) override { return flags.count(key) > 0 && flags[key]; }
-  bool preflightInvolvesFn() override { return involvesFn; }
-  void armFnSuppressor(std::chrono::milliseconds autoStop) override {
-    armedFor.push_back(autoStop);
-  }
-  void stopFnSuppressor() override { ++stops; }
-  void restoreFnBehaviorInBackground() override { ++restores; }
-
-  bool shipping = true;
-  LaunchGateOutcome gate;
-  bool shiftHeld = false;
-  bool involvesFn = true;
-  std::map<QString, QString> strings{{QStringLiteral("lumeth.ui.language"), QStringLiteral("en")}};
-  std::map<QString, bool> flags;
-  int gateEvaluations = 0;
-  int shiftSamples = 0;
-  int stops = 0;
-  int restores = 0;
-  std::vector<std::chrono::milliseconds> armedFor;
-};
 
 struct PrepareRow {
   const char* name;

@@ -67,11 +67,6 @@ QCoro::Task<void> writeLastWholeCopy(QString path, QByteArray bytes, Logger logg
 
 }  // namespace
 
-QString settingsFilePathIn(const QString& appDataDir) {
-  return appDataDir.endsWith(QLatin1Char('/')) ? appDataDir + QStringLiteral("settings.json")
-                                               : appDataDir + QStringLiteral("/settings.json");
-}
-
 JsonFileSettingsStore::JsonFileSettingsStore(QString path)
     : file_(std::make_shared<FileState>(FileState{std::move(path)})),
       writes_(Logger(QStringLiteral("orvane.settings")), QStringLiteral("settings save failed")) {}

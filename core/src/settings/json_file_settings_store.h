@@ -3,14 +3,12 @@
 #include <memory>
 
 #include "core/src/ports/settings_store.h"
+#include "core/src/settings/settings_file_path.h"
 #include "core/src/settings/settings_load_recovery.h"
 #include "core/src/settings/settings_value.h"
 #include "core/src/util/serial_queue.h"
 
 namespace orvane {
-
-// The path of "settings.json" in the application-data folder.
-QString settingsFilePathIn(const QString& appDataDir);
 
 // Preferences in the file "settings.json", for hosts without native settings. Reads answer
 // from memory; every change rewrites the whole file atomically through one write chain, in

@@ -93,12 +93,16 @@ OrvaneFolderRoots OrvaneFolderRoots::standard() {
   return {QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation), base};
 }
 
+QString OrvaneFolderRoots::appDataDir(const OrvanePathLayout& layout) const {
+  return QDir(dataHome).filePath(layout.appDataFolderName);
+}
+
 OrvanePaths OrvanePaths::ensure(const OrvanePathLayout& layout, const OrvaneFolderRoots& roots) {
   if (roots.dataHome.isEmpty() || roots.privateBase.isEmpty())
     throw FileIoException(QStringLiteral("the user's data or temporary folder is unknown"), ENOENT);
   const QDir data(roots.dataHome);
   const QDir base(roots.privateBase);
-  const QString appData = data.filePath(layout.appDataFolderName);
+  const QString appData = roots.appDataDir(layout);
   const QString recordings = data.filePath(layout.recordingsFolderName);
   const QString collection = base.filePath(layout.collectionFolderName);
   const QString meetingUpload = base.filePath(layout.meetingUploadFolderName);

@@ -32,6 +32,8 @@ struct OrvaneFolderRoots {
 
   // The XDG data home; "$XDG_RUNTIME_DIR", else the XDG cache home, as the private base.
   static OrvaneFolderRoots standard();
+  // Where the layout's application-data folder lies, as given (not made, not resolved).
+  QString appDataDir(const OrvanePathLayout& layout) const;
 };
 
 // The four folders, absolute and canonical.

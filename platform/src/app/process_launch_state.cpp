@@ -1,8 +1,11 @@
 #include "platform/src/app/process_launch_state.h"
 
+#include <QCoreApplication>
+#include <QSysInfo>
 #include <memory>
 
 #include "platform/src/app/launch_latch.h"
+#include "platform/src/app/orvane_paths.h"
 #include "platform/src/app/transient_native_preferences.h"
 #include "platform/src/channel/orvane_contract.h"
 
@@ -16,6 +19,7 @@ namespace {
 struct LaunchFacts {
   std::optional<LaunchGateDecision> decision;
   std::unique_ptr<RunningCopyLock> lock;
+  std::unique_ptr<DataFolderLock> dataFolder;
   LaunchLatch shift;
   LaunchLatch mainFrame{[] { return false; }};
 };
@@ -56,6 +60,27 @@ const LaunchGateDecision& evaluateHostGate(const std::optional<QString>& bundleI
   });
 }
 
+const DataFolderLock& lockDataFolder(const std::optional<QString>& bundleIdentifier,
+                                     const QString& reopenSocket) {
+  LaunchFacts& state = facts();
+  if (!state.dataFolder) {
+    const OrvaneFolderRoots roots = OrvaneFolderRoots::standard();
+    // No data home: a relative folder would lock whatever the working folder is.
+    const QString folder =
+        roots.dataHome.isEmpty()
+            ? QString()
+            : roots.appDataDir(OrvanePathLayout::forHost(hostKindFor(bundleIdentifier)));
+    state.dataFolder = std::make_unique<DataFolderLock>(
+        folder, DataFolderHolder{QCoreApplication::applicationPid(), QSysInfo::machineHostName(),
+                                 reopenSocket});
+  }
+  return *state.dataFolder;
+}
+
+const DataFolderLock* dataFolderLock() {
+  return facts().dataFolder.get();
+}
+
 bool sampleShift(const LaunchReaders& readers) {
   return facts().shift.sample(readers.shiftHeld);
 }
@@ -72,6 +97,7 @@ void reset() {
   LaunchFacts& state = facts();
   state.decision.reset();
   state.lock.reset();
+  state.dataFolder.reset();
   state.shift.reset();
   state.mainFrame.reset();
 }

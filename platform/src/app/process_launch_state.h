@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 
+#include "platform/src/app/data_folder_lock.h"
 #include "platform/src/app/host_bundle.h"
 #include "platform/src/app/orvane_host_startup_gate.h"
 
@@ -31,6 +32,14 @@ LaunchGateDecision computeGate(const std::optional<QString>& bundleIdentifier,
 // evaluateGate for the host with this identifier, over its preferences (read only).
 const LaunchGateDecision& evaluateHostGate(const std::optional<QString>& bundleIdentifier,
                                            const LaunchReaders& readers);
+
+// Locks the application-data folder of the host with this identifier for the rest of the
+// process, naming `reopenSocket` as where this copy answers a reopen (once; later calls answer
+// the same lock). Without a data home there is nothing to lock: unavailable.
+const DataFolderLock& lockDataFolder(const std::optional<QString>& bundleIdentifier,
+                                     const QString& reopenSocket);
+// That lock once lockDataFolder ran; null before.
+const DataFolderLock* dataFolderLock();
 
 // Whether Shift was down at the first sample (the keyboard state `readers` gave then).
 bool sampleShift(const LaunchReaders& readers);

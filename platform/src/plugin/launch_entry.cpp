@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QStringList>
+#include <array>
 #include <cstring>
 #include <memory>
 
@@ -85,6 +86,34 @@ extern "C" const char* orvaneLaunchGateDetail(void) {
     return parts.join(QLatin1Char(',')).toUtf8();
   }();
   return detail.constData();
+}
+
+extern "C" int orvaneDataFolderLock(const char* reopenSocketPath) {
+  const DataFolderLock& lock = process_launch::lockDataFolder(
+      hostBundle().identifier(),
+      reopenSocketPath != nullptr ? QString::fromUtf8(reopenSocketPath) : QString());
+  switch (lock.state()) {
+    case DataFolderLock::State::taken:
+      return OrvaneDataFolderLockTaken;
+    case DataFolderLock::State::heldElsewhere:
+      return OrvaneDataFolderLockHeldElsewhere;
+    case DataFolderLock::State::unavailable:
+      break;
+  }
+  return OrvaneDataFolderLockUnavailable;
+}
+
+extern "C" const char* orvaneDataFolderLockDetail(int field) {
+  const DataFolderLock* lock = process_launch::dataFolderLock();
+  if (lock == nullptr)
+    return "";
+  static const std::array<QByteArray, 5> details{
+      lock->folder().toUtf8(), QByteArray::number(lock->holder().processId),
+      lock->holder().hostName.toUtf8(), lock->holder().reopenSocket.toUtf8(),
+      lock->failure().toUtf8()};
+  if (field < 0 || field >= static_cast<int>(details.size()))
+    return "";
+  return details[static_cast<size_t>(field)].constData();
 }
 
 extern "C" int orvaneLaunchProbeSample(void) {

@@ -23,6 +23,35 @@ extern "C" ORVANE_PLATFORM_EXPORT int orvaneLaunchGateEvaluate(void);
 // missing method names; "" on proceed. Valid for the life of the process.
 extern "C" ORVANE_PLATFORM_EXPORT const char* orvaneLaunchGateDetail(void);
 
+// The application-data folder's lock for this launch.
+enum OrvaneDataFolderLockState {
+  OrvaneDataFolderLockTaken = 0,
+  OrvaneDataFolderLockHeldElsewhere = 1,
+  // The folder cannot be locked (no lock service on its file system, no folder): nothing holds
+  // it, and nothing blocks a start.
+  OrvaneDataFolderLockUnavailable = 2,
+};
+
+// The facts orvaneDataFolderLockDetail answers.
+enum OrvaneDataFolderLockField {
+  OrvaneDataFolderLockFolder = 0,
+  // Held elsewhere, as the holder wrote itself into the lock: its process id in decimal ("0"
+  // when unknown), its host name, the socket where it answers a reopen.
+  OrvaneDataFolderLockHolderProcess = 1,
+  OrvaneDataFolderLockHolderHost = 2,
+  OrvaneDataFolderLockHolderReopen = 3,
+  // Unavailable: why, for the log.
+  OrvaneDataFolderLockFailure = 4,
+};
+
+// Locks this host's application-data folder for the rest of the process (once; later calls
+// answer the same), before anything writes there. `reopenSocketPath` (UTF-8) is where this copy
+// answers a reopen, written into the lock for a later start that finds it held.
+extern "C" ORVANE_PLATFORM_EXPORT int orvaneDataFolderLock(const char* reopenSocketPath);
+// One fact of that lock, UTF-8; "" before orvaneDataFolderLock or for another field. Valid for
+// the life of the process.
+extern "C" ORVANE_PLATFORM_EXPORT const char* orvaneDataFolderLockDetail(int field);
+
 // 1 when Shift was held at the first sample of this launch.
 extern "C" ORVANE_PLATFORM_EXPORT int orvaneLaunchProbeSample(void);
 // Records whether the main window's frame was restored (the first call counts).

@@ -37,8 +37,7 @@
 namespace orvane::platform {
 
 QString reminderFilePath(const OrvaneFolderRoots& roots, const OrvanePathLayout& layout) {
-  return roots.dataHome + u'/' + layout.appDataFolderName +
-         QStringLiteral("/native-reminders.json");
+  return roots.appDataDir(layout) + QStringLiteral("/native-reminders.json");
 }
 
 std::unique_ptr<QueuedTextDelivery> makeX11TextDelivery(

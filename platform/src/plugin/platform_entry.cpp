@@ -1,11 +1,13 @@
 #include "platform/src/plugin/platform_entry.h"
 
 #include <QCoreApplication>
+#include <QWidget>
 
 #include "core/src/util/logger.h"
 #include "platform/src/app/info_json_host_bundle.h"
 #include "platform/src/os/freedesktop/json_file_native_preferences.h"
 #include "platform/src/plugin/platform_registration.h"
+#include "platform/src/services/app_shell/orvane_app_shell_adapter.h"
 #include "platform/src/services/native_dialog_language.h"
 #include "platform/src/services/qt_translations.h"
 
@@ -61,4 +63,9 @@ extern "C" void orvanePlatformInstallQtTranslations(void) {
     language = nativeDialogLanguage(preferences);
   }
   applyQtTranslations(language);
+}
+
+extern "C" void orvanePlatformApplyDialogAppearance(QWidget* window, int dark) {
+  if (window != nullptr)
+    window->setPalette(orvane::platform::statusMenuPalette(dark != 0));
 }

@@ -23,3 +23,8 @@ extern "C" ORVANE_PLATFORM_EXPORT void orvanePlatformAttachMainWindow(
 // Installs Qt's own translations for the interface language stored in the native preferences,
 // else for the system's language. Once, after the QApplication exists.
 extern "C" ORVANE_PLATFORM_EXPORT void orvanePlatformInstallQtTranslations(void);
+
+// Gives a window of the host that shows before the application runs (a launch refusal) the
+// colours of the light (0) or dark (1) appearance, as the native side's own dialogs have them.
+extern "C" ORVANE_PLATFORM_EXPORT void orvanePlatformApplyDialogAppearance(QWidget* window,
+                                                                           int dark);
