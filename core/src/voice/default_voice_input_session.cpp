@@ -63,6 +63,8 @@ DefaultVoiceInputSession::DefaultVoiceInputSession(RecordingHost& host, VoiceInp
 DefaultVoiceInputSession::~DefaultVoiceInputSession() {
   stopSlot_.cancel();
   tickSlot_.cancel();
+  failureSlot_.cancel();
+  microphoneNotice_.cancel();
   disconnectLevel();
   if (livePolish_)
     livePolish_->cancel();
@@ -228,6 +230,11 @@ QCoro::Task<bool> DefaultVoiceInputSession::startWith(VoiceInputStartContext con
   host_.setErrorMessage(std::nullopt);
   host_.setElapsed(Duration::zero());
   captureLoss_.reset();
+  lossSaid_.reset();
+  listeningNotice_.reset();
+  // The capsule is this run's now: what an earlier run still had to say goes.
+  failureSlot_.cancel();
+  microphoneNotice_.cancel();
   completer_ = std::make_shared<Completer>();
   const std::shared_ptr<Completer> completer = completer_;
 
@@ -260,11 +267,16 @@ QCoro::Task<bool> DefaultVoiceInputSession::startWith(VoiceInputStartContext con
     captureStartedAt_ = capture->startedAt();
     levelConnections_ << QObject::connect(capture.get(), &AudioCaptureSession::levelChanged,
                                           [this](double level) { host_.setInputLevel(level); });
-    levelConnections_ << QObject::connect(capture.get(), &AudioCaptureSession::deviceEvent,
-                                          [this, generation](const AudioDeviceEvent& event) {
-                                            if (event.fatal && isCurrent(generation))
-                                              endRecordingAfterLoss(event);
-                                          });
+    levelConnections_ << QObject::connect(
+        capture.get(), &AudioCaptureSession::deviceEvent,
+        [this, generation](const AudioDeviceEvent& event) {
+          if (!isCurrent(generation))
+            return;
+          if (event.fatal)
+            endRecordingAfterLoss(event);
+          else if (event.kind == AudioDeviceEventKind::sourceChanged)
+            followMicrophone(event.source);
+        });
     if (!cloud) {
       LocalRecognitionRequest request;
       request.hotWords = context.recognition.hotWords;
@@ -356,10 +368,10 @@ void DefaultVoiceInputSession::startCloudStream(AudioCaptureSession& capture, co
       self->host_.setErrorMessage(
           LocalizedMessage::keyed(QStringLiteral("errorCloudRecognitionFailed")));
       self->host_.setLivePreviewText(QString());
+      self->listeningNotice_ = LocalizedMessage::keyed(QString::fromLatin1(kStreamLostNotice));
       // After the stop tap the overlay already says that the recording is being processed.
       if (self->host_.activeRecordingMode() == kMode)
-        self->host_.showOverlay(OverlayListening{
-            kMode, LocalizedMessage::keyed(QString::fromLatin1(kStreamLostNotice))});
+        self->host_.showOverlay(OverlayListening{kMode, self->listeningNotice_});
     }
   };
   detach(watch(this, run_, current), log_, QStringLiteral("cloud run watch failed"));

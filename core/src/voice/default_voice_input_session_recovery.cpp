@@ -2,6 +2,7 @@
 // are let go, the recording kept or discarded, and the person told.
 #include "core/src/voice/default_voice_input_session.h"
 
+#include "core/src/orchestration/failure_wording.h"
 #include "core/src/orchestration/overlay_state.h"
 #include "core/src/orchestration/recorder_state.h"
 #include "core/src/util/detach.h"
@@ -19,11 +20,30 @@ QCoro::Task<void> DefaultVoiceInputSession::recoverFromTerminalFailure(Localized
   tickSlot_.cancel();
   stopSlot_.cancel();
   const QString cancelFailureLog = QStringLiteral("capture cancel after a failure failed: ");
+  const std::optional<LocalizedMessage> loss = std::exchange(lossSaid_, std::nullopt);
   const bool stillAlive = co_await dropCapture(cancelFailureLog);
   if (!stillAlive)
     co_return;
-  host_.setErrorMessage(message);
-  host_.showOverlay(OverlayFailed{message});
+  if (!loss) {
+    host_.setErrorMessage(message);
+    host_.showOverlay(OverlayFailed{message});
+    co_return;
+  }
+  // The machine's reason comes first: the window says both in order, and the capsule keeps
+  // saying that the microphone stopped until it could be read, then what else failed.
+  host_.setErrorMessage(stoppedThenFailedWording(*loss, message));
+  const OverlayState lossShown = OverlayProcessing{voice_session::kMode, *loss};
+  const auto shownFor = std::chrono::duration_cast<Millis>(parts_.clock.monotonic() - lossSaidAt_);
+  if (host_.state()->overlayState != lossShown || shownFor >= kLossReadTime) {
+    host_.showOverlay(OverlayFailed{message});
+    co_return;
+  }
+  failureSlot_.arm(parts_.scheduler.after(kLossReadTime - shownFor, [this, lossShown, message] {
+    failureSlot_.cancel();
+    // Unless the capsule moved on meanwhile (another recording started).
+    if (host_.state()->overlayState == lossShown)
+      host_.showOverlay(OverlayFailed{message});
+  }));
 }
 
 QCoro::Task<void> DefaultVoiceInputSession::cancel() {
@@ -36,6 +56,9 @@ QCoro::Task<void> DefaultVoiceInputSession::cancel() {
   ++generation_;
   startContext_.reset();
   captureLoss_.reset();
+  lossSaid_.reset();
+  failureSlot_.cancel();
+  microphoneNotice_.cancel();
   if (processingToken_)
     processingToken_->cancel();
   const QString cancelFailureLog = QStringLiteral("capture cancel failed: ");

@@ -21,6 +21,8 @@ const QString kInterruptedByQuit = QStringLiteral("meetingTranscriptionInterrupt
 
 QCoro::Task<void> DefaultVoiceInputSession::keepForShutdown() {
   const std::weak_ptr<const bool> alive = alive_;
+  failureSlot_.cancel();
+  microphoneNotice_.cancel();
   if (captureSession_) {
     co_await keepRecordingForShutdown();
     co_return;

@@ -36,12 +36,23 @@ void DefaultVoiceInputSession::endRecordingAfterLoss(const AudioDeviceEvent& eve
   // Said at once: the person may still be speaking. The stop tail, if one runs, is not waited
   // for: nothing more comes.
   const std::optional<LocalizedMessage> notice = lossNotice(true);
+  lossSaid_ = notice;
+  lossSaidAt_ = parts_.clock.monotonic();
+  microphoneNotice_.cancel();
   host_.setErrorMessage(notice);
   host_.setActiveRecordingMode(std::nullopt);
   host_.setRecorderState(RecorderProcessing{kMode});
   host_.showOverlay(OverlayProcessing{kMode, notice});
   stopSlot_.cancel();
   detach(finishStopping(), log_, QStringLiteral("voice-input stop after a capture loss failed"));
+}
+
+void DefaultVoiceInputSession::followMicrophone(const QString& microphone) {
+  log_.info(QStringLiteral("Lumeth VoiceInput records from another microphone now"));
+  // After the stop tap the capsule says that the recording is being processed: that stays.
+  if (!captureSession_ || host_.activeRecordingMode() != kMode)
+    return;
+  microphoneNotice_.say(microphone, OverlayListening{kMode, listeningNotice_});
 }
 
 std::optional<LocalizedMessage> DefaultVoiceInputSession::lossNotice(bool kept) const {
