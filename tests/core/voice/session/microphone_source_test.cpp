@@ -37,6 +37,21 @@ void PrintTo(const MoveCase& row, std::ostream* out) {
   *out << row.name;
 }
 
+// Signed out (the service refuses the recognition stream), a dictation records until the sound
+// server goes, and its run ends.
+class SignedOutDictationTest : public DictationTest {
+ protected:
+  std::shared_ptr<test::FakeAudioCaptureSession> recordSignedOutUntilTheServerGoes() {
+    service.refuseWebSockets(kStreamPath);
+    service.respondJson("GET", kStreamPath, 401,
+                        R"({"error": {"code": "unauthenticated", "message": "not signed in"}})");
+    auto mic = record(2s);
+    mic->emitDeviceEvent(serverGone());
+    runTask(session->runFinished());
+    return mic;
+  }
+};
+
 class MicrophoneMoveTest : public DictationTest, public ::testing::WithParamInterface<MoveCase> {};
 
 TEST_P(MicrophoneMoveTest, RecordsOnAndNamesTheMicrophoneForAWhile) {
@@ -103,13 +118,8 @@ TEST_F(DictationTest, AMicrophoneNoticeDoesNotReturnOverWhatCameAfterIt) {
 // Signed out, the sound server dies: the capsule says that the microphone stopped and the
 // recording is kept until that could be read, then that the person must sign in; the window
 // says both, in that order. The recording is kept for another transcription.
-TEST_F(DictationTest, TheMachinesReasonIsSaidBeforeTheFailureThatFollows) {
-  service.refuseWebSockets(kStreamPath);
-  service.respondJson("GET", kStreamPath, 401,
-                      R"({"error": {"code": "unauthenticated", "message": "not signed in"}})");
-  const auto mic = record(2s);
-  mic->emitDeviceEvent(serverGone());
-  runTask(session->runFinished());
+TEST_F(SignedOutDictationTest, TheMachinesReasonIsSaidBeforeTheFailureThatFollows) {
+  const auto mic = recordSignedOutUntilTheServerGoes();
   EXPECT_EQ(session->lastOutcome(), VoiceInputRunOutcome::failed);
 
   const LocalizedMessage stopped =
@@ -136,13 +146,8 @@ TEST_F(DictationTest, TheMachinesReasonIsSaidBeforeTheFailureThatFollows) {
 }
 
 // A new dictation started while the loss is read is not covered by the old run's failure.
-TEST_F(DictationTest, AFailureWaitingBehindALossGivesWayToTheNextDictation) {
-  service.refuseWebSockets(kStreamPath);
-  service.respondJson("GET", kStreamPath, 401,
-                      R"({"error": {"code": "unauthenticated", "message": "not signed in"}})");
-  const auto mic = record(2s);
-  mic->emitDeviceEvent(serverGone());
-  runTask(session->runFinished());
+TEST_F(SignedOutDictationTest, AFailureWaitingBehindALossGivesWayToTheNextDictation) {
+  recordSignedOutUntilTheServerGoes();
   ASSERT_TRUE(std::holds_alternative<OverlayProcessing>(host.overlay));
   service.acceptWebSockets(kStreamPath, [this](test::WebSocketPeer& peer) {
     test::answerVoicePcmAtOnce(peer, finalText);
