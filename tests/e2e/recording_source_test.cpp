@@ -27,7 +27,7 @@ constexpr qint64 kMeetingUnplugMs = 7000;
 // When the person stops a recording that went on (from the other microphone, or, unnoticed,
 // from the speakers' monitor).
 constexpr qint64 kDictationStopMs = 7300;
-constexpr qint64 kMeetingStopMs = 11000;
+constexpr qint64 kMeetingStopMs = 12000;
 const QString kStreamPath = QStringLiteral("/api/client/v1/voice/transcription-stream");
 // What the second microphone is called in the sound settings.
 const QString kSecondMicrophone = QStringLiteral("Desk Microphone");
