@@ -90,6 +90,7 @@ RoadHarness::~RoadHarness() {
   target_.reset();
   tone_.reset();
   microphone_.reset();
+  secondMicrophone_.reset();
   if (keyboard_ != nullptr)
     XCloseDisplay(keyboard_);
 }
@@ -119,7 +120,9 @@ bool RoadHarness::seedKeychain(QString& why) {
     why = QStringLiteral("the keychain seed did not start: ") + seed.errorString();
     return false;
   }
-  QString lines = QString(keychain_items::kRefreshToken) + u'\t' + kRefreshToken + u'\n';
+  QString lines;
+  if (setup_.signedIn)
+    lines += QString(keychain_items::kRefreshToken) + u'\t' + kRefreshToken + u'\n';
   if (setup_.deviceCredentialStored)
     lines += QString(keychain_items::kDeviceCredential) + u'\t' + kDeviceCredential + u'\n';
   seed.write(lines.toUtf8());
@@ -439,6 +442,38 @@ bool RoadHarness::killSoundServer() {
     const qsizetype end = fields.lastIndexOf(')');
     return end < 0 || fields.mid(end + 2, 1) == "Z";
   });
+}
+
+bool RoadHarness::addMicrophone(const QString& description) {
+  if (!secondMicrophoneFolder_.isValid())
+    return false;
+  const QString fifo = secondMicrophoneFolder_.filePath(QStringLiteral("second.fifo"));
+  // The module makes the FIFO; the feeder opens it once the module reads it.
+  const QString properties = QStringLiteral("source_properties='device.description=\"%1\"'")
+                                 .arg(QString(description).remove(u'\'').remove(u'"'));
+  if (!pactl({QStringLiteral("load-module"), QStringLiteral("module-pipe-source"),
+              QStringLiteral("source_name=orvane_second_mic"), QStringLiteral("file=") + fifo,
+              QStringLiteral("format=s16le"), QStringLiteral("rate=16000"),
+              QStringLiteral("channels=1"), properties}))
+    return false;
+  secondMicrophone_ = std::make_unique<PcmFeeder>(fifo, zephSpeechPcm(), /*live=*/true);
+  return secondMicrophone_->isRunning();
+}
+
+bool RoadHarness::unplugMicrophone() {
+  const std::optional<QByteArray> modules =
+      pactl({QStringLiteral("list"), QStringLiteral("short"), QStringLiteral("modules")});
+  if (!modules)
+    return false;
+  const QByteArray source = QByteArray("source_name=") + testing::PrivatePulseServer::kSourceName;
+  for (const QByteArray& line : modules->split('\n')) {
+    if (!line.contains("module-pipe-source") || !line.contains(source + ' '))
+      continue;
+    microphone_.reset();
+    return pactl({QStringLiteral("unload-module"), QString::fromUtf8(line.split('\t').first())})
+        .has_value();
+  }
+  return false;
 }
 
 std::optional<QByteArray> RoadHarness::pactl(const QStringList& arguments) const {

@@ -6,6 +6,7 @@
 #include <QProcess>
 #include <QSet>
 #include <QString>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <memory>
 #include <optional>
@@ -73,6 +74,9 @@ struct RoadSetup {
   bool deviceCredentialStored = true;
   // "vocabulary.json" as the program finds it at its start; empty: no file.
   QByteArray vocabulary;
+  // The keyring holds the account's refresh token; without it the person is signed out (having
+  // finished onboarding all the same).
+  bool signedIn = true;
 };
 
 // Everything a user of the program has, private to one run: a D-Bus session with an unlocked
@@ -219,6 +223,12 @@ class RoadHarness {
   // The sound server dies under the program (the microphone's feeder stops first); false when
   // it did not end.
   bool killSoundServer();
+  // A second microphone appears, named `description` in the sound settings, hearing speech on
+  // a loop; false when the server did not take it.
+  bool addMicrophone(const QString& description);
+  // The module of the microphone the program records from is unloaded, as a USB headset is
+  // pulled out (its feeder stops first); false when the server refused.
+  bool unplugMicrophone();
   // Runs pactl against the run's sound server; its output, none when it failed.
   std::optional<QByteArray> pactl(const QStringList& arguments) const;
   // The folder the program keeps its history in ("history.json").
@@ -237,6 +247,8 @@ class RoadHarness {
   testing::PrivatePulseServer pulse_;
   std::unique_ptr<testing::AccessibilityBus> accessibility_;
   std::unique_ptr<PcmFeeder> microphone_;
+  QTemporaryDir secondMicrophoneFolder_;
+  std::unique_ptr<PcmFeeder> secondMicrophone_;
   std::unique_ptr<platform::testing::TonePlayer> tone_;
   LoopbackService service_;
   testing::ProgramHome home_;

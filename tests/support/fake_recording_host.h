@@ -26,6 +26,7 @@ class FakeRecordingHost final : public RecordingHost {
     state->errorMessage = errorMessage;
     state->recordingElapsed = elapsed;
     state->inputLevel = inputLevel;
+    state->overlayState = overlay();
     state->isShuttingDown = shuttingDown;
     return state;
   }

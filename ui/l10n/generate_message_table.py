@@ -24,9 +24,9 @@ import tempfile
 # The argument vocabulary: every name a builder may read, and the converter it gets.
 TEXT_ARGUMENTS = (
     "accountName", "appName", "code", "deviceName", "deviceState", "draftText", "elapsedTime",
-    "errorDetail", "errorHint", "finishShortcut", "folder", "inviteCode", "meetingShortcut", "modeTitle",
+    "errorDetail", "errorHint", "failure", "finishShortcut", "folder", "inviteCode", "meetingShortcut", "modeTitle",
     "name", "operationName", "path", "phoneNumber", "privacyURL", "recordedAt", "rejectionReason",
-    "resumeShortcut", "sceneName", "shortcut", "shortcutLabels", "statusCode", "style",
+    "resumeShortcut", "sceneName", "shortcut", "shortcutLabels", "statusCode", "stopped", "style",
     "telemetryState", "templateName", "termsURL", "time", "version", "voiceShortcut",
 )
 NUMBER_ARGUMENTS = (

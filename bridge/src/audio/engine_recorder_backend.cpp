@@ -115,6 +115,12 @@ QCoro::Task<void> EngineRecorderBackend::ensureCreated(bool listenToRecords) {
 }
 
 void EngineRecorderBackend::onStateEvent(const EncodableValue& event) {
+  if (event.isMap()) {
+    const EncodableValue source = event.toMap().value(QString::fromLatin1(wire::kSourceKey));
+    if (source.isString() && !source.toString().isEmpty())
+      emit sourceChanged(source.toString());
+    return;
+  }
   if (!event.isString())
     return;
   const QString& state = event.toString();

@@ -110,6 +110,15 @@ QCoro::Task<void> RecordCaptureSession::start() {
       connect(backend, &RecorderBackend::stateChanged, this, &RecordCaptureSession::onState));
   recorderConnections_.push_back(
       connect(backend, &RecorderBackend::stateError, this, &RecordCaptureSession::onStateError));
+  recorderConnections_.push_back(
+      connect(backend, &RecorderBackend::sourceChanged, this, [this](const QString& source) {
+        log().info(QStringLiteral("the capture goes on from another microphone"));
+        AudioDeviceEvent event{AudioDeviceEventKind::sourceChanged, false,
+                               QStringLiteral("source_changed")};
+        event.source = source;
+        if (!finished_ && !stopping_)
+          emit deviceEvent(event);
+      }));
   recorderConnections_.push_back(connect(
       backend, &RecorderBackend::writeFailed, this, [this](int errorNumber, const QString& error) {
         log().severe(QStringLiteral("recording write failed"), error);

@@ -67,6 +67,8 @@ class RecorderBackend : public QObject {
   void pcmEnded();
   void stateChanged(orvane::RecorderState state);
   void stateError(const QString& error);
+  // The recording goes on from another microphone, named as the sound settings name it.
+  void sourceChanged(const QString& description);
   // Writing the recording's file failed (`errorNumber` the system's); the recording stopped.
   void writeFailed(int errorNumber, const QString& error);
   // Current level in dBFS.

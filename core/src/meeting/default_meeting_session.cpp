@@ -64,6 +64,7 @@ DefaultMeetingSession::DefaultMeetingSession(RecordingHost& host, MeetingHooks h
 
 DefaultMeetingSession::~DefaultMeetingSession() {
   tick_.cancel();
+  microphoneNotice_.cancel();
   dropLevelSubscription();
 }
 
@@ -113,8 +114,17 @@ QCoro::Task<void> DefaultMeetingSession::stopAfterLoss(AudioDeviceEvent event) {
     host_.showOverlay(OverlayFailed{notice});
 }
 
+void DefaultMeetingSession::followMicrophone(const QString& microphone) {
+  log_.info(QStringLiteral("Lumeth Meeting records from another microphone now"));
+  // A paused or stopping meeting's capsule says so: that stays.
+  if (!session_ || stopping_ || lost_ || session_->isPaused())
+    return;
+  microphoneNotice_.say(microphone, OverlayListening{kMode});
+}
+
 std::shared_ptr<AudioCaptureSession> DefaultMeetingSession::takeSession() {
   tick_.cancel();
+  microphoneNotice_.cancel();
   dropLevelSubscription();
   return std::exchange(session_, nullptr);
 }
@@ -160,11 +170,13 @@ QCoro::Task<bool> DefaultMeetingSession::start() {
     intervalStart_ = session_->startedAt();
     levelSubscription_ = QObject::connect(session_.get(), &AudioCaptureSession::levelChanged,
                                           [this](double level) { host_.setInputLevel(level); });
-    deviceSubscription_ = QObject::connect(session_.get(), &AudioCaptureSession::deviceEvent,
-                                           [this](const AudioDeviceEvent& event) {
-                                             if (event.fatal)
-                                               endAfterLoss(event);
-                                           });
+    deviceSubscription_ = QObject::connect(
+        session_.get(), &AudioCaptureSession::deviceEvent, [this](const AudioDeviceEvent& event) {
+          if (event.fatal)
+            endAfterLoss(event);
+          else if (event.kind == AudioDeviceEventKind::sourceChanged)
+            followMicrophone(event.source);
+        });
     host_.setActiveRecordingMode(kMode);
     host_.setRecorderState(RecorderRecording{kMode});
     startTicking();

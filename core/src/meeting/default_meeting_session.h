@@ -10,6 +10,7 @@
 #include "core/src/meeting/meeting_recording.h"
 #include "core/src/orchestration/collaborator_hooks.h"
 #include "core/src/orchestration/meeting_session.h"
+#include "core/src/orchestration/microphone_change_notice.h"
 #include "core/src/orchestration/recording_host.h"
 #include "core/src/ports/app_paths.h"
 #include "core/src/ports/audio_capture.h"
@@ -73,6 +74,9 @@ class DefaultMeetingSession final : public MeetingSession {
   // is told why it stopped.
   void endAfterLoss(const AudioDeviceEvent& event);
   QCoro::Task<void> stopAfterLoss(AudioDeviceEvent event);
+  // The capture goes on from another microphone: the meeting records on, and the capsule says
+  // which for a while.
+  void followMicrophone(const QString& microphone);
   // Takes the capture session out and ends the tick and the level subscription.
   std::shared_ptr<AudioCaptureSession> takeSession();
   bool allowEmptyUpload() const;
@@ -102,6 +106,7 @@ class DefaultMeetingSession final : public MeetingSession {
   // Whether the last stop kept a recording.
   bool lastStopKept_ = false;
   TaskSlot tick_;
+  MicrophoneChangeNotice microphoneNotice_{host_, parts_.scheduler};
   // The path asked of the capture: a failed stop leaves its file there (or beside it as WAV).
   QString requestedPath_;
   Duration accumulated_{0};

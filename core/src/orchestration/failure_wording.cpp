@@ -97,8 +97,22 @@ LocalizedMessage recordingStoppedWording(const AudioDeviceEvent& event, const QS
     return fileFailureWording(event.fileError, QDir(folder).filePath(QStringLiteral("recording")));
   if (isDiskFull(event.fileError))
     return key("recordingDiskFullKept");
-  return LocalizedMessage::keyed(QStringLiteral("recordingFolderNotWritableKept"),
-                                 {{QStringLiteral("folder"), homeRelative(folder)}});
+  if (isNotWritable(event.fileError))
+    return LocalizedMessage::keyed(QStringLiteral("recordingFolderNotWritableKept"),
+                                   {{QStringLiteral("folder"), homeRelative(folder)}});
+  // Any other failure (an I/O error of the disk) is not the folder's fault.
+  return key("recordingWriteFailedKept");
+}
+
+LocalizedMessage stoppedThenFailedWording(LocalizedMessage stopped, LocalizedMessage failure) {
+  return LocalizedMessage::keyed(QStringLiteral("recordingStoppedThenFailed"),
+                                 {{QStringLiteral("stopped"), NestedMessage(std::move(stopped))},
+                                  {QStringLiteral("failure"), NestedMessage(std::move(failure))}});
+}
+
+LocalizedMessage microphoneChangedWording(const QString& microphone) {
+  return LocalizedMessage::keyed(QStringLiteral("recordingMicrophoneChanged"),
+                                 {{QStringLiteral("deviceName"), microphone}});
 }
 
 LocalizedMessage failureWording(const std::exception& error) {

@@ -30,9 +30,18 @@ QString shownFolder(const QString& path);
 QString homeRelative(const QString& path);
 
 // What a person is told when the machine ended a recording: the device went away, or writing
-// its file in `folder` failed (`event.fileError`); and whether what was recorded is kept.
+// its file in `folder` failed (`event.fileError`: a full disk, a folder that may not be written,
+// or the write itself); and whether what was recorded is kept.
 LocalizedMessage recordingStoppedWording(const AudioDeviceEvent& event, const QString& folder,
                                          bool kept);
+
+// What the person reads when the machine ended a recording and then something else failed too
+// (recognition, signed out): the first sentence before the second.
+LocalizedMessage stoppedThenFailedWording(LocalizedMessage stopped, LocalizedMessage failure);
+
+// The line that says a running recording goes on from another microphone, `microphone` as the
+// sound settings name it.
+LocalizedMessage microphoneChangedWording(const QString& microphone);
 
 // A full disk, a quota that is used up, or a file-size limit reached.
 bool isDiskFull(int errorNumber);

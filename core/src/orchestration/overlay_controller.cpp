@@ -95,6 +95,14 @@ void OverlayController::show(OverlayState state) {
   if (const auto* failed = std::get_if<OverlayFailed>(&state_))
     kLog.info(QStringLiteral("overlay shows a failure: ") +
               failed->message.messageKey.value_or(QStringLiteral("(literal message)")));
+  // A notice about a recording (it stopped, it goes on from another microphone), by its key.
+  std::optional<LocalizedMessage> notice;
+  if (const auto* listening = std::get_if<OverlayListening>(&state_))
+    notice = listening->notice;
+  else if (const auto* processing = std::get_if<OverlayProcessing>(&state_))
+    notice = processing->message;
+  if (notice && notice->messageKey)
+    kLog.info(QStringLiteral("overlay shows a notice: ") + *notice->messageKey);
   if (std::holds_alternative<OverlayHidden>(state_)) {
     previewText_.clear();
     hidePort();

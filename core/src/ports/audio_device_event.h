@@ -14,6 +14,8 @@ struct AudioDeviceEvent {
   // The system's error number when writing the recording failed (a full disk, a folder that may
   // not be written); 0 for an event of the device itself.
   int fileError = 0;
+  // The microphone the capture records from now, as the sound settings name it (sourceChanged).
+  QString source;
 
   bool operator==(const AudioDeviceEvent&) const = default;
 };

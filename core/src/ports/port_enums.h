@@ -50,7 +50,13 @@ enum class AudioCaptureFailure {
   unknown,
 };
 
-enum class AudioDeviceEventKind { interruptionBegan, interruptionEnded, streamInvalidated };
+// sourceChanged: the capture goes on from another microphone (AudioDeviceEvent::source).
+enum class AudioDeviceEventKind {
+  interruptionBegan,
+  interruptionEnded,
+  streamInvalidated,
+  sourceChanged
+};
 
 enum class NativeTranscodeFailure { notSupported, invalidArgument, ioFailed, unavailable };
 
@@ -175,6 +181,7 @@ struct WireNames<AudioDeviceEventKind> {
       {AudioDeviceEventKind::interruptionBegan, "interruptionBegan"},
       {AudioDeviceEventKind::interruptionEnded, "interruptionEnded"},
       {AudioDeviceEventKind::streamInvalidated, "streamInvalidated"},
+      {AudioDeviceEventKind::sourceChanged, "sourceChanged"},
   });
 };
 

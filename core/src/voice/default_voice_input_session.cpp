@@ -1,5 +1,7 @@
 #include "core/src/voice/default_voice_input_session.h"
 
+#include "core/src/voice/default_voice_input_session_support.h"
+
 #include "core/src/api/api_localized_exception.h"
 #include "core/src/audio/audio_discard_reason.h"
 #include "core/src/audio/audio_duration_policy.h"
@@ -26,31 +28,10 @@
 
 namespace orvane {
 
-namespace {
-
-constexpr RecordingMode kMode = RecordingMode::singleSpeaker;
-// What a dictation that quit interrupted says in the history: the sentence a meeting's
-// interrupted transcription shows, asking for another transcription.
-const QString kInterruptedByQuit = QStringLiteral("meetingTranscriptionInterruptedMessage");
-
-double seconds(std::chrono::microseconds duration) {
-  return static_cast<double>(duration.count()) / 1'000'000.0;
-}
-
-QString errorText(const std::exception& error) {
-  if (const auto* own = dynamic_cast<const OrvaneException*>(&error))
-    return own->toString();
-  return QString::fromUtf8(error.what());
-}
-
-bool isCancellation(const std::exception& error) {
-  if (dynamic_cast<const OperationCancelledException*>(&error))
-    return true;
-  const auto* speech = dynamic_cast<const SpeechRecognitionException*>(&error);
-  return speech && speech->kind() == SpeechRecognitionFailure::cancelled;
-}
-
-}  // namespace
+using voice_session::errorText;
+using voice_session::isCancellation;
+using voice_session::kMode;
+using voice_session::seconds;
 
 struct DefaultVoiceInputSession::Timings {
   std::chrono::microseconds t0{0}, t1{0}, t2{0}, t3{0}, t4{0}, t5{0};
@@ -82,6 +63,8 @@ DefaultVoiceInputSession::DefaultVoiceInputSession(RecordingHost& host, VoiceInp
 DefaultVoiceInputSession::~DefaultVoiceInputSession() {
   stopSlot_.cancel();
   tickSlot_.cancel();
+  failureSlot_.cancel();
+  microphoneNotice_.cancel();
   disconnectLevel();
   if (livePolish_)
     livePolish_->cancel();
@@ -247,6 +230,11 @@ QCoro::Task<bool> DefaultVoiceInputSession::startWith(VoiceInputStartContext con
   host_.setErrorMessage(std::nullopt);
   host_.setElapsed(Duration::zero());
   captureLoss_.reset();
+  lossSaid_.reset();
+  listeningNotice_.reset();
+  // The capsule is this run's now: what an earlier run still had to say goes.
+  failureSlot_.cancel();
+  microphoneNotice_.cancel();
   completer_ = std::make_shared<Completer>();
   const std::shared_ptr<Completer> completer = completer_;
 
@@ -279,11 +267,16 @@ QCoro::Task<bool> DefaultVoiceInputSession::startWith(VoiceInputStartContext con
     captureStartedAt_ = capture->startedAt();
     levelConnections_ << QObject::connect(capture.get(), &AudioCaptureSession::levelChanged,
                                           [this](double level) { host_.setInputLevel(level); });
-    levelConnections_ << QObject::connect(capture.get(), &AudioCaptureSession::deviceEvent,
-                                          [this, generation](const AudioDeviceEvent& event) {
-                                            if (event.fatal && isCurrent(generation))
-                                              endRecordingAfterLoss(event);
-                                          });
+    levelConnections_ << QObject::connect(
+        capture.get(), &AudioCaptureSession::deviceEvent,
+        [this, generation](const AudioDeviceEvent& event) {
+          if (!isCurrent(generation))
+            return;
+          if (event.fatal)
+            endRecordingAfterLoss(event);
+          else if (event.kind == AudioDeviceEventKind::sourceChanged)
+            followMicrophone(event.source);
+        });
     if (!cloud) {
       LocalRecognitionRequest request;
       request.hotWords = context.recognition.hotWords;
@@ -375,153 +368,13 @@ void DefaultVoiceInputSession::startCloudStream(AudioCaptureSession& capture, co
       self->host_.setErrorMessage(
           LocalizedMessage::keyed(QStringLiteral("errorCloudRecognitionFailed")));
       self->host_.setLivePreviewText(QString());
+      self->listeningNotice_ = LocalizedMessage::keyed(QString::fromLatin1(kStreamLostNotice));
       // After the stop tap the overlay already says that the recording is being processed.
       if (self->host_.activeRecordingMode() == kMode)
-        self->host_.showOverlay(OverlayListening{
-            kMode, LocalizedMessage::keyed(QString::fromLatin1(kStreamLostNotice))});
+        self->host_.showOverlay(OverlayListening{kMode, self->listeningNotice_});
     }
   };
   detach(watch(this, run_, current), log_, QStringLiteral("cloud run watch failed"));
-}
-
-void DefaultVoiceInputSession::stop() {
-  if (host_.activeRecordingMode() != kMode)
-    return;
-  host_.setActiveRecordingMode(std::nullopt);
-  host_.setRecorderState(RecorderProcessing{kMode});
-  host_.showOverlay(OverlayProcessing{kMode, std::nullopt});
-  stopSlot_.arm(parts_.scheduler.after(kStopTail, [this] {
-    stopSlot_.cancel();
-    detach(finishStopping(), log_, QStringLiteral("voice-input stop failed"));
-  }));
-}
-
-void DefaultVoiceInputSession::endRecordingAfterLoss(const AudioDeviceEvent& event) {
-  if (!captureSession_ || captureLoss_)
-    return;
-  captureLoss_ = event;
-  log_.warning(QStringLiteral("Lumeth VoiceInput recording ended by the capture: ") + event.detail);
-  // Said at once: the person may still be speaking. The stop tail, if one runs, is not waited
-  // for: nothing more comes.
-  const std::optional<LocalizedMessage> notice = lossNotice(true);
-  host_.setErrorMessage(notice);
-  host_.setActiveRecordingMode(std::nullopt);
-  host_.setRecorderState(RecorderProcessing{kMode});
-  host_.showOverlay(OverlayProcessing{kMode, notice});
-  stopSlot_.cancel();
-  detach(finishStopping(), log_, QStringLiteral("voice-input stop after a capture loss failed"));
-}
-
-std::optional<LocalizedMessage> DefaultVoiceInputSession::lossNotice(bool kept) const {
-  if (!captureLoss_)
-    return std::nullopt;
-  return recordingStoppedWording(*captureLoss_, parts_.paths.recordingsDir(), kept);
-}
-
-QCoro::Task<void> DefaultVoiceInputSession::cancelRun(std::shared_ptr<VoiceRecognitionRun> run) {
-  if (!run)
-    co_return;
-  try {
-    co_await run->cancel();
-  } catch (const std::exception& error) {
-    log_.fine(QStringLiteral("streaming cancel after voice-input cancel failed: ") +
-              errorText(error));
-  }
-}
-
-QCoro::Task<void> DefaultVoiceInputSession::finishStopping() {
-  const std::weak_ptr<const bool> alive = alive_;
-  if (!captureSession_)
-    co_return;
-  std::shared_ptr<AudioCaptureSession> capture = std::exchange(captureSession_, nullptr);
-  const QString path = std::exchange(recordingPath_, QString());
-  const quint64 g = generation_;
-  const std::shared_ptr<Completer> completer = completer_;
-  tickSlot_.cancel();
-  disconnectLevel();
-  host_.setInputLevel(0.0);
-  std::shared_ptr<VoiceRecognitionRun> run = std::exchange(run_, nullptr);
-  if (!isCurrent(g)) {
-    co_await abandonAfterCancel(capture, run);
-    co_return;
-  }
-  AudioCaptureStopResult result;
-  std::optional<LocalizedMessage> stopFailure;
-  try {
-    result = co_await capture->stop();
-  } catch (const std::exception& error) {
-    stopFailure = describeVoiceInputError(error);
-  }
-  if (stopFailure) {
-    if (alive.expired())
-      co_return;
-    co_await cancelRun(run);
-    co_await discardRecording(path);
-    if (!alive.expired() && isCurrent(g)) {
-      co_await recoverFromTerminalFailure(*stopFailure);
-      complete(completer, VoiceInputRunOutcome::failed);
-    }
-    co_return;
-  }
-  if (alive.expired())
-    co_return;
-  if (!isCurrent(g)) {
-    co_await abandonAfterCancel(nullptr, run);
-    co_await discardRecording(result.path);
-    co_return;
-  }
-  const double audioSeconds = seconds(result.duration);
-  // A recording the capture ended that holds too little is not dropped in silence: the
-  // person is told why it stopped.
-  const std::optional<LocalizedMessage> lostNothingKept = lossNotice(false);
-  const std::optional<LocalizedMessage> lostKept = lossNotice(true);
-  captureLoss_.reset();
-  const auto sayLoss = [this](const std::optional<LocalizedMessage>& notice) {
-    if (!notice)
-      return;
-    host_.setErrorMessage(notice);
-    host_.showOverlay(OverlayFailed{*notice});
-  };
-  if (!AudioDurationPolicy::isLongEnough(result.duration, kMode)) {
-    co_await cancelRun(run);
-    co_await discardRecording(result.path);
-    if (!alive.expired() && isCurrent(g)) {
-      dismissSilently(audioSeconds, QStringLiteral("recording_too_short"));
-      sayLoss(lostNothingKept);
-      complete(completer, VoiceInputRunOutcome::tooShort);
-    }
-    co_return;
-  }
-  if (result.frameCount && *result.frameCount <= 0) {
-    co_await cancelRun(run);
-    co_await discardRecording(result.path);
-    if (!alive.expired() && isCurrent(g)) {
-      dismissSilently(audioSeconds, QStringLiteral("empty_recording"));
-      sayLoss(lostNothingKept);
-      complete(completer, VoiceInputRunOutcome::emptyRecording);
-    }
-    co_return;
-  }
-  if (run) {
-    try {
-      co_await run->finish();
-    } catch (const std::exception& error) {
-      log_.fine(QStringLiteral("recognition finish failed: ") + errorText(error));
-    }
-  }
-  if (alive.expired())
-    co_return;
-  if (!isCurrent(g)) {
-    co_await abandonAfterCancel(nullptr, run);
-    co_await discardRecording(result.path);
-    co_return;
-  }
-  host_.setRecorderState(RecorderProcessing{kMode});
-  host_.showOverlay(OverlayProcessing{kMode, lostKept});
-  generation_ = g + 1;
-  processingGeneration_ = g + 1;
-  unsaved_ = UnsavedRecording{g + 1, result.path, audioSeconds};
-  co_await process(g + 1, std::move(result), std::move(run));
 }
 
 QCoro::Task<SpeechTextEnvelope> DefaultVoiceInputSession::runAsr(
@@ -841,187 +694,6 @@ void DefaultVoiceInputSession::dismissSilently(double audioSeconds, const QStrin
   host_.setActiveRecordingMode(std::nullopt);
   host_.setRecorderState(RecorderIdle{});
   host_.hideOverlay();
-}
-
-QCoro::Task<bool> DefaultVoiceInputSession::keepFailedDictation(QString path, double audioSeconds,
-                                                                LocalizedMessage failure) {
-  if (path.isEmpty())
-    co_return false;
-  try {
-    co_await host_.persistFailedVoiceInput(path, audioSeconds, storedFailureText(failure));
-  } catch (const std::exception& error) {
-    log_.warning(QStringLiteral("the failed dictation could not be kept: ") + errorText(error));
-    co_return false;
-  }
-  log_.info(QStringLiteral("Lumeth VoiceInput kept for another transcription, audio=") +
-            QString::number(audioSeconds, 'f', 2) + QStringLiteral("s"));
-  co_return true;
-}
-
-QCoro::Task<void> DefaultVoiceInputSession::discardRecording(QString path) {
-  if (path.isEmpty() || !hooks_.discardRecording)
-    co_return;
-  try {
-    co_await hooks_.discardRecording(path);
-  } catch (const std::exception& error) {
-    log_.warning(QStringLiteral("voice-input audio delete failed: ") + errorText(error));
-  }
-}
-
-QCoro::Task<void> DefaultVoiceInputSession::abandonAfterCancel(
-    std::shared_ptr<AudioCaptureSession> capture, std::shared_ptr<VoiceRecognitionRun> run) {
-  log_.info(QStringLiteral("Lumeth VoiceInput stop abandoned: cancelled while stopping"));
-  co_await cancelRun(run);
-  if (!capture)
-    co_return;
-  try {
-    co_await capture->cancel();
-  } catch (const std::exception& error) {
-    log_.fine(QStringLiteral("capture cancel after voice-input cancel failed: ") +
-              errorText(error));
-  }
-}
-
-void DefaultVoiceInputSession::cancelStreaming() {
-  if (livePolish_)
-    livePolish_->cancel();
-  livePolish_.reset();
-  host_.setLivePreviewText(QString());
-  if (std::shared_ptr<VoiceRecognitionRun> run = std::exchange(run_, nullptr))
-    detach(cancelRun(run), log_, QStringLiteral("recognition cancel failed"));
-}
-
-QCoro::Task<void> DefaultVoiceInputSession::recoverFromTerminalFailure(LocalizedMessage message) {
-  const std::weak_ptr<const bool> alive = alive_;
-  startContext_.reset();
-  processingGeneration_.reset();
-  tickSlot_.cancel();
-  stopSlot_.cancel();
-  const QString cancelFailureLog = QStringLiteral("capture cancel after a failure failed: ");
-  const bool stillAlive = co_await dropCapture(cancelFailureLog);
-  if (!stillAlive)
-    co_return;
-  host_.setErrorMessage(message);
-  host_.showOverlay(OverlayFailed{message});
-}
-
-QCoro::Task<void> DefaultVoiceInputSession::keepForShutdown() {
-  const std::weak_ptr<const bool> alive = alive_;
-  if (captureSession_) {
-    co_await keepRecordingForShutdown();
-    co_return;
-  }
-  // Recognising or polishing a recording no record holds yet: the quit cannot wait for that.
-  if (unsaved_ && processingGeneration_ == unsaved_->generation) {
-    const UnsavedRecording taken = *std::exchange(unsaved_, std::nullopt);
-    takenByQuit_ = taken.generation;
-    co_await cancel();
-    if (alive.expired())
-      co_return;
-    co_await keepInterrupted(taken.path, taken.seconds);
-    co_return;
-  }
-  co_await cancel();
-}
-
-QCoro::Task<void> DefaultVoiceInputSession::keepRecordingForShutdown() {
-  const std::weak_ptr<const bool> alive = alive_;
-  const std::shared_ptr<Completer> completer = completer_;
-  // The run ends here: its tail, ticks and late callbacks are dropped.
-  stopSlot_.cancel();
-  tickSlot_.cancel();
-  processingGeneration_.reset();
-  ++generation_;
-  startContext_.reset();
-  cancelStreaming();
-  disconnectLevel();
-  const std::shared_ptr<AudioCaptureSession> capture = std::exchange(captureSession_, nullptr);
-  recordingPath_.clear();
-  std::optional<AudioCaptureStopResult> result;
-  try {
-    result = co_await capture->stop();
-  } catch (const std::exception& error) {
-    log_.warning(QStringLiteral("dictation finalize during shutdown failed: ") + errorText(error));
-  }
-  if (alive.expired())
-    co_return;
-  host_.setActiveRecordingMode(std::nullopt);
-  host_.setInputLevel(0.0);
-  host_.setRecorderState(RecorderIdle{});
-  host_.hideOverlay();
-  if (!result) {
-    try {
-      co_await capture->cancel();
-    } catch (const std::exception& error) {
-      log_.fine(QStringLiteral("capture cancel after a failed stop failed: ") + errorText(error));
-    }
-  } else if (!AudioDurationPolicy::isLongEnough(result->duration, kMode)) {
-    log_.info(logLine(AudioDiscardReason::voiceInputTooShort, result->duration));
-    co_await discardRecording(result->path);
-  } else if (result->frameCount && *result->frameCount <= 0) {
-    log_.info(QStringLiteral("Lumeth VoiceInputNoSpeech reason=empty_recording, audio=%1s")
-                  .arg(seconds(result->duration), 0, 'f', 2));
-    co_await discardRecording(result->path);
-  } else {
-    co_await keepInterrupted(result->path, seconds(result->duration));
-  }
-  if (!alive.expired())
-    complete(completer, VoiceInputRunOutcome::cancelled);
-}
-
-QCoro::Task<void> DefaultVoiceInputSession::keepInterrupted(QString path, double audioSeconds) {
-  const Logger log = log_;  // the session may be gone once the record is written
-  try {
-    co_await host_.persistFailedVoiceInput(path, audioSeconds, kInterruptedByQuit);
-  } catch (const std::exception& error) {
-    log.warning(QStringLiteral("the dictation interrupted by quit could not be kept: ") +
-                errorText(error));
-    co_return;
-  }
-  log.info(QStringLiteral("Lumeth VoiceInputInterrupted reason=shutdown, audio=") +
-           QString::number(audioSeconds, 'f', 2) + QStringLiteral("s"));
-}
-
-QCoro::Task<void> DefaultVoiceInputSession::cancel() {
-  const std::weak_ptr<const bool> alive = alive_;
-  // A run saving its record finishes on its own (it keeps the record and does not paste).
-  const bool recordUnderWay = recordGeneration_.has_value();
-  stopSlot_.cancel();
-  tickSlot_.cancel();
-  processingGeneration_.reset();
-  ++generation_;
-  startContext_.reset();
-  captureLoss_.reset();
-  if (processingToken_)
-    processingToken_->cancel();
-  const QString cancelFailureLog = QStringLiteral("capture cancel failed: ");
-  const bool stillAlive = co_await dropCapture(cancelFailureLog);
-  if (!stillAlive)
-    co_return;
-  host_.hideOverlay();
-  if (!recordUnderWay)
-    complete(completer_, VoiceInputRunOutcome::cancelled);
-}
-
-QCoro::Task<bool> DefaultVoiceInputSession::dropCapture(QString cancelFailureLog) {
-  const std::weak_ptr<const bool> alive = alive_;
-  cancelStreaming();
-  disconnectLevel();
-  std::shared_ptr<AudioCaptureSession> capture = std::exchange(captureSession_, nullptr);
-  recordingPath_.clear();
-  if (capture) {
-    try {
-      co_await capture->cancel();
-    } catch (const std::exception& error) {
-      log_.fine(cancelFailureLog + errorText(error));
-    }
-    if (alive.expired())
-      co_return false;
-  }
-  host_.setActiveRecordingMode(std::nullopt);
-  host_.setInputLevel(0.0);
-  host_.setRecorderState(RecorderIdle{});
-  co_return true;
 }
 
 }  // namespace orvane

@@ -11,6 +11,7 @@
 #include "core/src/diagnostics/voice_input_latency_diagnostics.h"
 #include "core/src/diagnostics/voice_input_run_diagnostics_store.h"
 #include "core/src/orchestration/collaborator_hooks.h"
+#include "core/src/orchestration/microphone_change_notice.h"
 #include "core/src/orchestration/recording_host.h"
 #include "core/src/orchestration/voice_input_session.h"
 #include "core/src/ports/app_paths.h"
@@ -90,6 +91,9 @@ class DefaultVoiceInputSession final : public VoiceInputSession {
   static constexpr Millis kTickPeriod{500};
   // What the overlay says while a dictation records on after its cloud stream broke off.
   static constexpr auto kStreamLostNotice = "voiceCloudStreamLostStillRecording";
+  // How long the capsule says that the machine ended the recording before a later failure of
+  // the same run (recognition, signed out) takes its place: as long as a finished state shows.
+  static constexpr Millis kLossReadTime{1800};
 
   DefaultVoiceInputSession(RecordingHost& host, VoiceInputHooks hooks,
                            VoiceInputSessionParts parts);
@@ -183,6 +187,8 @@ class DefaultVoiceInputSession final : public VoiceInputSession {
   // The capture ended by itself (the device went away, the file could not be written): the
   // recording ends now and goes on to recognition with what it holds.
   void endRecordingAfterLoss(const AudioDeviceEvent& event);
+  // The capture goes on from another microphone: the capsule says which for a while.
+  void followMicrophone(const QString& microphone);
   // What the person is told about the loss of run's capture, if it had one.
   std::optional<LocalizedMessage> lossNotice(bool kept) const;
   // Stops streaming, cancels and forgets the capture and shows the recorder idle; false when the
@@ -218,6 +224,15 @@ class DefaultVoiceInputSession final : public VoiceInputSession {
   std::optional<quint64> takenByQuit_;
   // What ended the recording of the run being stopped, when the capture ended by itself.
   std::optional<AudioDeviceEvent> captureLoss_;
+  // What the person was told when the capture of the run ended by itself, and when: a later
+  // failure of the run is said after it, not in its place.
+  std::optional<LocalizedMessage> lossSaid_;
+  std::chrono::microseconds lossSaidAt_{0};
+  // The run's failure, waiting until the loss was read.
+  TaskSlot failureSlot_;
+  // What the capsule's line says while the dictation records (its cloud stream broke off).
+  std::optional<LocalizedMessage> listeningNotice_;
+  MicrophoneChangeNotice microphoneNotice_{host_, parts_.scheduler};
   std::shared_ptr<Completer> completer_;
   std::optional<VoiceInputRunOutcome> lastOutcome_;
   std::shared_ptr<const bool> alive_ = std::make_shared<const bool>(true);

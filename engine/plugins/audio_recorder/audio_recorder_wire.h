@@ -12,8 +12,10 @@
 // config: "encoder" ("wav" or "pcm16bits"), "sampleRate", "numChannels", "bitRate",
 // "autoGain", "echoCancel", "noiseSuppress".
 // Each recorder has two event channels, the channel name plus "/states/<id>" (events "record",
-// "pause", "stop"; an error event for a failed stream; kWriteFailed, with the system's error
-// number as details, when writing the file failed) and plus "/records/<id>" (base64 PCM
+// "pause", "stop"; a map {kSourceKey: the description of the microphone, kSourceNameKey: the
+// server's name of it} when the sound server moved the recording to another microphone; an
+// error event for a failed stream; kWriteFailed, with the system's error number as details,
+// when writing the file failed) and plus "/records/<id>" (base64 PCM
 // chunks as strings, an error event when the stream fails, then the end of the stream).
 namespace orvane::engine::audio_recorder_wire {
 
@@ -24,6 +26,10 @@ inline constexpr const char* kRecordsSuffix = "/records/";
 
 inline constexpr const char* kEncoderWav = "wav";
 inline constexpr const char* kEncoderPcm16 = "pcm16bits";
+
+// The keys of the states channel's event of a recording moved to another microphone.
+inline constexpr const char* kSourceKey = "source";
+inline constexpr const char* kSourceNameKey = "sourceName";
 
 // Error codes of the plug-in's answers.
 inline constexpr const char* kInvalidArgument = "invalid_argument";

@@ -2,6 +2,7 @@
 
 #include <pulse/context.h>
 #include <pulse/error.h>
+#include <pulse/introspect.h>
 #include <pulse/rtclock.h>
 #include <pulse/stream.h>
 #include <pulse/thread-mainloop.h>
@@ -23,9 +24,7 @@ struct CorkRequest {
 
 }  // namespace
 
-PulseRecordStream::PulseRecordStream(std::function<void(const QByteArray&)> onData,
-                                     std::function<void(const QString&)> onFailure)
-    : onData_(std::move(onData)), onFailure_(std::move(onFailure)) {}
+PulseRecordStream::PulseRecordStream(Listener listener) : listener_(std::move(listener)) {}
 
 PulseRecordStream::~PulseRecordStream() {
   close();
@@ -92,6 +91,8 @@ void PulseRecordStream::connectStream() {
   }
   pa_stream_set_state_callback(stream_, &PulseRecordStream::streamStateChanged, this);
   pa_stream_set_read_callback(stream_, &PulseRecordStream::streamReadable, this);
+  pa_stream_set_moved_callback(stream_, &PulseRecordStream::streamMoved, this);
+  pa_stream_set_suspended_callback(stream_, &PulseRecordStream::streamSuspended, this);
   pa_buffer_attr attributes{};
   attributes.maxlength = std::uint32_t(-1);
   blockBytes_ = qsizetype(pa_usec_to_bytes(kFragmentMs * PA_USEC_PER_MSEC, &spec));
@@ -151,9 +152,83 @@ void PulseRecordStream::streamReadable(pa_stream* stream, size_t, void* opaque) 
     self->readBytes_ += qint64(length);
     pa_stream_drop(stream);
   }
-  if (bytes.size() >= self->blockBytes_)
+  if (self->movesPending_ > 0) {
+    // Held back until the source is known: the oldest audio goes past the bound, whole frames.
+    const qsizetype frame = 2 * qsizetype(self->channels_);
+    const qsizetype limit = self->blockBytes_ * (kHeldBackMs / kFragmentMs);
+    if (bytes.size() > limit)
+      bytes.remove(0, (bytes.size() - limit + frame - 1) / frame * frame);
+  } else if (bytes.size() >= self->blockBytes_) {
     self->deliverGathered();
+  }
   self->finishDrainIfRead();
+}
+
+void PulseRecordStream::streamMoved(pa_stream* stream, void* opaque) {
+  auto* self = static_cast<PulseRecordStream*>(opaque);
+  if (self->closing_)
+    return;
+  // What was read up to here came from the source before: it goes out as it is.
+  self->deliverGathered();
+  ++self->movesPending_;
+  const char* name = pa_stream_get_device_name(stream);
+  pa_operation* lookingUp =
+      name == nullptr ? nullptr
+                      : pa_context_get_source_info_by_name(
+                            self->context_, name,
+                            [](pa_context*, const pa_source_info* info, int eol, void* opaque) {
+                              auto* owner = static_cast<PulseRecordStream*>(opaque);
+                              if (info != nullptr) {
+                                RecordSource source;
+                                source.name = QString::fromUtf8(info->name);
+                                source.description = QString::fromUtf8(info->description);
+                                source.monitor = info->monitor_of_sink != PA_INVALID_INDEX;
+                                owner->sourceFound(&source);
+                              } else if (eol < 0) {
+                                owner->sourceFound(nullptr);
+                              }
+                            },
+                            self);
+  if (lookingUp == nullptr) {
+    self->sourceFound(nullptr);
+    return;
+  }
+  pa_operation_unref(lookingUp);
+}
+
+void PulseRecordStream::sourceFound(const RecordSource* source) {
+  movesPending_ = std::max(0, movesPending_ - 1);
+  if (closing_)
+    return;
+  if (source == nullptr) {
+    // Gone again before the server could say what it was: nothing tells what is recorded now.
+    gathered_.clear();
+    closing_ = true;
+    reportFailure(QStringLiteral("the recording's source went away: ") + contextError());
+    return;
+  }
+  if (source->monitor) {
+    // What the computer plays is not the person's voice: none of it joins the recording.
+    gathered_.clear();
+    closing_ = true;
+  } else if (movesPending_ == 0 && gathered_.size() >= blockBytes_) {
+    deliverGathered();
+  }
+  post([this, found = *source] {
+    if (listener_.onMoved)
+      listener_.onMoved(found);
+  });
+}
+
+void PulseRecordStream::streamSuspended(pa_stream* stream, void* opaque) {
+  auto* self = static_cast<PulseRecordStream*>(opaque);
+  if (self->closing_)
+    return;
+  const bool suspended = pa_stream_is_suspended(stream) == 1;
+  self->post([self, suspended] {
+    if (self->listener_.onSuspended)
+      self->listener_.onSuspended(suspended);
+  });
 }
 
 void PulseRecordStream::drainThenClose(std::function<void()> closed) {
@@ -228,11 +303,12 @@ void PulseRecordStream::finishDrain() {
 }
 
 void PulseRecordStream::deliverGathered() {
-  if (gathered_.isEmpty())
+  // Audio of a source still being looked up is not the recording's until it is known.
+  if (gathered_.isEmpty() || movesPending_ > 0)
     return;
   QByteArray bytes = std::exchange(gathered_, QByteArray());
   gathered_.reserve(2 * blockBytes_);
-  post([this, bytes = std::move(bytes)] { onData_(bytes); });
+  post([this, bytes = std::move(bytes)] { listener_.onData(bytes); });
 }
 
 void PulseRecordStream::reportFailure(const QString& text) {
@@ -244,7 +320,7 @@ void PulseRecordStream::reportFailure(const QString& text) {
       if (Done done = std::move(startDone_))
         done(text);
     } else {
-      onFailure_(text);
+      listener_.onFailure(text);
     }
   });
 }
@@ -301,6 +377,8 @@ void PulseRecordStream::close() {
   if (stream_ != nullptr) {
     pa_stream_set_state_callback(stream_, nullptr, nullptr);
     pa_stream_set_read_callback(stream_, nullptr, nullptr);
+    pa_stream_set_moved_callback(stream_, nullptr, nullptr);
+    pa_stream_set_suspended_callback(stream_, nullptr, nullptr);
     pa_stream_disconnect(stream_);
     pa_stream_unref(stream_);
     stream_ = nullptr;

@@ -7,6 +7,8 @@
 #include <functional>
 #include <optional>
 
+#include "engine/plugins/audio_recorder/record_source.h"
+
 struct pa_threaded_mainloop;
 struct pa_context;
 struct pa_stream;
@@ -16,8 +18,11 @@ namespace orvane::engine {
 
 // A PulseAudio record stream from the default source, 16-bit little-endian at the asked rate
 // and channel count. A plain record stream: the server applies no gain control, echo
-// cancellation or noise suppression. The client library runs on its own thread; every callback
-// below is delivered on the main thread, in order. Main thread only.
+// cancellation or noise suppression. When its source goes away the server moves the stream to
+// another one (or ends it): the stream holds back what it reads from then on until it knows
+// which source that is, and hands it over only when that is not a monitor of an output. The client
+// library runs on its own thread; every callback below is delivered on the main thread, in
+// order. Main thread only.
 class PulseRecordStream : public QObject {
   Q_OBJECT
 
@@ -34,8 +39,22 @@ class PulseRecordStream : public QObject {
   // fragment being filled); a healthy server hands it over within a fragment or two.
   static constexpr std::chrono::milliseconds kDrainLimit{1500};
 
-  PulseRecordStream(std::function<void(const QByteArray&)> onData,
-                    std::function<void(const QString&)> onFailure);
+  struct Listener {
+    std::function<void(const QByteArray&)> onData;
+    std::function<void(const QString&)> onFailure;
+    // The server moved the stream to `source`. To a monitor of an output (what the computer
+    // plays) the stream stops reading and drops what it read since the move; to another
+    // source it delivers that and goes on.
+    std::function<void(const RecordSource& source)> onMoved;
+    // The stream's source was suspended (no sound comes) or resumed.
+    std::function<void(bool suspended)> onSuspended;
+  };
+
+  // How much audio read after a move is held back while the source is looked up; the look-up
+  // is one round trip to the server, so only a stalled server reaches it, and older audio goes.
+  static constexpr int kHeldBackMs = 1000;
+
+  explicit PulseRecordStream(Listener listener);
   ~PulseRecordStream() override;
   PulseRecordStream(const PulseRecordStream&) = delete;
   PulseRecordStream& operator=(const PulseRecordStream&) = delete;
@@ -57,6 +76,10 @@ class PulseRecordStream : public QObject {
   static void streamStateChanged(pa_stream* stream, void* self);
   static void streamReadable(pa_stream* stream, size_t bytes, void* self);
   static void timingUpdated(pa_stream* stream, int success, void* self);
+  static void streamMoved(pa_stream* stream, void* self);
+  static void streamSuspended(pa_stream* stream, void* self);
+  // Pulse thread: the server's answer about the source the stream was moved to.
+  void sourceFound(const RecordSource* source);
   // Pulse thread, with the loop locked: ends a drain once the stream was read up to its target.
   void finishDrainIfRead();
   void finishDrain();
@@ -68,14 +91,15 @@ class PulseRecordStream : public QObject {
   void reportFailure(const QString& text);
   QString contextError() const;
 
-  std::function<void(const QByteArray&)> onData_;
-  std::function<void(const QString&)> onFailure_;
+  Listener listener_;
   Done startDone_;
   int sampleRate_ = 0;
   int channels_ = 0;
   bool started_ = false;  // pulse thread: the stream reached READY
   bool closing_ = false;  // pulse thread: close() began
   QByteArray gathered_;   // pulse thread: audio read and not yet delivered
+  // Pulse thread: moves whose source is still being looked up; what is read meanwhile is held.
+  int movesPending_ = 0;
   // A drain under way: its end on the main thread, the stream position (bytes) to read up to
   // once known, and its time limit. Pulse thread, with the loop locked.
   std::function<void()> drained_;

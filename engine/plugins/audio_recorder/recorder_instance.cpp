@@ -7,6 +7,7 @@
 #include "core/src/util/file_io_exception.h"
 #include "engine/plugins/audio_recorder/audio_recorder_wire.h"
 #include "engine/plugins/audio_recorder/pulse_record_stream.h"
+#include "engine/plugins/audio_recorder/record_source.h"
 
 namespace orvane::engine {
 
@@ -130,8 +131,17 @@ void RecorderInstance::start(const EncodableMap& arguments, bool stream,
     }
   }
   phase_ = Phase::starting;
-  stream_ = std::make_unique<PulseRecordStream>([this](const QByteArray& bytes) { receive(bytes); },
-                                                [this](const QString& text) { fail(text); });
+  PulseRecordStream::Listener listener;
+  listener.onData = [this](const QByteArray& bytes) { receive(bytes); };
+  listener.onFailure = [this](const QString& text) { fail(text); };
+  listener.onMoved = [this](const RecordSource& source) { moved(source); };
+  listener.onSuspended = [](bool suspended) {
+    // No sound comes while the source sleeps: said in the log, where a silent stretch of a
+    // recording is looked into.
+    qCInfo(lcRecorder) << (suspended ? "the recording's source was suspended"
+                                     : "the recording's source was resumed");
+  };
+  stream_ = std::make_unique<PulseRecordStream>(std::move(listener));
   stream_->start(int(kSampleRate), int(kChannels), [this, result](std::optional<QString> error) {
     if (error) {
       phase_ = Phase::ended;
@@ -205,6 +215,22 @@ void RecorderInstance::fail(const QString& text) {
     recordSink_->error(QLatin1String(wire::kStreamFailed), text);
   endStreams();
   sendState("stop");
+}
+
+void RecorderInstance::moved(const RecordSource& source) {
+  if (phase_ != Phase::recording && phase_ != Phase::paused)
+    return;
+  if (source.monitor) {
+    fail(QStringLiteral("the microphone went away: the sound server moved the recording to ") +
+         source.name + QStringLiteral(", the monitor of an output"));
+    return;
+  }
+  qCInfo(lcRecorder) << "the recording goes on from" << source.name;
+  if (stateSink_) {
+    stateSink_->success(EncodableMap{
+        {wire::kSourceKey, source.description.isEmpty() ? source.name : source.description},
+        {wire::kSourceNameKey, source.name}});
+  }
 }
 
 void RecorderInstance::finish(bool discard, const MethodResult& result) {

@@ -16,10 +16,13 @@
 namespace orvane::engine {
 
 class PulseRecordStream;
+struct RecordSource;
 
 // One recorder of the audio recorder plug-in: a record stream that either writes a WAV file or
 // sends its PCM chunks on the recorder's records channel, with its states on the states
-// channel and the amplitude of the latest chunk. Main thread only.
+// channel and the amplitude of the latest chunk. It records a microphone: when the sound
+// server moves it to another one it says so on the states channel and goes on; moved to the
+// monitor of an output it stops, as for a lost stream. Main thread only.
 class RecorderInstance : public QObject {
   Q_OBJECT
 
@@ -39,6 +42,9 @@ class RecorderInstance : public QObject {
   void finish(bool discard, const MethodResult& result);
   void receive(const QByteArray& bytes);
   void fail(const QString& text);
+  // The sound server moved the stream: a recording goes on from another microphone and ends on
+  // the monitor of an output (what the computer plays).
+  void moved(const RecordSource& source);
   void endStreams();
   // Closes the stream and the file; the file's failure text, empty when it closed.
   QString closeRecording();

@@ -208,7 +208,9 @@ TEST(RecordingStoppedWordingTest, SaysWhyAndWhetherWhatWasRecordedIsKept) {
        {Row{0, true, "recordingMicrophoneStoppedKept"}, Row{0, false, "recordingMicrophoneStopped"},
         Row{ENOSPC, true, "recordingDiskFullKept"}, Row{EFBIG, false, "errorDiskFull"},
         Row{EROFS, true, "recordingFolderNotWritableKept"},
-        Row{EACCES, false, "errorFolderNotWritable"}}) {
+        Row{EACCES, false, "errorFolderNotWritable"},
+        // The disk failed the write: not the folder's fault, and no folder to name.
+        Row{EIO, true, "recordingWriteFailedKept"}, Row{EIO, false, "errorFileWriteFailed"}}) {
     SCOPED_TRACE(row.key);
     AudioDeviceEvent event;
     event.fatal = true;
@@ -222,6 +224,26 @@ TEST(RecordingStoppedWordingTest, SaysWhyAndWhetherWhatWasRecordedIsKept) {
     if (message.args.contains(QStringLiteral("folder"))) {
       EXPECT_TRUE(english.contains(QStringLiteral("~/.local/share/Orvane/Recordings")));
     }
+  }
+}
+
+// The machine's reason and then what else failed, in that order, in both languages; and the line
+// that names the microphone a recording goes on from.
+TEST(RecordingStoppedWordingTest, SaysTheStopBeforeWhatElseFailedAndNamesANewMicrophone) {
+  const LocalizedMessage stopped =
+      LocalizedMessage::keyed(QStringLiteral("recordingMicrophoneStoppedKept"));
+  const LocalizedMessage failure = LocalizedMessage::keyed(QStringLiteral("errorNotSignedIn"));
+  for (const LumethUILanguage language : {LumethUILanguage::en, LumethUILanguage::zhHans}) {
+    const LocalizedLookup lookup = AppL10n::forLanguage(language).lookupFunction();
+    const QString both = stoppedThenFailedWording(stopped, failure).resolve(lookup);
+    const QString first = stopped.resolve(lookup);
+    const QString then = failure.resolve(lookup);
+    EXPECT_TRUE(both.startsWith(first)) << both.toStdString();
+    EXPECT_TRUE(both.endsWith(then)) << both.toStdString();
+    const QString changed =
+        microphoneChangedWording(QStringLiteral("Desk Microphone")).resolve(lookup);
+    EXPECT_TRUE(changed.contains(QStringLiteral("Desk Microphone"))) << changed.toStdString();
+    EXPECT_NE(changed, QStringLiteral("Desk Microphone"));
   }
 }
 

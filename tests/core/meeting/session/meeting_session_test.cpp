@@ -17,6 +17,7 @@
 #include "core/src/history/managed_audio.h"
 #include "core/src/meeting/default_meeting_session.h"
 #include "core/src/meeting/meeting_duration_limit.h"
+#include "core/src/orchestration/failure_wording.h"
 #include "core/src/ports/audio_capture_exception.h"
 #include "tests/support/captured_log.h"
 #include "tests/support/fake_app_paths.h"
@@ -550,6 +551,29 @@ TEST_F(MeetingSessionTest, AnInterruptionThatDoesNotEndTheCaptureLeavesTheMeetin
   EXPECT_TRUE(limitStops.empty());
   EXPECT_TRUE(meeting().holdsCapture());
   EXPECT_EQ(host.mode, RecordingMode::multiSpeaker);
+}
+
+// The microphone is swapped under a meeting (a headset pulled out, the laptop's own microphone
+// takes over): the meeting records on, the capsule names the microphone for a while and then
+// shows the recording as before.
+TEST_F(MeetingSessionTest, RecordsOnAcrossAMoveToAnotherMicrophoneAndSaysWhichOne) {
+  startMeeting();
+  clock.advance(10s);
+  AudioDeviceEvent moved{AudioDeviceEventKind::sourceChanged, false,
+                         QStringLiteral("source_changed")};
+  moved.source = QStringLiteral("Desk Microphone");
+  capture.lastSession()->emitDeviceEvent(moved);
+
+  EXPECT_TRUE(limitStops.empty());
+  EXPECT_TRUE(meeting().holdsCapture());
+  EXPECT_EQ(host.mode, RecordingMode::multiSpeaker);
+  EXPECT_EQ(host.errorMessage, std::nullopt);
+  EXPECT_EQ(host.overlay(), OverlayState(OverlayListening{
+                                RecordingMode::multiSpeaker,
+                                microphoneChangedWording(QStringLiteral("Desk Microphone"))}));
+  scheduler.advance(MicrophoneChangeNotice::kShowTime);
+  EXPECT_EQ(host.overlay(), OverlayState(OverlayListening{RecordingMode::multiSpeaker}));
+  EXPECT_TRUE(meeting().holdsCapture());
 }
 
 }  // namespace

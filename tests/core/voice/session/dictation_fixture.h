@@ -84,6 +84,7 @@ class Host final : public RecordingHost {
   CoordinatorStatePtr state() const override {
     auto state = std::make_shared<OrvaneCoordinatorState>();
     state->recorderState = recorder;
+    state->overlayState = overlay;
     return state;
   }
   std::optional<RecordingMode> activeRecordingMode() const override { return mode; }
@@ -97,8 +98,14 @@ class Host final : public RecordingHost {
     }
   }
   void setRecorderState(RecorderState state) override { recorder = state; }
-  void showOverlay(OverlayState state) override { overlay = state; }
-  void hideOverlay() override { overlay = OverlayHidden{}; }
+  void showOverlay(OverlayState state) override {
+    overlay = state;
+    overlays << state;
+  }
+  void hideOverlay() override {
+    overlay = OverlayHidden{};
+    overlays << overlay;
+  }
   void setLivePreviewText(const QString& text) override { preview = text; }
   void setInputLevel(double) override {}
   void setElapsed(Duration) override {}
@@ -137,6 +144,8 @@ class Host final : public RecordingHost {
   std::optional<RecordingMode> mode;
   PermissionState permissions{PermissionStatus::authorized, PermissionStatus::authorized};
   OverlayState overlay = OverlayHidden{};
+  // Every overlay shown, in order.
+  QList<OverlayState> overlays;
   QString preview;
   std::optional<LocalizedMessage> error;
   QStringList latencyLines;
