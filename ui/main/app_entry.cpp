@@ -30,6 +30,7 @@
 #include "ui/shell/orvane_application.h"
 #include "ui/shell/orvane_root.h"
 #include "ui/shell/root_pages.h"
+#include "ui/shell/unsaved_history_dialog.h"
 #include "ui/shell/window_manager_host.h"
 
 #define ORVANE_APP_EXPORT __attribute__((visibility("default")))
@@ -156,6 +157,11 @@ void installRoot(orvane::engine::Engine* engine, OrvaneApplication& running,
   // scroll bars) takes the theme's palette and style sheet, and follows its scheme.
   if (auto* application = qobject_cast<QApplication*>(QCoreApplication::instance()))
     theme->applyTo(*application);
+  // A quit while the history could not be saved asks first, in the theme of the window.
+  running.controller().setUnsavedHistoryQuestion(
+      [theme, context = &running.context()](orvane::LocalizedMessage reason) {
+        return orvane::askAboutUnsavedHistory(*theme, context->l10n(), std::move(reason));
+      });
   auto* root = new orvane::OrvaneRoot(running.context(), running.controller(),
                                       running.appMenuHost(), rootPages(*theme), boot);
   if (holder) {

@@ -43,6 +43,12 @@ QCoro::Task<bool> OrvaneCoordinatorApi::deleteHistoryRecord(QString id) {
 QCoro::Task<void> OrvaneCoordinatorApi::clearHistory() {
   return c_.records().clearHistory();
 }
+std::optional<LocalizedMessage> OrvaneCoordinatorApi::historySaveTrouble() const {
+  return c_.records().historySaveTrouble();
+}
+QCoro::Task<bool> OrvaneCoordinatorApi::saveHistoryNow() {
+  return c_.records().saveHistoryNow();
+}
 QCoro::Task<bool> OrvaneCoordinatorApi::recordUserEdit(std::optional<Duration> editDuration,
                                                        QString id, QString text) {
   return c_.records().recordUserEdit(editDuration, std::move(id), std::move(text));

@@ -26,6 +26,8 @@ class OrvaneCoordinatorApi final : public CoordinatorApi {
   void selectHistory(std::optional<QString> id) override;
   QCoro::Task<bool> deleteHistoryRecord(QString id) override;
   QCoro::Task<void> clearHistory() override;
+  std::optional<LocalizedMessage> historySaveTrouble() const override;
+  QCoro::Task<bool> saveHistoryNow() override;
   QCoro::Task<bool> recordUserEdit(std::optional<Duration> editDuration, QString id,
                                    QString text) override;
   QCoro::Task<bool> retryMeetingTranscription(QString id) override;

@@ -72,7 +72,7 @@ TrayMenuActions AppController::trayActions() {
     detach(context_.coordinator().toggleMultiSpeakerRecording(), log,
            QStringLiteral("toggling the meeting failed"));
   };
-  actions.quit = [this, log] { detach(quit(), log, QStringLiteral("quit failed")); };
+  actions.quit = [this, log] { detach(requestQuit(), log, QStringLiteral("quit failed")); };
   actions.openSettings = [this, log] {
     detach(openSection(NavSection::settings), log, QStringLiteral("opening settings failed"));
   };
@@ -180,6 +180,39 @@ QCoro::Task<void> AppController::quit(bool terminateProcess) {
   co_await running;
 }
 
+QCoro::Task<void> AppController::requestQuit() {
+  if (quitting_ || asking_)
+    co_return;
+  const std::weak_ptr<const bool> alive = alive_;
+  for (;;) {
+    const std::optional<LocalizedMessage> trouble = context_.coordinator().historySaveTrouble();
+    if (!trouble || !askUnsaved_)
+      break;
+    asking_ = true;
+    auto asking = askUnsaved_(*trouble);
+    const UnsavedHistoryChoice choice = co_await asking;
+    if (alive.expired())
+      co_return;
+    asking_ = false;
+    if (quitting_ || choice == UnsavedHistoryChoice::stay)
+      co_return;
+    if (choice == UnsavedHistoryChoice::quitAnyway) {
+      controllerLog().warning(
+          QStringLiteral("quitting with the history not saved, as the person chose"));
+      break;
+    }
+    auto saving = context_.coordinator().saveHistoryNow();
+    const bool saved = co_await saving;
+    if (alive.expired() || quitting_)
+      co_return;
+    if (saved)
+      break;
+  }
+  controllerLog().info(QStringLiteral("quit asked by the person; running the ordered quit"));
+  auto quitting = quit();
+  co_await quitting;
+}
+
 QCoro::Task<void> AppController::runQuit(bool terminateProcess) {
   quitting_ = true;
   const Logger log = controllerLog();
@@ -210,6 +243,11 @@ QCoro::Task<void> AppController::runQuit(bool terminateProcess) {
 }
 
 QCoro::Task<void> AppController::handleExitRequest() {
+  // Nobody can be asked (a signal, a logout): the quit keeps what still fits beside the history.
+  if (!quitting_ && context_.coordinator().historySaveTrouble()) {
+    controllerLog().warning(
+        QStringLiteral("quitting at the system's request with the history not saved"));
+  }
   try {
     auto quitting = quit(false);
     co_await quitting;
@@ -229,10 +267,17 @@ void AppController::handlePlatformEvent(const PlatformEvent& event) {
   } else if (std::holds_alternative<StatusItemClickedEvent>(event)) {
     detach(rebuildTray(), log, QStringLiteral("rebuilding the tray failed"));
   } else if (const auto* command = std::get_if<AppMenuCommandEvent>(&event)) {
-    if (command->command == AppMenuCommand::settings)
-      detach(openSection(NavSection::settings), log, QStringLiteral("opening settings failed"));
-    else
-      context_.updater().checkNow();
+    switch (command->command) {
+      case AppMenuCommand::settings:
+        detach(openSection(NavSection::settings), log, QStringLiteral("opening settings failed"));
+        break;
+      case AppMenuCommand::quit:
+        detach(requestQuit(), log, QStringLiteral("quit failed"));
+        break;
+      case AppMenuCommand::checkForUpdates:
+        context_.updater().checkNow();
+        break;
+    }
   } else if (const auto* other = std::get_if<UnknownPlatformEvent>(&event)) {
     if (other->type == QLatin1String("showMainWindow")) {
       Logger(QStringLiteral("orvane.app.window"))

@@ -11,6 +11,7 @@
 #include "core/src/settings/nav_section.h"
 #include "core/src/util/shared_task.h"
 #include "ui/kit/state/tray_menu.h"
+#include "ui/shell/unsaved_history_choice.h"
 #include "ui/shell/window_host.h"
 
 namespace orvane {
@@ -61,6 +62,12 @@ class AppController final : public QObject {
   // `terminateProcess`) ends the process. Every caller awaits the one run, so nobody lets the
   // process end before the flushes; a call after it finished returns at once.
   QCoro::Task<void> quit(bool terminateProcess = true);
+  // The person quits (the tray's Quit, the menu's Quit or Control+Q): while the history could
+  // not be saved, asks first (Retry saves it again and quits once it is saved; closing the
+  // question keeps Orvane running); then the ordered quit.
+  QCoro::Task<void> requestQuit();
+  // How that question is asked; without one the quit goes on at once.
+  void setUnsavedHistoryQuestion(UnsavedHistoryQuestion ask) { askUnsaved_ = std::move(ask); }
   // The system asks the application to quit; returns when it may exit.
   QCoro::Task<void> handleExitRequest();
 
@@ -94,6 +101,8 @@ class AppController final : public QObject {
   bool quitting_ = false;
   bool quitFinished_ = false;
   SharedTask<void> quit_;
+  UnsavedHistoryQuestion askUnsaved_;
+  bool asking_ = false;  // the question is on the screen
   std::shared_ptr<const bool> alive_ = std::make_shared<const bool>(true);
 };
 

@@ -20,8 +20,8 @@
 
 namespace orvane {
 
-// The two commands of the application menu.
-enum class AppMenuCommand { checkForUpdates, settings };
+// The commands of the application menu that the application carries out.
+enum class AppMenuCommand { checkForUpdates, settings, quit };
 
 template <>
 struct WireNames<AppMenuCommand> {
@@ -29,6 +29,7 @@ struct WireNames<AppMenuCommand> {
   static constexpr auto table = std::to_array<WireName<AppMenuCommand>>({
       {AppMenuCommand::checkForUpdates, "checkForUpdates"},
       {AppMenuCommand::settings, "settings"},
+      {AppMenuCommand::quit, "quit"},
   });
 };
 

@@ -54,6 +54,15 @@ QCoro::Task<bool> RecordOperations::deleteHistoryRecord(QString id) {
   co_return true;
 }
 
+std::optional<LocalizedMessage> RecordOperations::historySaveTrouble() const {
+  return c_.history->saveTrouble();
+}
+
+QCoro::Task<bool> RecordOperations::saveHistoryNow() {
+  QCoro::Task<bool> saving = c_.history->saveNow();
+  co_return co_await saving;
+}
+
 QCoro::Task<void> RecordOperations::clearHistory() {
   const std::weak_ptr<const bool> alive = c_.alive;
   const SharedList<HistoryRecord> records = c_.history->records();

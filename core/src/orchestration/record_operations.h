@@ -23,6 +23,10 @@ class RecordOperations {
   // tells the user what became of the recording.
   QCoro::Task<bool> deleteHistoryRecord(QString id);
   QCoro::Task<void> clearHistory();
+  // While the history file lags behind the list, why (none: saved); and a write of it now,
+  // answering whether it is saved.
+  std::optional<LocalizedMessage> historySaveTrouble() const;
+  QCoro::Task<bool> saveHistoryNow();
   QCoro::Task<bool> recordUserEdit(std::optional<Duration> editDuration, QString id, QString text);
   QCoro::Task<bool> retryMeetingTranscription(QString id);
   // A dictation whose recognition failed is recognised again from its recording: false unless

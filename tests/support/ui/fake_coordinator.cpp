@@ -65,6 +65,14 @@ QCoro::Task<bool> FakeCoordinator::deleteHistoryRecord(QString id) {
 QCoro::Task<void> FakeCoordinator::clearHistory() {
   return call(QStringLiteral("clearHistory"));
 }
+QCoro::Task<bool> FakeCoordinator::saveHistoryNow() {
+  auto recorded = call(QStringLiteral("saveHistoryNow"));
+  co_await recorded;
+  const bool saved = historySaves.isEmpty() || historySaves.takeFirst();
+  if (saved)
+    historyTrouble.reset();
+  co_return saved;
+}
 QCoro::Task<bool> FakeCoordinator::recordUserEdit(std::optional<Duration> editDuration, QString id,
                                                   QString text) {
   editLatencies.append(editDuration);

@@ -40,6 +40,10 @@ class FakeCoordinator final : public CoordinatorApi {
   void selectHistory(std::optional<QString> id) override;
   QCoro::Task<bool> deleteHistoryRecord(QString id) override;
   QCoro::Task<void> clearHistory() override;
+  std::optional<LocalizedMessage> historySaveTrouble() const override { return historyTrouble; }
+  // Answers saveHistoryNow with `historySaves` in turn (saved once they run out); a save that
+  // succeeds clears historyTrouble.
+  QCoro::Task<bool> saveHistoryNow() override;
   QCoro::Task<bool> recordUserEdit(std::optional<Duration> editDuration, QString id,
                                    QString text) override;
   QCoro::Task<bool> retryMeetingTranscription(QString id) override;
@@ -109,6 +113,9 @@ class FakeCoordinator final : public CoordinatorApi {
   // Answers of the operations that answer; every operation may be held or made to fail.
   FakeOutcome outcome;
   bool answer = true;
+  // The history's save trouble, and what each saveHistoryNow answers.
+  std::optional<LocalizedMessage> historyTrouble;
+  QList<bool> historySaves;
   std::optional<ShortcutValidationFailure> chordFailure;
   std::optional<NativeShortcutError> chordRefError;
   QList<NativePresetOption> presetOptions;

@@ -205,8 +205,9 @@ TEST_F(OrvaneProgramTest, TheApplicationMenusQuitRunsTheOrderedQuit) {
   EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
   EXPECT_EQ(program.exitCode(), 0);
   const QByteArray log = program.readAllStandardError();
-  EXPECT_TRUE(log.contains("exit requested (quit); running the ordered quit")) << log.toStdString();
-  EXPECT_TRUE(log.contains("ordered quit finished; the application may exit")) << log.toStdString();
+  // The application's own quit, which asks first about history it could not save.
+  EXPECT_TRUE(log.contains("quit asked by the person; running the ordered quit"))
+      << log.toStdString();
   EXPECT_FALSE(log.contains("exiting without the ordered quit")) << log.toStdString();
 }
 

@@ -268,6 +268,93 @@ TEST_F(StoredLanguageAppControllerTest, FailingTeardownStillEndsTheProcess) {
   EXPECT_EQ(terminator.calls, 1);
 }
 
+// A quit the person asks for while the history could not be saved: what they are asked, and
+// what each answer does. `answers` are given in turn; `saves` answer each Retry's save.
+struct UnsavedQuit {
+  const char* name;
+  QList<UnsavedHistoryChoice> answers;
+  QList<bool> saves;
+  int questions;  // how often the question came
+  bool quits;
+};
+
+void PrintTo(const UnsavedQuit& row, std::ostream* out) {
+  *out << row.name;
+}
+
+class UnsavedHistoryQuitTest : public StoredLanguageAppControllerTest,
+                               public ::testing::WithParamInterface<UnsavedQuit> {};
+
+TEST_P(UnsavedHistoryQuitTest, AsksBeforeItQuits) {
+  const UnsavedQuit& row = GetParam();
+  coordinator.historyTrouble = LocalizedMessage::keyed(QStringLiteral("historyNotSavedDiskFull"));
+  coordinator.historySaves = row.saves;
+  QList<UnsavedHistoryChoice> answers = row.answers;
+  QList<LocalizedMessage> asked;
+  controller->setUnsavedHistoryQuestion(
+      [&](LocalizedMessage reason) -> QCoro::Task<UnsavedHistoryChoice> {
+        asked.append(reason);
+        co_return answers.isEmpty() ? UnsavedHistoryChoice::stay : answers.takeFirst();
+      });
+
+  runTask(controller->requestQuit());
+
+  EXPECT_EQ(asked.size(), row.questions);
+  for (const LocalizedMessage& reason : asked)
+    EXPECT_EQ(reason.messageKey, QStringLiteral("historyNotSavedDiskFull"));
+  EXPECT_EQ(coordinator.log.count(QStringLiteral("saveHistoryNow")), row.saves.size());
+  EXPECT_EQ(calls.count(QStringLiteral("runtime.dispose")), row.quits ? 1 : 0);
+  EXPECT_EQ(terminator.calls, row.quits ? 1 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, UnsavedHistoryQuitTest,
+    ::testing::Values(UnsavedQuit{"closedStaysRunning", {UnsavedHistoryChoice::stay}, {}, 1, false},
+                      UnsavedQuit{"quitAnyway", {UnsavedHistoryChoice::quitAnyway}, {}, 1, true},
+                      UnsavedQuit{
+                          "retryThatSavesQuits", {UnsavedHistoryChoice::retry}, {true}, 1, true},
+                      UnsavedQuit{"retryThatFailsAsksAgain",
+                                  {UnsavedHistoryChoice::retry, UnsavedHistoryChoice::retry,
+                                   UnsavedHistoryChoice::quitAnyway},
+                                  {false, false},
+                                  3,
+                                  true},
+                      UnsavedQuit{"retryThatFailsThenClosed",
+                                  {UnsavedHistoryChoice::retry, UnsavedHistoryChoice::stay},
+                                  {false},
+                                  2,
+                                  false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Saved history: nothing is asked; the tray's Quit and the menu's Quit both quit.
+TEST_F(StoredLanguageAppControllerTest, WithTheHistorySavedTheQuitAsksNothing) {
+  int asked = 0;
+  controller->setUnsavedHistoryQuestion([&](LocalizedMessage) -> QCoro::Task<UnsavedHistoryChoice> {
+    ++asked;
+    co_return UnsavedHistoryChoice::stay;
+  });
+  controller->handlePlatformEvent(AppMenuCommandEvent{AppMenuCommand::quit});
+  runTask(waitUntil([&] { return terminator.calls == 1; }));
+  EXPECT_EQ(asked, 0);
+  EXPECT_EQ(calls.count(QStringLiteral("runtime.dispose")), 1);
+}
+
+// A quit by the system (a signal, a logout) cannot ask: it says so in the log and quits.
+TEST_F(StoredLanguageAppControllerTest, AnExitRequestWithUnsavedHistoryLogsItAndQuits) {
+  coordinator.historyTrouble = LocalizedMessage::keyed(QStringLiteral("historyNotSavedDiskFull"));
+  int asked = 0;
+  controller->setUnsavedHistoryQuestion([&](LocalizedMessage) -> QCoro::Task<UnsavedHistoryChoice> {
+    ++asked;
+    co_return UnsavedHistoryChoice::stay;
+  });
+  CapturedLog log;
+  runTask(controller->handleExitRequest());
+  EXPECT_EQ(asked, 0);
+  EXPECT_EQ(calls.count(QStringLiteral("runtime.dispose")), 1);
+  EXPECT_TRUE(log.lines().join(u'\n').contains(
+      QStringLiteral("quitting at the system's request with the history not saved")));
+}
+
 // The native events meant for the shell.
 class PlatformEventsTest : public StoredLanguageAppControllerTest {
  protected:

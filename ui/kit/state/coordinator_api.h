@@ -49,6 +49,10 @@ class CoordinatorApi {
   virtual void selectHistory(std::optional<QString> id) = 0;
   virtual QCoro::Task<bool> deleteHistoryRecord(QString id) = 0;
   virtual QCoro::Task<void> clearHistory() = 0;
+  // While the history file lags behind the list (a full disk), why; none while it is saved.
+  virtual std::optional<LocalizedMessage> historySaveTrouble() const = 0;
+  // Writes the history now (the person asked before quitting); answers whether it is saved.
+  virtual QCoro::Task<bool> saveHistoryNow() = 0;
   virtual QCoro::Task<bool> recordUserEdit(std::optional<Duration> editDuration, QString id,
                                            QString text) = 0;
   virtual QCoro::Task<bool> retryMeetingTranscription(QString id) = 0;

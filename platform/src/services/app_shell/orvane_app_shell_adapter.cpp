@@ -193,8 +193,9 @@ void OrvaneAppShellAdapter::appMenuApply(const engine::EncodableMap& items) {
   }
   if (!titles.quit.isEmpty()) {
     app->addSeparator();
+    // The application asks about history it could not save before it quits.
     addAction(*app, titles.quit, QKeySequence(Qt::CTRL | Qt::Key_Q), this,
-              [] { QCoreApplication::quit(); });
+              [this] { emit appMenuCommand(QStringLiteral("quit")); });
   }
 
   if (!titles.edit.isEmpty()) {
