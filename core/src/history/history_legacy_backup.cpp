@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QStringList>
 #include <QtConcurrent/QtConcurrentRun>
+#include <cerrno>
 
 #include "core/src/history/backup_paths.h"
 #include "core/src/history/file_snapshot.h"
@@ -14,6 +15,7 @@
 #include "core/src/ports/settings_store.h"
 #include "core/src/settings/settings_key_registry.h"
 #include "core/src/util/atomic_file.h"
+#include "core/src/util/file_io_exception.h"
 #include "core/src/util/logger.h"
 #include "core/src/util/orvane_exception.h"
 
@@ -76,6 +78,7 @@ class HistoryLegacyBackup::Guard final : public HistoryRewriteGuard {
   void noteOurWrite();
 
   QCoro::Task<bool> beforeRewrite() override;
+  int holdingError() const override { return holdingError_; }
   void afterRewrite(bool written) override {
     lastWriteSucceeded_ = written;
     if (written)
@@ -96,6 +99,7 @@ class HistoryLegacyBackup::Guard final : public HistoryRewriteGuard {
   bool retryPending_ = false;  // the last run failed: try again before the next rewrite
   bool lastWriteSucceeded_ = false;
   qint64 loadedCount_ = 0;
+  int holdingError_ = 0;  // why the latest attempt failed
 };
 
 HistoryLegacyBackup::HistoryLegacyBackup(std::shared_ptr<Guard> guard) : guard_(std::move(guard)) {}
@@ -184,6 +188,7 @@ void HistoryLegacyBackup::Guard::writeWatermark(qint64 bytes) {
 QCoro::Task<std::optional<HistoryBackupOutcome>> HistoryLegacyBackup::Guard::attempt(
     qint64 loadedCount) {
   const HistoryBackupOutcome nothingWritten{std::nullopt, loadedCount};
+  holdingError_ = 0;
   const QString folder = QFileInfo(historyPath_).absolutePath();
   QString backupPath;
   QByteArray bytes;
@@ -226,6 +231,8 @@ QCoro::Task<std::optional<HistoryBackupOutcome>> HistoryLegacyBackup::Guard::att
   } catch (const std::exception& error) {
     kLogger.severe(QStringLiteral("history pre-Vantrel backup failed: ") +
                    QString::fromUtf8(error.what()));
+    const auto* file = dynamic_cast<const FileIoException*>(&error);
+    holdingError_ = file != nullptr && file->errorNumber() != 0 ? file->errorNumber() : EIO;
     co_return std::nullopt;
   }
 

@@ -236,9 +236,12 @@ QCoro::Task<bool> HistoryStore::save(QList<HistoryRecord> records) {
     state->lastSaveError = 0;
     co_return true;
   } catch (const HistoryWriteHeldException& error) {
-    // Held for the quit or a copy aside, not a failure of the disk.
-    kLogger.severe(QStringLiteral("history save failed: ") + QString::fromUtf8(error.what()));
-    state->lastSaveError = 0;
+    // Held for the quit or a copy aside: a failure of the disk only when that copy could not be
+    // written.
+    // (One whose copy failed is logged by the writer already.)
+    if (error.errorNumber() == 0)
+      kLogger.severe(QStringLiteral("history save failed: ") + QString::fromUtf8(error.what()));
+    state->lastSaveError = error.errorNumber();
   } catch (const std::exception& error) {
     // The writer has logged it.
     const auto* file = dynamic_cast<const FileIoException*>(&error);

@@ -8,10 +8,17 @@ namespace orvane {
 // an unreadable file, the one-time backup of a foreign one) could not be made yet.
 class HistoryWriteHeldException : public OrvaneException {
  public:
-  using OrvaneException::OrvaneException;
+  // `errorNumber`: why what must be kept could not be made (a full disk), 0 when nothing failed
+  // (the quit, a backup not yet due).
+  explicit HistoryWriteHeldException(QString message, int errorNumber = 0)
+      : OrvaneException(std::move(message)), errorNumber_(errorNumber) {}
   QString toString() const override {
     return QStringLiteral("HistoryWriteHeldException: ") + message();
   }
+  int errorNumber() const noexcept { return errorNumber_; }
+
+ private:
+  int errorNumber_;
 };
 
 }  // namespace orvane

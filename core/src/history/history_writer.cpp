@@ -37,8 +37,8 @@ constexpr qint64 kNoGap = std::numeric_limits<qint64>::min();
 int errorNumberOf(const std::exception_ptr& failure) {
   try {
     std::rethrow_exception(failure);
-  } catch (const HistoryWriteHeldException&) {
-    return 0;
+  } catch (const HistoryWriteHeldException& held) {
+    return held.errorNumber();
   } catch (const FileIoException& error) {
     return error.errorNumber() != 0 ? error.errorNumber() : EIO;
   } catch (...) {
@@ -264,12 +264,15 @@ struct HistoryWriter::State {
       QCoro::Task<bool> copying = s->copyAside.ensure();
       if (!co_await copying) {
         throw HistoryWriteHeldException(
-            QStringLiteral("history.json could not be read and is not yet copied aside"));
+            QStringLiteral("history.json could not be read and is not yet copied aside"),
+            s->copyAside.lastError());
       }
       if (const std::shared_ptr<HistoryRewriteGuard> guard = s->guard) {
         QCoro::Task<bool> guarding = guard->beforeRewrite();
-        if (!co_await guarding)
-          throw HistoryWriteHeldException(QStringLiteral("history.json is not yet backed up"));
+        if (!co_await guarding) {
+          throw HistoryWriteHeldException(QStringLiteral("history.json is not yet backed up"),
+                                          guard->holdingError());
+        }
       }
       auto written = std::make_shared<FileIdentity>();
       // Only the records changed since the last write are encoded; the others are copied from
@@ -302,9 +305,11 @@ struct HistoryWriter::State {
       s->journalWrites.enqueue(
           [journal = s->journal, generation] { return dropJournalEntries(journal, generation); });
     } else if (s->lastError == 0) {
-      // Held until a copy exists: the next write tries again (a save asked for says so).
+      // Held until a copy is due: the next write tries again (a save asked for says so).
       kLogger.info(QStringLiteral("history write held: ") + describe(failure));
     } else {
+      // Failed, or held because what must be kept first could not be written: the person is
+      // told through the listener either way.
       kLogger.severe(QStringLiteral("history save failed: ") + describe(failure));
     }
     if (Listener listener = s->listener)

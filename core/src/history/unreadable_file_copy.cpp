@@ -2,10 +2,12 @@
 
 #include <QCoroFuture>
 #include <QtConcurrent/QtConcurrentRun>
+#include <cerrno>
 
 #include "core/src/history/backup_paths.h"
 #include "core/src/history/file_snapshot.h"
 #include "core/src/util/atomic_file.h"
+#include "core/src/util/file_io_exception.h"
 
 namespace orvane {
 
@@ -30,9 +32,15 @@ QCoro::Task<bool> UnreadableFileCopy::ensure() {
     try {
       QCoro::Task<void> copying = atomicWriteBytes(copyPath, file.bytes);
       co_await copying;
+    } catch (const FileIoException& failure) {
+      error = QString::fromUtf8(failure.what());
+      lastError_ = failure.errorNumber() != 0 ? failure.errorNumber() : EIO;
     } catch (const std::exception& failure) {
       error = QString::fromUtf8(failure.what());
+      lastError_ = EIO;
     }
+  } else {
+    lastError_ = EIO;
   }
   if (!error.isEmpty()) {
     logger_.severe(QStringLiteral("unreadable ") + what_ +
@@ -40,6 +48,7 @@ QCoro::Task<bool> UnreadableFileCopy::ensure() {
     co_return false;
   }
   required_ = false;
+  lastError_ = 0;
   copyPath_ = copyPath;
   logger_.warning(QStringLiteral("unreadable ") + what_ + QStringLiteral(" copied aside to ") +
                   copyPath);

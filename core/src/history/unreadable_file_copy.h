@@ -25,6 +25,9 @@ class UnreadableFileCopy {
   QCoro::Task<bool> ensure();
   // Where the latest copy went; empty before one was made.
   const QString& copyPath() const { return copyPath_; }
+  // Why the latest copy failed: the system's error number (EIO when it named none); 0 after
+  // one that was made.
+  int lastError() const { return lastError_; }
 
  private:
   QString path_;
@@ -33,6 +36,7 @@ class UnreadableFileCopy {
   QString what_;
   bool required_ = false;
   QString copyPath_;
+  int lastError_ = 0;
 };
 
 }  // namespace orvane

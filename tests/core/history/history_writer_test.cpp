@@ -9,9 +9,11 @@
 #include <functional>
 
 #include "core/src/history/history_journal.h"
+#include "core/src/history/history_legacy_backup.h"
 #include "core/src/history/history_rewrite_guard.h"
 #include "core/src/history/history_store.h"
 #include "core/src/orchestration/default_history_controller.h"
+#include "core/src/settings/memory_settings_store.h"
 #include "core/src/util/async_latch.h"
 #include "tests/core/history/history_files.h"
 #include "tests/core/history/history_test_records.h"
@@ -256,6 +258,34 @@ TEST_F(HistoryOnAFullDiskTest, AQuitKeepsWhatTheFileLacksWhereASmallWriteStillFi
   EXPECT_TRUE(log.lines().join(u'\n').contains(
       QStringLiteral("history not written at the quit: its journal keeps every change")));
   EXPECT_EQ(loadAfresh(), controller_->records().get());
+}
+
+// In the shipping folder a file this version did not write is backed up before it is first
+// written; on a full disk that copy fails. The write it holds is a failure of the disk all the
+// same, told as one, and the file is written once there is room.
+TEST_F(HistoryWriterTest, ABackupThatCannotBeWrittenIsToldAsTheFullDisk) {
+  const QString dir = root_.filePath(QStringLiteral("Lumeth"));
+  const QString path = dir + QStringLiteral("/history.json");
+  test::writeFile(path, HistoryStore::encode(earlierRecords(30)));
+  MemorySettingsStore settings;
+  HistoryStore store(path, dir, clock_, {});
+  DefaultHistoryController controller(
+      store, clock_, HistoryLegacyBackup::forStore(store, QStringLiteral("214"), clock_, settings));
+  {
+    test::FileSizeLimit limit(8 * 1024);
+    runTask(controller.load());
+    const QString first = controller.records().get().first().id;
+    EXPECT_TRUE(runTask(controller.recordUserEdit(std::nullopt, first, QStringLiteral("x"))));
+    runTask(store.drained());
+    ASSERT_TRUE(controller.saveTrouble().has_value());
+    EXPECT_EQ(controller.saveTrouble()->messageKey, QStringLiteral("historyNotSavedDiskFull"));
+  }
+  EXPECT_TRUE(runTask(controller.saveNow()));
+  EXPECT_FALSE(controller.saveTrouble().has_value());
+  EXPECT_EQ(HistoryStore::decode(test::readFile(path)), controller.records().get());
+  EXPECT_EQ(QDir(dir).entryList({QStringLiteral("history.json.pre-vantrel-*")}).size(), 1);
+  runTask(controller.dispose());
+  runTask(store.drained());
 }
 
 }  // namespace
