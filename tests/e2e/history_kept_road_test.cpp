@@ -18,6 +18,7 @@
 #include "core/src/util/wav_format.h"
 #include "tests/e2e/road_fixture.h"
 #include "tests/e2e/road_harness.h"
+#include "tests/e2e/seeded_home.h"
 #include "tests/support/ui/program_pointer.h"
 
 namespace orvane::test::e2e {
@@ -26,50 +27,6 @@ namespace {
 using testing::pollUntil;
 
 constexpr qint64 kSecondBytes = 32000;
-
-QString millisName(QDateTime at) {
-  return QStringLiteral("singleSpeaker-") + QString::number(at.toMSecsSinceEpoch()) +
-         QStringLiteral(".wav");
-}
-
-bool writeRecording(const QString& path, qint64 dataBytes, const QDateTime& modified) {
-  QDir().mkpath(QFileInfo(path).absolutePath());
-  QFile file(path);
-  if (!file.open(QIODevice::WriteOnly))
-    return false;
-  file.write(buildWavHeader(kRecordingWavFormat, std::uint64_t(dataBytes)) +
-             QByteArray(dataBytes, '\0'));
-  file.flush();
-  return file.setFileTime(modified, QFileDevice::FileModificationTime);
-}
-
-int interruptedRecords(const QList<HistoryRecord>& records) {
-  int count = 0;
-  for (const HistoryRecord& record : records)
-    if (record.meetingTranscriptionError ==
-        QStringLiteral("meetingTranscriptionInterruptedMessage"))
-      ++count;
-  return count;
-}
-
-// Runs `mount` with `arguments`; false when it failed.
-bool mount(const QStringList& arguments) {
-  QProcess process;
-  process.start(QStringLiteral("mount"), arguments);
-  return process.waitForFinished(10'000) && process.exitCode() == 0;
-}
-
-// A mount that goes with it.
-class Mounted {
- public:
-  explicit Mounted(QString at) : at_(std::move(at)) {}
-  ~Mounted() { QProcess::execute(QStringLiteral("umount"), {QStringLiteral("-l"), at_}); }
-  Mounted(const Mounted&) = delete;
-  Mounted& operator=(const Mounted&) = delete;
-
- private:
-  QString at_;
-};
 
 class HistoryKeptRoadTest : public RoadFixture {
  protected:
@@ -92,7 +49,8 @@ class HistoryKeptRoadTest : public RoadFixture {
       record.rawTranscript = QStringLiteral("earlier note %1, said some time ago").arg(i);
       record.optimizedText = record.rawTranscript;
       if (i >= count - withRecordings) {
-        record.audioFilePath = harness->recordingsFolder() + u'/' + millisName(at.addSecs(-2));
+        record.audioFilePath =
+            harness->recordingsFolder() + u'/' + recordingName("singleSpeaker", at.addSecs(-2));
         record.audioDurationSeconds = 2.0;
         EXPECT_TRUE(writeRecording(record.audioFilePath, 2 * kSecondBytes, at));
       }
@@ -407,12 +365,14 @@ TEST_P(FullQuitTrial, DISABLED_TrialAQuitWithTheHistoryNotSaved) {
   harness->screenshot(QStringLiteral("history-kept-quit-asked-%1").arg(row.name));
   if (row.retry) {
     ASSERT_TRUE(QFile::remove(filler()));
-    if (asked)
+    if (asked) {
       EXPECT_TRUE(harness->clickNamed(chinese ? QStringLiteral("重试") : QStringLiteral("Retry")));
+    }
   } else {
     fill(16 * 1024);  // room for a small write, not for the file
-    if (asked)
+    if (asked) {
       EXPECT_TRUE(harness->clickNamed(quitAnyway));
+    }
   }
   const std::optional<int> exit = harness->waitForEnd();
   const qsizetype inFile = fileRecords();

@@ -18,6 +18,7 @@
 #include "core/src/history/history_record.h"
 #include "tests/e2e/road_fixture.h"
 #include "tests/e2e/road_harness.h"
+#include "tests/e2e/seeded_home.h"
 #include "tests/e2e/wav_samples.h"
 #include "tests/support/audio_markers.h"
 #include "tests/support/run_task.h"
@@ -255,25 +256,6 @@ INSTANTIATE_TEST_SUITE_P(Quits, QuitReachTest,
                          [](const auto& info) { return std::string(info.param.name); });
 
 // ---- a file system that fills, a folder that may not be written (mounted: root only) ----
-
-// Runs `mount` with `arguments`; false when it failed.
-bool mount(const QStringList& arguments) {
-  QProcess process;
-  process.start(QStringLiteral("mount"), arguments);
-  return process.waitForFinished(10'000) && process.exitCode() == 0;
-}
-
-// A mount that goes with it.
-class Mounted {
- public:
-  explicit Mounted(QString at) : at_(std::move(at)) {}
-  ~Mounted() { QProcess::execute(QStringLiteral("umount"), {QStringLiteral("-l"), at_}); }
-  Mounted(const Mounted&) = delete;
-  Mounted& operator=(const Mounted&) = delete;
-
- private:
-  QString at_;
-};
 
 struct FillRow {
   const char* name;

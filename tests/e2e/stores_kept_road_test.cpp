@@ -18,6 +18,7 @@
 #include "core/src/util/wav_format.h"
 #include "tests/e2e/road_fixture.h"
 #include "tests/e2e/road_harness.h"
+#include "tests/e2e/seeded_home.h"
 
 namespace orvane::test::e2e {
 namespace {
@@ -27,32 +28,6 @@ using testing::pollUntil;
 constexpr qint64 kSecondBytes = 32000;
 // Audio a meeting holds when the program is killed.
 constexpr qint64 kMeetingAudioBytes = 7 * kSecondBytes;
-
-QString millisName(const char* mode, QDateTime at) {
-  return QString::fromLatin1(mode) + u'-' + QString::number(at.toMSecsSinceEpoch()) +
-         QStringLiteral(".wav");
-}
-
-// A recording as the program writes it, last written `modified`.
-bool writeRecording(const QString& path, qint64 dataBytes, const QDateTime& modified) {
-  QDir().mkpath(QFileInfo(path).absolutePath());
-  QFile file(path);
-  if (!file.open(QIODevice::WriteOnly))
-    return false;
-  file.write(buildWavHeader(kRecordingWavFormat, std::uint64_t(dataBytes)) +
-             QByteArray(dataBytes, '\0'));
-  file.flush();
-  return file.setFileTime(modified, QFileDevice::FileModificationTime);
-}
-
-int interruptedRecords(const QList<HistoryRecord>& records) {
-  int count = 0;
-  for (const HistoryRecord& record : records)
-    if (record.meetingTranscriptionError ==
-        QStringLiteral("meetingTranscriptionInterruptedMessage"))
-      ++count;
-  return count;
-}
 
 class StoresKeptRoadTest : public RoadFixture, public ::testing::WithParamInterface<const char*> {
  protected:
@@ -116,7 +91,7 @@ TEST_P(StoresKeptRoadTest, ATornHistoryKeepsItsWholeRecordsOverTwoStarts) {
     record.optimizedText = record.rawTranscript;
     if (i >= 30) {
       record.audioFilePath =
-          harness->recordingsFolder() + u'/' + millisName("singleSpeaker", at.addSecs(-2));
+          harness->recordingsFolder() + u'/' + recordingName("singleSpeaker", at.addSecs(-2));
       record.audioDurationSeconds = 2.0;
       ASSERT_TRUE(writeRecording(record.audioFilePath, 2 * kSecondBytes, at));
     }
@@ -233,7 +208,7 @@ TEST_P(StoresKeptHomeTest, ACopiedHomeShowsTheSameRecords) {
   for (int i = 0; i < 14; ++i) {
     const QDateTime at = now.addSecs(-7200 - 60 * i);
     const QString name =
-        millisName(i % 2 ? "multiSpeaker" : "singleSpeaker", at.addSecs(i % 2 ? -6 : -2));
+        recordingName(i % 2 ? "multiSpeaker" : "singleSpeaker", at.addSecs(i % 2 ? -6 : -2));
     const qint64 bytes = (i % 2 ? 6 : 2) * kSecondBytes;
     ASSERT_TRUE(writeRecording(oldRecordings + u'/' + name, bytes, at));
     ASSERT_TRUE(writeRecording(harness->recordingsFolder() + u'/' + name, bytes, at));
@@ -286,7 +261,7 @@ TEST_P(StoresKeptRecordingTest, OnlyWhatTheProgramRecordedIsRecovered) {
     return;
   const QDateTime now = QDateTime::currentDateTimeUtc();
   const QString sparse =
-      harness->recordingsFolder() + u'/' + millisName("multiSpeaker", now.addSecs(-3600));
+      harness->recordingsFolder() + u'/' + recordingName("multiSpeaker", now.addSecs(-3600));
   const qint64 sparseBytes = (qint64(2) << 30) + kWavHeaderBytes;
   {
     QDir().mkpath(harness->recordingsFolder());

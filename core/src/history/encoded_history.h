@@ -23,7 +23,7 @@ namespace orvane {
 // dropped and every record is encoded again. A file replaced by a rename does not matter: the
 // one kept open is still the one written. Without a watch nothing is kept.
 //
-// Not thread-safe: one writer at a time (the store's write queue), on any one thread at a time.
+// Not thread-safe: one writer at a time (the history writer's steps), on any one thread at a time.
 class EncodedHistory {
  public:
   EncodedHistory() = default;

@@ -5,7 +5,7 @@
 namespace orvane {
 
 // Something that must happen before "history.json" is rewritten and that learns of every
-// rewrite: the legacy backup. The history store owns it and runs it inside its write queue.
+// rewrite: the legacy backup. The history store owns it and runs it before each of its writes.
 class HistoryRewriteGuard {
  public:
   virtual ~HistoryRewriteGuard() = default;

@@ -114,23 +114,19 @@ QCoro::Task<void> DefaultVoiceInputSession::finishStopping() {
     host_.setErrorMessage(notice);
     host_.showOverlay(OverlayFailed{*notice});
   };
-  if (!AudioDurationPolicy::isLongEnough(result.duration, kMode)) {
+  // Too short or empty: nothing is kept, and the run ends with why.
+  std::optional<std::pair<QString, VoiceInputRunOutcome>> dropped;
+  if (!AudioDurationPolicy::isLongEnough(result.duration, kMode))
+    dropped.emplace(QStringLiteral("recording_too_short"), VoiceInputRunOutcome::tooShort);
+  else if (result.frameCount && *result.frameCount <= 0)
+    dropped.emplace(QStringLiteral("empty_recording"), VoiceInputRunOutcome::emptyRecording);
+  if (dropped) {
     co_await cancelRun(run);
     co_await discardRecording(result.path);
     if (!alive.expired() && isCurrent(g)) {
-      dismissSilently(audioSeconds, QStringLiteral("recording_too_short"));
+      dismissSilently(audioSeconds, dropped->first);
       sayLoss(lostNothingKept);
-      complete(completer, VoiceInputRunOutcome::tooShort);
-    }
-    co_return;
-  }
-  if (result.frameCount && *result.frameCount <= 0) {
-    co_await cancelRun(run);
-    co_await discardRecording(result.path);
-    if (!alive.expired() && isCurrent(g)) {
-      dismissSilently(audioSeconds, QStringLiteral("empty_recording"));
-      sayLoss(lostNothingKept);
-      complete(completer, VoiceInputRunOutcome::emptyRecording);
+      complete(completer, dropped->second);
     }
     co_return;
   }

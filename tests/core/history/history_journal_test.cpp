@@ -13,6 +13,7 @@
 #include "core/src/history/history_write_held_exception.h"
 #include "tests/core/history/history_files.h"
 #include "tests/core/history/history_test_records.h"
+#include "tests/core/history/next_start.h"
 #include "tests/support/fake_clock.h"
 #include "tests/support/fake_scheduler.h"
 #include "tests/support/qt_printers.h"
@@ -57,24 +58,12 @@ class HistoryJournalTest : public ::testing::Test {
 
   HistoryStore makeStore() { return HistoryStore(historyPath(), root_.path(), clock_, {}); }
 
-  // What a start finds if the program is killed now: the files as they are, loaded by a store
-  // of their own (in a copy, so that its rewrite does not meet this test's store).
-  QList<HistoryRecord> loadAfresh() {
-    const QString copy = QDir(copies_.path()).filePath(QString::number(++copiesMade_));
-    QDir().mkpath(copy);
-    for (const QString& name :
-         {QStringLiteral("history.json"), QStringLiteral("history.json.journal")})
-      QFile::copy(root_.filePath(name), QDir(copy).filePath(name));
-    HistoryStore store(QDir(copy).filePath(QStringLiteral("history.json")), copy, clock_, {});
-    QList<HistoryRecord> loaded = runTask(store.load());
-    runTask(store.drained());
-    return loaded;
-  }
+  // What a start finds if the program is killed now.
+  QList<HistoryRecord> loadAfresh() { return nextStart_.load(root_.path()); }
 
   QTemporaryDir root_;
-  QTemporaryDir copies_;
-  int copiesMade_ = 0;
   test::FakeClock clock_;
+  test::NextStart nextStart_{clock_};
 };
 
 TEST_F(HistoryJournalTest, ASavedChangeLoadsBeforeTheFileIsRewritten) {

@@ -17,6 +17,7 @@
 #include "core/src/util/async_latch.h"
 #include "tests/core/history/history_files.h"
 #include "tests/core/history/history_test_records.h"
+#include "tests/core/history/next_start.h"
 #include "tests/support/captured_log.h"
 #include "tests/support/fake_clock.h"
 #include "tests/support/fake_scheduler.h"
@@ -71,22 +72,11 @@ class HistoryWriterTest : public ::testing::Test {
   }
 
   // What a start finds if the program is killed now.
-  QList<HistoryRecord> loadAfresh() {
-    const QString copy = QDir(copies_.path()).filePath(QString::number(++copiesMade_));
-    QDir().mkpath(copy);
-    for (const QString& name :
-         {QStringLiteral("history.json"), QStringLiteral("history.json.journal")})
-      QFile::copy(root_.filePath(name), QDir(copy).filePath(name));
-    HistoryStore store(QDir(copy).filePath(QStringLiteral("history.json")), copy, clock_, {});
-    QList<HistoryRecord> loaded = runTask(store.load());
-    runTask(store.drained());
-    return loaded;
-  }
+  QList<HistoryRecord> loadAfresh() { return nextStart_.load(root_.path()); }
 
   QTemporaryDir root_;
-  QTemporaryDir copies_;
-  int copiesMade_ = 0;
   test::FakeClock clock_;
+  test::NextStart nextStart_{clock_};
 };
 
 // The quit's flush starts writing the newest list while an edit and a new dictation still wait
