@@ -382,16 +382,20 @@ TEST_P(FullQuitTrial, DISABLED_TrialAQuitWithTheHistoryNotSaved) {
   if (HasFatalFailure())
     return;
   const QList<HistoryRecord> after = harness->history();
+  const bool textKept = !after.isEmpty() && !after.first().displayText().isEmpty();
   std::printf(
       "[ trial ] quit with the history not saved, %s: told %s, asked %s, exit %d; the "
-      "file held %lld records and the journal %lld entries; the next start has %lld\n",
+      "file held %lld records and the journal %lld entries; the next start has %lld, "
+      "%d made by the recovery, the dictation's text %s\n",
       row.name, toldNotSaved ? "yes" : "no", asked ? "yes" : "no", exit.value_or(-1),
       static_cast<long long>(inFile), static_cast<long long>(inJournal),
-      static_cast<long long>(after.size()));
+      static_cast<long long>(after.size()), interruptedRecords(after), textKept ? "kept" : "lost");
   EXPECT_TRUE(toldNotSaved);
   EXPECT_TRUE(asked);
   EXPECT_EQ(exit, 0);
   EXPECT_EQ(after.size(), 301);
+  EXPECT_EQ(interruptedRecords(after), 0);
+  EXPECT_TRUE(textKept);
   EXPECT_EQ(harness->terminate(), 0);
 }
 
