@@ -18,6 +18,7 @@
 
 #include "tests/e2e/road_service.h"
 #include "tests/platform/services/audio/tone_player.h"
+#include "tests/support/dbus/fake_network_manager.h"
 #include "tests/support/ui/program_pointer.h"
 #include "tests/support/ui/screenshot_runner.h"
 #include "tests/support/zeph_fixtures.h"
@@ -48,10 +49,6 @@ constexpr int kScreenshotSettleMs = 700;
 constexpr int kSeedGuardMs = 60000;
 const QString kOverlayTitle = QStringLiteral("Orvane overlay");
 const QStringList kRecordingPatterns{"*.wav", "*.flac", "*.m4a", "*.ogg", "*.opus", "*.pcm"};
-
-QString bundleIdentifier() {
-  return testing::builtBundleIdentifier();
-}
 
 QStringList filesBelow(const QString& folder, const QStringList& patterns = {}) {
   QStringList found;
@@ -164,7 +161,7 @@ bool RoadHarness::storePreferences(QString& why) {
     }
   }
   // The native side's own preferences, in the file named after the bundle identifier.
-  const QString identifier = bundleIdentifier();
+  const QString identifier = testing::builtBundleIdentifier(setup_.programTree);
   if (identifier.isEmpty()) {
     why = QStringLiteral("no bundle identifier in the build tree's Info.json");
     return false;
@@ -180,7 +177,7 @@ bool RoadHarness::storePreferences(QString& why) {
 
 std::optional<QString> RoadHarness::start() {
   QString why;
-  if (!setup_.firstRun && (!seedKeychain(why) || !storePreferences(why)))
+  if (!setup_.firstRun && ((setup_.signedIn && !seedKeychain(why)) || !storePreferences(why)))
     return why;
 
   platform::testing::PasteTargetProcess::Options target;
@@ -201,6 +198,14 @@ std::optional<QString> RoadHarness::start() {
     environment.insert(QStringLiteral("LUMETH_ZEPH_MODEL_DIR"), zephTestModelDir());
   if (setup_.logLevel)
     environment.insert(QStringLiteral("ORVANE_LOG_LEVEL"), *setup_.logLevel);
+  if (setup_.networkState) {
+    // The run's bus is the program's system bus too, where NetworkManager is found.
+    networkManager_ = std::make_unique<FakeNetworkManager>(*setup_.networkState);
+    if (!networkManager_->running())
+      return QStringLiteral("the NetworkManager double could not take its name");
+    environment.insert(QStringLiteral("DBUS_SYSTEM_BUS_ADDRESS"),
+                       QString::fromUtf8(bus_.address()));
+  }
   if (setup_.withoutRuntimeFolder)
     environment.remove(QStringLiteral("XDG_RUNTIME_DIR"));
   if (setup_.systemLocale) {
@@ -219,7 +224,7 @@ std::optional<QString> RoadHarness::start() {
   program_.setProcessEnvironment(environment);
   program_.setProcessChannelMode(QProcess::SeparateChannels);
   program_.setStandardOutputFile(QProcess::nullDevice());
-  program_.start(testing::programPath(), {});
+  program_.start(testing::programPath(setup_.programTree), {});
   if (!program_.waitForStarted(kProgramGuardMs))
     return QStringLiteral("Orvane did not start: ") + program_.errorString();
   return std::nullopt;
@@ -406,7 +411,7 @@ bool RoadHarness::reopen() {
   second.setProcessEnvironment(program_.processEnvironment());
   second.setStandardOutputFile(QProcess::nullDevice());
   second.setStandardErrorFile(QProcess::nullDevice());
-  second.start(testing::programPath(), {});
+  second.start(testing::programPath(setup_.programTree), {});
   return second.waitForFinished(kProgramGuardMs) && second.exitStatus() == QProcess::NormalExit;
 }
 
@@ -469,7 +474,7 @@ std::optional<QString> RoadHarness::restart() {
     return QStringLiteral("the program still runs");
   earlierLog_ += log();
   log_.clear();
-  program_.start(testing::programPath(), {});
+  program_.start(testing::programPath(setup_.programTree), {});
   if (!program_.waitForStarted(kProgramGuardMs))
     return QStringLiteral("Orvane did not start again: ") + program_.errorString();
   return std::nullopt;
