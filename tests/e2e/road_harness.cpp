@@ -436,13 +436,7 @@ bool RoadHarness::killSoundServer() {
 }
 
 std::optional<QByteArray> RoadHarness::pactl(const QStringList& arguments) const {
-  QProcess process;
-  process.setProcessEnvironment(pulse_.environment());
-  process.start(QStringLiteral("pactl"), arguments);
-  if (!process.waitForFinished(kProgramGuardMs) || process.exitStatus() != QProcess::NormalExit ||
-      process.exitCode() != 0)
-    return std::nullopt;
-  return process.readAllStandardOutput();
+  return pulse_.pactl(arguments);
 }
 
 std::optional<int> RoadHarness::terminate() {

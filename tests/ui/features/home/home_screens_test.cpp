@@ -169,6 +169,20 @@ TEST_P(HomeScreenshotTest, TheMicrophoneBanner) {
          [](OrvaneCoordinatorState& s) { s.permissions.microphone = PermissionStatus::denied; }});
 }
 
+// The machine's reasons, never said as a permission to give.
+TEST_P(HomeScreenshotTest, TheSoundServerBanners) {
+  for (const auto& [name, issue, status] :
+       {std::tuple{"sound-server-gone", MicrophoneIssue::soundServerUnavailable,
+                   PermissionStatus::unknown},
+        std::tuple{"no-input", MicrophoneIssue::noInputDevice, PermissionStatus::denied},
+        std::tuple{"sound-server-refused", MicrophoneIssue::refused, PermissionStatus::denied}}) {
+    shoot({name, [issue, status](OrvaneCoordinatorState& s) {
+             s.permissions.microphone = status;
+             s.permissions.microphoneIssue = issue;
+           }});
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Sizes, HomeScreenshotTest,
                          ::testing::Values(QSize(1280, 880), QSize(1080, 720), QSize(900, 700)),
                          [](const ::testing::TestParamInfo<QSize>& info) {
