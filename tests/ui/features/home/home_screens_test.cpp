@@ -171,14 +171,19 @@ TEST_P(HomeScreenshotTest, TheMicrophoneBanner) {
 
 // The machine's reasons, never said as a permission to give.
 TEST_P(HomeScreenshotTest, TheSoundServerBanners) {
-  for (const auto& [name, issue, status] :
-       {std::tuple{"sound-server-gone", MicrophoneIssue::soundServerUnavailable,
-                   PermissionStatus::unknown},
-        std::tuple{"no-input", MicrophoneIssue::noInputDevice, PermissionStatus::denied},
-        std::tuple{"sound-server-refused", MicrophoneIssue::refused, PermissionStatus::denied}}) {
-    shoot({name, [issue, status](OrvaneCoordinatorState& s) {
-             s.permissions.microphone = status;
-             s.permissions.microphoneIssue = issue;
+  struct Reason {
+    const char* name;
+    MicrophoneIssue issue;
+    PermissionStatus status;
+  };
+  for (const Reason reason :
+       {Reason{"sound-server-gone", MicrophoneIssue::soundServerUnavailable,
+               PermissionStatus::unknown},
+        Reason{"no-input", MicrophoneIssue::noInputDevice, PermissionStatus::denied},
+        Reason{"sound-server-refused", MicrophoneIssue::refused, PermissionStatus::denied}}) {
+    shoot({reason.name, [reason](OrvaneCoordinatorState& s) {
+             s.permissions.microphone = reason.status;
+             s.permissions.microphoneIssue = reason.issue;
            }});
   }
 }
