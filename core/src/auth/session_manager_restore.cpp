@@ -73,8 +73,10 @@ QCoro::Task<void> SessionManager::restoreStoredSession() {
   if (failure) {
     log_.info(QStringLiteral("session restore failed, staying signed out: ") +
               describeFailure(failure));
-    // The stored session stays as it is; it is tried again once the service can be reached.
-    if (serviceNotReached(failure) && generation == sessionGeneration_ && !isSignedIn()) {
+    // The stored session stays as it is; it is tried again once the service can be reached,
+    // unless the manager was disposed meanwhile.
+    if (serviceNotReached(failure) && generation == sessionGeneration_ && !isSignedIn() &&
+        !disposed_) {
       retryRestoreLater(generation);
     } else if (state_.restoring) {
       state_.restoring = false;

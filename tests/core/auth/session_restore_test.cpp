@@ -306,6 +306,26 @@ INSTANTIATE_TEST_SUITE_P(
                       NoticeRow{"disposed", true, Meanwhile::dispose, 1, 0, 0, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A dispose while the try of a notice waits for the service reaches the next try too: none is
+// planned when that try fails.
+TEST_F(SessionRestoreTest, ADisposeDuringANoticesTryPlansNoOther) {
+  service.stopListening();
+  runTask(manager->restoreIfPossible());
+  ASSERT_TRUE(service.listenAgain());
+  service.hold("POST", kRefreshPath);
+  network.comeUp();
+  const std::shared_ptr<ServiceExchange> held = runTask(service.takeHeld());
+  manager->dispose();
+  held->respondJson(503, errorJson("unavailable"));
+  waitFor([&] {
+    return captured.lines().filter(QStringLiteral("session restore failed")).size() == 2;
+  });
+  const qsizetype attempts = refreshAttempts();
+  scheduler.advance(SessionManager::kLongestRestoreRetry * 2);
+  EXPECT_EQ(refreshAttempts(), attempts);
+  EXPECT_EQ(captured.lines().filter(QStringLiteral("session restore tried again")).size(), 1);
+}
+
 // A notice cuts the planned wait short: the next planned try is a whole wait after the failure
 // that followed the notice, and nothing is tried in between.
 TEST_F(SessionRestoreTest, ANoticeReplacesThePlannedTry) {
