@@ -18,6 +18,7 @@
 
 #include "tests/e2e/road_service.h"
 #include "tests/platform/services/audio/tone_player.h"
+#include "tests/support/dbus/fake_network_manager.h"
 #include "tests/support/ui/program_pointer.h"
 #include "tests/support/ui/screenshot_runner.h"
 #include "tests/support/zeph_fixtures.h"
@@ -48,10 +49,6 @@ constexpr int kScreenshotSettleMs = 700;
 constexpr int kSeedGuardMs = 60000;
 const QString kOverlayTitle = QStringLiteral("Orvane overlay");
 const QStringList kRecordingPatterns{"*.wav", "*.flac", "*.m4a", "*.ogg", "*.opus", "*.pcm"};
-
-QString bundleIdentifier() {
-  return testing::builtBundleIdentifier();
-}
 
 QStringList filesBelow(const QString& folder, const QStringList& patterns = {}) {
   QStringList found;
@@ -167,7 +164,7 @@ bool RoadHarness::storePreferences(QString& why) {
     }
   }
   // The native side's own preferences, in the file named after the bundle identifier.
-  const QString identifier = bundleIdentifier();
+  const QString identifier = testing::builtBundleIdentifier(setup_.programTree);
   if (identifier.isEmpty()) {
     why = QStringLiteral("no bundle identifier in the build tree's Info.json");
     return false;
@@ -204,6 +201,14 @@ std::optional<QString> RoadHarness::start() {
     environment.insert(QStringLiteral("LUMETH_ZEPH_MODEL_DIR"), zephTestModelDir());
   if (setup_.logLevel)
     environment.insert(QStringLiteral("ORVANE_LOG_LEVEL"), *setup_.logLevel);
+  if (setup_.networkState) {
+    // The run's bus is the program's system bus too, where NetworkManager is found.
+    networkManager_ = std::make_unique<FakeNetworkManager>(*setup_.networkState);
+    if (!networkManager_->running())
+      return QStringLiteral("the NetworkManager double could not take its name");
+    environment.insert(QStringLiteral("DBUS_SYSTEM_BUS_ADDRESS"),
+                       QString::fromUtf8(bus_.address()));
+  }
   if (setup_.withoutRuntimeFolder)
     environment.remove(QStringLiteral("XDG_RUNTIME_DIR"));
   if (setup_.systemLocale) {
@@ -222,7 +227,7 @@ std::optional<QString> RoadHarness::start() {
   program_.setProcessEnvironment(environment);
   program_.setProcessChannelMode(QProcess::SeparateChannels);
   program_.setStandardOutputFile(QProcess::nullDevice());
-  program_.start(testing::programPath(), {});
+  program_.start(testing::programPath(setup_.programTree), {});
   if (!program_.waitForStarted(kProgramGuardMs))
     return QStringLiteral("Orvane did not start: ") + program_.errorString();
   return std::nullopt;
@@ -409,7 +414,7 @@ bool RoadHarness::reopen() {
   second.setProcessEnvironment(program_.processEnvironment());
   second.setStandardOutputFile(QProcess::nullDevice());
   second.setStandardErrorFile(QProcess::nullDevice());
-  second.start(testing::programPath(), {});
+  second.start(testing::programPath(setup_.programTree), {});
   return second.waitForFinished(kProgramGuardMs) && second.exitStatus() == QProcess::NormalExit;
 }
 
@@ -477,13 +482,7 @@ bool RoadHarness::unplugMicrophone() {
 }
 
 std::optional<QByteArray> RoadHarness::pactl(const QStringList& arguments) const {
-  QProcess process;
-  process.setProcessEnvironment(pulse_.environment());
-  process.start(QStringLiteral("pactl"), arguments);
-  if (!process.waitForFinished(kProgramGuardMs) || process.exitStatus() != QProcess::NormalExit ||
-      process.exitCode() != 0)
-    return std::nullopt;
-  return process.readAllStandardOutput();
+  return pulse_.pactl(arguments);
 }
 
 std::optional<int> RoadHarness::terminate() {
@@ -515,7 +514,7 @@ std::optional<QString> RoadHarness::restart() {
     return QStringLiteral("the program still runs");
   earlierLog_ += log();
   log_.clear();
-  program_.start(testing::programPath(), {});
+  program_.start(testing::programPath(setup_.programTree), {});
   if (!program_.waitForStarted(kProgramGuardMs))
     return QStringLiteral("Orvane did not start again: ") + program_.errorString();
   return std::nullopt;

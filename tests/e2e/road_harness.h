@@ -28,6 +28,10 @@ namespace orvane::platform::testing {
 class TonePlayer;
 }
 
+namespace orvane::test {
+class FakeNetworkManager;
+}
+
 namespace orvane::test::e2e {
 
 // The shortcuts the program seeds on Linux, as X keysym names.
@@ -72,11 +76,16 @@ struct RoadSetup {
   // The keyring holds the device credential of an earlier registration; without it the program
   // registers the device once it is signed in.
   bool deviceCredentialStored = true;
+  // The keyring holds the account's session (not on a first run); without it the person
+  // finished onboarding and then signed out.
+  bool signedIn = true;
   // "vocabulary.json" as the program finds it at its start; empty: no file.
   QByteArray vocabulary;
-  // The keyring holds the account's refresh token; without it the person is signed out (having
-  // finished onboarding all the same).
-  bool signedIn = true;
+  // NetworkManager on the desktop, in this state (an NMState value) at the start; none: the
+  // program finds no NetworkManager.
+  std::optional<unsigned> networkState;
+  // The build tree the program runs from ("bin/Orvane" below it); empty: ORVANE_BUILD_DIR.
+  QString programTree;
 };
 
 // Everything a user of the program has, private to one run: a D-Bus session with an unlocked
@@ -219,6 +228,8 @@ class RoadHarness {
   platform::testing::PasteTargetProcess& target() { return *target_; }
   const testing::PrivatePulseServer& pulse() const { return pulse_; }
   LoopbackService& service() { return service_; }
+  // The desktop's NetworkManager (RoadSetup::networkState), once start() made it.
+  FakeNetworkManager* networkManager() { return networkManager_.get(); }
   qint64 programPid() const { return program_.processId(); }
   // The sound server dies under the program (the microphone's feeder stops first); false when
   // it did not end.
@@ -251,6 +262,7 @@ class RoadHarness {
   std::unique_ptr<PcmFeeder> secondMicrophone_;
   std::unique_ptr<platform::testing::TonePlayer> tone_;
   LoopbackService service_;
+  std::unique_ptr<FakeNetworkManager> networkManager_;
   testing::ProgramHome home_;
   testing::ProgramWindows windows_;
   std::unique_ptr<platform::testing::PasteTargetProcess> target_;

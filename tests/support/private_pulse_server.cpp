@@ -1,6 +1,9 @@
 #include "tests/support/private_pulse_server.h"
 
+#include <unistd.h>
+
 #include <QDir>
+#include <QFileInfo>
 #include <QStandardPaths>
 
 #include "tests/support/child_process.h"
@@ -10,6 +13,9 @@ namespace orvane::testing {
 namespace {
 // Hang guard for the daemon's start, not a timing assertion.
 constexpr int kStartBoundMs = 20000;
+// The user and group "nobody".
+constexpr uid_t kOtherUser = 65534;
+constexpr gid_t kOtherGroup = 65534;
 }  // namespace
 
 PrivatePulseServer::PrivatePulseServer(Options options) {
@@ -23,23 +29,29 @@ PrivatePulseServer::PrivatePulseServer(Options options) {
     failure_ = QStringLiteral("no temporary folder: ") + folder_.errorString();
     return;
   }
+  const QString setpriv = QStandardPaths::findExecutable(QStringLiteral("setpriv"));
+  if (options.otherUser && (::geteuid() != 0 || setpriv.isEmpty())) {
+    failure_ = QStringLiteral("a sound server of another user needs root and setpriv");
+    return;
+  }
   const QString base = folder_.path();
   const QString runtime = base + QStringLiteral("/run");
   QDir().mkpath(runtime);
   QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
   const QString socket = base + QStringLiteral("/native");
 
-  QStringList arguments{QStringLiteral("--daemonize=no"),
-                        QStringLiteral("--exit-idle-time=-1"),
-                        QStringLiteral("--disallow-exit"),
-                        QStringLiteral("--system=false"),
-                        QStringLiteral("-n"),
-                        QStringLiteral("--use-pid-file=false"),
-                        QStringLiteral("--disable-shm=true"),
-                        QStringLiteral("--load=module-native-protocol-unix socket=%1 "
-                                       "auth-anonymous=1")
-                            .arg(socket),
-                        QStringLiteral("--load=module-null-sink sink_name=%1").arg(kSinkName)};
+  QStringList arguments{
+      QStringLiteral("--daemonize=no"),
+      QStringLiteral("--exit-idle-time=-1"),
+      QStringLiteral("--disallow-exit"),
+      QStringLiteral("--system=false"),
+      QStringLiteral("-n"),
+      QStringLiteral("--use-pid-file=false"),
+      QStringLiteral("--disable-shm=true"),
+      QStringLiteral("--load=module-native-protocol-unix socket=%1 "
+                     "auth-anonymous=%2")
+          .arg(socket, options.otherUser ? QStringLiteral("0") : QStringLiteral("1")),
+      QStringLiteral("--load=module-null-sink sink_name=%1").arg(kSinkName)};
   if (options.pipeSource) {
     pipePath_ = base + QStringLiteral("/source.fifo");
     arguments << QStringLiteral(
@@ -62,7 +74,21 @@ PrivatePulseServer::PrivatePulseServer(Options options) {
   daemon_->setStandardOutputFile(QProcess::nullDevice());
   daemon_->setStandardErrorFile(base + QStringLiteral("/daemon.log"));
   endWithTestProcess(*daemon_);
-  daemon_->start(pulseaudio, arguments);
+  if (options.otherUser) {
+    for (const QString& folder : {base, runtime}) {
+      if (::chown(QFile::encodeName(folder).constData(), kOtherUser, kOtherGroup) != 0) {
+        failure_ = QStringLiteral("the folder could not be given to the other user");
+        return;
+      }
+    }
+    arguments.prepend(pulseaudio);
+    arguments.prepend(QStringLiteral("--clear-groups"));
+    arguments.prepend(QStringLiteral("--regid=%1").arg(kOtherGroup));
+    arguments.prepend(QStringLiteral("--reuid=%1").arg(kOtherUser));
+    daemon_->start(setpriv, arguments);
+  } else {
+    daemon_->start(pulseaudio, arguments);
+  }
   if (!daemon_->waitForStarted(kStartBoundMs)) {
     failure_ = QStringLiteral("pulseaudio did not start: ") + daemon_->errorString();
     return;
@@ -70,8 +96,10 @@ PrivatePulseServer::PrivatePulseServer(Options options) {
   const QByteArray address = "unix:" + socket.toUtf8();
   QProcessEnvironment client = QProcessEnvironment::systemEnvironment();
   client.insert(QStringLiteral("PULSE_SERVER"), QString::fromUtf8(address));
+  // A server that refuses this process is ready once it listens.
   const bool ready = waitForReady(*daemon_, kStartBoundMs, [&] {
-    return runCommand(pactl, {QStringLiteral("info")}, client).has_value();
+    return options.otherUser ? QFileInfo::exists(socket)
+                             : runCommand(pactl, {QStringLiteral("info")}, client).has_value();
   });
   if (!ready) {
     failure_ = QStringLiteral("pulseaudio did not answer (see %1/daemon.log)").arg(base);
@@ -80,10 +108,11 @@ PrivatePulseServer::PrivatePulseServer(Options options) {
     return;
   }
   // The default source would otherwise be whichever the server prefers; the tests need ours.
-  if (options.pipeSource)
+  if (options.pipeSource && !options.otherUser)
     runCommand(pactl, {QStringLiteral("set-default-source"), QString::fromLatin1(kSourceName)},
                client);
-  runCommand(pactl, {QStringLiteral("set-default-sink"), QString::fromLatin1(kSinkName)}, client);
+  if (!options.otherUser)
+    runCommand(pactl, {QStringLiteral("set-default-sink"), QString::fromLatin1(kSinkName)}, client);
   if (qEnvironmentVariableIsSet("PULSE_SERVER"))
     previousServer_ = qgetenv("PULSE_SERVER");
   qputenv("PULSE_SERVER", address);
@@ -98,6 +127,10 @@ PrivatePulseServer::~PrivatePulseServer() {
       qunsetenv("PULSE_SERVER");
   }
   stopChild(daemon_);
+}
+
+std::optional<QByteArray> PrivatePulseServer::pactl(const QStringList& arguments) const {
+  return runCommand(QStringLiteral("pactl"), arguments, environment());
 }
 
 QProcessEnvironment PrivatePulseServer::environment() const {

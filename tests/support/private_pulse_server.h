@@ -18,6 +18,9 @@ class PrivatePulseServer {
  public:
   struct Options {
     bool pipeSource = false;
+    // The daemon runs as another user ("nobody") and admits no client of another user, as a
+    // server that does not admit this program refuses it ("Access denied"). Root only.
+    bool otherUser = false;
   };
   static constexpr const char* kSinkName = "orvane_test_sink";
   static constexpr const char* kSourceName = "orvane_test_mic";
@@ -37,6 +40,8 @@ class PrivatePulseServer {
   const QString& pipeSourcePath() const { return pipePath_; }
   // The system environment with PULSE_SERVER set, for pactl, paplay and the like.
   QProcessEnvironment environment() const;
+  // Runs pactl against this server to its end (bounded); its output, none when it failed.
+  std::optional<QByteArray> pactl(const QStringList& arguments) const;
   // The daemon's process, for tests that stop or kill the server under a client.
   qint64 pid() const { return daemon_ ? daemon_->processId() : 0; }
 

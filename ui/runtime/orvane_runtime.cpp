@@ -7,6 +7,7 @@
 #include "bridge/src/channel/platform_gates.h"
 #include "core/src/api/api_client.h"
 #include "core/src/api/client_api_config.h"
+#include "core/src/api/qt_network_notices.h"
 #include "core/src/auth/secure_store_service.h"
 #include "core/src/auth/session_manager.h"
 #include "core/src/capture/capture_session.h"
@@ -189,6 +190,8 @@ QCoro::Task<void> OrvaneRuntime::build(RuntimeSetup setup, bool modifierHeldAtLa
   apiClient_->setOnUnauthorized(
       [sessions](const ApiAuth& refused) { sessions->handleUnauthorized(refused); });
   apiClient_->setOnServiceReached([sessions] { sessions->handleServiceReached(); });
+  networkNotices_ = std::make_unique<QtNetworkNotices>();
+  sessions->followNetwork(*networkNotices_);
 
   // 15. The on-device recogniser.
   recognizer_ =

@@ -30,6 +30,7 @@ class HotkeyPort;
 class NativeAudioTranscoder;
 class NativeShortcutTablePort;
 class NativeZephSpeechRecognizer;
+class NetworkNotices;
 class OrvaneCoordinator;
 class OrvanePlatform;
 class OverlayCapsule;
@@ -152,6 +153,8 @@ class OrvaneRuntime {
   std::unique_ptr<UILanguagePreference> uiLanguage_;
   std::unique_ptr<SecureStore> secureStore_;
   std::unique_ptr<ApiClient> apiClient_;
+  // Declared before the session manager, which listens to it until it goes.
+  std::unique_ptr<NetworkNotices> networkNotices_;
   std::unique_ptr<SessionManager> sessionManager_;
   VoiceInputLatencyDiagnostics latency_;
   std::unique_ptr<NativeZephSpeechRecognizer> recognizer_;

@@ -238,8 +238,10 @@ QCoro::Task<void> AppController::runQuit(bool terminateProcess) {
     window_.reset();
   }
   quitFinished_ = true;
-  if (terminateProcess)
+  if (terminateProcess) {
+    log.info(QStringLiteral("ordered quit finished; the process ends"));
     context_.processTerminator().terminate();
+  }
 }
 
 QCoro::Task<void> AppController::handleExitRequest() {

@@ -22,6 +22,11 @@ PermissionSnapshot permissionSnapshotFromMap(const engine::EncodableMap& map) {
   snapshot.inputInjection = status("inputInjection");
   snapshot.globalKeyObservation = status("globalKeyObservation");
   snapshot.systemAudioCapture = status("systemAudioCapture");
+  if (snapshot.microphone != PermissionStatus::authorized) {
+    snapshot.microphoneIssue =
+        fromWireName<MicrophoneIssue>(wire::readString(map, QStringLiteral("microphoneReason")))
+            .value_or(MicrophoneIssue::none);
+  }
   return snapshot;
 }
 

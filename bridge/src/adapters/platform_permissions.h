@@ -12,7 +12,8 @@ class OrvanePlatform;
 
 // "authorized" and "denied" as such; any other word, or none, is `unknown`.
 PermissionStatus permissionStatusFromWord(const QString& word);
-// The four kinds of a "permissionSnapshot" answer; a missing entry is `unknown`.
+// The four kinds of a "permissionSnapshot" answer (a missing entry is `unknown`), and why the
+// microphone is not authorized ("microphoneReason"; a missing or unknown word tells nothing).
 PermissionSnapshot permissionSnapshotFromMap(const engine::EncodableMap& map);
 
 // The permissions port over "permissionSnapshot", "requestPermission" and

@@ -31,6 +31,10 @@ AudioCaptureFailure classifyRecorderError(const QString& text) {
       QStringLiteral("device unavailable"), QStringLiteral("麦克风")};
   static const QStringList notFound{QStringLiteral("找不到"), QStringLiteral("未找到"),
                                     QStringLiteral("不存在"), QStringLiteral("无法找到")};
+  // PulseAudio's own words when its server cannot be reached (none runs, or it hangs).
+  static const QStringList unreachable{
+      QStringLiteral("cannot connect to pulseaudio"), QStringLiteral("connection refused"),
+      QStringLiteral("connection terminated"), QStringLiteral("timeout")};
   static const QStringList format{QStringLiteral("format"),        QStringLiteral("encoder"),
                                   QStringLiteral("codec"),         QStringLiteral("unsupported"),
                                   QStringLiteral("not supported"), QStringLiteral("sample rate"),
@@ -41,6 +45,8 @@ AudioCaptureFailure classifyRecorderError(const QString& text) {
   if (containsAny(lower, noDevice) ||
       (lower.contains(QStringLiteral("设备")) && containsAny(lower, notFound)))
     return AudioCaptureFailure::noInputDevice;
+  if (containsAny(lower, unreachable))
+    return AudioCaptureFailure::soundServerUnavailable;
   if (containsAny(lower, format))
     return AudioCaptureFailure::noUsableInputFormat;
   return AudioCaptureFailure::engineStartFailed;

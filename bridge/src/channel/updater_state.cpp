@@ -7,9 +7,10 @@ namespace orvane {
 
 namespace {
 
-const std::array<std::pair<UpdateCheckResult, const char16_t*>, 3> kWireNames{{
+const std::array<std::pair<UpdateCheckResult, const char16_t*>, 4> kWireNames{{
     {UpdateCheckResult::upToDate, u"upToDate"},
     {UpdateCheckResult::updateFound, u"updateFound"},
+    {UpdateCheckResult::skipped, u"skipped"},
     {UpdateCheckResult::failed, u"failed"},
 }};
 

@@ -9,10 +9,11 @@
 namespace orvane {
 
 // What the last check that ended found. "updateFound" also counts a newer build that has no
-// version label of its own (no available version is then given).
-enum class UpdateCheckResult { upToDate, updateFound, failed };
+// version label of its own (no available version is then given); "skipped": the newer builds
+// are the skipped version or older ones, which only a check the user asks for offers.
+enum class UpdateCheckResult { upToDate, updateFound, skipped, failed };
 
-// The wire names ("upToDate", "updateFound", "failed"); anything else is no result.
+// The wire names ("upToDate", "updateFound", "skipped", "failed"); anything else is no result.
 std::optional<UpdateCheckResult> updateCheckResultFromWire(const std::optional<QString>& name);
 
 // What the native updater reports: whether a feed is configured and a check may start now,

@@ -77,6 +77,7 @@ SessionManager::SessionManager(ApiClient& client, const Clock& clock, Scheduler&
 
 SessionManager::~SessionManager() {
   *alive_ = false;
+  stopFollowingNetwork();
   deviceRetry_.cancel();
   restoreRetry_.cancel();
 }
@@ -630,6 +631,7 @@ QCoro::Task<void> SessionManager::signOut() {
 void SessionManager::dispose() {
   ++loginGeneration_;
   cancelGoogleBrowser();
+  stopFollowingNetwork();
   dropRestoreRetry();
   disposed_ = true;
 }

@@ -32,6 +32,7 @@ namespace orvane {
 
 class ApiClient;
 class Clock;
+class NetworkNotices;
 class Scheduler;
 class SecureStore;
 class SettingsStore;
@@ -57,9 +58,11 @@ class SessionManager : public QObject {
   static constexpr Millis kFirstDeviceRetry{30'000};
   static constexpr Millis kLongestDeviceRetry{1'800'000};
   // A restore at start that could not reach the service is tried again after this, doubling
-  // up to the longest wait, and at once when another request of the service succeeds.
+  // up to the longest wait, and at once when another request of the service succeeds or the
+  // network comes up. The account page says meanwhile that the account comes back: a person
+  // looking at it waits no longer than the longest wait.
   static constexpr Millis kFirstRestoreRetry{5'000};
-  static constexpr Millis kLongestRestoreRetry{300'000};
+  static constexpr Millis kLongestRestoreRetry{10'000};
 
   SessionManager(ApiClient& client, const Clock& clock, Scheduler& scheduler,
                  SecureStore& secureStore, SettingsStore& settings, const SystemInfo& systemInfo,
@@ -99,6 +102,9 @@ class SessionManager : public QObject {
   // The request layer's listener for answers with a success status: the service can be
   // reached, so a restore that waits for it runs now.
   void handleServiceReached();
+  // Listens to the desktop's network notices until dispose: a restore that waits for the
+  // service is tried once at each notice that the network came up.
+  void followNetwork(NetworkNotices& notices);
   QCoro::Task<void> signOut();
   QCoro::Task<QString> validAccessToken();
 
@@ -145,6 +151,8 @@ class SessionManager : public QObject {
   void retryRestoreLater(quint64 generation);
   void retryRestoreNow();
   void dropRestoreRetry();
+  void handleNetworkUp();
+  void stopFollowingNetwork();
   QCoro::Task<void> adoptSession(UserSessionIssued issued, quint64 generation,
                                  std::function<bool()> isCurrent = {});
   QCoro::Task<void> finishLogin(UserSessionIssued issued, quint64 generation);
@@ -236,6 +244,7 @@ class SessionManager : public QObject {
   std::optional<quint64> restoreWaiting_;
   int restoreFailures_ = 0;
   bool restoreRunning_ = false;
+  NetworkNotices* network_ = nullptr;
   quint64 nextCheckId_ = 0;
   std::optional<Instant> lastUnauthorizedCheckAt_;
 

@@ -6,6 +6,7 @@
 #include "core/src/auth/keychain_items.h"
 #include "core/src/auth/session_error_message.h"
 #include "core/src/auth/session_manager.h"
+#include "core/src/ports/network_notices.h"
 #include "core/src/ports/secure_store.h"
 #include "core/src/ports/secure_store_exception.h"
 #include "core/src/util/detach.h"
@@ -72,8 +73,10 @@ QCoro::Task<void> SessionManager::restoreStoredSession() {
   if (failure) {
     log_.info(QStringLiteral("session restore failed, staying signed out: ") +
               describeFailure(failure));
-    // The stored session stays as it is; it is tried again once the service can be reached.
-    if (serviceNotReached(failure) && generation == sessionGeneration_ && !isSignedIn()) {
+    // The stored session stays as it is; it is tried again once the service can be reached,
+    // unless the manager was disposed meanwhile.
+    if (serviceNotReached(failure) && generation == sessionGeneration_ && !isSignedIn() &&
+        !disposed_) {
       retryRestoreLater(generation);
     } else if (state_.restoring) {
       state_.restoring = false;
@@ -127,6 +130,31 @@ void SessionManager::retryRestoreNow() {
 void SessionManager::handleServiceReached() {
   if (!restoreWaiting_ || restoreRunning_)
     return;
+  restoreRetry_.cancel();
+  retryRestoreNow();
+}
+
+void SessionManager::followNetwork(NetworkNotices& notices) {
+  stopFollowingNetwork();
+  network_ = &notices;
+  const Alive alive = alive_;
+  network_->setOnUp([this, alive] {
+    if (*alive)
+      handleNetworkUp();
+  });
+}
+
+void SessionManager::stopFollowingNetwork() {
+  if (network_ != nullptr)
+    network_->setOnUp({});
+  network_ = nullptr;
+}
+
+void SessionManager::handleNetworkUp() {
+  // One try per notice: a failed one plans the next try as any failure does.
+  if (disposed_ || !restoreWaiting_ || restoreRunning_)
+    return;
+  log_.info(QStringLiteral("the network came up: the stored session is tried now"));
   restoreRetry_.cancel();
   retryRestoreNow();
 }

@@ -12,6 +12,7 @@
 #include "core/src/capture/capture_rules.h"
 #include "core/src/capture/entry_completion.h"
 #include "core/src/capture/pcm_chunk_stream.h"
+#include "core/src/orchestration/microphone_block.h"
 #include "core/src/orchestration/overlay_state.h"
 #include "core/src/orchestration/recorder_state.h"
 #include "core/src/util/detach.h"
@@ -135,10 +136,8 @@ QCoro::Task<void> CaptureSession::startRun(RecordingStartFacts, quint64 generati
   co_await host_.refreshPermissions();
   if (alive.expired() || !isCurrent(generation))
     co_return;
-  // The sound server answered that it has no input; one that did not answer says nothing, and
-  // the capture itself then tells.
-  if (host_.permissionState().microphone == PermissionStatus::denied)
-    throw OrvaneException(QStringLiteral("No microphone"));
+  if (microphoneBlock(host_.permissionState()))
+    throw OrvaneException(QStringLiteral("No microphone to record from"));
 
   run_.captureId = newClientRequestId();
   run_.captureTime = parts_.clock.now();

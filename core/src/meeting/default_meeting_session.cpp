@@ -9,6 +9,7 @@
 #include "core/src/audio/empty_recording_policy.h"
 #include "core/src/meeting/meeting_duration_limit.h"
 #include "core/src/orchestration/failure_wording.h"
+#include "core/src/orchestration/microphone_block.h"
 #include "core/src/orchestration/orvane_toasts.h"
 #include "core/src/orchestration/overlay_state.h"
 #include "core/src/orchestration/recorder_state.h"
@@ -137,14 +138,10 @@ QCoro::Task<bool> DefaultMeetingSession::start() {
   co_await host_.refreshPermissions();
   if (alive.expired() || generation != generation_)
     co_return false;
-  // The sound server answered that it has no input (no permission guards the microphone
-  // here); a server that did not answer says nothing, and the capture itself then tells.
-  if (host_.permissionState().microphone == PermissionStatus::denied) {
-    const auto missing = LocalizedMessage::keyed(QStringLiteral("errorNoMicrophone"));
-    host_.setErrorMessage(missing);
-    host_.setRecorderState(RecorderFailed{missing});
-    host_.showOverlay(
-        OverlayFailed{LocalizedMessage::keyed(QStringLiteral("uiNoMicrophoneFound"))});
+  if (const std::optional<MicrophoneBlock> block = microphoneBlock(host_.permissionState())) {
+    host_.setErrorMessage(block->error);
+    host_.setRecorderState(RecorderFailed{block->error});
+    host_.showOverlay(OverlayFailed{block->capsule});
     co_return false;
   }
 

@@ -25,6 +25,8 @@ LocalizedMessage captureWording(AudioCaptureFailure failure) {
   switch (failure) {
     case AudioCaptureFailure::noInputDevice:
       return key("errorNoMicrophone");
+    case AudioCaptureFailure::soundServerUnavailable:
+      return key("errorSoundServerUnavailable");
     case AudioCaptureFailure::permissionDenied:
       return key("errorMicrophoneRefused");
     case AudioCaptureFailure::noUsableInputFormat:

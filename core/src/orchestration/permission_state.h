@@ -18,6 +18,8 @@ struct PermissionState {
   bool inputMonitoringRequired = false;
   PermissionStatus systemAudio = PermissionStatus::unknown;
   NotificationPermissionStatus notifications = NotificationPermissionStatus::unsupported;
+  // Why the microphone is not authorized, when the host tells.
+  MicrophoneIssue microphoneIssue = MicrophoneIssue::none;
 
   bool operator==(const PermissionState&) const = default;
 
@@ -28,12 +30,14 @@ struct PermissionState {
                             NotificationPermissionStatus notifications) {
     return PermissionState{snapshot.microphone,           snapshot.inputInjection,
                            snapshot.globalKeyObservation, inputMonitoringRequired,
-                           snapshot.systemAudioCapture,   notifications};
+                           snapshot.systemAudioCapture,   notifications,
+                           snapshot.microphoneIssue};
   }
   // The four statuses as a snapshot (accessibility is the input-injection right, input
   // monitoring the global key observation).
   PermissionSnapshot snapshot() const {
-    return PermissionSnapshot{microphone, accessibility, inputMonitoring, systemAudio};
+    return PermissionSnapshot{microphone, accessibility, inputMonitoring, systemAudio,
+                              microphoneIssue};
   }
   // Everything the application asks for is granted; system audio does not count.
   bool allPermissionsAuthorized() const {

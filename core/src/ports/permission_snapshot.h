@@ -11,6 +11,8 @@ struct PermissionSnapshot {
   PermissionStatus inputInjection = PermissionStatus::unknown;
   PermissionStatus globalKeyObservation = PermissionStatus::unknown;
   PermissionStatus systemAudioCapture = PermissionStatus::unknown;
+  // Why the microphone is not authorized, when the host tells.
+  MicrophoneIssue microphoneIssue = MicrophoneIssue::none;
 
   bool operator==(const PermissionSnapshot&) const = default;
 

@@ -38,12 +38,19 @@ enum class PermissionKind { microphone, inputInjection, globalKeyObservation, sy
 
 enum class NotificationPermissionStatus { authorized, notDetermined, denied, unsupported, unknown };
 
+// Why the microphone cannot be recorded from, as far as the host tells: the sound server does
+// not answer, it has no input, or it refused the program. `none` while it can, or when the host
+// does not tell.
+enum class MicrophoneIssue { none, soundServerUnavailable, noInputDevice, refused };
+
 // 16 kHz mono 16-bit PCM in a WAV file, or 16 kHz mono FLAC.
 enum class AudioFileFormat { wavPcm16Mono16k, flacMono16k };
 
 enum class AudioCaptureFailure {
   permissionDenied,
   noInputDevice,
+  // The sound server could not be reached.
+  soundServerUnavailable,
   noUsableInputFormat,
   engineStartFailed,
   alreadyActive,
@@ -153,6 +160,17 @@ struct WireNames<NotificationPermissionStatus> {
 };
 
 template <>
+struct WireNames<MicrophoneIssue> {
+  static constexpr std::string_view type = "MicrophoneIssue";
+  static constexpr auto table = std::to_array<WireName<MicrophoneIssue>>({
+      {MicrophoneIssue::none, "none"},
+      {MicrophoneIssue::soundServerUnavailable, "soundServerUnavailable"},
+      {MicrophoneIssue::noInputDevice, "noInputDevice"},
+      {MicrophoneIssue::refused, "refused"},
+  });
+};
+
+template <>
 struct WireNames<AudioFileFormat> {
   static constexpr std::string_view type = "AudioFileFormat";
   static constexpr auto table = std::to_array<WireName<AudioFileFormat>>({
@@ -167,6 +185,7 @@ struct WireNames<AudioCaptureFailure> {
   static constexpr auto table = std::to_array<WireName<AudioCaptureFailure>>({
       {AudioCaptureFailure::permissionDenied, "permissionDenied"},
       {AudioCaptureFailure::noInputDevice, "noInputDevice"},
+      {AudioCaptureFailure::soundServerUnavailable, "soundServerUnavailable"},
       {AudioCaptureFailure::noUsableInputFormat, "noUsableInputFormat"},
       {AudioCaptureFailure::engineStartFailed, "engineStartFailed"},
       {AudioCaptureFailure::alreadyActive, "alreadyActive"},

@@ -9,6 +9,7 @@
 #include "core/src/diagnostics/voice_input_latency_report.h"
 #include "core/src/history/history_record.h"
 #include "core/src/orchestration/failure_wording.h"
+#include "core/src/orchestration/microphone_block.h"
 #include "core/src/orchestration/overlay_state.h"
 #include "core/src/orchestration/recorder_state.h"
 #include "core/src/orchestration/scene_selection.h"
@@ -216,14 +217,10 @@ QCoro::Task<bool> DefaultVoiceInputSession::startWith(VoiceInputStartContext con
       startContext_.reset();  // a quit: the context of this start goes with it
     co_return false;
   }
-  // No permission guards the microphone here: the sound server answered that it has no input
-  // to record from. A server that did not answer says nothing; the capture itself then tells.
-  if (host_.permissionState().microphone == PermissionStatus::denied) {
-    const LocalizedMessage message = LocalizedMessage::keyed(QStringLiteral("errorNoMicrophone"));
-    host_.setErrorMessage(message);
-    host_.setRecorderState(RecorderFailed{message});
-    host_.showOverlay(
-        OverlayFailed{LocalizedMessage::keyed(QStringLiteral("uiNoMicrophoneFound"))});
+  if (const std::optional<MicrophoneBlock> block = microphoneBlock(host_.permissionState())) {
+    host_.setErrorMessage(block->error);
+    host_.setRecorderState(RecorderFailed{block->error});
+    host_.showOverlay(OverlayFailed{block->capsule});
     startContext_.reset();
     co_return false;
   }

@@ -8,6 +8,9 @@ struct PulseDeviceReading {
   bool serverAnswered = false;
   bool defaultSource = false;
   bool defaultSinkMonitor = false;
+  // The server runs but refused this client (access denied), as one that admits only some
+  // users or applications does.
+  bool refused = false;
 
   bool operator==(const PulseDeviceReading&) const = default;
 };

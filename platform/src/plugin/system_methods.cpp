@@ -104,6 +104,10 @@ void permissionSnapshot(PluginServices& services, const OrvaneArgs&,
   EncodableMap snapshot;
   for (const QLatin1String kind : kPermissionKinds)
     snapshot.insert(kind, services.permissions().status(kind));
+  // Which of the machine's reasons keeps the microphone from recording, for words that fit it.
+  const QString microphoneReason = services.permissions().reason(QStringLiteral("microphone"));
+  if (!microphoneReason.isEmpty())
+    snapshot.insert(QStringLiteral("microphoneReason"), microphoneReason);
   result.success(snapshot);
 }
 

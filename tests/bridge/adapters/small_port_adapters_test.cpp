@@ -129,6 +129,24 @@ TEST(PermissionWords, MapToStatuses) {
   EXPECT_EQ(permissionStatusFromWord(""), PermissionStatus::unknown);
 }
 
+// Why the microphone cannot record is read by its word, and only while it is not authorized.
+TEST(PermissionWords, TheMicrophonesReasonIsReadByName) {
+  const QList<std::tuple<EncodableValue, EncodableValue, MicrophoneIssue>> rows{
+      {"unknown", "soundServerUnavailable", MicrophoneIssue::soundServerUnavailable},
+      {"denied", "noInputDevice", MicrophoneIssue::noInputDevice},
+      {"denied", "refused", MicrophoneIssue::refused},
+      {"denied", "Refused", MicrophoneIssue::none},
+      {"denied", EncodableValue(), MicrophoneIssue::none},
+      {"denied", true, MicrophoneIssue::none},
+      {"authorized", "refused", MicrophoneIssue::none}};
+  for (const auto& [status, reason, expected] : rows) {
+    EncodableMap map{{"microphone", status}};
+    if (!reason.isNull())
+      map.insert(QStringLiteral("microphoneReason"), reason);
+    EXPECT_EQ(permissionSnapshotFromMap(map).microphoneIssue, expected);
+  }
+}
+
 TEST_F(SmallAdaptersTest, PermissionsSnapshotRequestAndSettings) {
   native.answer("permissionSnapshot", EncodableMap{{"microphone", "notDetermined"},
                                                    {"inputInjection", "authorized"},

@@ -345,17 +345,27 @@ TEST_P(ClassifyTable, ClassifiesByTheFirstMatchingGroup) {
 
 INSTANTIATE_TEST_SUITE_P(
     Rows, ClassifyTable,
-    ::testing::Values(ClassifyRow{"PERMISSION refused at sample rate 16000",
-                                  AudioCaptureFailure::permissionDenied},
-                      ClassifyRow{"HRESULT 0x80070005", AudioCaptureFailure::permissionDenied},
-                      ClassifyRow{"麦克风权限被拒绝", AudioCaptureFailure::permissionDenied},
-                      ClassifyRow{"no input device: No such entity",
-                                  AudioCaptureFailure::noInputDevice},
-                      ClassifyRow{"找不到音频设备", AudioCaptureFailure::noInputDevice},
-                      ClassifyRow{"设备 busy", AudioCaptureFailure::engineStartFailed},
-                      ClassifyRow{"bad sample rate", AudioCaptureFailure::noUsableInputFormat},
-                      ClassifyRow{"不支持的格式", AudioCaptureFailure::noUsableInputFormat},
-                      ClassifyRow{"Connection refused", AudioCaptureFailure::engineStartFailed}));
+    ::testing::Values(
+        ClassifyRow{"PERMISSION refused at sample rate 16000",
+                    AudioCaptureFailure::permissionDenied},
+        ClassifyRow{"HRESULT 0x80070005", AudioCaptureFailure::permissionDenied},
+        ClassifyRow{"麦克风权限被拒绝", AudioCaptureFailure::permissionDenied},
+        ClassifyRow{"no input device: No such entity", AudioCaptureFailure::noInputDevice},
+        ClassifyRow{"找不到音频设备", AudioCaptureFailure::noInputDevice},
+        ClassifyRow{"设备 busy", AudioCaptureFailure::engineStartFailed},
+        ClassifyRow{"bad sample rate", AudioCaptureFailure::noUsableInputFormat},
+        ClassifyRow{"不支持的格式", AudioCaptureFailure::noUsableInputFormat},
+        // The recorder's words when the sound server cannot be reached, or
+        // refuses the program.
+        ClassifyRow{"Connection refused", AudioCaptureFailure::soundServerUnavailable},
+        ClassifyRow{"cannot connect to PulseAudio: Connection refused",
+                    AudioCaptureFailure::soundServerUnavailable},
+        ClassifyRow{"PulseAudio connection lost: Timeout",
+                    AudioCaptureFailure::soundServerUnavailable},
+        ClassifyRow{"PulseAudio connection lost: Access denied",
+                    AudioCaptureFailure::permissionDenied},
+        ClassifyRow{"record stream ended: Internal error",
+                    AudioCaptureFailure::engineStartFailed}));
 
 // ---- levels ----
 

@@ -142,9 +142,13 @@ TEST(WireReadersTest, ShapeReaders) {
 // screen claims anything from it.
 TEST(WireReadersTest, TheLastCheckIsReadByName) {
   const QList<std::pair<EncodableValue, std::optional<UpdateCheckResult>>> rows{
-      {"upToDate", UpdateCheckResult::upToDate}, {"updateFound", UpdateCheckResult::updateFound},
-      {"failed", UpdateCheckResult::failed},     {"UpToDate", std::nullopt},
-      {EncodableValue(), std::nullopt},          {true, std::nullopt}};
+      {"upToDate", UpdateCheckResult::upToDate},
+      {"updateFound", UpdateCheckResult::updateFound},
+      {"failed", UpdateCheckResult::failed},
+      {"skipped", UpdateCheckResult::skipped},
+      {"UpToDate", std::nullopt},
+      {EncodableValue(), std::nullopt},
+      {true, std::nullopt}};
   for (const auto& [wire, expected] : rows)
     EXPECT_EQ(updaterStateFromWire({{"isConfigured", true}, {"lastCheck", wire}}).lastCheck,
               expected);

@@ -3,6 +3,7 @@
 #include "core/src/api/capabilities_response.h"
 #include "tests/core/auth/session_fixture.h"
 #include "tests/support/captured_log.h"
+#include "tests/support/fake_network_notices.h"
 
 namespace orvane::test {
 namespace {
@@ -16,7 +17,10 @@ class SessionRestoreTest : public SessionFixture {
   SessionRestoreTest() {
     store.values.insert(keychain_items::kRefreshToken, QStringLiteral("ref-0"));
     store.values.insert(keychain_items::kDeviceCredential, QStringLiteral("dev-0"));
+    manager->followNetwork(network);
   }
+  // The manager stops listening before the notices go.
+  ~SessionRestoreTest() override { manager->dispose(); }
 
   // Attempts to refresh begun so far: each reads the stored refresh token first, at once.
   qsizetype refreshAttempts() const {
@@ -39,6 +43,7 @@ class SessionRestoreTest : public SessionFixture {
   }
 
   CapturedLog captured{LogLevel::info};
+  FakeNetworkNotices network;
 };
 
 TEST_F(SessionRestoreTest, AServiceDownAtStartIsTriedAgainAndTheStoredSessionSignsIn) {
@@ -83,11 +88,13 @@ TEST_F(SessionRestoreTest, AnyAnswerOfTheServiceRestoresAtOnce) {
   EXPECT_EQ(refreshAttempts(), attempts);
 }
 
+// While the account page says that the account comes back, a person waits ten seconds at most.
 TEST_F(SessionRestoreTest, TheWaitsDoubleUpToTheLongest) {
   service.respondJson("POST", kRefreshPath, 503, errorJson("unavailable"));
   runTask(manager->restoreIfPossible());
+  EXPECT_EQ(SessionManager::kLongestRestoreRetry, 10s);
   qsizetype planned = 1;
-  for (const Millis wait : {5s, 10s, 20s, 40s, 80s, 160s, 300s, 300s}) {
+  for (const Millis wait : {5s, 10s, 10s, 10s, 10s}) {
     const qsizetype attempts = refreshAttempts();
     scheduler.advance(wait - 1ms);
     EXPECT_EQ(refreshAttempts(), attempts) << wait.count();
@@ -218,6 +225,122 @@ TEST_F(SessionRestoreTest, ASignOutWhileTheServiceIsDownEndsTheWait) {
   EXPECT_EQ(refreshAttempts(), attempts);
   EXPECT_FALSE(manager->isSignedIn());
   EXPECT_TRUE(service.requests().isEmpty());
+}
+
+// ---- the network comes up ----
+
+enum class Meanwhile { nothing, signIn, signOut, dispose };
+
+struct NoticeRow {
+  const char* name;
+  // The service answers again before the notices.
+  bool serviceBack;
+  Meanwhile meanwhile;
+  // Notices that the network came up, each once the try of the last one ended.
+  int notices;
+  // Notices while the try of the first one still waits for the service's answer.
+  int duringTheTry;
+  // Tries of the stored session that the notices started, with no time passing.
+  qsizetype tries;
+  bool signedIn;
+};
+
+void PrintTo(const NoticeRow& row, std::ostream* out) {
+  *out << row.name;
+}
+
+class NetworkUpTest : public SessionRestoreTest, public ::testing::WithParamInterface<NoticeRow> {};
+
+TEST_P(NetworkUpTest, EachNoticeTriesAWaitingAccountOnceAtOnce) {
+  const NoticeRow& row = GetParam();
+  service.stopListening();
+  runTask(manager->restoreIfPossible());
+  ASSERT_TRUE(manager->state().restoring);
+  if (row.serviceBack) {
+    ASSERT_TRUE(service.listenAgain());
+  }
+  switch (row.meanwhile) {
+    case Meanwhile::nothing:
+      break;
+    case Meanwhile::signIn:
+      signIn();
+      break;
+    case Meanwhile::signOut:
+      runTask(manager->signOut());
+      break;
+    case Meanwhile::dispose:
+      manager->dispose();
+      break;
+  }
+  if (row.duringTheTry > 0)
+    service.hold("POST", kRefreshPath);
+  const qsizetype before = refreshAttempts();
+  qsizetype planned = captured.lines().filter(QStringLiteral("session restore tried again")).size();
+  for (int i = 0; i < row.notices; ++i) {
+    network.comeUp();
+    if (!row.serviceBack && i < row.tries)
+      waitForPlannedRetries(++planned);  // this try failed and planned the next
+  }
+  if (row.duringTheTry > 0) {
+    const std::shared_ptr<ServiceExchange> held = runTask(service.takeHeld());
+    for (int i = 0; i < row.duringTheTry; ++i)
+      network.comeUp();
+    held->respondJson(200, sessionJson("acc-2", "ref-2"));
+  }
+  if (row.signedIn)
+    waitFor([&] { return manager->isSignedIn(); });
+  EXPECT_EQ(refreshAttempts() - before, row.tries);
+  EXPECT_EQ(manager->isSignedIn(), row.signedIn);
+  EXPECT_EQ(manager->state().restoring, !row.signedIn && row.meanwhile == Meanwhile::nothing);
+  // Disposed, the manager no longer listens.
+  EXPECT_EQ(network.listened(), row.meanwhile != Meanwhile::dispose);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Notices, NetworkUpTest,
+    ::testing::Values(NoticeRow{"service_back", true, Meanwhile::nothing, 1, 0, 1, true},
+                      NoticeRow{"still_down_twice", false, Meanwhile::nothing, 2, 0, 2, false},
+                      NoticeRow{"notices_during_the_try", true, Meanwhile::nothing, 1, 2, 1, true},
+                      NoticeRow{"signed_in_meanwhile", true, Meanwhile::signIn, 1, 0, 0, true},
+                      NoticeRow{"signed_out_meanwhile", true, Meanwhile::signOut, 1, 0, 0, false},
+                      NoticeRow{"disposed", true, Meanwhile::dispose, 1, 0, 0, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A dispose while the try of a notice waits for the service reaches the next try too: none is
+// planned when that try fails.
+TEST_F(SessionRestoreTest, ADisposeDuringANoticesTryPlansNoOther) {
+  service.stopListening();
+  runTask(manager->restoreIfPossible());
+  ASSERT_TRUE(service.listenAgain());
+  service.hold("POST", kRefreshPath);
+  network.comeUp();
+  const std::shared_ptr<ServiceExchange> held = runTask(service.takeHeld());
+  manager->dispose();
+  held->respondJson(503, errorJson("unavailable"));
+  waitFor([&] {
+    return captured.lines().filter(QStringLiteral("session restore failed")).size() == 2;
+  });
+  const qsizetype attempts = refreshAttempts();
+  scheduler.advance(SessionManager::kLongestRestoreRetry * 2);
+  EXPECT_EQ(refreshAttempts(), attempts);
+  EXPECT_EQ(captured.lines().filter(QStringLiteral("session restore tried again")).size(), 1);
+}
+
+// A notice cuts the planned wait short: the next planned try is a whole wait after the failure
+// that followed the notice, and nothing is tried in between.
+TEST_F(SessionRestoreTest, ANoticeReplacesThePlannedTry) {
+  service.stopListening();
+  runTask(manager->restoreIfPossible());
+  scheduler.advance(SessionManager::kFirstRestoreRetry);
+  waitForPlannedRetries(2);
+  scheduler.advance(SessionManager::kLongestRestoreRetry / 2);
+  network.comeUp();
+  waitForPlannedRetries(3);
+  const qsizetype attempts = refreshAttempts();
+  scheduler.advance(SessionManager::kLongestRestoreRetry - 1ms);
+  EXPECT_EQ(refreshAttempts(), attempts);
+  scheduler.advance(1ms);
+  EXPECT_EQ(refreshAttempts(), attempts + 1);
 }
 
 }  // namespace

@@ -123,6 +123,13 @@ INSTANTIATE_TEST_SUITE_P(
                           QStringLiteral("cannot connect to PulseAudio: Connection refused"));
                     },
                     "errorMicrophoneStartFailed"},
+        FailureCase{"sound_server_gone",
+                    [] {
+                      throw AudioCaptureException(
+                          AudioCaptureFailure::soundServerUnavailable,
+                          QStringLiteral("cannot connect to PulseAudio: Connection refused"));
+                    },
+                    "errorSoundServerUnavailable"},
         FailureCase{"recording_busy", [] { throw AudioCaptureException::alreadyActive(); },
                     "errorRecordingBusy"},
         FailureCase{"disk_full", [] { throw fileFailure(ENOSPC); }, "errorDiskFull"},

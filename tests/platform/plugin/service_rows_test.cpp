@@ -200,6 +200,20 @@ TEST(ServiceRowsTest, PermissionsAnswerTheirStatuses) {
             EncodableValue(EncodableMap{{"status", "authorized"}}));
 }
 
+// The snapshot names the machine's reason when the microphone cannot record, beside the four
+// statuses the channel always carried.
+TEST(ServiceRowsTest, ThePermissionSnapshotSaysWhyTheMicrophoneCannotRecord) {
+  PlatformHarness harness;
+  harness.services.permissions->statuses["microphone"] = "unknown";
+  harness.services.permissions->reasons["microphone"] = "soundServerUnavailable";
+  EXPECT_EQ(harness.ask("permissionSnapshot").value,
+            EncodableValue(EncodableMap{{"microphone", "unknown"},
+                                        {"inputInjection", "unknown"},
+                                        {"globalKeyObservation", "unknown"},
+                                        {"systemAudioCapture", "unknown"},
+                                        {"microphoneReason", "soundServerUnavailable"}}));
+}
+
 TEST(ServiceRowsTest, PasteReadsItsDelayAndAnswersWhenItsDeliveryEnds) {
   PlatformHarness harness;
   MemoryDeliveryService& delivery = *harness.services.delivery;

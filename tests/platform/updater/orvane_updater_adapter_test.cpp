@@ -62,6 +62,13 @@ UpdateCheckOutcome available(const QString& version) {
   return {UpdateCheckOutcome::Kind::available, version, {}};
 }
 
+// A version the user skipped earlier, offered again to a check the user asked for.
+UpdateCheckOutcome skippedOffer(const QString& version) {
+  UpdateCheckOutcome outcome = available(version);
+  outcome.skipped = true;
+  return outcome;
+}
+
 UpdateCheckOutcome failed(UpdateCheckOutcome::Failure failure) {
   return {UpdateCheckOutcome::Kind::failed, {}, failure};
 }
@@ -277,6 +284,13 @@ TEST_F(OrvaneUpdaterAdapterTest, ACheckTheUserAskedForShowsItsResultAndActsOnThe
   EXPECT_EQ(last("availableVersion"), EncodableValue());
   EXPECT_EQ(last("skippedVersion"), EncodableValue("101"));
 
+  // Asked for again, the skipped version is offered again, said to be the skipped one.
+  answer_ = UpdateChoice::later;
+  check(*adapter, true);
+  EXPECT_EQ(shown_.last(), skippedOffer("1.0.1"));
+  EXPECT_EQ(defaults_.value(OrvaneUpdaterAdapter::kSkippedVersionKey), EncodableValue("101"));
+
+  service_.respond("GET", kFeedPath, 200, feed({feedItem("100", "1.0.0")}));
   check(*adapter, true);
   EXPECT_EQ(shown_.last(), (UpdateCheckOutcome{UpdateCheckOutcome::Kind::upToDate, {}, {}}));
 
@@ -386,13 +400,101 @@ TEST_F(OrvaneUpdaterAdapterTest, TheStateSaysWhatTheLastCheckFound) {
     EXPECT_EQ(last("lastCheck"), step.lastCheck) << step.name;
     EXPECT_EQ(last("availableVersion"), step.availableVersion) << step.name;
   }
-  // Skipping the only newer build makes the last feed's answer "up to date".
+  // Skipping the only newer build never makes the last feed's answer "up to date".
   service_.respond("GET", kFeedPath, 200, feed({unlabelled}));
   check(*adapter, false);
   answer_ = UpdateChoice::skip;
   check(*adapter, true);
-  EXPECT_EQ(last("lastCheck"), EncodableValue("upToDate"));
+  EXPECT_EQ(last("lastCheck"), EncodableValue("skipped"));
 }
+
+struct SkipRow {
+  const char* name;
+  QList<QByteArray> items;
+  const char* skipped;  // the build version the user skipped
+  bool beta;            // the application follows the beta channel
+  // After an automatic check:
+  EncodableValue lastCheck;
+  EncodableValue availableVersion;
+  // What a check the user asks for then shows.
+  UpdateCheckOutcome asked;
+};
+
+void PrintTo(const SkipRow& row, std::ostream* out) {
+  *out << row.name;
+}
+
+class SkippedVersions : public OrvaneUpdaterAdapterTest,
+                        public ::testing::WithParamInterface<SkipRow> {};
+
+// A skipped version is left out of the automatic checks only, which never call the feed "up to
+// date" while it holds a newer build; a check the user asks for offers the newest build again.
+TEST_P(SkippedVersions, AreLeftOutOfTheAutomaticChecksOnly) {
+  const SkipRow& row = GetParam();
+  service_.respond("GET", kFeedPath, 200, feed(row.items));
+  defaults_.setValue(OrvaneUpdaterAdapter::kSkippedVersionKey, row.skipped);
+  const auto adapter = make();
+  tell(*adapter, row.beta);
+  EXPECT_EQ(last("lastCheck"), row.lastCheck);
+  EXPECT_EQ(last("availableVersion"), row.availableVersion);
+  EXPECT_TRUE(shown_.isEmpty());
+
+  check(*adapter, true);
+  ASSERT_EQ(shown_.size(), 1);
+  EXPECT_EQ(shown_[0], row.asked);
+  // The answer "later" keeps the skip, and the automatic view with it.
+  EXPECT_EQ(last("skippedVersion"), EncodableValue(row.skipped));
+  EXPECT_EQ(last("lastCheck"), row.lastCheck);
+  EXPECT_EQ(last("availableVersion"), row.availableVersion);
+}
+
+const UpdateCheckOutcome kUpToDate{UpdateCheckOutcome::Kind::upToDate, {}, {}};
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, SkippedVersions,
+    ::testing::Values(SkipRow{"the_only_newer_build",
+                              {feedItem("101", "1.0.1")},
+                              "101",
+                              false,
+                              "skipped",
+                              EncodableValue(),
+                              skippedOffer("1.0.1")},
+                      SkipRow{"older_than_the_skipped",
+                              {feedItem("101", "1.0.1")},
+                              "102",
+                              false,
+                              "skipped",
+                              EncodableValue(),
+                              available("1.0.1")},
+                      SkipRow{"a_newer_build_since",
+                              {feedItem("101", "1.0.1"), feedItem("103", "1.0.3")},
+                              "101",
+                              false,
+                              "updateFound",
+                              "1.0.3",
+                              available("1.0.3")},
+                      SkipRow{"a_skipped_beta_while_beta_is_off",
+                              {feedItem("101", "1.0.1"), feedItem("102", "1.0.2", "beta")},
+                              "102",
+                              false,
+                              "updateFound",
+                              "1.0.1",
+                              available("1.0.1")},
+                      SkipRow{"a_skipped_beta_while_beta_is_on",
+                              {feedItem("101", "1.0.1"), feedItem("102", "1.0.2", "beta")},
+                              "102",
+                              true,
+                              "updateFound",
+                              "1.0.1",
+                              skippedOffer("1.0.2")},
+                      SkipRow{"nothing_newer",
+                              {feedItem("100", "1.0.0")},
+                              "100",
+                              false,
+                              "upToDate",
+                              EncodableValue(),
+                              kUpToDate}),
+    [](const ::testing::TestParamInfo<SkipRow>& info) { return std::string(info.param.name); });
 
 // The opener started fine and only then found no browser: its later answer is what counts.
 TEST_F(OrvaneUpdaterAdapterTest, ADownloadPageTheOpenerLaterFailsToShowIsGivenToCopy) {

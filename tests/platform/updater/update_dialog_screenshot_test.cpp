@@ -104,6 +104,10 @@ INSTANTIATE_TEST_SUITE_P(
                   result({UpdateCheckOutcome::Kind::available, "1.0.1", {}}),
                   {"Download", "Skip this version", "Later"},
                   {"下载", "跳过此版本", "稍后"}},
+        DialogRow{"skipped",
+                  result({UpdateCheckOutcome::Kind::available, "2.0.0", {}, true}),
+                  {"Download", "Skip this version", "Later"},
+                  {"下载", "跳过此版本", "稍后"}},
         DialogRow{
             "up-to-date", result({UpdateCheckOutcome::Kind::upToDate, {}, {}}), {"OK"}, {"好"}},
         DialogRow{"failed",

@@ -17,6 +17,7 @@ class MemoryPermissionService final : public PermissionService, public InMemoryS
   QString status(const QString& kind) override {
     return statuses.value(kind, QStringLiteral("unknown"));
   }
+  QString reason(const QString& kind) override { return reasons.value(kind); }
   void request(const QString& kind, std::function<void(QString)> done) override {
     calls << QStringLiteral("request:") + kind;
     if (holdRequests)
@@ -42,6 +43,7 @@ class MemoryPermissionService final : public PermissionService, public InMemoryS
   }
 
   QHash<QString, QString> statuses;
+  QHash<QString, QString> reasons;
   bool holdRequests = false;
   std::exception_ptr openFailure;
   QStringList calls;

@@ -304,11 +304,12 @@ TEST_P(ProgramQuitTest, EndsWithStatusZero) {
   const QByteArray log = program.readAllStandardError();
   EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << log.toStdString();
   EXPECT_EQ(program.exitCode(), 0) << log.toStdString();
-  EXPECT_TRUE(log.contains("ordered quit finished; the application may exit")) << log.toStdString();
+  EXPECT_TRUE(log.contains("ordered quit finished")) << log.toStdString();
   EXPECT_FALSE(log.contains("exiting without the ordered quit")) << log.toStdString();
-  // The quit came the road the row took.
+  // The quit came the road the row took (the menu's is the application's own quit, which asks
+  // first about history it could not save).
   const char* asked = row.road == Road::sigterm    ? "exit requested (SIGTERM)"
-                      : row.road == Road::menuQuit ? "exit requested (quit)"
+                      : row.road == Road::menuQuit ? "quit asked by the person"
                                                    : "exit requested (logout)";
   EXPECT_TRUE(log.contains(asked)) << log.toStdString();
 }

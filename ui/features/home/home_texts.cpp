@@ -10,6 +10,7 @@
 #include "ui/kit/state/host_platform_rules.h"
 #include "ui/kit/state/permission_wording.h"
 #include "ui/kit/texts/inline_text.h"
+#include "ui/kit/texts/microphone_banner.h"
 #include "ui/kit/texts/shortcuts_off_message.h"
 #include "ui/kit/widgets/date_format.h"
 
@@ -114,11 +115,9 @@ std::optional<BannerInfo> homeBanner(
     }
   }
   const QString openGuide = l10n.string(QStringLiteral("uiOpenGuide"));
-  if (state.permissions.microphone != PermissionStatus::authorized) {
-    return BannerInfo{BannerStyle::warning, l10n.string(QStringLiteral("uiMicrophoneAccessNeeded")),
-                      l10n.string(QStringLiteral("microphonePermissionRequiredHint")), openGuide,
-                      actions.openPermissionsGuide};
-  }
+  if (std::optional<BannerInfo> microphone =
+          microphoneBanner(state.permissions, host, l10n, actions.openPermissionsGuide))
+    return microphone;
   if (state.permissions.accessibility != PermissionStatus::authorized) {
     return BannerInfo{BannerStyle::info, l10n.string(QStringLiteral("uiAutoPasteDisabled")),
                       l10n.string(autoPasteHintKey(host)), openGuide, actions.openPermissionsGuide};

@@ -20,6 +20,16 @@ QString orUnknown(const QString& value) {
   return trimmed.isEmpty() ? QStringLiteral("unknown") : trimmed;
 }
 
+// The label of the version the person skipped: its display version when the feed names it.
+QString skippedLabel(const UpdaterState& state) {
+  const QString skipped = state.skippedVersion.value_or(QString());
+  for (const UpdateCandidate& candidate : state.candidates) {
+    if (candidate.buildVersion == skipped && !candidate.displayVersion.isEmpty())
+      return candidate.displayVersion;
+  }
+  return skipped;
+}
+
 // Up to date only when a check said so.
 QString checkLabelKey(std::optional<UpdateCheckResult> lastCheck) {
   if (lastCheck == UpdateCheckResult::upToDate)
@@ -194,8 +204,14 @@ void SettingsFoot::refresh() {
                                         ? QStringLiteral("settingsUpdateAndRestart")
                                         : QStringLiteral("settingsDownloadUpdate")));
   }
-  check_->setLabel(l10n_->string(checking_ ? QStringLiteral("settingsChecking")
-                                           : checkLabelKey(state.lastCheck)));
+  if (checking_)
+    check_->setLabel(l10n_->string(QStringLiteral("settingsChecking")));
+  else if (state.lastCheck == UpdateCheckResult::skipped && state.skippedVersion)
+    // A newer build is there, only skipped: the check the person asks for offers it again.
+    check_->setLabel(l10n_->lookup(QStringLiteral("settingsVersionSkippedCheck"),
+                                   {{QStringLiteral("version"), skippedLabel(state)}}));
+  else
+    check_->setLabel(l10n_->string(checkLabelKey(state.lastCheck)));
   if (state.canCheckForUpdates)
     check_->setOnPressed([this] { check(); });
   else

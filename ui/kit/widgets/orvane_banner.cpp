@@ -121,6 +121,9 @@ void OrvaneBanner::setInfo(BannerInfo info) {
 }
 
 void OrvaneBanner::rebuild() {
+  // Read out as the notice it is.
+  setAccessibleName(info_.title);
+  setAccessibleDescription(info_.message);
   const QString label = info_.actionLabel.value_or(QString());
   if (inlineAction_) {
     inlineAction_->setLabel(label);

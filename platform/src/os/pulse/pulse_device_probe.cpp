@@ -63,11 +63,19 @@ struct PulseDeviceProbe::Watch {
     connectingSince = Clock::now();
     if (pa_context_connect(context, server.isEmpty() ? nullptr : server.constData(),
                            PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0) {
+      const PulseDeviceReading failed = failedReading(context);
       drop();
-      settle({});
+      settle(failed);
       if (watched)
         armReconnect();
     }
+  }
+
+  // A connection that failed: the server refused this client, or did not answer.
+  static PulseDeviceReading failedReading(pa_context* context) {
+    PulseDeviceReading reading;
+    reading.refused = pa_context_errno(context) == PA_ERR_ACCESS;
+    return reading;
   }
 
   // Leaves the connection; its callbacks are not called any more.
@@ -204,7 +212,7 @@ struct PulseDeviceProbe::Watch {
       case PA_CONTEXT_TERMINATED:
         // Made anew at the next read, or by the next try while someone watches.
         watch->askAgain = false;
-        watch->settle({});
+        watch->settle(failedReading(context));
         if (watch->watched)
           watch->armReconnect();
         break;

@@ -36,6 +36,8 @@ LinuxPermissionService::~LinuxPermissionService() {
 QString LinuxPermissionService::status(const QString& kind) {
   if (kind == u"microphone") {
     const PulseDeviceReading reading = probes_.pulse();
+    if (reading.refused)
+      return QStringLiteral("denied");
     // A sound server that does not answer (none, or a stalled one) says nothing about the input.
     if (!reading.serverAnswered)
       return QStringLiteral("unknown");
@@ -56,6 +58,19 @@ QString LinuxPermissionService::status(const QString& kind) {
     }
   }
   return QStringLiteral("unknown");
+}
+
+QString LinuxPermissionService::reason(const QString& kind) {
+  if (kind != u"microphone")
+    return {};
+  const PulseDeviceReading reading = probes_.pulse();
+  if (reading.refused)
+    return kRefused;
+  if (!reading.serverAnswered)
+    return kSoundServerUnavailable;
+  if (!reading.defaultSource)
+    return kNoInputDevice;
+  return {};
 }
 
 void LinuxPermissionService::request(const QString& kind, std::function<void(QString)> done) {

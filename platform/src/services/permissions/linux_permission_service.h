@@ -26,7 +26,9 @@ struct PermissionProbes {
 };
 
 // Nothing on Linux grants these permissions, so each status is a fresh probe and nothing
-// prompts: the microphone when the sound server answers and has a default source; input
+// prompts: the microphone when the sound server answers and has a default source (a server
+// that refused the program is "denied", one that does not answer "unknown", and the reason
+// tells which); input
 // injection with XTEST; key observation with XInput 2.1; system audio only after the user's
 // opt-in (refused: denied, undecided: unknown) and while the default sink has a monitor.
 // Opening the settings of system audio shows the opt-in dialog; the microphone's starts the
@@ -44,6 +46,8 @@ class LinuxPermissionService final : public PermissionService {
   ~LinuxPermissionService() override;
 
   QString status(const QString& kind) override;
+  // The microphone's: the sound server does not answer, has no default source, or refused.
+  QString reason(const QString& kind) override;
   // Answers a fresh probe at once.
   void request(const QString& kind, std::function<void(QString status)> done) override;
   void openSettings(const QString& kind) override;

@@ -94,7 +94,10 @@ std::optional<QString> OrvaneUpdaterAdapter::lastCheck() const {
   if (!feedLoaded_)
     return std::nullopt;
   // Also a newer build without a label of its own counts: a check offers it.
-  return availableIndex() ? QStringLiteral("updateFound") : QStringLiteral("upToDate");
+  if (availableIndex())
+    return QStringLiteral("updateFound");
+  // Never "up to date" while a newer build is on the feed.
+  return availableIndex(true) ? QStringLiteral("skipped") : QStringLiteral("upToDate");
 }
 
 void OrvaneUpdaterAdapter::checkNow(bool userInitiated) {
@@ -223,12 +226,14 @@ void OrvaneUpdaterAdapter::onFeedFinished(QNetworkReply* reply) {
     outcome.kind = UpdateCheckOutcome::Kind::failed;
     outcome.failure = unreachable ? UpdateCheckOutcome::Failure::unreachable
                                   : UpdateCheckOutcome::Failure::unusableAnswer;
-  } else if (const std::optional<qsizetype> index = availableIndex()) {
+  } else if (const std::optional<qsizetype> index = availableIndex(true)) {
     // Offered whenever a newer eligible item exists, also when its display version only
-    // repeats its build version (which keeps it out of the state's label).
+    // repeats its build version (which keeps it out of the state's label), and also the
+    // version the user skipped: the user asked.
     itemIndex = *index;
     outcome.kind = UpdateCheckOutcome::Kind::available;
     outcome.version = candidates_[itemIndex].displayVersion;
+    outcome.skipped = items_[itemIndex].version == skippedVersion();
   }
   QPointer<OrvaneUpdaterAdapter> self(this);
   deps_.dialogs->show(outcome, [self, itemIndex](UpdateChoice choice) {
@@ -283,8 +288,8 @@ void OrvaneUpdaterAdapter::pageNotOpened(const UnopenedDownload& download, const
     deps_.dialogs->showUnopened(download);
 }
 
-std::optional<qsizetype> OrvaneUpdaterAdapter::availableIndex() const {
-  const std::optional<QString> skipped = skippedVersion();
+std::optional<qsizetype> OrvaneUpdaterAdapter::availableIndex(bool includingSkipped) const {
+  const std::optional<QString> skipped = includingSkipped ? std::nullopt : skippedVersion();
   std::optional<QString> skippedChannel;
   if (skipped) {
     for (const UpdateFeedItem& item : items_) {

@@ -21,8 +21,9 @@ namespace orvane::platform {
 
 // The updater, which only checks: it reads the update feed over HTTPS, offers the newest
 // installable version, remembers the version the user skipped, and for a check the user asked
-// for shows the result. "Download" opens the item's https page in the browser; nothing is ever
-// downloaded or run. Configured on the shipping identity when the build names a feed. Whether
+// for shows the result. A skipped version is left out of the automatic checks only: a check the
+// user asks for offers it again. "Download" opens the item's https page in the browser; nothing is
+// ever downloaded or run. Configured on the shipping identity when the build names a feed. Whether
 // beta builds count is the application's setting: it tells the updater of it at start and at
 // every change ("updaterChannelDidChange"); until then the bundle's release channel decides.
 class OrvaneUpdaterAdapter final : public UpdaterService {
@@ -76,9 +77,11 @@ class OrvaneUpdaterAdapter final : public UpdaterService {
   void restartCycle();
   bool betaEnabled() const;
   void recomputeAvailable();
-  std::optional<qsizetype> availableIndex() const;
+  // The newest eligible item; passing over what the user skipped unless `includingSkipped`.
+  std::optional<qsizetype> availableIndex(bool includingSkipped = false) const;
   std::optional<QString> skippedVersion() const;
-  // What the last check that ended found: "upToDate", "updateFound" or "failed"; none before.
+  // What the last check that ended found: "upToDate", "updateFound", "skipped" (the only newer
+  // items are the skipped version or older ones of its channel) or "failed"; none before.
   std::optional<QString> lastCheck() const;
   void publish();
 

@@ -33,9 +33,13 @@ std::unique_ptr<QMessageBox> makeUpdateResultBox(const UpdateCheckOutcome& outco
       box->setIcon(QMessageBox::Information);
       box->setText(
           text("A new version of Orvane is available.", QStringLiteral("Orvane 有新版本可用。")));
-      box->setInformativeText(text("Orvane %1 can be downloaded from its web page.",
-                                   QStringLiteral("可以从网页下载 Orvane %1。"))
-                                  .arg(outcome.version));
+      box->setInformativeText(
+          (outcome.skipped ? text("You skipped Orvane %1 earlier. It can be downloaded from its "
+                                  "web page.",
+                                  QStringLiteral("你之前跳过了 Orvane %1。可以从网页下载它。"))
+                           : text("Orvane %1 can be downloaded from its web page.",
+                                  QStringLiteral("可以从网页下载 Orvane %1。")))
+              .arg(outcome.version));
       addChoice(*box, text("Download", QStringLiteral("下载")), QMessageBox::AcceptRole,
                 UpdateChoice::download);
       addChoice(*box, text("Skip this version", QStringLiteral("跳过此版本")),

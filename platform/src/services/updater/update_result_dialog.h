@@ -21,6 +21,7 @@ struct UpdateCheckOutcome {
   Kind kind = Kind::upToDate;
   QString version;                         // the display version, when available
   Failure failure = Failure::unreachable;  // when failed
+  bool skipped = false;                    // the available version is one the user skipped
 
   bool operator==(const UpdateCheckOutcome&) const = default;
 };

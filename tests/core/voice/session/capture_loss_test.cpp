@@ -117,6 +117,10 @@ struct MicrophoneReadingCase {
   const char* name;
   PermissionStatus reading;
   bool records;
+  MicrophoneIssue issue = MicrophoneIssue::none;
+  // What the state and the capsule say when it does not record.
+  const char* errorKey = "errorNoMicrophone";
+  const char* capsuleKey = "uiNoMicrophoneFound";
 };
 
 void PrintTo(const MicrophoneReadingCase& row, std::ostream* out) {
@@ -127,10 +131,11 @@ class MicrophoneReadingTest : public DictationTest,
                               public ::testing::WithParamInterface<MicrophoneReadingCase> {};
 
 // No permission guards the microphone here: a server without an input says that no
-// microphone was found; a server that did not answer (it is just coming back) does not hold
-// the press up: the capture is tried, and it tells.
-TEST_P(MicrophoneReadingTest, RefusesOnlyWhenTheServerHasNoInput) {
+// microphone was found, one that refused the program says so; a server that did not answer
+// (it may be just coming back) does not hold the press up: the capture is tried, and it tells.
+TEST_P(MicrophoneReadingTest, RefusesOnlyWhenTheServerHasNoInputOrRefusedTheProgram) {
   host.permissions.microphone = GetParam().reading;
+  host.permissions.microphoneIssue = GetParam().issue;
   const bool started = runTask(session->start(writingFacts()));
   EXPECT_EQ(started, GetParam().records);
   if (GetParam().records) {
@@ -140,20 +145,24 @@ TEST_P(MicrophoneReadingTest, RefusesOnlyWhenTheServerHasNoInput) {
     return;
   }
   EXPECT_EQ(capture.lastSession(), nullptr);
-  const LocalizedMessage missing = LocalizedMessage::keyed(QStringLiteral("errorNoMicrophone"));
-  EXPECT_EQ(host.error, missing);
-  EXPECT_EQ(host.recorder, RecorderState(RecorderFailed{missing}));
-  EXPECT_EQ(
-      host.overlay,
-      OverlayState(OverlayFailed{LocalizedMessage::keyed(QStringLiteral("uiNoMicrophoneFound"))}));
+  const LocalizedMessage error = LocalizedMessage::keyed(QString::fromLatin1(GetParam().errorKey));
+  EXPECT_EQ(host.error, error);
+  EXPECT_EQ(host.recorder, RecorderState(RecorderFailed{error}));
+  EXPECT_EQ(host.overlay, OverlayState(OverlayFailed{LocalizedMessage::keyed(
+                              QString::fromLatin1(GetParam().capsuleKey))}));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Readings, MicrophoneReadingTest,
-    ::testing::Values(MicrophoneReadingCase{"no_input", PermissionStatus::denied, false},
-                      MicrophoneReadingCase{"server_not_answering", PermissionStatus::unknown,
-                                            true},
-                      MicrophoneReadingCase{"input_present", PermissionStatus::authorized, true}),
+    ::testing::Values(
+        MicrophoneReadingCase{"no_input", PermissionStatus::denied, false,
+                              MicrophoneIssue::noInputDevice},
+        MicrophoneReadingCase{"no_input_without_a_reason", PermissionStatus::denied, false},
+        MicrophoneReadingCase{"refused", PermissionStatus::denied, false, MicrophoneIssue::refused,
+                              "errorMicrophoneRefused", "uiSoundServerRefused"},
+        MicrophoneReadingCase{"server_not_answering", PermissionStatus::unknown, true,
+                              MicrophoneIssue::soundServerUnavailable},
+        MicrophoneReadingCase{"input_present", PermissionStatus::authorized, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A capture that cannot open the input reads as no microphone, not as its exception.
@@ -165,6 +174,21 @@ TEST_F(DictationTest, ACaptureWithoutAnInputSaysNoMicrophoneWasFound) {
   const LocalizedMessage missing = LocalizedMessage::keyed(QStringLiteral("errorNoMicrophone"));
   EXPECT_EQ(host.error, missing);
   EXPECT_EQ(host.overlay, OverlayState(OverlayFailed{missing}));
+}
+
+// The capture tried while the sound server did not answer says so, not that the microphone
+// could not be started.
+TEST_F(DictationTest, ACaptureWithoutASoundServerSaysItDoesNotAnswer) {
+  host.permissions.microphone = PermissionStatus::unknown;
+  host.permissions.microphoneIssue = MicrophoneIssue::soundServerUnavailable;
+  capture.startOutcome.failNext(
+      AudioCaptureException(AudioCaptureFailure::soundServerUnavailable,
+                            QStringLiteral("cannot connect to PulseAudio: Connection refused")));
+  EXPECT_FALSE(runTask(session->start(writingFacts())));
+  const LocalizedMessage gone =
+      LocalizedMessage::keyed(QStringLiteral("errorSoundServerUnavailable"));
+  EXPECT_EQ(host.error, gone);
+  EXPECT_EQ(host.overlay, OverlayState(OverlayFailed{gone}));
 }
 
 }  // namespace

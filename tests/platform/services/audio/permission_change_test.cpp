@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QProcess>
 #include <atomic>
 
 #include "platform/src/os/pulse/pulse_device_probe.h"
@@ -20,13 +19,6 @@ using orvane::testing::runEventsUntil;
 
 constexpr int kGuardMs = 60000;  // a hang guard, not a timing assertion
 
-bool pactl(const PrivatePulseServer& server, const QStringList& arguments) {
-  QProcess tool;
-  tool.setProcessEnvironment(server.environment());
-  tool.start(QStringLiteral("pactl"), arguments);
-  return tool.waitForFinished(kGuardMs) && tool.exitCode() == 0;
-}
-
 TEST(PermissionChangeNotice, TheSoundServersDevicesAreToldWithoutAnyoneReading) {
   PrivatePulseServer pulse;
   ORVANE_REQUIRE_SERVICE(pulse.running(), pulse.failure().toStdString());
@@ -36,7 +28,7 @@ TEST(PermissionChangeNotice, TheSoundServersDevicesAreToldWithoutAnyoneReading) 
   probe.setOnChange([&told] { ++told; });
 
   // The only sink (and so its monitor, the only source) goes.
-  ASSERT_TRUE(pactl(pulse, {QStringLiteral("unload-module"), QStringLiteral("module-null-sink")}));
+  ASSERT_TRUE(pulse.pactl({QStringLiteral("unload-module"), QStringLiteral("module-null-sink")}));
   ASSERT_TRUE(runEventsUntil([&] { return told.load() > 0; }, kGuardMs));
   const PulseDeviceReading without = probe.read();
   EXPECT_TRUE(without.serverAnswered);
@@ -44,8 +36,8 @@ TEST(PermissionChangeNotice, TheSoundServersDevicesAreToldWithoutAnyoneReading) 
 
   // A sink again.
   const int before = told.load();
-  ASSERT_TRUE(pactl(pulse, {QStringLiteral("load-module"), QStringLiteral("module-null-sink"),
-                            QStringLiteral("sink_name=again")}));
+  ASSERT_TRUE(pulse.pactl({QStringLiteral("load-module"), QStringLiteral("module-null-sink"),
+                           QStringLiteral("sink_name=again")}));
   ASSERT_TRUE(runEventsUntil([&] { return told.load() > before; }, kGuardMs));
   EXPECT_TRUE(runEventsUntil([&] { return probe.read().defaultSinkMonitor; }, kGuardMs));
 }

@@ -67,6 +67,11 @@ INSTANTIATE_TEST_SUITE_P(
         StatusCase{"microphone_no_default_source",
                    [](ProbeValues& v) { v.pulse.defaultSource = false; }, std::nullopt,
                    "microphone", "denied"},
+        StatusCase{"microphone_refused",
+                   [](ProbeValues& v) {
+                     v.pulse = {false, false, false, true};
+                   },
+                   std::nullopt, "microphone", "denied"},
         StatusCase{"injection", kNothing, std::nullopt, "inputInjection", "authorized"},
         StatusCase{"injection_without_xtest", [](ProbeValues& v) { v.xtest = false; }, std::nullopt,
                    "inputInjection", "denied"},
@@ -81,6 +86,43 @@ INSTANTIATE_TEST_SUITE_P(
                    [](ProbeValues& v) { v.pulse.defaultSinkMonitor = false; }, true,
                    "systemAudioCapture", "denied"}),
     [](const ::testing::TestParamInfo<StatusCase>& info) { return std::string(info.param.name); });
+
+// Why the microphone cannot record, from the sound server's reading: words for the machine's
+// reasons, and none while it can.
+struct ReasonCase {
+  const char* name;
+  PulseDeviceReading pulse;
+  const char* status;
+  const char* reason;
+};
+
+void PrintTo(const ReasonCase& row, std::ostream* out) {
+  *out << row.name;
+}
+
+class MicrophoneReasonCases : public ::testing::TestWithParam<ReasonCase> {};
+
+TEST_P(MicrophoneReasonCases, Probe) {
+  ProbeValues values;
+  values.pulse = GetParam().pulse;
+  MemoryNativePreferences preferences;
+  LinuxPermissionService service(values.probes(), preferences);
+  EXPECT_EQ(service.status(QStringLiteral("microphone")), QString::fromLatin1(GetParam().status));
+  EXPECT_EQ(service.reason(QStringLiteral("microphone")), QString::fromLatin1(GetParam().reason));
+  // The other kinds give no reason.
+  EXPECT_EQ(service.reason(QStringLiteral("systemAudioCapture")), QString());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Readings, MicrophoneReasonCases,
+    ::testing::Values(ReasonCase{"recordable", {true, true, true, false}, "authorized", ""},
+                      ReasonCase{"server_not_answering",
+                                 {false, false, false, false},
+                                 "unknown",
+                                 "soundServerUnavailable"},
+                      ReasonCase{"no_input", {true, false, true, false}, "denied", "noInputDevice"},
+                      ReasonCase{"refused", {false, false, false, true}, "denied", "refused"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(PermissionService, EveryProbeIsFresh) {
   ProbeValues values;

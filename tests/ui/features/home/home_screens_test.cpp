@@ -169,6 +169,25 @@ TEST_P(HomeScreenshotTest, TheMicrophoneBanner) {
          [](OrvaneCoordinatorState& s) { s.permissions.microphone = PermissionStatus::denied; }});
 }
 
+// The machine's reasons, never said as a permission to give.
+TEST_P(HomeScreenshotTest, TheSoundServerBanners) {
+  struct Reason {
+    const char* name;
+    MicrophoneIssue issue;
+    PermissionStatus status;
+  };
+  for (const Reason reason :
+       {Reason{"sound-server-gone", MicrophoneIssue::soundServerUnavailable,
+               PermissionStatus::unknown},
+        Reason{"no-input", MicrophoneIssue::noInputDevice, PermissionStatus::denied},
+        Reason{"sound-server-refused", MicrophoneIssue::refused, PermissionStatus::denied}}) {
+    shoot({reason.name, [reason](OrvaneCoordinatorState& s) {
+             s.permissions.microphone = reason.status;
+             s.permissions.microphoneIssue = reason.issue;
+           }});
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Sizes, HomeScreenshotTest,
                          ::testing::Values(QSize(1280, 880), QSize(1080, 720), QSize(900, 700)),
                          [](const ::testing::TestParamInfo<QSize>& info) {

@@ -368,6 +368,86 @@ TEST(HomeTextsTest, BannerContents) {
             chinese().string("permissionLinuxShortcutsMissing"));
 }
 
+// The microphone banner says the machine's reason in its own words, with what to do: only a
+// refusal, or a host that gives no reason, is a permission, and only where the guide can
+// change it does the banner open it.
+struct MicrophoneRow {
+  const char* name;
+  PermissionStatus status;
+  MicrophoneIssue issue;
+  HostPlatform host;
+  const char* titleKey;
+  const char* messageKey;
+  bool opensGuide;
+};
+
+void PrintTo(const MicrophoneRow& row, std::ostream* out) {
+  *out << row.name;
+}
+
+class MicrophoneBannerTest : public ::testing::TestWithParam<MicrophoneRow> {};
+
+TEST_P(MicrophoneBannerTest, SaysTheMachinesReason) {
+  const MicrophoneRow& row = GetParam();
+  int guides = 0;
+  const HomeBannerActions actions{{}, [&] { ++guides; }};
+  OrvaneCoordinatorState state = allGranted();
+  state.permissions.microphone = row.status;
+  state.permissions.microphoneIssue = row.issue;
+  for (const bool zh : {false, true}) {
+    const AppL10n& l10n = l10nFor(zh);
+    const std::optional<BannerInfo> banner = homeBanner(actions, {}, l10n, row.host, state);
+    ASSERT_TRUE(banner.has_value());
+    const std::optional<QString> action =
+        row.opensGuide ? std::optional(l10n.string("uiOpenGuide")) : std::nullopt;
+    EXPECT_EQ(*banner, (BannerInfo{BannerStyle::warning,
+                                   l10n.string(QLatin1String(row.titleKey)),
+                                   l10n.string(QLatin1String(row.messageKey)),
+                                   action,
+                                   {}}));
+    EXPECT_FALSE(banner->title.isEmpty());
+    EXPECT_FALSE(banner->message.isEmpty());
+    if (banner->onAction)
+      banner->onAction();
+  }
+  EXPECT_EQ(guides, row.opensGuide ? 2 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Reasons, MicrophoneBannerTest,
+    ::testing::Values(
+        MicrophoneRow{"sound_server_gone", PermissionStatus::unknown,
+                      MicrophoneIssue::soundServerUnavailable, HostPlatform::linux,
+                      "soundServerNotAnsweringTitle", "soundServerNotAnsweringHint", false},
+        MicrophoneRow{"no_input", PermissionStatus::denied, MicrophoneIssue::noInputDevice,
+                      HostPlatform::linux, "uiNoMicrophoneFound", "noMicrophoneBannerHint", false},
+        MicrophoneRow{"refused_on_linux", PermissionStatus::denied, MicrophoneIssue::refused,
+                      HostPlatform::linux, "uiMicrophoneAccessNeeded",
+                      "permissionLinuxMicrophoneRefused", false},
+        MicrophoneRow{"refused_on_macos", PermissionStatus::denied, MicrophoneIssue::refused,
+                      HostPlatform::macos, "uiMicrophoneAccessNeeded",
+                      "microphonePermissionRequiredHint", true},
+        MicrophoneRow{"no_reason_given", PermissionStatus::denied, MicrophoneIssue::none,
+                      HostPlatform::macos, "uiMicrophoneAccessNeeded",
+                      "microphonePermissionRequiredHint", true},
+        MicrophoneRow{"not_read_yet", PermissionStatus::unknown, MicrophoneIssue::none,
+                      HostPlatform::linux, "uiMicrophoneAccessNeeded",
+                      "microphonePermissionRequiredHint", true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A failed recording's error still comes first: it says what happened to that recording.
+TEST(HomeTextsTest, AnErrorComesBeforeTheSoundServersBanner) {
+  OrvaneCoordinatorState state = allGranted();
+  state.permissions.microphone = PermissionStatus::unknown;
+  state.permissions.microphoneIssue = MicrophoneIssue::soundServerUnavailable;
+  state.errorMessage = LocalizedMessage::keyed(QStringLiteral("errorSoundServerUnavailable"));
+  const std::optional<BannerInfo> banner =
+      homeBanner({}, {}, english(), HostPlatform::linux, state);
+  ASSERT_TRUE(banner.has_value());
+  EXPECT_EQ(banner->title, english().string("uiSomethingWentWrong"));
+  EXPECT_EQ(banner->message, english().string("errorSoundServerUnavailable"));
+}
+
 // A device the service did not register comes before everything else, with the service's reason
 // and a way to try again.
 TEST(HomeTextsTest, AnUnregisteredDeviceComesFirstWithItsReasonAndARetry) {

@@ -739,6 +739,9 @@ struct FootClaim {
   QString english;  // the check button's label, or the text beside the update button
   QString chinese;
   bool offersUpdate;
+  // The version the person skipped, and the feed's candidates.
+  std::optional<QString> skippedVersion = std::nullopt;
+  QList<UpdateCandidate> candidates = {};
 };
 
 void PrintTo(const FootClaim& row, std::ostream* out) {
@@ -752,6 +755,8 @@ TEST_P(SettingsFootClaims, SayOnlyWhatTheLastCheckFound) {
   const FootClaim& row = GetParam();
   UpdaterState state = test::configuredUpdater(true, row.availableVersion);
   state.lastCheck = row.lastCheck;
+  state.skippedVersion = row.skippedVersion;
+  state.candidates = row.candidates;
   host.announce(state);
   for (const auto& [language, expected] : {std::pair{LumethUILanguage::en, row.english},
                                            std::pair{LumethUILanguage::zhHans, row.chinese}}) {
@@ -785,7 +790,20 @@ INSTANTIATE_TEST_SUITE_P(
                                 "2.4.0 available", "2.4.0 可用", true},
                       // An earlier feed's version stays on offer after a check that failed.
                       FootClaim{"labelled_then_failed", UpdateCheckResult::failed,
-                                QStringLiteral("2.4.0"), "2.4.0 available", "2.4.0 可用", true}),
+                                QStringLiteral("2.4.0"), "2.4.0 available", "2.4.0 可用", true},
+                      // Never "up to date" while the skipped version is on the feed.
+                      FootClaim{"skipped",
+                                UpdateCheckResult::skipped,
+                                std::nullopt,
+                                "2.0.0 skipped · Check for updates",
+                                "已跳过 2.0.0 · 检查更新",
+                                false,
+                                QStringLiteral("200"),
+                                {UpdateCandidate{"100", "1.0.0", true, std::nullopt},
+                                 UpdateCandidate{"200", "2.0.0", true, std::nullopt}}},
+                      FootClaim{"skipped_without_a_label", UpdateCheckResult::skipped, std::nullopt,
+                                "200 skipped · Check for updates", "已跳过 200 · 检查更新", false,
+                                QStringLiteral("200")}),
     [](const ::testing::TestParamInfo<FootClaim>& info) { return std::string(info.param.name); });
 
 TEST_F(SettingsFootTest, TheCheckButtonIsDisabledWhileTheUpdaterCannotCheck) {

@@ -152,6 +152,8 @@ TEST_F(SettingsScreenshotTest, PageBottomWithAnUpdate) {
 struct FootAfterCheck {
   const char* name;
   UpdateCheckResult lastCheck;
+  // The build the person skipped, when that is what the check found.
+  const char* skipped = nullptr;
 };
 
 class SettingsFootShots : public SettingsScreenshotTest,
@@ -159,13 +161,18 @@ class SettingsFootShots : public SettingsScreenshotTest,
 
 TEST_P(SettingsFootShots, SayWhatTheCheckFound) {
   const UpdateCheckResult lastCheck = GetParam().lastCheck;
+  const char* skipped = GetParam().skipped;
   expectShots(capture(
       QStringLiteral("bottom-") + QString::fromLatin1(GetParam().name),
-      [lastCheck](ShotWindow& window) {
+      [lastCheck, skipped](ShotWindow& window) {
         UpdaterState updater;
         updater.isConfigured = true;
         updater.canCheckForUpdates = true;
         updater.lastCheck = lastCheck;
+        if (skipped) {
+          updater.skippedVersion = QString::fromLatin1(skipped);
+          updater.candidates = {UpdateCandidate{"200", "2.0.0", true, std::nullopt}};
+        }
         emit window.shell.updater.changed(updater);
       },
       [](QWidget& window) {
@@ -179,7 +186,8 @@ TEST_P(SettingsFootShots, SayWhatTheCheckFound) {
 INSTANTIATE_TEST_SUITE_P(
     Rows, SettingsFootShots,
     ::testing::Values(FootAfterCheck{"newer-build", UpdateCheckResult::updateFound},
-                      FootAfterCheck{"check-failed", UpdateCheckResult::failed}),
+                      FootAfterCheck{"check-failed", UpdateCheckResult::failed},
+                      FootAfterCheck{"skipped", UpdateCheckResult::skipped, "200"}),
     [](const ::testing::TestParamInfo<FootAfterCheck>& info) {
       std::string name = info.param.name;
       std::replace(name.begin(), name.end(), '-', '_');
