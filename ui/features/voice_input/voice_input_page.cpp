@@ -16,6 +16,7 @@
 #include "ui/kit/state/key_labels_model.h"
 #include "ui/kit/state/permission_wording.h"
 #include "ui/kit/state/ui_language_model.h"
+#include "ui/kit/texts/microphone_banner.h"
 #include "ui/kit/texts/record_card_texts.h"
 #include "ui/kit/widgets/console_page.h"
 #include "ui/kit/widgets/orvane_banner.h"
@@ -227,6 +228,15 @@ void VoiceInputPage::refreshBanner(const AppL10n& l10n, const OrvaneCoordinatorS
     return;
   const bool microphone = bannerKind_ == PermissionBannerKind::microphone;
   CoordinatorApi* c = &context_.coordinator();
+  // The machine's reason first: a sound server that does not answer is no missing permission.
+  if (microphone) {
+    if (std::optional<BannerInfo> info =
+            microphoneBanner(state.permissions, context_.systemInfo().platform(), l10n,
+                             [c] { c->openPermissionsGuide(); })) {
+      banner_->setInfo(*info);
+      return;
+    }
+  }
   banner_->setInfo(
       BannerInfo{microphone ? BannerStyle::warning : BannerStyle::info,
                  l10n.string(microphone ? QStringLiteral("uiMicrophoneAccessNeeded")

@@ -284,6 +284,28 @@ TEST_F(VoicePageTest, TheBannerWarnsAboutTheMicrophoneFirstAndOpensTheGuide) {
   EXPECT_FALSE(page->banner()->isVisibleTo(page.get()));
 }
 
+// The machine's reason, not a permission: a sound server that does not answer, or one with no
+// input, is said as such, with nothing to open.
+TEST_F(VoicePageTest, TheBannerSaysWhyTheMicrophoneCannotRecord) {
+  build();
+  struct Row {
+    MicrophoneIssue issue;
+    const char* title;
+  };
+  for (const Row& row :
+       {Row{MicrophoneIssue::soundServerUnavailable, "soundServerNotAnsweringTitle"},
+        Row{MicrophoneIssue::noInputDevice, "uiNoMicrophoneFound"}}) {
+    SCOPED_TRACE(row.title);
+    shell.coordinator.publish([&row](OrvaneCoordinatorState& s) {
+      s.permissions.microphone = PermissionStatus::unknown;
+      s.permissions.microphoneIssue = row.issue;
+    });
+    ASSERT_TRUE(page->banner()->isVisibleTo(page.get()));
+    EXPECT_EQ(page->banner()->info().title, en(row.title));
+    EXPECT_FALSE(page->banner()->info().hasAction());
+  }
+}
+
 TEST_F(VoicePageTest, TheFootLinksTheLatestDictationOnly) {
   build();
   EXPECT_FALSE(page->foot()->isVisibleTo(page.get()));
