@@ -56,6 +56,12 @@ QString describe(const std::exception_ptr& failure) {
   }
 }
 
+// A coroutine function, not a capturing lambda: the queue's job may outlive a lambda's closure.
+QCoro::Task<void> adoptJournal(std::shared_ptr<HistoryJournal> journal, qint64 validBytes) {
+  journal->adoptExisting(validBytes);
+  co_return;
+}
+
 std::exception_ptr heldByTheQuit() {
   return std::make_exception_ptr(
       HistoryWriteHeldException(QStringLiteral("the quit has ended the history's rewrites")));
@@ -396,10 +402,7 @@ void HistoryWriter::begin(HistoryWriterStart start) {
   s->unjournaled.clear();
   // The journal as this load found it; behind whatever an earlier load queued on it.
   s->journalWrites.enqueue(
-      [journal = s->journal, bytes = start.journalBytes]() -> QCoro::Task<void> {
-        journal->adoptExisting(bytes);
-        co_return;
-      });
+      [journal = s->journal, bytes = start.journalBytes] { return adoptJournal(journal, bytes); });
   if (!start.fileBehind) {
     // A journal of nothing but a torn entry goes.
     s->journalWrites.enqueue([journal = s->journal, generation = s->generation] {

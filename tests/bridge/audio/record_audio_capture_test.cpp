@@ -337,6 +337,10 @@ struct ClassifyRow {
   AudioCaptureFailure expected;
 };
 
+void PrintTo(const ClassifyRow& row, std::ostream* out) {
+  *out << row.text;
+}
+
 class ClassifyTable : public ::testing::TestWithParam<ClassifyRow> {};
 
 TEST_P(ClassifyTable, ClassifiesByTheFirstMatchingGroup) {
@@ -364,8 +368,8 @@ INSTANTIATE_TEST_SUITE_P(
                     AudioCaptureFailure::soundServerUnavailable},
         ClassifyRow{"PulseAudio connection lost: Access denied",
                     AudioCaptureFailure::permissionDenied},
-        ClassifyRow{"record stream ended: Internal error",
-                    AudioCaptureFailure::engineStartFailed}));
+        ClassifyRow{"record stream ended: Internal error", AudioCaptureFailure::engineStartFailed}),
+    [](const auto& info) { return "row" + std::to_string(info.index); });
 
 // ---- levels ----
 
