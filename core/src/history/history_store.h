@@ -49,9 +49,10 @@ class HistoryRewriteGuard;
 //   a start that replayed a journal or salvaged a damaged file. A damaged file is copied aside
 //   ("history.json.unreadable-<stamp>") by the load, before anything can be written; the
 //   salvaged list is written as soon as that copy exists. The legacy backup, once installed,
-//   holds every write until its copy exists.
+//   holds every write until its copy exists (the start's write is caught up after it ran).
 // - Every write that fails is logged ("history save failed: ...") and told to the listener
-//   (the history controller, which tells the person and tries again every 15 s).
+//   (the history controller, which tells the person and tries again every 15 s); so is a write
+//   held because its copy aside or backup could not be written (a full disk).
 // - The quit: the coordinator's flush writes the newest list and waits for it; a flush that
 //   fails appends to the journal the changes that neither holds (a small write may fit where the
 //   file does not). Then holdRewrites: no write starts after it (one under way still ends), and
