@@ -300,6 +300,8 @@ TEST_F(HistoryLegacyBackupTest, CopiesAsideAFileThatFailedToLoadBeforeRewritingI
       EXPECT_THROW(runTask(folder.store().flush({})), HistoryWriteHeldException);
       if (folder.guard())
         folder.guard()->noteOurWrite();
+      // The start's own write of what it read is tried under the bound too.
+      runTask(folder.store().drained());
     }
     EXPECT_EQ(test::readFile(folder.path()), kCorruptOneRecordFile);
     EXPECT_TRUE(folder.unreadableCopies().isEmpty());
