@@ -242,10 +242,9 @@ QCoro::Task<bool> HistoryStore::save(QList<HistoryRecord> records) {
     if (error.errorNumber() == 0)
       kLogger.severe(QStringLiteral("history save failed: ") + QString::fromUtf8(error.what()));
     state->lastSaveError = error.errorNumber();
-  } catch (const std::exception& error) {
-    // The writer has logged it.
-    const auto* file = dynamic_cast<const FileIoException*>(&error);
-    state->lastSaveError = file != nullptr && file->errorNumber() != 0 ? file->errorNumber() : EIO;
+  } catch (const std::exception&) {
+    // The writer has logged it, and why (the write's outcome reached this at once).
+    state->lastSaveError = state->writer.lastError() != 0 ? state->writer.lastError() : EIO;
   }
   co_return false;
 }

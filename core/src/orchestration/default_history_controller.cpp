@@ -184,7 +184,7 @@ QCoro::Task<void> DefaultHistoryController::load() {
     for (qsizetype i = madeBefore - 1; i >= 0; --i)
       changes.append(HistoryChange::put(recovered.records[i]));
     for (qsizetype i = madeBefore; i < recovered.records.size(); ++i) {
-      if (!(recovered.records[i] == records_[i]))
+      if (recovered.records[i] != records_[i])
         changes.append(HistoryChange::put(recovered.records[i]));
     }
     changedBeforeLoad_ = false;
@@ -229,14 +229,11 @@ QCoro::Task<void> DefaultHistoryController::flush() {
 }
 
 QCoro::Task<bool> DefaultHistoryController::saveNow() {
-  const std::weak_ptr<const bool> alive = alive_;
   if (!loaded_)
     co_return false;
+  // The write's outcome reaches saveTrouble through the store's listener.
   QCoro::Task<bool> saving = store_.save(records_);
-  const bool saved = co_await saving;
-  if (!alive.expired())
-    unsaved_.noteSave({saved, store_.lastSaveError()});
-  co_return saved;
+  co_return co_await saving;
 }
 
 void DefaultHistoryController::select(std::optional<QString> id) {
