@@ -24,11 +24,6 @@ using testing::pollUntil;
 // there at the end and the trial says so.
 constexpr int kWatchMs = 20000;
 
-// The dictation's stream at the service.
-const QString kStreamPath = QStringLiteral("/api/client/v1/voice/transcription-stream");
-// The road service's account, as the sidebar's row shows it without a name.
-const QString kMaskedPhone = QStringLiteral("+86138****0000");
-
 // The texts a person reads, in one interface language.
 struct BannerTexts {
   const char* name;
@@ -206,11 +201,7 @@ TEST_P(BannerCauseTest, TheSignInBannerGoesWhenThePersonSignsIn) {
   if (HasFatalFailure() || IsSkipped())
     return;
   scriptFirstSignIn(harness->service());
-  // The service takes no dictation from a person who is not signed in.
-  harness->service().refuseWebSockets(kStreamPath);
-  harness->service().respondJson(
-      "GET", kStreamPath, 401,
-      R"({"error": {"code": "unauthenticated", "message": "not signed in"}})");
+  refuseDictationSignedOut(harness->service());
   const std::optional<QString> failure = harness->startReadyForKeys();
   ASSERT_EQ(failure, std::nullopt) << failure->toStdString();
 

@@ -10,42 +10,29 @@
 namespace orvane::test {
 namespace {
 
-PermissionState reading(PermissionStatus microphone, MicrophoneIssue issue) {
-  PermissionState state;
-  state.microphone = microphone;
-  state.microphoneIssue = issue;
-  state.accessibility = PermissionStatus::authorized;
-  return state;
-}
-
 const PermissionState kServerGone =
-    reading(PermissionStatus::unknown, MicrophoneIssue::soundServerUnavailable);
-const PermissionState kRecordable = reading(PermissionStatus::authorized, MicrophoneIssue::none);
+    microphoneReading(PermissionStatus::unknown, MicrophoneIssue::soundServerUnavailable);
+const PermissionState kRecordable =
+    microphoneReading(PermissionStatus::authorized, MicrophoneIssue::none);
 
 class ErrorCauseFollowTest : public CoordinatorFixture {
  protected:
   void SetUp() override { buildAndStart(); }
-
-  // The permissions controller reads `next` and tells of the change.
-  void permissionsRead(const PermissionState& next) {
-    fakes.permissions->next = next;
-    run(fakes.permissions->refresh());
-  }
 };
 
 TEST_F(ErrorCauseFollowTest, TheSoundServersMessageGoesWhenTheProbeFindsItAnswering) {
-  permissionsRead(kServerGone);
+  readPermissions(kServerGone);
   host().setErrorMessage(LocalizedMessage::keyed(QStringLiteral("errorSoundServerUnavailable")));
 
   // Another change of the reading, with the server still gone: the message stays.
   PermissionState stillGone = kServerGone;
   stillGone.notifications = NotificationPermissionStatus::authorized;
-  permissionsRead(stillGone);
+  readPermissions(stillGone);
   ASSERT_TRUE(state().errorMessage);
 
   CapturedLog log(LogLevel::info);
   const size_t before = published.size();
-  permissionsRead(kRecordable);
+  readPermissions(kRecordable);
   EXPECT_FALSE(state().errorMessage);
   // Published once, with the new reading and without the message.
   ASSERT_EQ(published.size(), before + 1);
@@ -60,7 +47,7 @@ TEST_F(ErrorCauseFollowTest, TheSignInMessageGoesWhenTheAccountSignsIn) {
   session->publish(false);
   ASSERT_TRUE(state().errorMessage);
   // The microphone's reading says nothing of the account.
-  permissionsRead(kRecordable);
+  readPermissions(kRecordable);
   ASSERT_TRUE(state().errorMessage);
 
   session->publish(true);
@@ -70,23 +57,23 @@ TEST_F(ErrorCauseFollowTest, TheSignInMessageGoesWhenTheAccountSignsIn) {
 }
 
 TEST_F(ErrorCauseFollowTest, AMessageOfAnotherFailureStaysThroughBoth) {
-  permissionsRead(kServerGone);
+  readPermissions(kServerGone);
   session->publish(false);
   const LocalizedMessage failure = LocalizedMessage::keyed(QStringLiteral("errorNetwork"));
   host().setErrorMessage(failure);
-  permissionsRead(kRecordable);
+  readPermissions(kRecordable);
   session->publish(true);
   EXPECT_EQ(state().errorMessage, failure);
 }
 
 // The message a later failure put in place of the first is followed by its own cause only.
 TEST_F(ErrorCauseFollowTest, ALaterMessageReplacesTheCauseOfTheEarlierOne) {
-  permissionsRead(kServerGone);
+  readPermissions(kServerGone);
   session->publish(false);
   host().setErrorMessage(LocalizedMessage::keyed(QStringLiteral("errorSoundServerUnavailable")));
   const LocalizedMessage signIn = LocalizedMessage::keyed(QStringLiteral("errorNotSignedIn"));
   host().setErrorMessage(signIn);
-  permissionsRead(kRecordable);
+  readPermissions(kRecordable);
   EXPECT_EQ(state().errorMessage, signIn);
   session->publish(true);
   EXPECT_FALSE(state().errorMessage);

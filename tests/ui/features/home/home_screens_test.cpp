@@ -200,29 +200,16 @@ struct CauseShot {
   const char* bannerKey;
 };
 
-PermissionState microphoneReading(PermissionStatus status, MicrophoneIssue issue) {
-  PermissionState reading;
-  reading.microphone = status;
-  reading.microphoneIssue = issue;
-  reading.accessibility = PermissionStatus::authorized;
-  return reading;
-}
-
-void readPermissions(test::CoordinatorRig& rig, PermissionState next) {
-  rig.fakes.permissions->next = next;
-  rig.run(rig.fakes.permissions->refresh());
-}
-
 void serverFails(test::CoordinatorRig& rig) {
   rig.session->publish(true);
-  readPermissions(
-      rig, microphoneReading(PermissionStatus::unknown, MicrophoneIssue::soundServerUnavailable));
+  rig.readPermissions(
+      test::microphoneReading(PermissionStatus::unknown, MicrophoneIssue::soundServerUnavailable));
   rig.host().setErrorMessage(
       LocalizedMessage::keyed(QStringLiteral("errorSoundServerUnavailable")));
 }
 
 void signedOutFails(test::CoordinatorRig& rig) {
-  readPermissions(rig, microphoneReading(PermissionStatus::authorized, MicrophoneIssue::none));
+  rig.readPermissions(test::microphoneReading(PermissionStatus::authorized, MicrophoneIssue::none));
   rig.session->publish(false);
   rig.host().setErrorMessage(LocalizedMessage::keyed(QStringLiteral("errorNotSignedIn")));
 }
@@ -278,20 +265,19 @@ INSTANTIATE_TEST_SUITE_P(
                       CauseShot{"sound-server-back",
                                 [](test::CoordinatorRig& rig) {
                                   serverFails(rig);
-                                  readPermissions(rig,
-                                                  microphoneReading(PermissionStatus::authorized,
-                                                                    MicrophoneIssue::none));
+                                  rig.readPermissions(test::microphoneReading(
+                                      PermissionStatus::authorized, MicrophoneIssue::none));
                                 },
                                 nullptr},
                       CauseShot{"sound-server-still-gone",
                                 [](test::CoordinatorRig& rig) {
                                   serverFails(rig);
-                                  PermissionState stillGone =
-                                      microphoneReading(PermissionStatus::unknown,
-                                                        MicrophoneIssue::soundServerUnavailable);
+                                  PermissionState stillGone = test::microphoneReading(
+                                      PermissionStatus::unknown,
+                                      MicrophoneIssue::soundServerUnavailable);
                                   stillGone.notifications =
                                       NotificationPermissionStatus::authorized;
-                                  readPermissions(rig, stillGone);
+                                  rig.readPermissions(stillGone);
                                 },
                                 "errorSoundServerUnavailable"},
                       CauseShot{"signed-out-failed", signedOutFails, "errorNotSignedIn"},
