@@ -11,6 +11,7 @@
 #include "core/src/history/history_record.h"
 #include "tests/e2e/road_fixture.h"
 #include "tests/e2e/road_harness.h"
+#include "tests/e2e/road_service.h"
 #include "tests/e2e/wav_samples.h"
 #include "tests/support/run_task.h"
 
@@ -28,7 +29,6 @@ constexpr qint64 kMeetingUnplugMs = 7000;
 // from the speakers' monitor).
 constexpr qint64 kDictationStopMs = 7300;
 constexpr qint64 kMeetingStopMs = 12000;
-const QString kStreamPath = QStringLiteral("/api/client/v1/voice/transcription-stream");
 // What the second microphone is called in the sound settings.
 const QString kSecondMicrophone = QStringLiteral("Desk Microphone");
 
@@ -177,11 +177,7 @@ TEST_P(SignedOutLossTest, SaysTheLossFirstThenWhatElseFailed) {
   launch(setup);
   if (HasFatalFailure() || IsSkipped())
     return;
-  // The service takes nothing from a person who is not signed in.
-  harness->service().refuseWebSockets(kStreamPath);
-  harness->service().respondJson(
-      "GET", kStreamPath, 401,
-      R"({"error": {"code": "unauthenticated", "message": "not signed in"}})");
+  refuseDictationSignedOut(harness->service());
   const QString name = QStringLiteral("recording-source-signed-out-%1").arg(GetParam());
   startRecording(false);
   QElapsedTimer recording;

@@ -449,6 +449,14 @@ bool RoadHarness::killSoundServer() {
   });
 }
 
+bool RoadHarness::restartSoundServer() {
+  if (!pulse_.restart())
+    return false;
+  microphone_ =
+      std::make_unique<PcmFeeder>(pulse_.pipeSourcePath(), QByteArray(kSilenceBlockBytes, '\0'));
+  return microphone_->isRunning();
+}
+
 bool RoadHarness::addMicrophone(const QString& description) {
   if (!secondMicrophoneFolder_.isValid())
     return false;

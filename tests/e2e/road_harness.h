@@ -234,6 +234,9 @@ class RoadHarness {
   // The sound server dies under the program (the microphone's feeder stops first); false when
   // it did not end.
   bool killSoundServer();
+  // A sound server comes back on the same socket, with the same microphone fed again (as after
+  // killSoundServer, silence); false when it did not answer.
+  bool restartSoundServer();
   // A second microphone appears, named `description` in the sound settings, hearing speech on
   // a loop; false when the server did not take it.
   bool addMicrophone(const QString& description);

@@ -84,6 +84,13 @@ void scriptAccountName(LoopbackService& service, const QString& displayName) {
   service.respondJson("POST", kRefreshPath, 200, sessionJson(displayName));
 }
 
+void refuseDictationSignedOut(LoopbackService& service) {
+  const QString stream = kApi + QStringLiteral("voice/transcription-stream");
+  service.refuseWebSockets(stream);
+  service.respondJson("GET", stream, 401,
+                      R"({"error": {"code": "unauthenticated", "message": "not signed in"}})");
+}
+
 void scriptFirstSignIn(LoopbackService& service) {
   service.respondJson("POST", kChallengesPath, 200,
                       R"({"challenge_id": "ch-e2e", "expires_in_ms": 300000,

@@ -17,6 +17,9 @@ inline const QString kMeetingSummary = QStringLiteral("The plan was agreed.");
 inline const QString kRefreshToken = QStringLiteral("e2e-refresh-token");
 inline const QString kDeviceCredential = QStringLiteral("e2e-device-credential");
 
+// The account's phone number as the sidebar's row shows it while the account has no name.
+inline const QString kMaskedPhone = QStringLiteral("+86138****0000");
+
 // The phone number and one-time code of the first sign-in.
 inline const QString kPhoneNumber = QStringLiteral("13800138000");
 inline const QString kOneTimeCode = QStringLiteral("482193");
@@ -35,6 +38,10 @@ void scriptRoadService(LoopbackService& service);
 
 // The signed-in account has a name: `displayName` comes with every session refresh.
 void scriptAccountName(LoopbackService& service, const QString& displayName);
+
+// The service takes no dictation from a person who is not signed in: the dictation's stream is
+// refused as "unauthenticated".
+void refuseDictationSignedOut(LoopbackService& service);
 
 // Adds the first sign-in of a new user: a challenge for kPhoneNumber, whose code kOneTimeCode the
 // service accepts once (a second use is refused as "challenge_consumed", as the service does),

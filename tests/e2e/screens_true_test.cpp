@@ -26,9 +26,6 @@ constexpr qint64 kMeetingMs = 8000;
 // Between the main window's bottom and the screen's in the meeting trial.
 constexpr int kBottomMargin = 20;
 
-// The road service's account, as the sidebar's row shows it without a name.
-const QString kMaskedPhone = QStringLiteral("+86138****0000");
-
 // The texts a person reads, in one interface language.
 struct ScreenTexts {
   const char* name;

@@ -69,11 +69,9 @@ PrivatePulseServer::PrivatePulseServer(Options options) {
   // private daemon (or the developer's own server) would make it refuse to start.
   daemonEnvironment.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
   daemonEnvironment.remove(QStringLiteral("DISPLAY"));
-  daemon_ = std::make_unique<QProcess>();
-  daemon_->setProcessEnvironment(daemonEnvironment);
-  daemon_->setStandardOutputFile(QProcess::nullDevice());
-  daemon_->setStandardErrorFile(base + QStringLiteral("/daemon.log"));
-  endWithTestProcess(*daemon_);
+  socket_ = socket;
+  options_ = options;
+  daemonEnvironment_ = daemonEnvironment;
   if (options.otherUser) {
     for (const QString& folder : {base, runtime}) {
       if (::chown(QFile::encodeName(folder).constData(), kOtherUser, kOtherGroup) != 0) {
@@ -85,38 +83,63 @@ PrivatePulseServer::PrivatePulseServer(Options options) {
     arguments.prepend(QStringLiteral("--clear-groups"));
     arguments.prepend(QStringLiteral("--regid=%1").arg(kOtherGroup));
     arguments.prepend(QStringLiteral("--reuid=%1").arg(kOtherUser));
-    daemon_->start(setpriv, arguments);
+    program_ = setpriv;
   } else {
-    daemon_->start(pulseaudio, arguments);
+    program_ = pulseaudio;
   }
+  arguments_ = arguments;
+  if (!launch())
+    return;
+  if (qEnvironmentVariableIsSet("PULSE_SERVER"))
+    previousServer_ = qgetenv("PULSE_SERVER");
+  qputenv("PULSE_SERVER", serverAddress_);
+}
+
+bool PrivatePulseServer::restart() {
+  if (program_.isEmpty())
+    return false;
+  stopChild(daemon_);  // reaps a daemon that was killed
+  // A killed daemon leaves its pipe source's FIFO behind, which the module refuses to reuse.
+  if (!pipePath_.isEmpty())
+    QFile::remove(pipePath_);
+  return launch();
+}
+
+bool PrivatePulseServer::launch() {
+  const QString base = folder_.path();
+  daemon_ = std::make_unique<QProcess>();
+  daemon_->setProcessEnvironment(daemonEnvironment_);
+  daemon_->setStandardOutputFile(QProcess::nullDevice());
+  daemon_->setStandardErrorFile(base + QStringLiteral("/daemon.log"), QIODevice::Append);
+  endWithTestProcess(*daemon_);
+  daemon_->start(program_, arguments_);
   if (!daemon_->waitForStarted(kStartBoundMs)) {
     failure_ = QStringLiteral("pulseaudio did not start: ") + daemon_->errorString();
-    return;
+    return false;
   }
-  const QByteArray address = "unix:" + socket.toUtf8();
+  const QByteArray address = "unix:" + socket_.toUtf8();
   QProcessEnvironment client = QProcessEnvironment::systemEnvironment();
   client.insert(QStringLiteral("PULSE_SERVER"), QString::fromUtf8(address));
+  const QString pactl = QStandardPaths::findExecutable(QStringLiteral("pactl"));
   // A server that refuses this process is ready once it listens.
   const bool ready = waitForReady(*daemon_, kStartBoundMs, [&] {
-    return options.otherUser ? QFileInfo::exists(socket)
-                             : runCommand(pactl, {QStringLiteral("info")}, client).has_value();
+    return options_.otherUser ? QFileInfo::exists(socket_)
+                              : runCommand(pactl, {QStringLiteral("info")}, client).has_value();
   });
   if (!ready) {
     failure_ = QStringLiteral("pulseaudio did not answer (see %1/daemon.log)").arg(base);
     folder_.setAutoRemove(false);
     stopChild(daemon_);
-    return;
+    return false;
   }
   // The default source would otherwise be whichever the server prefers; the tests need ours.
-  if (options.pipeSource && !options.otherUser)
+  if (options_.pipeSource && !options_.otherUser)
     runCommand(pactl, {QStringLiteral("set-default-source"), QString::fromLatin1(kSourceName)},
                client);
-  if (!options.otherUser)
+  if (!options_.otherUser)
     runCommand(pactl, {QStringLiteral("set-default-sink"), QString::fromLatin1(kSinkName)}, client);
-  if (qEnvironmentVariableIsSet("PULSE_SERVER"))
-    previousServer_ = qgetenv("PULSE_SERVER");
-  qputenv("PULSE_SERVER", address);
   serverAddress_ = address;
+  return true;
 }
 
 PrivatePulseServer::~PrivatePulseServer() {

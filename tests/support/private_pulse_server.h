@@ -4,6 +4,7 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <memory>
 #include <optional>
@@ -44,13 +45,23 @@ class PrivatePulseServer {
   std::optional<QByteArray> pactl(const QStringList& arguments) const;
   // The daemon's process, for tests that stop or kill the server under a client.
   qint64 pid() const { return daemon_ ? daemon_->processId() : 0; }
+  // After the daemon was killed: a new one on the same socket with the same modules and
+  // defaults, as a person restarts their sound server; false when it did not answer.
+  bool restart();
 
  private:
+  bool launch();
+
   QTemporaryDir folder_;
   std::unique_ptr<QProcess> daemon_;
   QByteArray serverAddress_;
   QString pipePath_;
   QString failure_;
+  Options options_;
+  QString socket_;
+  QString program_;
+  QStringList arguments_;
+  QProcessEnvironment daemonEnvironment_;
   std::optional<QByteArray> previousServer_;
 };
 

@@ -9,6 +9,7 @@
 #include "core/src/orchestration/coordinator_session.h"
 #include "core/src/orchestration/coordinator_state_stream.h"
 #include "core/src/orchestration/diagnostics_controller.h"
+#include "core/src/orchestration/error_cause_watch.h"
 #include "core/src/orchestration/orvane_coordinator_state.h"
 #include "core/src/orchestration/overlay_controller.h"
 #include "core/src/orchestration/toast_center.h"
@@ -67,6 +68,8 @@ struct CoordinatorContext {
   // Set while a meeting stop runs, from the press to the saved record; shutdown waits for it.
   std::optional<AsyncLatch> meetingStop;
   std::optional<LocalizedMessage> lastErrorMessage;
+  // The cause of the state's error message, so that the message goes when it goes.
+  ErrorCauseWatch errorCause;
   bool lastSignedIn = false;
   bool lastSessionExpired = false;
   // Raised by every availability check, every applied availability and dispose.

@@ -186,7 +186,10 @@ void OrvaneCoordinator::subscribe() {
   });
   subs << connect(c.toasts.get(), &ToastCenter::toastsChanged, this, publish);
   subs << connect(c.overlay.get(), &OverlayController::stateChanged, this, publish);
-  subs << connect(c.permissions.get(), &PermissionsController::changed, this, publish);
+  subs << connect(c.permissions.get(), &PermissionsController::changed, this, [this, &c] {
+    host_.followErrorCause();
+    c.publish();
+  });
   subs << connect(c.firstRun.get(), &FirstRunController::changed, this, publish);
   subs << connect(c.shortcuts.get(), &CoordinatorShortcutController::changed, this, publish);
   subs << connect(c.scenes.get(), &SceneDetector::changed, this, [this, &c] {
@@ -215,6 +218,7 @@ void OrvaneCoordinator::onSessionChanged() {
   // Records must never be uploaded under an account that did not make them.
   if (!signedIn && c.uploads->isRunning())
     detach(c.uploads->stop(), c.log, QStringLiteral("upload queue stop after sign-out failed"));
+  host_.followErrorCause();
   c.publish();
 }
 

@@ -67,8 +67,24 @@ void RecordingHostServices::setElapsed(Duration elapsed) {
 }
 
 void RecordingHostServices::setErrorMessage(std::optional<LocalizedMessage> message) {
+  c_.errorCause.raised(message, causeReading());
   c_.lastErrorMessage = message;
   c_.publish([&](OrvaneCoordinatorState& s) { s.errorMessage = std::move(message); });
+}
+
+CauseReading RecordingHostServices::causeReading() const {
+  return CauseReading{c_.permissions ? c_.permissions->state() : PermissionState(),
+                      c_.session && c_.session->isSignedIn()};
+}
+
+void RecordingHostServices::followErrorCause() {
+  const std::optional<ErrorCause> cause = c_.errorCause.cause();
+  if (!cause || !c_.errorCause.causeGone(causeReading()))
+    return;
+  c_.log.info(QStringLiteral("the error message's cause is gone (") + toWireName(*cause) +
+              QStringLiteral("); the message is taken away"));
+  c_.lastErrorMessage.reset();
+  c_.amend([](OrvaneCoordinatorState& s) { s.errorMessage.reset(); });
 }
 
 QCoro::Task<Shared<HistoryRecord>> RecordingHostServices::persistVoiceInputResult(

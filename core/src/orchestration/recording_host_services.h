@@ -31,6 +31,11 @@ class RecordingHostServices final : public RecordingHost {
   void setInputLevel(double level) override;
   void setElapsed(Duration elapsed) override;
   void setErrorMessage(std::optional<LocalizedMessage> message) override;
+  // After the microphone's reading or the account changed: takes the error message away when
+  // the cause it names was seen to hold since it was raised and is gone now (the sound server
+  // answers again, a microphone is there, the account signed in); keeps it otherwise. Changes
+  // the state without publishing it: the caller publishes.
+  void followErrorCause();
 
   QCoro::Task<Shared<HistoryRecord>> persistVoiceInputResult(Shared<SpeechTextEnvelope> envelope,
                                                              QString audioPath,
@@ -62,6 +67,8 @@ class RecordingHostServices final : public RecordingHost {
   QCoro::Task<void> refreshCloudVoiceAvailability();
 
  private:
+  CauseReading causeReading() const;
+
   CoordinatorContext& c_;
 };
 

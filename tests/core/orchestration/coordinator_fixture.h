@@ -22,6 +22,15 @@
 
 namespace orvane::test {
 
+// A reading of the permissions with the microphone as given and accessibility granted.
+inline PermissionState microphoneReading(PermissionStatus microphone, MicrophoneIssue issue) {
+  PermissionState reading;
+  reading.microphone = microphone;
+  reading.microphoneIssue = issue;
+  reading.accessibility = PermissionStatus::authorized;
+  return reading;
+}
+
 // A coordinator over in-memory ports and fake collaborators, on virtual time. Every published
 // state is kept in `published`.
 class CoordinatorRig {
@@ -61,6 +70,12 @@ class CoordinatorRig {
   template <typename T>
   T run(QCoro::Task<T> task) {
     return runTask(std::move(task));
+  }
+
+  // The permissions controller reads `next` and tells of the change.
+  void readPermissions(const PermissionState& next) {
+    fakes.permissions->next = next;
+    run(fakes.permissions->refresh());
   }
 
   const OrvaneCoordinatorState& state() const { return *coordinator->state(); }

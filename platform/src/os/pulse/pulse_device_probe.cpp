@@ -6,7 +6,6 @@
 #include <pulse/mainloop-api.h>
 #include <pulse/subscribe.h>
 #include <pulse/thread-mainloop.h>
-#include <pulse/timeval.h>
 
 #include <unistd.h>
 
@@ -47,7 +46,8 @@ struct PulseDeviceProbe::Watch {
   PulseDeviceReading published;
   std::function<void()> changed;  // under publishedLock
   std::atomic<bool> watched{false};
-  pa_time_event* reconnect = nullptr;
+  // The last published reading says the server was not reached.
+  std::atomic<bool> unreachable{false};
   bool settledOnce = false;  // the server answered, or the connection failed, at least once
   bool waitedForFirst = false;
   // read() wakes PulseAudio's thread through this pipe, once per wake-up.
@@ -66,8 +66,6 @@ struct PulseDeviceProbe::Watch {
       const PulseDeviceReading failed = failedReading(context);
       drop();
       settle(failed);
-      if (watched)
-        armReconnect();
     }
   }
 
@@ -115,27 +113,11 @@ struct PulseDeviceProbe::Watch {
         tell = changed;
       published = reading;
       settledOnce = true;
+      unreachable = !reading.serverAnswered;
     }
     firstAnswer.notify_all();
     if (tell)
       tell();
-  }
-
-  // While the server cannot be reached, a connection is tried again now and then.
-  void armReconnect() {
-    if (reconnect != nullptr)
-      return;
-    pa_mainloop_api* api = pa_threaded_mainloop_get_api(loop);
-    timeval at{};
-    pa_timeval_add(pa_gettimeofday(&at), pa_usec_t(kReconnectInterval.count()) * PA_USEC_PER_MSEC);
-    reconnect = api->time_new(api, &at, &Watch::onReconnect, this);
-  }
-
-  static void onReconnect(pa_mainloop_api* api, pa_time_event* event, const timeval*, void* data) {
-    auto* watch = static_cast<Watch*>(data);
-    api->time_free(event);
-    watch->reconnect = nullptr;
-    watch->refresh();
   }
 
   void settle(const PulseDeviceReading& answer) {
@@ -213,8 +195,6 @@ struct PulseDeviceProbe::Watch {
         // Made anew at the next read, or by the next try while someone watches.
         watch->askAgain = false;
         watch->settle(failedReading(context));
-        if (watch->watched)
-          watch->armReconnect();
         break;
       default:
         break;
@@ -278,7 +258,8 @@ struct PulseDeviceProbe::Watch {
   }
 };
 
-PulseDeviceProbe::PulseDeviceProbe(QByteArray server) : watch_(std::make_unique<Watch>()) {
+PulseDeviceProbe::PulseDeviceProbe(QByteArray server, std::shared_ptr<Scheduler> scheduler)
+    : watch_(std::make_unique<Watch>()), scheduler_(std::move(scheduler)) {
   watch_->server = std::move(server);
   if (::pipe2(watch_->wakePipe, O_NONBLOCK | O_CLOEXEC) != 0)
     return;
@@ -299,12 +280,11 @@ PulseDeviceProbe::PulseDeviceProbe(QByteArray server) : watch_(std::make_unique<
 }
 
 PulseDeviceProbe::~PulseDeviceProbe() {
+  reconnect_.cancel();
   if (watch_->loop != nullptr) {
     pa_threaded_mainloop_lock(watch_->loop);
     pa_mainloop_api* api = pa_threaded_mainloop_get_api(watch_->loop);
     api->io_free(watch_->wakeEvent);
-    if (watch_->reconnect != nullptr)
-      api->time_free(watch_->reconnect);
     watch_->drop();
     pa_threaded_mainloop_unlock(watch_->loop);
     pa_threaded_mainloop_stop(watch_->loop);
@@ -322,9 +302,21 @@ void PulseDeviceProbe::setOnChange(std::function<void()> changed) {
     watch_->changed = std::move(changed);
     watch_->watched = bool(watch_->changed);
   }
+  if (watch_->loop == nullptr)
+    return;
+  if (!watch_->watched) {
+    reconnect_.cancel();
+    return;
+  }
   // A server that was lost before anyone watched is tried again from now on.
-  if (watch_->loop != nullptr)
-    watch_->wake();
+  watch_->wake();
+  if (!reconnect_.isArmed() && scheduler_) {
+    Watch* watch = watch_.get();
+    reconnect_.arm(scheduler_->periodic(kReconnectInterval, [watch] {
+      if (watch->unreachable)
+        watch->wake();
+    }));
+  }
 }
 
 PulseDeviceReading PulseDeviceProbe::read() {

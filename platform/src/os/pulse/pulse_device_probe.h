@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 
+#include "core/src/util/scheduler.h"
 #include "platform/src/os/pulse_device_reading.h"
 
 namespace orvane::platform {
@@ -22,17 +23,20 @@ class PulseDeviceProbe {
   // the application starts then sees a healthy server. Well below what a person notices.
   static constexpr std::chrono::milliseconds kFirstAnswerWait{40};
 
-  // An empty server means the default one. Connects at once, in the background.
-  explicit PulseDeviceProbe(QByteArray server = {});
+  // An empty server means the default one. Connects at once, in the background. `scheduler`
+  // (of the thread that makes the probe) times the tries to reach a lost server.
+  explicit PulseDeviceProbe(QByteArray server = {}, std::shared_ptr<Scheduler> scheduler =
+                                                        std::make_shared<SystemScheduler>());
   ~PulseDeviceProbe();
   PulseDeviceProbe(const PulseDeviceProbe&) = delete;
   PulseDeviceProbe& operator=(const PulseDeviceProbe&) = delete;
 
   PulseDeviceReading read();
   // `changed` runs on PulseAudio's thread whenever the reading read() gives changed (the
-  // server's change notices, a connection lost); it must not block. While the server cannot
-  // be reached, the probe tries again every kReconnectInterval, so that a server that comes
-  // back is noticed without anyone reading.
+  // server's change notices, a connection lost, a server back); it must not block. While
+  // someone watches and the server cannot be reached, the scheduler wakes the probe every
+  // kReconnectInterval to try again (the wake-up never waits), so that a server that comes
+  // back is noticed without anyone reading. Call on the scheduler's thread.
   void setOnChange(std::function<void()> changed);
 
   static constexpr std::chrono::milliseconds kReconnectInterval{3000};
@@ -40,6 +44,8 @@ class PulseDeviceProbe {
  private:
   struct Watch;
   std::unique_ptr<Watch> watch_;
+  std::shared_ptr<Scheduler> scheduler_;
+  TaskSlot reconnect_;
 };
 
 }  // namespace orvane::platform

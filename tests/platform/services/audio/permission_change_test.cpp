@@ -4,10 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
 #include <atomic>
 
 #include "platform/src/os/pulse/pulse_device_probe.h"
 #include "tests/support/event_loop.h"
+#include "tests/support/fake_scheduler.h"
 #include "tests/support/private_pulse_server.h"
 #include "tests/support/required_service.h"
 
@@ -53,6 +56,37 @@ TEST(PermissionChangeNotice, ALostServerIsToldWithoutAnyoneReading) {
   pulse.reset();  // the server ends
   ASSERT_TRUE(runEventsUntil([&] { return told.load() > 0; }, kGuardMs));
   EXPECT_FALSE(probe.read().serverAnswered);
+}
+
+// The server comes back on the same socket: the try that the scheduler times reaches it, and the
+// change is told with nobody reading. Nobody watching, nothing is tried.
+TEST(PermissionChangeNotice, AServerBackIsToldAtTheNextTryTheSchedulerTimes) {
+  PrivatePulseServer pulse;
+  ORVANE_REQUIRE_SERVICE(pulse.running(), pulse.failure().toStdString());
+  auto scheduler = std::make_shared<orvane::test::FakeScheduler>();
+  PulseDeviceProbe probe(pulse.serverAddress(), scheduler);
+  ASSERT_TRUE(runEventsUntil([&] { return probe.read().serverAnswered; }, kGuardMs));
+  EXPECT_EQ(scheduler->pendingCount(), 0u);
+  std::atomic<int> told{0};
+  probe.setOnChange([&told] { ++told; });
+  EXPECT_EQ(scheduler->pendingCount(), 1u);
+
+  ASSERT_EQ(::kill(static_cast<pid_t>(pulse.pid()), SIGKILL), 0);
+  ASSERT_TRUE(runEventsUntil([&] { return told.load() > 0; }, kGuardMs));
+  EXPECT_FALSE(probe.read().serverAnswered);
+  ASSERT_TRUE(pulse.restart()) << pulse.failure().toStdString();
+
+  const int before = told.load();
+  ASSERT_TRUE(runEventsUntil(
+      [&] {
+        scheduler->advance(PulseDeviceProbe::kReconnectInterval);
+        return told.load() > before;
+      },
+      kGuardMs));
+  EXPECT_TRUE(probe.read().serverAnswered);
+
+  probe.setOnChange({});
+  EXPECT_EQ(scheduler->pendingCount(), 0u);
 }
 
 }  // namespace

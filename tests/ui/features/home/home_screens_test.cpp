@@ -8,9 +8,11 @@
 #include "core/src/history/dashboard_metrics.h"
 #include "core/src/history/history_record.h"
 #include "core/src/shortcuts/binding_table.h"
+#include "tests/core/orchestration/coordinator_fixture.h"
 #include "tests/support/run_task.h"
 #include "tests/support/ui/main_window_shot.h"
 #include "ui/features/home/home_page.h"
+#include "ui/kit/widgets/orvane_banner.h"
 
 namespace orvane {
 namespace {
@@ -187,6 +189,113 @@ TEST_P(HomeScreenshotTest, TheSoundServerBanners) {
            }});
   }
 }
+
+// The failure's banner follows its cause through the coordinator: raised by a failure, then the
+// microphone's reading or the account tells that the cause went, or that it still holds.
+struct CauseShot {
+  const char* name;
+  // What happens to the coordinator: the failure, then what is read after it.
+  std::function<void(test::CoordinatorRig&)> steps;
+  // The message the Home banner says; none: no banner.
+  const char* bannerKey;
+};
+
+void serverFails(test::CoordinatorRig& rig) {
+  rig.session->publish(true);
+  rig.readPermissions(
+      test::microphoneReading(PermissionStatus::unknown, MicrophoneIssue::soundServerUnavailable));
+  rig.host().setErrorMessage(
+      LocalizedMessage::keyed(QStringLiteral("errorSoundServerUnavailable")));
+}
+
+void signedOutFails(test::CoordinatorRig& rig) {
+  rig.readPermissions(test::microphoneReading(PermissionStatus::authorized, MicrophoneIssue::none));
+  rig.session->publish(false);
+  rig.host().setErrorMessage(LocalizedMessage::keyed(QStringLiteral("errorNotSignedIn")));
+}
+
+void PrintTo(const CauseShot& shot, std::ostream* out) {
+  *out << shot.name;
+}
+
+class HomeBannerCauseTest : public ::testing::TestWithParam<CauseShot> {
+ protected:
+  test::ScreenshotRunner runner;
+};
+
+TEST_P(HomeBannerCauseTest, TheFailuresBannerFollowsItsCause) {
+  const CauseShot& row = GetParam();
+  std::optional<AppL10n> l10n;  // of the shot being taken
+  const QStringList shots = runner.captureAll(
+      "home", QStringLiteral("cause-") + QString::fromLatin1(row.name), QSize(1080, 720),
+      [&](const test::ShotContext& shot) {
+        l10n = shot.l10n;
+        auto window = std::make_unique<HomeShotWindow>(shot);
+        test::CoordinatorRig rig;
+        rig.buildAndStart();
+        row.steps(rig);
+        const OrvaneCoordinatorState& real = rig.state();
+        window->shell.coordinator.publish([&real](OrvaneCoordinatorState& s) {
+          s.errorMessage = real.errorMessage;
+          s.permissions.microphone = real.permissions.microphone;
+          s.permissions.microphoneIssue = real.permissions.microphoneIssue;
+          s.signedIn = real.signedIn;
+        });
+        if (!real.signedIn)
+          window->shell.account.publish(SessionState());
+        return window;
+      },
+      test::ShotLanguages::both,
+      [&](QWidget& shown) {
+        auto* page = shown.findChild<HomePage*>();
+        ASSERT_NE(page, nullptr);
+        if (row.bannerKey == nullptr) {
+          EXPECT_TRUE(page->banner()->isHidden()) << page->banner()->info().message.toStdString();
+          return;
+        }
+        ASSERT_FALSE(page->banner()->isHidden());
+        EXPECT_EQ(page->banner()->info().message, l10n->string(QString::fromLatin1(row.bannerKey)));
+      });
+  EXPECT_TRUE(test::fourShotsWritten(shots));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Causes, HomeBannerCauseTest,
+    ::testing::Values(CauseShot{"sound-server-failed", serverFails, "errorSoundServerUnavailable"},
+                      CauseShot{"sound-server-back",
+                                [](test::CoordinatorRig& rig) {
+                                  serverFails(rig);
+                                  rig.readPermissions(test::microphoneReading(
+                                      PermissionStatus::authorized, MicrophoneIssue::none));
+                                },
+                                nullptr},
+                      CauseShot{"sound-server-still-gone",
+                                [](test::CoordinatorRig& rig) {
+                                  serverFails(rig);
+                                  PermissionState stillGone = test::microphoneReading(
+                                      PermissionStatus::unknown,
+                                      MicrophoneIssue::soundServerUnavailable);
+                                  stillGone.notifications =
+                                      NotificationPermissionStatus::authorized;
+                                  rig.readPermissions(stillGone);
+                                },
+                                "errorSoundServerUnavailable"},
+                      CauseShot{"signed-out-failed", signedOutFails, "errorNotSignedIn"},
+                      CauseShot{"signed-in",
+                                [](test::CoordinatorRig& rig) {
+                                  signedOutFails(rig);
+                                  rig.session->publish(true);
+                                },
+                                nullptr},
+                      CauseShot{"still-signed-out",
+                                [](test::CoordinatorRig& rig) {
+                                  signedOutFails(rig);
+                                  rig.session->publish(false);
+                                },
+                                "errorNotSignedIn"}),
+    [](const auto& info) {
+      return QString::fromLatin1(info.param.name).remove(u'-').toStdString();
+    });
 
 INSTANTIATE_TEST_SUITE_P(Sizes, HomeScreenshotTest,
                          ::testing::Values(QSize(1280, 880), QSize(1080, 720), QSize(900, 700)),
