@@ -236,6 +236,11 @@ class RefusalAlertTest : public ::testing::TestWithParam<AlertRow> {};
 
 TEST_P(RefusalAlertTest, IsCriticalWithTheOneQuitButton) {
   const AlertRow& row = GetParam();
+  // The runner's theme sets the application's palette, which the light alert takes: set before
+  // the alert is made, or it takes the one an earlier row left.
+  ScreenshotRunner runner;
+  runner.theme().setColorScheme(row.refusal.dark ? LumethColorScheme::dark
+                                                 : LumethColorScheme::light);
   std::unique_ptr<QMessageBox> alert = shipping_startup::refusalAlert(row.refusal);
   EXPECT_EQ(alert->icon(), QMessageBox::Critical);
   EXPECT_EQ(alert->text(), row.refusal.title);
@@ -247,9 +252,6 @@ TEST_P(RefusalAlertTest, IsCriticalWithTheOneQuitButton) {
   EXPECT_TRUE(alert->windowFlags().testFlag(Qt::WindowStaysOnTopHint))
       << "the running copy's window would cover it";
 
-  ScreenshotRunner runner;
-  runner.theme().setColorScheme(row.refusal.dark ? LumethColorScheme::dark
-                                                 : LumethColorScheme::light);
   const QSize size = alert->sizeHint();
   const QString file = runner.capture(*alert, size, QStringLiteral("host-refusal"),
                                       QString::fromLatin1(row.name), row.language);
