@@ -1,25 +1,16 @@
 #pragma once
 
-#include <QLocale>
 #include <QString>
+#include <chrono>
 #include <functional>
 #include <optional>
 
-#include "core/src/settings/lumeth_appearance.h"
-#include "core/src/settings/lumeth_ui_language.h"
 #include "host/launch_environment.h"
 #include "host/shipping_startup.h"
+#include "host/starting_copy_wait.h"
+#include "host/startup_presentation.h"
 
 namespace orvane {
-
-// How what the host shows before the application runs speaks and looks: as the person set up
-// the application.
-struct StartupPresentation {
-  LumethUILanguage language = LumethUILanguage::en;
-  LumethColorScheme scheme = LumethColorScheme::dark;
-
-  bool operator==(const StartupPresentation&) const = default;
-};
 
 // What a start does about the application-data folder.
 struct DataFolderStart {
@@ -32,6 +23,8 @@ struct DataFolderStart {
     refused,
   };
   Kind kind = Kind::run;
+  // run: this copy holds the folder's lock (not so where the folder cannot be locked).
+  bool locked = false;
   std::optional<LaunchRefusal> refusal;
 };
 
@@ -39,30 +32,28 @@ struct DataFolderStart {
 // running-copy check and reopen socket only see copies of the same session; a copy of another
 // session of the same person (another XDG_RUNTIME_DIR) over the same home finds the data
 // folder's lock held, brings the holder forward through the reopen socket the holder wrote into
-// the lock, and where it cannot, tells the person, before anything of it writes there.
+// the lock once it listened there, and where it cannot, tells the person, before anything of it
+// writes there.
 namespace data_folder_gate {
 
-// Asks the copy listening on `socketPath` to reopen; true when it answered.
-using AskRunningCopy = std::function<bool(const QString& socketPath)>;
-
-// The language and appearance stored in the folder's "settings.json" ("lumeth.ui.language",
-// "lumeth.appearance"). Read only: a file that cannot be read or holds no language gives the
-// system's language (Chinese for a Chinese locale, else English); the appearance is read as the
-// application reads it (dark unless "light").
-StartupPresentation presentationIn(const QString& appDataDir,
-                                   const QLocale& system = QLocale::system());
+// Asks the copy listening on `socketPath` to reopen, waiting at most `timeout`; true when it
+// answered.
+using AskRunningCopy =
+    std::function<bool(const QString& socketPath, std::chrono::milliseconds timeout)>;
 
 // The alert for a folder held by the copy on `holderHost`, in the presentation's language; the
 // computer is named when it is known and not `thisHost`.
 LaunchRefusal refusal(const StartupPresentation& presentation, const QString& folder,
                       const QString& holderHost, const QString& thisHost);
 
-// Takes the folder's lock, naming `reopenSocket` (which the start asked already); when another
-// copy holds it, asks that copy to reopen through the socket it named (only on this computer,
-// where the path means the same, and not `reopenSocket` again) and otherwise builds the refusal.
-// Logs what it decided to standard error.
-DataFolderStart claim(LaunchEnvironment& environment, const QString& reopenSocket,
-                      const QString& thisHost, const AskRunningCopy& ask);
+// Takes the folder's lock; when another copy holds it, asks that copy to reopen through the
+// socket it named (only on this computer, where the path means the same). A holder of this
+// computer that names no socket yet or does not answer may be starting itself: the lock is
+// tried again and the holder asked again until it answers, the lock comes free or
+// starting_copy::kAnswerWait has passed on `clock`; then the refusal. A holder on another
+// computer is refused at once. Logs what it decided to standard error.
+DataFolderStart claim(LaunchEnvironment& environment, const QString& thisHost,
+                      const AskRunningCopy& ask, WaitClock& clock);
 
 }  // namespace data_folder_gate
 

@@ -28,9 +28,13 @@ LaunchGateOutcome PlatformLaunchEnvironment::evaluateGate() {
   return outcome;
 }
 
-DataFolderLockOutcome PlatformLaunchEnvironment::lockDataFolder(const QString& reopenSocket) {
+QString PlatformLaunchEnvironment::appDataFolder() {
+  return QString::fromUtf8(orvaneAppDataFolder());
+}
+
+DataFolderLockOutcome PlatformLaunchEnvironment::lockDataFolder() {
   DataFolderLockOutcome outcome;
-  const int state = orvaneDataFolderLock(reopenSocket.toUtf8().constData());
+  const int state = orvaneDataFolderLock();
   const auto detail = [](OrvaneDataFolderLockField field) {
     return QString::fromUtf8(orvaneDataFolderLockDetail(field));
   };
@@ -45,6 +49,10 @@ DataFolderLockOutcome PlatformLaunchEnvironment::lockDataFolder(const QString& r
     outcome.failure = detail(OrvaneDataFolderLockFailure);
   }
   return outcome;
+}
+
+bool PlatformLaunchEnvironment::nameReopenSocket(const QString& reopenSocket) {
+  return orvaneDataFolderLockNameReopenSocket(reopenSocket.toUtf8().constData()) != 0;
 }
 
 bool PlatformLaunchEnvironment::sampleShiftLatch() {

@@ -39,9 +39,15 @@ class LaunchEnvironment {
   virtual ~LaunchEnvironment() = default;
   virtual bool isShipping() = 0;
   virtual LaunchGateOutcome evaluateGate() = 0;
-  // Locks the application-data folder for the rest of the process, naming `reopenSocket` as
-  // where this copy answers a reopen.
-  virtual DataFolderLockOutcome lockDataFolder(const QString& reopenSocket) = 0;
+  // The application-data folder; empty without a data home.
+  virtual QString appDataFolder() = 0;
+  // Locks the application-data folder for the rest of the process. Once taken or unavailable,
+  // later calls answer the same; while another copy holds it, each call tries again and reads
+  // the holder afresh.
+  virtual DataFolderLockOutcome lockDataFolder() = 0;
+  // Names `reopenSocket` in the taken lock as where this copy answers a reopen, once it listens
+  // there; false when it could not.
+  virtual bool nameReopenSocket(const QString& reopenSocket) = 0;
   // Latches Shift for the launch (the native side reports the latched value to the app).
   virtual bool sampleShiftLatch() = 0;
   // Shift on the keyboard right now.
@@ -63,7 +69,9 @@ class PlatformLaunchEnvironment final : public LaunchEnvironment {
  public:
   bool isShipping() override;
   LaunchGateOutcome evaluateGate() override;
-  DataFolderLockOutcome lockDataFolder(const QString& reopenSocket) override;
+  QString appDataFolder() override;
+  DataFolderLockOutcome lockDataFolder() override;
+  bool nameReopenSocket(const QString& reopenSocket) override;
   bool sampleShiftLatch() override;
   bool shiftHeldNow() override;
   std::optional<QString> storedString(const QString& key) override;

@@ -19,6 +19,7 @@
 #include "host/reopen_channel.h"
 #include "host/shipping_startup.h"
 #include "host/signal_quitter.h"
+#include "host/starting_copy_wait.h"
 #include "host/window_activation.h"
 #include "host/window_frame.h"
 #include "platform/src/plugin/launch_entry.h"
@@ -31,7 +32,8 @@ using orvane::MainWindow;
 // The application library's entry point (ui/main/app_entry.cpp).
 using AppEntry = int (*)(orvane::engine::Engine*);
 
-void reportStartFailure(const QString& what) {
+// What the start did or could not do, for the log (standard error).
+void logStart(const QString& what) {
   std::fprintf(stderr, "Orvane: %s\n", qPrintable(what));
 }
 
@@ -92,17 +94,30 @@ int main(int argc, char** argv) {
             QStringLiteral("/../share/orvane/assets/brand/ConsoleLogo.png")));
   const QString reopenPath = orvane::reopen_channel::socketPath(identifier);
   const QByteArray startupId = orvane::window_activation::launchStartupId(givenStartupId);
-  const auto askRunningCopy = [&startupId](const QString& socketPath) {
-    return orvane::reopen_channel::askRunningCopy(socketPath, orvane::reopen_channel::kAskTimeoutMs,
-                                                  startupId);
+  const auto askRunningCopy = [&startupId](const QString& socketPath,
+                                           std::chrono::milliseconds timeout) {
+    return orvane::reopen_channel::askRunningCopy(socketPath, int(timeout.count()), startupId);
   };
   // A running copy brings its window forward for this launch, hidden, minimised or covered.
-  if (askRunningCopy(reopenPath))
+  if (askRunningCopy(reopenPath, std::chrono::milliseconds(orvane::reopen_channel::kAskTimeoutMs)))
     return 0;
 
   orvane::PlatformLaunchEnvironment launch;
+  orvane::SteadyWaitClock waitClock;
   const orvane::PrepareOutcome prepared =
       orvane::shipping_startup::prepare(launch, QCoreApplication::arguments());
+  // A copy that took the running-copy lock a moment before this one listens a moment later.
+  if (prepared.otherCopyRuns) {
+    orvane::starting_copy::Deadline deadline(waitClock, orvane::starting_copy::kAnswerWait);
+    if (orvane::starting_copy::askUntilAnswered(
+            [&](std::chrono::milliseconds left) { return askRunningCopy(reopenPath, left); },
+            deadline)) {
+      logStart(
+          QStringLiteral("another copy of this session was starting; brought it "
+                         "forward once it answered"));
+      return 0;
+    }
+  }
   if (prepared.refusal) {
     // A quit asked for while the refusal shows closes it: the program was not going to run.
     signalWatch.deliverTo([](int) { QCoreApplication::exit(1); });
@@ -111,7 +126,7 @@ int main(int argc, char** argv) {
   // Before anything writes into the application-data folder: it is this copy's alone, also
   // against a copy of another session that the runtime folder's checks cannot see.
   const orvane::DataFolderStart data = orvane::data_folder_gate::claim(
-      launch, reopenPath, QSysInfo::machineHostName(), askRunningCopy);
+      launch, QSysInfo::machineHostName(), askRunningCopy, waitClock);
   if (data.kind == orvane::DataFolderStart::Kind::forwarded)
     return 0;
   if (data.kind == orvane::DataFolderStart::Kind::refused) {
@@ -141,27 +156,31 @@ int main(int argc, char** argv) {
   orvane::ReopenServer reopen(reopenPath, [&window](const QByteArray& startupId) {
     orvane::window_activation::bringForward(window, startupId);
   });
-  if (!reopen.listen())
-    reportStartFailure(QStringLiteral("reopening through %1 is unavailable: %2")
-                           .arg(reopenPath, reopen.errorString()));
+  if (!reopen.listen()) {
+    logStart(QStringLiteral("reopening through %1 is unavailable: %2")
+                 .arg(reopenPath, reopen.errorString()));
+  } else if (data.locked && !launch.nameReopenSocket(reopenPath)) {
+    // A start of another session that finds the data folder held asks there, once it listens.
+    logStart(QStringLiteral("the data folder's lock does not name %1").arg(reopenPath));
+  }
 
   // The build tree and the installed application both keep the libraries in ../lib.
   const QString appPath =
       QCoreApplication::applicationDirPath() + QStringLiteral("/../lib/libApp.so");
   QLibrary appLibrary(appPath);
   if (!appLibrary.load()) {
-    reportStartFailure(QStringLiteral("cannot load the application library %1: %2")
-                           .arg(appPath, appLibrary.errorString()));
+    logStart(QStringLiteral("cannot load the application library %1: %2")
+                 .arg(appPath, appLibrary.errorString()));
     return 1;
   }
   auto entry = reinterpret_cast<AppEntry>(appLibrary.resolve("orvaneAppMain"));
   if (entry == nullptr) {
-    reportStartFailure(QStringLiteral("the application library %1 has no entry point: %2")
-                           .arg(appPath, appLibrary.errorString()));
+    logStart(QStringLiteral("the application library %1 has no entry point: %2")
+                 .arg(appPath, appLibrary.errorString()));
     return 1;
   }
   if (entry(&engine) != 0) {
-    reportStartFailure(QStringLiteral("the application library failed to start"));
+    logStart(QStringLiteral("the application library failed to start"));
     return 1;
   }
   const int status = QApplication::exec();

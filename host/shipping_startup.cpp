@@ -9,26 +9,36 @@
 
 namespace orvane::shipping_startup {
 
-LaunchRefusal coexistenceRefusal(const QList<qint32>& otherProcessIds) {
+namespace {
+
+LaunchRefusal refusalOf(const StartupPresentation& presentation, const QString& titleKey,
+                        const QString& messageKey, const LocalizedArgs& args) {
+  LaunchRefusal refusal;
+  refusal.title = startup_presentation::text(presentation, titleKey);
+  refusal.message = startup_presentation::text(presentation, messageKey, args);
+  refusal.button = startup_presentation::text(presentation, QStringLiteral("launchRefusedQuit"));
+  refusal.dark = presentation.scheme == LumethColorScheme::dark;
+  return refusal;
+}
+
+}  // namespace
+
+LaunchRefusal coexistenceRefusal(const StartupPresentation& presentation,
+                                 const QList<qint32>& otherProcessIds) {
   QStringList ids;
   for (const qint32 id : otherProcessIds)
     ids << QString::number(id);
-  return {
-      QStringLiteral("Orvane 已经在运行"),
-      QStringLiteral("这台电脑上已经有一个 Orvane 正在运行（进程 ") +
-          ids.join(QStringLiteral(", ")) +
-          QStringLiteral("）。两个副本会争抢同一份登录凭证与同一个键盘快捷键，结果是两边都被登出、"
-                         "同一次按键触发两次。\n\n请先退出正在运行的那一个，再重新打开。")};
+  // The title of the data folder's refusal says the same: Orvane is already running.
+  return refusalOf(presentation, QStringLiteral("dataFolderInUseTitle"),
+                   QStringLiteral("launchRefusedRunningMessage"),
+                   {{QStringLiteral("processIds"), ids.join(QStringLiteral(", "))}});
 }
 
-LaunchRefusal assemblyRefusal(const QStringList& missingMethods) {
-  return {QStringLiteral("这个构建不能以正式身份运行"),
-          QStringLiteral("原生层缺少正式身份必需的方法：") +
-              missingMethods.join(QStringLiteral(", ")) +
-              QStringLiteral("。\n\n继续运行会静默降级：偏好会落回 settings.json（正式版读不到），"
-                             "快捷键会落回无法表达 Fn 的格式。已停止启动。") +
-              QStringLiteral("\n\n开发者请注意：在开发机上出现这条提示，通常是项目里残留了正式版的"
-                             "构建配置文件；请先删除它，再重新构建。")};
+LaunchRefusal assemblyRefusal(const StartupPresentation& presentation,
+                              const QStringList& missingMethods) {
+  return refusalOf(presentation, QStringLiteral("launchRefusedAssemblyTitle"),
+                   QStringLiteral("launchRefusedAssemblyMessage"),
+                   {{QStringLiteral("methodNames"), missingMethods.join(QStringLiteral(", "))}});
 }
 
 bool languageAlreadyChosen(LaunchEnvironment& environment) {
@@ -65,10 +75,13 @@ PrepareOutcome prepare(LaunchEnvironment& environment, const QStringList& argume
   const LaunchGateOutcome gate = environment.evaluateGate();
   switch (gate.kind) {
     case LaunchGateOutcome::Kind::refuseCoexistence:
-      outcome.refusal = coexistenceRefusal(gate.otherProcessIds);
+      outcome.refusal = coexistenceRefusal(
+          startup_presentation::presentationIn(environment.appDataFolder()), gate.otherProcessIds);
+      outcome.otherCopyRuns = true;
       return outcome;
     case LaunchGateOutcome::Kind::refuseAssembly:
-      outcome.refusal = assemblyRefusal(gate.missingMethods);
+      outcome.refusal = assemblyRefusal(
+          startup_presentation::presentationIn(environment.appDataFolder()), gate.missingMethods);
       return outcome;
     case LaunchGateOutcome::Kind::proceed:
       break;

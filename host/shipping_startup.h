@@ -7,21 +7,18 @@
 #include <optional>
 
 #include "host/launch_environment.h"
+#include "host/startup_presentation.h"
 
 class QMessageBox;
 
 namespace orvane {
 
-namespace shipping_startup {
-// The alert's one button.
-inline constexpr const char* kQuitButton = "退出";
-}  // namespace shipping_startup
-
 // Why a launch stops, in the alert's words.
 struct LaunchRefusal {
   QString title;
   QString message;
-  QString button = QString::fromUtf8(shipping_startup::kQuitButton);
+  // The alert's one button.
+  QString button;
   // The alert takes the dark appearance.
   bool dark = false;
 
@@ -33,6 +30,9 @@ struct PrepareOutcome {
   // The checks ran: a shipping identity.
   bool checked = false;
   std::optional<LaunchRefusal> refusal;
+  // The refusal is for another copy of this session: one that may be starting a moment before
+  // this one, which the start asks to come forward before it shows the refusal.
+  bool otherCopyRuns = false;
   bool shiftLatched = false;
   bool fnSuppressorArmed = false;
 };
@@ -50,8 +50,11 @@ inline constexpr QLatin1String kRelaunchArgumentPrefix{"--orvane-relaunch-"};
 // How long the Fn suppressor lives after launch unless teardown stops it first.
 inline constexpr std::chrono::milliseconds kFnSuppressorAutoStop{1000};
 
-LaunchRefusal coexistenceRefusal(const QList<qint32>& otherProcessIds);
-LaunchRefusal assemblyRefusal(const QStringList& missingMethods);
+// The refusals of the gate, in the presentation's language and appearance, with a "Quit" button.
+LaunchRefusal coexistenceRefusal(const StartupPresentation& presentation,
+                                 const QList<qint32>& otherProcessIds);
+LaunchRefusal assemblyRefusal(const StartupPresentation& presentation,
+                              const QStringList& missingMethods);
 
 bool languageAlreadyChosen(LaunchEnvironment& environment);
 bool isRelaunchChild(const QStringList& arguments);
@@ -59,6 +62,7 @@ bool isRelaunchChild(const QStringList& arguments);
 // kill switch is off, Shift is not held now and the shortcuts in use involve Fn. True when armed.
 bool armFnPreflightSuppressorIfNeeded(LaunchEnvironment& environment, const QStringList& arguments);
 
+// A refusal speaks as the settings of the application-data folder say (else as the system).
 PrepareOutcome prepare(LaunchEnvironment& environment, const QStringList& arguments);
 void teardown(LaunchEnvironment& environment);
 

@@ -3,8 +3,11 @@
 // PulseAudio fed through a pipe source, the service double): a second copy started in another
 // session of the same person (another XDG_RUNTIME_DIR, so another running-copy lock and reopen
 // socket) brings the first forward, or says that the data is in use when the first does not
-// answer, and writes nothing; a copy that was killed leaves nothing that blocks the next start.
-// Each test prints what a person would count ("[ trial ]" lines).
+// answer, and writes nothing; started in the same session beside a copy that does not answer, it
+// says that Orvane is already running, in the person's language; two starts a moment apart (0 to
+// 25 ms, as a double click gives them), in one session or in two, end with one copy that runs and
+// comes forward for the other's launch, and no refusal; a copy that was killed leaves nothing
+// that blocks the next start. Each test prints what a person would count ("[ trial ]" lines).
 #include <signal.h>
 #include <sys/stat.h>
 
@@ -13,17 +16,20 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
 #include <QPixmap>
 #include <QRegularExpression>
 #include <QScreen>
 #include <QSet>
+#include <QThread>
 #include <cstdio>
 #include <map>
 
 #include "tests/e2e/road_fixture.h"
 #include "tests/e2e/road_harness.h"
+#include "tests/support/startup_messages.h"
 #include "tests/support/ui/screenshot_runner.h"
 
 namespace orvane::test::e2e {
@@ -217,6 +223,11 @@ struct RefusalRow {
   const char* name;
   const char* language;
   const char* appearance;
+  // The copy starts in the running one's session (its runtime folder), else in another one.
+  bool sameSession;
+  // What the copy's log says of its refusal: the data folder's reason, or the launch gate's
+  // refusal as it is shown, in the person's language.
+  const char* logged;
 };
 
 void PrintTo(const RefusalRow& row, std::ostream* out) {
@@ -227,8 +238,9 @@ class DataFolderRefusalTest : public DataFolderLockTest,
                               public ::testing::WithParamInterface<RefusalRow> {};
 
 // The running copy cannot answer (stopped, as a hung one is): the copy of the other session
-// says in the person's language and appearance that the data is in use, writes nothing, and
-// ends with status 1 once the person closes the message.
+// says in the person's language and appearance that the data is in use, one of the same session
+// that Orvane is already running, once it waited for an answer; either writes nothing, and ends
+// with status 1 once the person closes the message.
 TEST_P(DataFolderRefusalTest, ACopyThatCannotReachTheRunningOneSaysSoAndWritesNothing) {
   const RefusalRow& row = GetParam();
   RoadSetup setup;
@@ -241,7 +253,8 @@ TEST_P(DataFolderRefusalTest, ACopyThatCannotReachTheRunningOneSaysSoAndWritesNo
   ASSERT_EQ(::kill(first, SIGSTOP), 0);
 
   const std::map<QString, FileState> before = filesIn(harness->dataHome());
-  const std::unique_ptr<QProcess> copy = harness->startAnotherCopy(otherRuntimeFolder());
+  const std::unique_ptr<QProcess> copy =
+      harness->startAnotherCopy(row.sameSession ? harness->runtimeFolder() : otherRuntimeFolder());
   ASSERT_TRUE(copy->waitForStarted(testing::kProgramGuardMs));
   QByteArray copyLog;
   waitForTheOtherCopy(*copy, copyLog);
@@ -270,30 +283,210 @@ TEST_P(DataFolderRefusalTest, ACopyThatCannotReachTheRunningOneSaysSoAndWritesNo
   const std::optional<int> copyExit = endCopy(*copy);
   const std::optional<int> firstExit = harness->terminate();
 
+  const bool saidWhy = copyLog.contains(row.logged);
   std::printf(
-      "[ trial ] %s: copy of another session beside a running copy that does not answer: "
-      "its application ran: %s; message shown: %s; ended once it was closed: %s (exit %d); "
-      "data files it wrote %lld (%s)\n",
-      row.name, applicationRan ? "yes" : "no", alertShown ? "yes" : "no", ended ? "yes" : "no",
+      "[ trial ] %s: copy of %s session beside a running copy that does not answer: "
+      "its application ran: %s; message shown: %s, its reason in the log: %s; ended once it was "
+      "closed: %s (exit %d); data files it wrote %lld (%s)\n",
+      row.name, row.sameSession ? "the same" : "another", applicationRan ? "yes" : "no",
+      alertShown ? "yes" : "no", saidWhy ? "yes" : "no", ended ? "yes" : "no",
       copyExit.value_or(-1), static_cast<long long>(written.size()),
       qPrintable(written.join(QStringLiteral(", "))));
   EXPECT_TRUE(alertShown) << copyLog.toStdString();
   EXPECT_TRUE(ended);
   EXPECT_EQ(copyExit, 1) << copyLog.toStdString();
   EXPECT_TRUE(written.isEmpty()) << written.join(QStringLiteral(", ")).toStdString();
-  EXPECT_TRUE(copyLog.contains("is in use by another copy")) << copyLog.toStdString();
+  EXPECT_TRUE(saidWhy) << copyLog.toStdString();
   EXPECT_EQ(firstExit, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Messages, DataFolderRefusalTest,
-                         ::testing::Values(RefusalRow{"light-en", "en", "light"},
-                                           RefusalRow{"dark-en", "en", "dark"},
-                                           RefusalRow{"light-zh", "zh-Hans", "light"},
-                                           RefusalRow{"dark-zh", "zh-Hans", "dark"}),
-                         [](const auto& info) {
-                           QString name = QString::fromLatin1(info.param.name);
-                           return name.replace(u'-', u'_').toStdString();
-                         });
+constexpr const char* kHeldElsewhere = "is in use by another copy";
+constexpr const char* kRunningEn = "Orvane is already running";
+constexpr const char* kRunningZh = "Orvane 已经在运行";
+
+INSTANTIATE_TEST_SUITE_P(
+    Messages, DataFolderRefusalTest,
+    ::testing::Values(RefusalRow{"light-en", "en", "light", false, kHeldElsewhere},
+                      RefusalRow{"dark-en", "en", "dark", false, kHeldElsewhere},
+                      RefusalRow{"light-zh", "zh-Hans", "light", false, kHeldElsewhere},
+                      RefusalRow{"dark-zh", "zh-Hans", "dark", false, kHeldElsewhere},
+                      RefusalRow{"same-session-light-en", "en", "light", true, kRunningEn},
+                      RefusalRow{"same-session-dark-en", "en", "dark", true, kRunningEn},
+                      RefusalRow{"same-session-light-zh", "zh-Hans", "light", true, kRunningZh},
+                      RefusalRow{"same-session-dark-zh", "zh-Hans", "dark", true, kRunningZh}),
+    [](const auto& info) {
+      QString name = QString::fromLatin1(info.param.name);
+      return name.replace(u'-', u'_').toStdString();
+    });
+
+struct StartsRow {
+  const char* name;
+  // The second start runs in the first's session (its runtime folder), else in another one.
+  bool sameSession;
+  // How long after the first the second is started.
+  int gapMs;
+};
+
+void PrintTo(const StartsRow& row, std::ostream* out) {
+  *out << row.name;
+}
+
+// One of the two starts as the test sees it.
+struct StartState {
+  qint64 pid = 0;
+  bool ended = false;
+  std::optional<int> exitCode;
+  QByteArray log;
+  // Its application ran: it is the copy that works.
+  bool ran = false;
+  // Its log says it refused to start; the message shows on the screen.
+  bool refused = false;
+  bool refusalShown = false;
+  unsigned long refusalWindow = 0;
+};
+
+const QByteArray kApplicationRan = "orvane.app.bootstrap: application created";
+
+// Whether a start's log says it refused: the launch gate's refusal and the data folder's are
+// written to the log before their message shows.
+bool refusedIn(const QByteArray& log) {
+  return log.contains("Orvane: 拒绝以正式身份启动") || log.contains("; not starting");
+}
+
+class TwoStartsRaceTest : public DataFolderLockTest,
+                          public ::testing::WithParamInterface<StartsRow> {
+ protected:
+  // Looks at a start again: its log so far, whether it ran or shows a refusal (the message's
+  // window once it is on the screen).
+  void look(StartState& start, bool ended, const QByteArray& log) {
+    start.ended = ended;
+    start.log = log;
+    start.ran = log.contains(kApplicationRan);
+    start.refused = refusedIn(log);
+    const std::optional<testing::ProgramWindow> window =
+        start.refused && !ended ? harness->windows().find(start.pid) : std::nullopt;
+    start.refusalShown = window && window->viewable;
+    start.refusalWindow = start.refusalShown ? window->id : 0;
+  }
+
+  // Saves the refusal a start shows, then closes it as the person does.
+  void shootAndClose(const StartState& start, const QString& name) {
+    // Let the first paint reach the server; the picture is only looked at.
+    pollUntil([] { return false; }, 500);
+    const QString folder = screenshotFolder();
+    QDir().mkpath(folder);
+    const QString file = QDir(folder).filePath(QStringLiteral("e2e-%1.png").arg(name));
+    EXPECT_TRUE(QGuiApplication::primaryScreen()->grabWindow(start.refusalWindow).save(file))
+        << file.toStdString();
+    harness->windows().requestClose(start.refusalWindow);
+  }
+};
+
+// Whichever of the two takes the locks first runs; the other brings its window forward for its
+// own launch and ends with status 0. Nothing refuses.
+TEST_P(TwoStartsRaceTest, OneRunsAndTheOtherBringsItForward) {
+  const StartsRow& row = GetParam();
+  prepareHarness({});
+  if (HasFatalFailure() || IsSkipped())
+    return;
+  testing::StartupMessages messages(qgetenv("DISPLAY"));
+  const QString runtime = row.sameSession ? harness->runtimeFolder() : otherRuntimeFolder();
+
+  const std::optional<QString> failure = harness->start();
+  ASSERT_EQ(failure, std::nullopt) << failure->toStdString();
+  QElapsedTimer sinceFirst;
+  sinceFirst.start();
+  while (sinceFirst.elapsed() < row.gapMs)
+    QThread::usleep(200);
+  const std::unique_ptr<QProcess> copy = harness->startAnotherCopy(runtime);
+  const qint64 gap = sinceFirst.elapsed();
+  ASSERT_TRUE(copy->waitForStarted(testing::kProgramGuardMs));
+
+  StartState first;
+  first.pid = harness->programPid();
+  StartState second;
+  second.pid = copy->processId();
+  QByteArray secondLog;
+  const auto lookAtBoth = [&] {
+    look(first, !harness->programRuns(), harness->log());
+    secondLog += copy->readAllStandardError();
+    look(second, copy->state() == QProcess::NotRunning, secondLog);
+  };
+  // Settled: one ended and the other runs its application, or a refusal shows.
+  pollUntil([&] {
+    lookAtBoth();
+    return (first.ended && second.ran) || (second.ended && first.ran) || first.refusalShown ||
+           second.refusalShown;
+  });
+  const int refusals = (first.refused ? 1 : 0) + (second.refused ? 1 : 0);
+  if (first.refusalShown)
+    shootAndClose(first, QStringLiteral("two-starts-refused-%1-first").arg(row.name));
+  if (second.refusalShown)
+    shootAndClose(second, QStringLiteral("two-starts-refused-%1-second").arg(row.name));
+  const bool firstRuns = first.ran;
+  StartState& runner = firstRuns ? first : second;
+  StartState& forwarder = firstRuns ? second : first;
+  // The one that ended first brought the other forward for its own launch: the window comes to
+  // the front, and the launch's feedback is ended with the forwarder's startup id.
+  const QByteArray remove = "remove: ID=Orvane-" + QByteArray::number(forwarder.pid) + "_TIME";
+  const bool launchAnswered = !forwarder.refused && pollUntil([&] {
+    for (const QByteArray& message : messages.received())
+      if (message.startsWith(remove))
+        return true;
+    return false;
+  });
+  const auto frontWindow = [&]() -> std::optional<unsigned long> {
+    const std::optional<testing::ProgramWindow> window = harness->windows().find(runner.pid);
+    if (window && window->viewable && harness->windows().activeWindow() == window->id)
+      return window->id;
+    return std::nullopt;
+  };
+  const bool forward = runner.ran && pollUntil([&] { return frontWindow().has_value(); });
+  harness->screenshot(QStringLiteral("two-starts-%1").arg(row.name));
+
+  // The runner is ended last; a copy that refused ends once its message was closed.
+  std::optional<int> forwarderExit;
+  std::optional<int> runnerExit;
+  if (firstRuns) {
+    forwarderExit = endCopy(*copy);
+    runnerExit = harness->terminate();
+  } else {
+    pollUntil([&] { return !harness->programRuns(); });
+    forwarderExit = harness->programExit();
+    runnerExit = endCopy(*copy);
+  }
+  lookAtBoth();
+
+  std::printf(
+      "[ trial ] %s: second start %lld ms after the first, %s session: the %s ran, the %s %s "
+      "(exit %d); refusals shown: %d; the running one brought forward for the other's launch: "
+      "%s; its window in front: %s\n",
+      row.name, static_cast<long long>(gap), row.sameSession ? "same" : "another",
+      firstRuns ? "first" : "second", firstRuns ? "second" : "first",
+      forwarder.ran ? "ran too" : "ended", forwarderExit.value_or(-1), refusals,
+      launchAnswered ? "yes" : "no", forward ? "yes" : "no");
+  EXPECT_EQ(refusals, 0) << first.log.toStdString() << "\n---\n" << second.log.toStdString();
+  EXPECT_TRUE(runner.ran) << runner.log.toStdString();
+  EXPECT_FALSE(forwarder.ran) << forwarder.log.toStdString();
+  EXPECT_EQ(forwarderExit, 0) << forwarder.log.toStdString();
+  EXPECT_FALSE(forwarder.log.contains("not starting")) << forwarder.log.toStdString();
+  EXPECT_TRUE(launchAnswered) << messages.received().join('|').toStdString();
+  EXPECT_TRUE(forward);
+  EXPECT_EQ(runnerExit, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Starts, TwoStartsRaceTest,
+                         ::testing::Values(StartsRow{"same_session_0ms", true, 0},
+                                           StartsRow{"same_session_6ms", true, 6},
+                                           StartsRow{"same_session_12ms", true, 12},
+                                           StartsRow{"same_session_18ms", true, 18},
+                                           StartsRow{"same_session_25ms", true, 25},
+                                           StartsRow{"other_session_0ms", false, 0},
+                                           StartsRow{"other_session_6ms", false, 6},
+                                           StartsRow{"other_session_12ms", false, 12},
+                                           StartsRow{"other_session_18ms", false, 18},
+                                           StartsRow{"other_session_25ms", false, 25}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // A copy killed as a crash ends it leaves its lock behind in no form that blocks: the next
 // start over the same home runs.

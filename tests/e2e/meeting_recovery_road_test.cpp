@@ -2,19 +2,26 @@
 // (bin/Orvane of the build tree on a private X server with a window manager, PulseAudio, D-Bus
 // and the service double): a merged meeting, named when its mix was made at the meeting's end,
 // and a meeting whose clock was set back while it recorded. Each comes back as a meeting record
-// and the start's sweep keeps it, although both are eight days old. The test prints what a
-// person would count ("[ trial ]" lines) and shows the History page.
+// and the start's sweep keeps it, although both are eight days old. So do dictations of ten
+// minutes, written by the program's own recording writer and cut off as a kill leaves them, while
+// the clock was set back by 0, 3, 7 or 12 minutes (the start in the name against the last
+// write): each comes back as a dictation record of its whole length; a sparse fake under a zero
+// header, which no recording of the program can have left, gets no record and is not deleted
+// either. The tests print what a person would count ("[ trial ]" lines) and show the History
+// page.
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
 #include "core/src/audio/audio_recording_files.h"
 #include "core/src/audio/wav_mixer.h"
+#include "core/src/util/wav_file_writer.h"
 #include "core/src/util/wav_format.h"
 #include "tests/e2e/road_fixture.h"
 #include "tests/e2e/road_harness.h"
@@ -50,6 +57,34 @@ bool setModified(const QString& path, const QDateTime& at) {
   return file.open(QIODevice::ReadWrite) && file.setFileTime(at, QFileDevice::FileModificationTime);
 }
 
+constexpr int kDictationSeconds = 600;
+// What the capture hands the writer at a time: 100 ms of samples.
+constexpr qint64 kDeliveryBytes = 3200;
+// The sparse fake: 2 GiB of nothing.
+constexpr qint64 kFakeBytes = qint64(2) << 30;
+
+// Ten minutes of a tone at `hertz` through the program's recording writer, as its file holds them
+// when a kill ends the program at the recording's end: the header declares all but the samples
+// since its last refresh. Empty when it could not be written.
+QByteArray killedRecording(const QString& scratch, double hertz) {
+  WavFileWriter writer = WavFileWriter::create(scratch);
+  const QByteArray samples = toneWav(kDictationSeconds, hertz, 0.3).mid(kWavHeaderBytes);
+  for (qsizetype at = 0; at < samples.size(); at += kDeliveryBytes)
+    writer.write(samples.mid(at, kDeliveryBytes));
+  QFile file(scratch);
+  const QByteArray left = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+  writer.close();
+  return left;
+}
+
+// The name the capture gives a dictation that starts at `start`.
+QString dictationName(const QDateTime& start) {
+  return QFileInfo(AudioRecordingFiles::pathFor(QDir::tempPath(), AudioFileFormat::wavPcm16Mono16k,
+                                                RecordingMode::singleSpeaker,
+                                                instantFromDateTime(start)))
+      .fileName();
+}
+
 struct Look {
   const char* language;
   const char* appearance;
@@ -62,10 +97,45 @@ void PrintTo(const Look& look, std::ostream* out) {
 class MeetingRecoveryRoadTest : public RoadFixture, public ::testing::WithParamInterface<Look> {
  protected:
   bool chinese() const { return QString::fromLatin1(GetParam().language) == u"zh-Hans"; }
-  QString shotName(const char* what) const {
-    return QStringLiteral("meeting-recovery-") + QString::fromLatin1(what) +
+  QString shotName(const char* road) const {
+    return QString::fromLatin1(road) + QStringLiteral("-history") +
            (chinese() ? QStringLiteral("-zh-") : QStringLiteral("-en-")) +
            QString::fromLatin1(GetParam().appearance);
+  }
+
+  // The harness of a person who set up the row's language and appearance.
+  void prepareLook() {
+    RoadSetup setup;
+    setup.accessible = true;
+    setup.language = QString::fromLatin1(GetParam().language);
+    setup.appearance = QString::fromLatin1(GetParam().appearance);
+    prepareHarness(setup);
+  }
+
+  // A dictation of an earlier run, last written `ended`, too short to keep: the sweep deletes it
+  // after the recovery, and after every other recording, whose names come first, so once it is
+  // gone both have run. Stored first, so that the folder is made as the program makes it.
+  QString storeMarker(const QDateTime& ended) {
+    const QString marker =
+        harness->storeRecording(QStringLiteral("singleSpeaker-9000000000000.wav"),
+                                buildWavHeader(kRecordingWavFormat, 3200) + QByteArray(3200, '\0'));
+    EXPECT_FALSE(marker.isEmpty());
+    EXPECT_TRUE(setModified(marker, ended));
+    return marker;
+  }
+
+  // Starts the program, waits until the sweep took `marker`, shows the History page ("<road>-
+  // history-…") and quits.
+  void startAndShowHistory(const QString& marker, const char* road) {
+    const std::optional<QString> failure = harness->start();
+    ASSERT_EQ(failure, std::nullopt) << failure->toStdString();
+    ASSERT_TRUE(harness->waitForShortcuts()) << harness->log().toStdString();
+    ASSERT_TRUE(harness->shownMainWindow()) << harness->log().toStdString();
+    ASSERT_TRUE(pollUntil([&] { return !QFile::exists(marker); })) << harness->log().toStdString();
+    EXPECT_TRUE(
+        harness->clickNamed(chinese() ? QStringLiteral("历史") : QStringLiteral("History")));
+    harness->screenshot(shotName(road));
+    ASSERT_EQ(harness->terminate(), 0);
   }
 };
 
@@ -91,23 +161,11 @@ Outcome outcomeOf(const QList<HistoryRecord>& history, const QString& path) {
 }
 
 TEST_P(MeetingRecoveryRoadTest, MeetingsWithoutTheirRecordComeBackAndAreKept) {
-  RoadSetup setup;
-  setup.accessible = true;
-  setup.language = QString::fromLatin1(GetParam().language);
-  setup.appearance = QString::fromLatin1(GetParam().appearance);
-  prepareHarness(setup);
+  prepareLook();
   if (HasFatalFailure() || IsSkipped())
     return;
   const QDateTime ended = QDateTime::currentDateTimeUtc().addDays(-8);
-
-  // A dictation of an earlier run, too short to keep: the sweep deletes it after the recovery,
-  // so once it is gone both have run. Stored first, so that the folder is made as the program
-  // makes it.
-  const QString marker =
-      harness->storeRecording(QStringLiteral("singleSpeaker-1000000000000.wav"),
-                              buildWavHeader(kRecordingWavFormat, 3200) + QByteArray(3200, '\0'));
-  ASSERT_FALSE(marker.isEmpty());
-  ASSERT_TRUE(setModified(marker, ended));
+  const QString marker = storeMarker(ended);
 
   // Ten minutes of microphone and of system audio mixed by the program's own mixer into the
   // file the capture names when the meeting ends.
@@ -140,14 +198,9 @@ TEST_P(MeetingRecoveryRoadTest, MeetingsWithoutTheirRecordComeBackAndAreKept) {
   ASSERT_FALSE(clockBack.isEmpty());
   ASSERT_TRUE(setModified(clockBack, ended));
 
-  const std::optional<QString> failure = harness->start();
-  ASSERT_EQ(failure, std::nullopt) << failure->toStdString();
-  ASSERT_TRUE(harness->waitForShortcuts()) << harness->log().toStdString();
-  ASSERT_TRUE(harness->shownMainWindow()) << harness->log().toStdString();
-  ASSERT_TRUE(pollUntil([&] { return !QFile::exists(marker); })) << harness->log().toStdString();
-  EXPECT_TRUE(harness->clickNamed(chinese() ? QStringLiteral("历史") : QStringLiteral("History")));
-  harness->screenshot(shotName("history"));
-  ASSERT_EQ(harness->terminate(), 0);
+  startAndShowHistory(marker, "meeting-recovery");
+  if (HasFatalFailure())
+    return;
   const QByteArray log = harness->log();
   const QList<HistoryRecord> history = harness->history();
   const Outcome mergedOutcome = outcomeOf(history, merged);
@@ -173,6 +226,86 @@ TEST_P(MeetingRecoveryRoadTest, MeetingsWithoutTheirRecordComeBackAndAreKept) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Looks, MeetingRecoveryRoadTest,
+                         ::testing::Values(Look{"en", "light"}, Look{"en", "dark"},
+                                           Look{"zh-Hans", "light"}, Look{"zh-Hans", "dark"}),
+                         [](const auto& info) {
+                           return std::string(info.param.language[0] == 'z' ? "zh" : "en") + "_" +
+                                  info.param.appearance;
+                         });
+
+// Dictations of the same start rules, on the same road.
+class DictationRecoveryRoadTest : public MeetingRecoveryRoadTest {};
+
+TEST_P(DictationRecoveryRoadTest, DictationsWithoutTheirRecordComeBackWhateverTheClockDid) {
+  prepareLook();
+  if (HasFatalFailure() || IsSkipped())
+    return;
+  const QDateTime ended = QDateTime::currentDateTimeUtc().addDays(-8);
+  const QString marker = storeMarker(ended);
+
+  QTemporaryDir scratch;
+  ASSERT_TRUE(scratch.isValid());
+  // Ten minutes recorded while the clock went back this many minutes: the name's start is that
+  // much less than ten minutes before the last write.
+  const int setBackMinutes[] = {0, 3, 7, 12};
+  std::vector<QString> dictations;
+  for (const int minutes : setBackMinutes) {
+    const QByteArray bytes = killedRecording(scratch.filePath(QStringLiteral("dictation.wav")),
+                                             220.0 + 110.0 * double(dictations.size()));
+    ASSERT_GT(bytes.size(), kDictationSeconds * kSampleRate * 2);
+    const QString path = harness->storeRecording(
+        dictationName(ended.addSecs(-kDictationSeconds + minutes * 60)), bytes);
+    ASSERT_FALSE(path.isEmpty());
+    ASSERT_TRUE(setModified(path, ended));
+    dictations.push_back(path);
+  }
+  // 2 GiB of nothing under a zero header, named as a dictation four minutes before its end.
+  const QString fake = harness->storeRecording(dictationName(ended.addSecs(-240)),
+                                               buildWavHeader(kRecordingWavFormat, 0));
+  ASSERT_TRUE(std::find(dictations.begin(), dictations.end(), fake) == dictations.end());
+  ASSERT_FALSE(fake.isEmpty());
+  {
+    QFile file(fake);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(file.resize(kWavHeaderBytes + kFakeBytes));  // sparse
+  }
+  ASSERT_TRUE(setModified(fake, ended));
+
+  startAndShowHistory(marker, "dictation-recovery");
+  if (HasFatalFailure())
+    return;
+  const QByteArray log = harness->log();
+  const QList<HistoryRecord> history = harness->history();
+
+  for (std::size_t i = 0; i < dictations.size(); ++i) {
+    const Outcome outcome = outcomeOf(history, dictations[i]);
+    std::printf(
+        "[ trial ] 600-second dictation, clock set back %d min, 8 days old, no record (%s, %s): "
+        "records made by the recovery=%d (%.2f s, dictation=%d), file after the sweep=%s\n",
+        setBackMinutes[i], GetParam().language, GetParam().appearance, outcome.records,
+        outcome.seconds, int(outcome.records > 0 && !outcome.meeting),
+        outcome.fileKept ? "kept" : "DELETED");
+    EXPECT_EQ(outcome.records, 1) << setBackMinutes[i];
+    EXPECT_FALSE(outcome.meeting) << setBackMinutes[i];
+    EXPECT_DOUBLE_EQ(outcome.seconds, double(kDictationSeconds)) << setBackMinutes[i];
+    EXPECT_TRUE(outcome.fileKept) << setBackMinutes[i];
+  }
+  const Outcome fakeOutcome = outcomeOf(history, fake);
+  const bool fakeLogged = log.contains("Lumeth RecordingSweep kept=1 in ");
+  std::printf(
+      "[ trial ] sparse 2 GiB fake under a zero header, named a dictation (%s, %s): records=%d, "
+      "file after the sweep=%s, the log says why: %s\n",
+      GetParam().language, GetParam().appearance, fakeOutcome.records,
+      fakeOutcome.fileKept ? "kept" : "DELETED", fakeLogged ? "yes" : "no");
+  EXPECT_EQ(fakeOutcome.records, 0);
+  EXPECT_TRUE(fakeOutcome.fileKept);
+  EXPECT_EQ(QFileInfo(fake).size(), kWavHeaderBytes + kFakeBytes);
+  EXPECT_TRUE(fakeLogged) << log.data();
+  EXPECT_EQ(log.count("Lumeth VoiceInputRecovered reason=no_record, audio=600.00s"), 4)
+      << log.data();
+}
+
+INSTANTIATE_TEST_SUITE_P(Looks, DictationRecoveryRoadTest,
                          ::testing::Values(Look{"en", "light"}, Look{"en", "dark"},
                                            Look{"zh-Hans", "light"}, Look{"zh-Hans", "dark"}),
                          [](const auto& info) {

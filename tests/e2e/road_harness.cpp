@@ -498,6 +498,9 @@ std::optional<int> RoadHarness::terminate() {
 }
 
 std::optional<int> RoadHarness::endWith(int signalNumber) {
+  // An ended program's id is 0, which would signal the test's whole process group.
+  if (program_.state() == QProcess::NotRunning)
+    return programExit();
   ::kill(static_cast<pid_t>(program_.processId()), signalNumber);
   return waitForEnd();
 }

@@ -159,9 +159,19 @@ class RoadHarness {
   // and the second one exits. False when the second one did not end.
   bool reopen();
   // Starts another copy over the same home as the same person's other session does: the
-  // program's environment with `runtimeFolder` as its XDG_RUNTIME_DIR. The caller waits for it
-  // and ends it.
+  // program's environment with `runtimeFolder` as its XDG_RUNTIME_DIR (runtimeFolder() for a
+  // start in the same session). The caller waits for it and ends it.
   std::unique_ptr<QProcess> startAnotherCopy(const QString& runtimeFolder) const;
+  // The program's XDG_RUNTIME_DIR.
+  QString runtimeFolder() const { return home_.path() + QStringLiteral("/runtime"); }
+  // Whether the program started last still runs.
+  bool programRuns() const { return program_.state() != QProcess::NotRunning; }
+  // Its exit code once it ended by itself; none while it runs or after a crash.
+  std::optional<int> programExit() const {
+    if (programRuns() || program_.exitStatus() != QProcess::NormalExit)
+      return std::nullopt;
+    return program_.exitCode();
+  }
   // The program's main window.
   std::optional<testing::ProgramWindow> mainWindow();
   testing::ProgramWindows& windows() { return windows_; }

@@ -1,6 +1,7 @@
-// The data folder's gate of a start over a fake lock and a fake running copy: when a start goes
-// on, brings the holder forward or refuses; the refusal in the language and appearance of the
-// settings in the data folder (a real folder), else of the system.
+// The data folder's gate of a start over a fake lock, a fake running copy and a fake clock: when
+// a start goes on, brings the holder forward or refuses, and how long it waits for a holder that
+// is starting itself; the refusal in the language and appearance of the settings in the data
+// folder (a real folder), else of the system.
 #include <gtest/gtest.h>
 
 #include <QColor>
@@ -9,6 +10,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <set>
 
 #include "host/data_folder_gate.h"
 #include "tests/host/fake_launch_environment.h"
@@ -26,10 +28,12 @@ namespace {
 
 using LockState = DataFolderLockOutcome::State;
 using StartKind = DataFolderStart::Kind;
+using std::chrono::milliseconds;
 
 const QString kThisComputer = QStringLiteral("this-computer");
 const QString kOwnSocket = QStringLiteral("/run/user/1000/com.dravik.kolvar.reopen");
 const QString kHolderSocket = QStringLiteral("/tmp/runtime-other/com.dravik.kolvar.reopen");
+constexpr milliseconds kBound = starting_copy::kAnswerWait;
 
 bool writeFile(const QString& path, const QByteArray& bytes) {
   QFile file(path);
@@ -58,8 +62,8 @@ TEST_P(PresentationTest, FollowsTheStoredChoicesElseTheSystem) {
     ASSERT_TRUE(writeFile(settings, *row.settings));
   }
 
-  EXPECT_EQ(data_folder_gate::presentationIn(folder.path(),
-                                             QLocale(QString::fromLatin1(row.systemLocale))),
+  EXPECT_EQ(startup_presentation::presentationIn(folder.path(),
+                                                 QLocale(QString::fromLatin1(row.systemLocale))),
             row.expected);
   // Read only.
   EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden),
@@ -114,10 +118,14 @@ INSTANTIATE_TEST_SUITE_P(
 struct ClaimRow {
   const char* name;
   DataFolderLockOutcome lock;
+  // What the later tries find, one after the other (the last again and again); empty: `lock`.
+  std::vector<DataFolderLockOutcome> later;
   bool holderAnswers;
   StartKind expected;
   // The socket the start asked; none: it asked nothing.
   std::optional<QString> asked;
+  // How long the start waited for the holder before it decided.
+  milliseconds waited;
 };
 
 void PrintTo(const ClaimRow& row, std::ostream* out) {
@@ -126,22 +134,34 @@ void PrintTo(const ClaimRow& row, std::ostream* out) {
 
 class ClaimTest : public ::testing::TestWithParam<ClaimRow> {};
 
+// A holder of this computer that does not answer (the connection is refused at once, as where
+// nobody listens) or names no socket yet is waited for up to the bound, the lock tried and the
+// holder asked again and again; one on another computer is refused at once.
 TEST_P(ClaimTest, GoesOnBringsTheHolderForwardOrRefuses) {
   const ClaimRow& row = GetParam();
   FakeLaunchEnvironment environment;
   environment.dataFolder = row.lock;
-  std::vector<QString> asked;
+  environment.laterLocks = row.later;
+  FakeWaitClock clock;
+  const milliseconds started = clock.now();
+  std::set<QString> asked;
 
-  const DataFolderStart start =
-      data_folder_gate::claim(environment, kOwnSocket, kThisComputer, [&](const QString& socket) {
-        asked.push_back(socket);
+  const DataFolderStart start = data_folder_gate::claim(
+      environment, kThisComputer,
+      [&](const QString& socket, milliseconds) {
+        asked.insert(socket);
         return row.holderAnswers;
-      });
+      },
+      clock);
 
+  const LockState last = row.later.empty() ? row.lock.state : row.later.back().state;
   EXPECT_EQ(start.kind, row.expected);
   EXPECT_EQ(start.refusal.has_value(), row.expected == StartKind::refused);
-  EXPECT_EQ(environment.lockedNaming, std::vector<QString>{kOwnSocket});
-  EXPECT_EQ(asked, row.asked ? std::vector<QString>{*row.asked} : std::vector<QString>{});
+  EXPECT_EQ(start.locked, last == LockState::taken);
+  EXPECT_EQ(asked, row.asked ? std::set<QString>{*row.asked} : std::set<QString>{});
+  EXPECT_EQ(clock.now() - started, row.waited);
+  EXPECT_EQ(environment.lockTries, 1 + clock.pauses);
+  EXPECT_TRUE(environment.namedSockets.empty()) << "nothing listens yet";
 }
 
 DataFolderLockOutcome held(QString host, QString socket, qint64 processId = 77) {
@@ -163,26 +183,135 @@ DataFolderLockOutcome ofState(LockState state) {
   return lock;
 }
 
+const DataFolderLockOutcome kUnnamed = held(kThisComputer, QString());
+constexpr milliseconds kPause = starting_copy::kRetryPause;
+
 INSTANTIATE_TEST_SUITE_P(
     Locks, ClaimTest,
     ::testing::Values(
-        ClaimRow{"its_own_folder_goes_on", ofState(LockState::taken), true, StartKind::run,
-                 std::nullopt},
-        ClaimRow{"a_folder_without_locks_goes_on", ofState(LockState::unavailable), true,
-                 StartKind::run, std::nullopt},
-        ClaimRow{"held_here_by_a_copy_that_answers", held(kThisComputer, kHolderSocket), true,
-                 StartKind::forwarded, kHolderSocket},
-        ClaimRow{"held_here_by_a_copy_that_does_not_answer", held(kThisComputer, kHolderSocket),
-                 false, StartKind::refused, kHolderSocket},
-        ClaimRow{"held_here_through_the_socket_asked_before_the_lock",
-                 held(kThisComputer, kOwnSocket), true, StartKind::refused, std::nullopt},
-        ClaimRow{"held_here_by_a_copy_without_a_socket", held(kThisComputer, QString()), true,
-                 StartKind::refused, std::nullopt},
-        ClaimRow{"held_on_another_computer", held(QStringLiteral("other-computer"), kHolderSocket),
-                 true, StartKind::refused, std::nullopt},
-        ClaimRow{"held_by_a_holder_that_wrote_nothing", held(QString(), QString(), 0), true,
-                 StartKind::refused, std::nullopt}),
+        ClaimRow{"its_own_folder_goes_on",
+                 ofState(LockState::taken),
+                 {},
+                 true,
+                 StartKind::run,
+                 std::nullopt,
+                 milliseconds(0)},
+        ClaimRow{"a_folder_without_locks_goes_on",
+                 ofState(LockState::unavailable),
+                 {},
+                 true,
+                 StartKind::run,
+                 std::nullopt,
+                 milliseconds(0)},
+        ClaimRow{"held_here_by_a_copy_that_answers",
+                 held(kThisComputer, kHolderSocket),
+                 {},
+                 true,
+                 StartKind::forwarded,
+                 kHolderSocket,
+                 milliseconds(0)},
+        ClaimRow{"held_here_by_a_copy_that_does_not_answer",
+                 held(kThisComputer, kHolderSocket),
+                 {},
+                 false,
+                 StartKind::refused,
+                 kHolderSocket,
+                 kBound},
+        // The holder listens on the socket this start asked before the lock, a moment later.
+        ClaimRow{"held_here_through_this_sessions_socket",
+                 held(kThisComputer, kOwnSocket),
+                 {},
+                 true,
+                 StartKind::forwarded,
+                 kOwnSocket,
+                 milliseconds(0)},
+        ClaimRow{"held_here_by_a_copy_without_a_socket",
+                 kUnnamed,
+                 {},
+                 true,
+                 StartKind::refused,
+                 std::nullopt,
+                 kBound},
+        ClaimRow{"held_on_another_computer",
+                 held(QStringLiteral("other-computer"), kHolderSocket),
+                 {},
+                 true,
+                 StartKind::refused,
+                 std::nullopt,
+                 milliseconds(0)},
+        ClaimRow{"held_by_a_holder_that_wrote_nothing",
+                 held(QString(), QString(), 0),
+                 {},
+                 true,
+                 StartKind::refused,
+                 std::nullopt,
+                 kBound},
+        // A copy started a moment earlier holds the lock before it listens, and names its
+        // socket only once it does: asked then.
+        ClaimRow{"held_by_a_copy_that_names_its_socket_a_moment_later",
+                 kUnnamed,
+                 {kUnnamed, kUnnamed, held(kThisComputer, kHolderSocket)},
+                 true,
+                 StartKind::forwarded,
+                 kHolderSocket,
+                 3 * kPause},
+        // The holder quits while the start waits for it: the folder is this start's.
+        ClaimRow{"held_by_a_copy_that_quits_meanwhile",
+                 kUnnamed,
+                 {ofState(LockState::taken)},
+                 false,
+                 StartKind::run,
+                 std::nullopt,
+                 kPause}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The holder listens but answers only once its event loop runs, four seconds on: the first ask
+// may wait all that is left of the bound, and takes the answer.
+TEST(DataFolderClaim, AnAskWaitsWhatIsLeftOfTheBoundForAnAnswer) {
+  FakeLaunchEnvironment environment;
+  environment.dataFolder = held(kThisComputer, kHolderSocket);
+  FakeWaitClock clock;
+  const milliseconds answersAt = clock.now() + milliseconds(4000);
+  std::vector<milliseconds> given;
+
+  const DataFolderStart start = data_folder_gate::claim(
+      environment, kThisComputer,
+      [&](const QString&, milliseconds timeout) {
+        given.push_back(timeout);
+        if (clock.now() + timeout < answersAt) {
+          clock.advance(timeout);
+          return false;
+        }
+        clock.advance(answersAt - clock.now());
+        return true;
+      },
+      clock);
+
+  EXPECT_EQ(start.kind, StartKind::forwarded);
+  EXPECT_EQ(given, std::vector<milliseconds>{kBound});
+}
+
+// A holder that is stopped (or hung) takes the whole bound of the one ask, then the refusal.
+TEST(DataFolderClaim, AHolderThatNeverAnswersIsRefusedAtTheBound) {
+  FakeLaunchEnvironment environment;
+  environment.dataFolder = held(kThisComputer, kHolderSocket);
+  FakeWaitClock clock;
+  const milliseconds started = clock.now();
+  int asks = 0;
+
+  const DataFolderStart start = data_folder_gate::claim(
+      environment, kThisComputer,
+      [&](const QString&, milliseconds timeout) {
+        ++asks;
+        clock.advance(timeout);
+        return false;
+      },
+      clock);
+
+  EXPECT_EQ(start.kind, StartKind::refused);
+  EXPECT_EQ(asks, 1);
+  EXPECT_EQ(clock.now() - started, kBound);
+}
 
 // A refused start reads its language and appearance from the held folder's settings, which it
 // leaves as they were.
@@ -195,8 +324,9 @@ TEST(DataFolderRefusal, SpeaksAsTheSettingsOfTheHeldFolderSay) {
   environment.dataFolder = held(kThisComputer, kHolderSocket);
   environment.dataFolder.folder = folder.path();
 
-  const DataFolderStart start = data_folder_gate::claim(environment, kOwnSocket, kThisComputer,
-                                                        [](const QString&) { return false; });
+  FakeWaitClock clock;
+  const DataFolderStart start = data_folder_gate::claim(
+      environment, kThisComputer, [](const QString&, milliseconds) { return false; }, clock);
 
   ASSERT_TRUE(start.refusal);
   EXPECT_EQ(start.refusal->title, QStringLiteral("Orvane 已经在运行"));

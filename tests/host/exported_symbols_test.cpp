@@ -35,7 +35,8 @@ TEST(ExportedSymbols, AppExportsOnlyItsEntryPointAndSharesNothingWithThePlatform
         "orvaneNativePreferenceString", "orvaneNativePreferenceSetString",
         "orvaneNativePreferenceFlag", "orvaneShortcutsPreflightInvolvesFn",
         "orvaneNativePreferencesClose", "orvaneHostBundleIdentifier", "orvaneDataFolderLock",
-        "orvaneDataFolderLockDetail", "orvanePlatformApplyDialogAppearance"})
+        "orvaneDataFolderLockDetail", "orvaneDataFolderLockNameReopenSocket", "orvaneAppDataFolder",
+        "orvanePlatformApplyDialogAppearance"})
     EXPECT_TRUE(platform.contains(entry)) << entry;
   const QSet<QString> shared = QSet<QString>(app).intersect(platform);
   EXPECT_TRUE(shared.isEmpty()) << QStringList(shared.values()).join(", ").toStdString();

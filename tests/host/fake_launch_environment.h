@@ -1,12 +1,14 @@
 #pragma once
 
 #include <QString>
+#include <algorithm>
 #include <chrono>
 #include <map>
 #include <optional>
 #include <vector>
 
 #include "host/launch_environment.h"
+#include "host/starting_copy_wait.h"
 
 namespace orvane::test {
 
@@ -18,9 +20,18 @@ class FakeLaunchEnvironment final : public LaunchEnvironment {
     ++gateEvaluations;
     return gate;
   }
-  DataFolderLockOutcome lockDataFolder(const QString& reopenSocket) override {
-    lockedNaming.push_back(reopenSocket);
+  QString appDataFolder() override { return appData; }
+  DataFolderLockOutcome lockDataFolder() override {
+    ++lockTries;
+    if (!laterLocks.empty() && lockTries > 1) {
+      const std::size_t index = std::min<std::size_t>(lockTries - 2, laterLocks.size() - 1);
+      return laterLocks[index];
+    }
     return dataFolder;
+  }
+  bool nameReopenSocket(const QString& reopenSocket) override {
+    namedSockets.push_back(reopenSocket);
+    return true;
   }
   bool sampleShiftLatch() override {
     ++shiftSamples;
@@ -41,7 +52,11 @@ class FakeLaunchEnvironment final : public LaunchEnvironment {
 
   bool shipping = true;
   LaunchGateOutcome gate;
+  // What the first try of the data folder's lock finds, and then each later one in turn (the
+  // last of them again and again); none: the first again.
   DataFolderLockOutcome dataFolder;
+  std::vector<DataFolderLockOutcome> laterLocks;
+  QString appData;
   bool shiftHeld = false;
   bool involvesFn = true;
   std::map<QString, QString> strings{{QStringLiteral("lumeth.ui.language"), QStringLiteral("en")}};
@@ -51,8 +66,25 @@ class FakeLaunchEnvironment final : public LaunchEnvironment {
   int stops = 0;
   int restores = 0;
   std::vector<std::chrono::milliseconds> armedFor;
-  // The reopen socket each lockDataFolder named.
-  std::vector<QString> lockedNaming;
+  int lockTries = 0;
+  // The reopen sockets named in the lock.
+  std::vector<QString> namedSockets;
+};
+
+// Time of a start that waits, moved on only by its pauses and by what a test's fakes take.
+class FakeWaitClock final : public WaitClock {
+ public:
+  std::chrono::milliseconds now() override { return now_; }
+  void pause(std::chrono::milliseconds duration) override {
+    ++pauses;
+    now_ += duration;
+  }
+  void advance(std::chrono::milliseconds duration) { now_ += duration; }
+
+  int pauses = 0;
+
+ private:
+  std::chrono::milliseconds now_{1'000'000};
 };
 
 }  // namespace orvane::test

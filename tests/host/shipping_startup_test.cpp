@@ -1,10 +1,12 @@
 // The shipping launch checks over a fake gate and fake preferences: who runs them, the two
-// refusals with their exact texts, the Shift latch, when the Fn suppressor is armed and the
-// Fn-setting restore runs.
+// refusals with their exact texts in the person's language and appearance, the Shift latch, when
+// the Fn suppressor is armed and the Fn-setting restore runs.
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <map>
 
 #include "host/shipping_startup.h"
@@ -26,11 +28,30 @@ struct PrepareRow {
   bool fnArmed;
 };
 
+// A data folder whose settings chose Chinese and the light appearance.
+class ChineseDataFolder {
+ public:
+  ChineseDataFolder() {
+    QFile settings(folder_.filePath(QStringLiteral("settings.json")));
+    EXPECT_TRUE(settings.open(QIODevice::WriteOnly));
+    settings.write(R"({"lumeth.ui.language": "zh-Hans", "lumeth.appearance": "light"})");
+  }
+  QString path() const { return folder_.path(); }
+
+ private:
+  QTemporaryDir folder_;
+};
+
+const QString kRunning = QStringLiteral("Orvane 已经在运行");
+const QString kAssembly = QStringLiteral("这个构建不能以正式身份运行");
+
 class PrepareTest : public ::testing::TestWithParam<PrepareRow> {};
 
 TEST_P(PrepareTest, RunsTheChecksOfTheIdentity) {
   const PrepareRow& row = GetParam();
   FakeLaunchEnvironment environment;
+  const ChineseDataFolder folder;
+  environment.appData = folder.path();
   if (row.setUp)
     row.setUp(environment);
   QStringList arguments{QStringLiteral("/opt/orvane/bin/Orvane")};
@@ -42,7 +63,11 @@ TEST_P(PrepareTest, RunsTheChecksOfTheIdentity) {
   EXPECT_EQ(outcome.refusal.has_value(), row.refusalTitle.has_value());
   if (outcome.refusal && row.refusalTitle) {
     EXPECT_EQ(outcome.refusal->title, *row.refusalTitle);
+    EXPECT_EQ(outcome.refusal->button, QStringLiteral("退出"));
+    EXPECT_FALSE(outcome.refusal->dark);
   }
+  // Only another running copy is waited for before the refusal shows.
+  EXPECT_EQ(outcome.otherCopyRuns, row.refusalTitle == kRunning);
   EXPECT_EQ(environment.shiftSamples, row.shiftSamples);
   EXPECT_EQ(outcome.fnSuppressorArmed, row.fnArmed);
   EXPECT_EQ(environment.armedFor.size(), row.fnArmed ? 1u : 0u);
@@ -55,9 +80,6 @@ TEST_P(PrepareTest, RunsTheChecksOfTheIdentity) {
   // The Fn-setting restore runs once on every shipping launch that goes on, armed or not.
   EXPECT_EQ(environment.restores, row.checked && !row.refusalTitle ? 1 : 0);
 }
-
-const QString kRunning = QStringLiteral("Orvane 已经在运行");
-const QString kAssembly = QStringLiteral("这个构建不能以正式身份运行");
 
 INSTANTIATE_TEST_SUITE_P(
     Launches, PrepareTest,
@@ -158,17 +180,28 @@ INSTANTIATE_TEST_SUITE_P(
                    true}),
     [](const auto& info) { return std::string(info.param.name); });
 
+const StartupPresentation kChineseLight{LumethUILanguage::zhHans, LumethColorScheme::light};
+const StartupPresentation kEnglishDark{LumethUILanguage::en, LumethColorScheme::dark};
+
 TEST(LaunchRefusal, CoexistenceNamesTheOtherCopiesJoinedByCommaAndSpace) {
   EXPECT_EQ(
-      shipping_startup::coexistenceRefusal({4242, 17}).message,
+      shipping_startup::coexistenceRefusal(kChineseLight, {4242, 17}).message,
       QStringLiteral("这台电脑上已经有一个 Orvane 正在运行（进程 4242, 17）。两个副本会争抢同一份"
                      "登录凭证与同一个键盘快捷键，结果是两边都被登出、同一次按键触发两次。\n\n"
                      "请先退出正在运行的那一个，再重新打开。"));
+  const LaunchRefusal english = shipping_startup::coexistenceRefusal(kEnglishDark, {4242, 17});
+  EXPECT_EQ(english.title, QStringLiteral("Orvane is already running"));
+  EXPECT_TRUE(english.message.startsWith(QStringLiteral(
+      "Another copy of Orvane is already running on this computer (process 4242, 17).")))
+      << english.message.toStdString();
+  EXPECT_EQ(english.button, QStringLiteral("Quit"));
+  EXPECT_TRUE(english.dark);
 }
 
 TEST(LaunchRefusal, AssemblyNamesTheMissingMethodsInListOrder) {
   const LaunchRefusal refusal = shipping_startup::assemblyRefusal(
-      {QStringLiteral("settingsSnapshot"), QStringLiteral("hotkeyEndCapture")});
+      kChineseLight, {QStringLiteral("settingsSnapshot"), QStringLiteral("hotkeyEndCapture")});
+  EXPECT_EQ(refusal.title, kAssembly);
   EXPECT_TRUE(refusal.message.startsWith(
       QStringLiteral("原生层缺少正式身份必需的方法：settingsSnapshot, hotkeyEndCapture。\n\n"
                      "继续运行会静默降级：偏好会落回 settings.json（正式版读不到），快捷键会落回"
@@ -176,6 +209,11 @@ TEST(LaunchRefusal, AssemblyNamesTheMissingMethodsInListOrder) {
       << refusal.message.toStdString();
   // The closing sentence for developers is one paragraph.
   EXPECT_EQ(refusal.message.count(QStringLiteral("\n\n")), 2);
+  const LaunchRefusal english = shipping_startup::assemblyRefusal(
+      kEnglishDark, {QStringLiteral("settingsSnapshot"), QStringLiteral("hotkeyEndCapture")});
+  EXPECT_TRUE(english.message.contains(QStringLiteral(": settingsSnapshot, hotkeyEndCapture.")))
+      << english.message.toStdString();
+  EXPECT_EQ(english.message.count(QStringLiteral("\n\n")), 2);
 }
 
 TEST(LaunchRefusal, TeardownStopsTheSuppressorOnShippingOnly) {
@@ -191,33 +229,58 @@ TEST(LaunchRefusal, TeardownStopsTheSuppressorOnShippingOnly) {
 struct AlertRow {
   const char* name;
   LaunchRefusal refusal;
+  LumethUILanguage language;
 };
 
 class RefusalAlertTest : public ::testing::TestWithParam<AlertRow> {};
 
 TEST_P(RefusalAlertTest, IsCriticalWithTheOneQuitButton) {
   const AlertRow& row = GetParam();
+  // The runner's theme sets the application's palette, which the light alert takes: set before
+  // the alert is made, or it takes the one an earlier row left.
+  ScreenshotRunner runner;
+  runner.theme().setColorScheme(row.refusal.dark ? LumethColorScheme::dark
+                                                 : LumethColorScheme::light);
   std::unique_ptr<QMessageBox> alert = shipping_startup::refusalAlert(row.refusal);
   EXPECT_EQ(alert->icon(), QMessageBox::Critical);
   EXPECT_EQ(alert->text(), row.refusal.title);
   EXPECT_EQ(alert->informativeText(), row.refusal.message);
   ASSERT_EQ(alert->buttons().size(), 1);
-  EXPECT_EQ(alert->buttons().front()->text(), QStringLiteral("退出"));
+  EXPECT_EQ(alert->buttons().front()->text(), row.language == LumethUILanguage::zhHans
+                                                  ? QStringLiteral("退出")
+                                                  : QStringLiteral("Quit"));
   EXPECT_TRUE(alert->windowFlags().testFlag(Qt::WindowStaysOnTopHint))
       << "the running copy's window would cover it";
 
-  ScreenshotRunner runner;
   const QSize size = alert->sizeHint();
   const QString file = runner.capture(*alert, size, QStringLiteral("host-refusal"),
-                                      QString::fromLatin1(row.name), LumethUILanguage::zhHans);
+                                      QString::fromLatin1(row.name), row.language);
   EXPECT_FALSE(file.isEmpty());
 }
 
+const StartupPresentation kEnglishLight{LumethUILanguage::en, LumethColorScheme::light};
+const StartupPresentation kChineseDark{LumethUILanguage::zhHans, LumethColorScheme::dark};
+const QStringList kMissing{QStringLiteral("settingsSnapshot"), QStringLiteral("hotkeyEndCapture")};
+
 INSTANTIATE_TEST_SUITE_P(
     Refusals, RefusalAlertTest,
-    ::testing::Values(AlertRow{"coexistence", shipping_startup::coexistenceRefusal({4242})},
-                      AlertRow{"assembly", shipping_startup::assemblyRefusal(
-                                               {"settingsSnapshot", "hotkeyEndCapture"})}),
+    ::testing::Values(
+        AlertRow{"coexistence", shipping_startup::coexistenceRefusal(kChineseLight, {4242}),
+                 LumethUILanguage::zhHans},
+        AlertRow{"assembly", shipping_startup::assemblyRefusal(kChineseLight, kMissing),
+                 LumethUILanguage::zhHans},
+        AlertRow{"coexistence_dark", shipping_startup::coexistenceRefusal(kChineseDark, {4242}),
+                 LumethUILanguage::zhHans},
+        AlertRow{"assembly_dark", shipping_startup::assemblyRefusal(kChineseDark, kMissing),
+                 LumethUILanguage::zhHans},
+        AlertRow{"coexistence_english", shipping_startup::coexistenceRefusal(kEnglishLight, {4242}),
+                 LumethUILanguage::en},
+        AlertRow{"assembly_english", shipping_startup::assemblyRefusal(kEnglishLight, kMissing),
+                 LumethUILanguage::en},
+        AlertRow{"coexistence_english_dark",
+                 shipping_startup::coexistenceRefusal(kEnglishDark, {4242}), LumethUILanguage::en},
+        AlertRow{"assembly_english_dark", shipping_startup::assemblyRefusal(kEnglishDark, kMissing),
+                 LumethUILanguage::en}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -24,8 +24,8 @@ import tempfile
 # The argument vocabulary: every name a builder may read, and the converter it gets.
 TEXT_ARGUMENTS = (
     "accountName", "appName", "code", "deviceName", "deviceState", "draftText", "elapsedTime",
-    "errorDetail", "errorHint", "failure", "finishShortcut", "folder", "inviteCode", "meetingShortcut", "modeTitle",
-    "name", "operationName", "path", "phoneNumber", "privacyURL", "recordedAt", "rejectionReason",
+    "errorDetail", "errorHint", "failure", "finishShortcut", "folder", "inviteCode", "meetingShortcut", "methodNames", "modeTitle",
+    "name", "operationName", "path", "phoneNumber", "privacyURL", "processIds", "recordedAt", "rejectionReason",
     "resumeShortcut", "sceneName", "shortcut", "shortcutLabels", "statusCode", "stopped", "style",
     "telemetryState", "templateName", "termsURL", "time", "version", "voiceShortcut",
 )

@@ -23,11 +23,6 @@ std::optional<Duration> plausibleRecordingLength(const RecordingLengthEvidence& 
   const bool withinName = allowed && length <= *allowed;
   if (length - file.declared > kRecordingUndeclaredTail && !withinName)
     return std::nullopt;
-  // A start after the last write says the clock went back while it recorded: the name then
-  // tells nothing of the length.
-  const bool clockWentBack = file.namedStart && *file.namedStart > file.modified;
-  if (file.mode == RecordingMode::singleSpeaker && allowed && !clockWentBack && !withinName)
-    return std::nullopt;
   return length;
 }
 

@@ -19,12 +19,12 @@ inline constexpr Duration kRecordingUndeclaredTail = 2 * kRecordingHeaderRefresh
 //
 // The writers keep a recording's header current while it records, and the merged meeting file
 // is written whole before it takes its name, so what a header declares is its writer's word: a
-// meeting is taken at it whatever its name says, since a merged meeting's name is given at its
-// end, and a clock set back while it recorded leaves a start in the name that says nothing of
-// its length. What the header leaves out (a kill) counts only up to kRecordingUndeclaredTail,
-// or as far as the name allows the whole recording to last: from the start it gives to the last
-// write, and kRecordingNameMargin. A dictation, named at its start, is held as a whole to what
-// its name allows, unless that start is after its last write. Pure.
+// recording of either kind is taken at it whatever its name says, since a merged meeting's name
+// is given at its end, and a clock set back while it recorded (a time correction, another
+// system started in between) leaves a start in the name that says nothing of its length. What
+// the header leaves out (a kill) counts only up to kRecordingUndeclaredTail, or as far as the
+// name allows the whole recording to last: from the start it gives to the last write, and
+// kRecordingNameMargin. Pure.
 std::optional<Duration> plausibleRecordingLength(const RecordingLengthEvidence& file);
 
 }  // namespace orvane

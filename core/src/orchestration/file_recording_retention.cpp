@@ -85,15 +85,23 @@ std::optional<QList<Listed>> listRecordings(const QString& folder, const QString
   return files;
 }
 
-// Whether the file holds a meeting that the start-up recovery would make a record of: such a
-// file is never swept, whatever its age.
-bool holdsMeeting(const QString& path, Instant modified) {
+// Why the sweep keeps a file that the age and kind rules let it delete; none when it may go.
+// The recovery before it makes a record of a meeting and leaves alone what no recording of
+// this program can have left: neither is the sweep's to delete, whatever its age.
+enum class KeptFile { no, holdsAMeeting, notOurRecording };
+
+KeptFile whyKept(const QString& path, Instant modified) {
   const std::optional<RecordingLengthEvidence> evidence =
       readRecordingLengthEvidence(path, modified);
-  if (!evidence || evidence->mode != RecordingMode::multiSpeaker)
-    return false;
+  if (!evidence)
+    return KeptFile::no;
   const std::optional<Duration> length = plausibleRecordingLength(*evidence);
-  return length && AudioDurationPolicy::isLongEnough(*length, RecordingMode::multiSpeaker);
+  if (!length)
+    return KeptFile::notOurRecording;
+  if (evidence->mode == RecordingMode::multiSpeaker &&
+      AudioDurationPolicy::isLongEnough(*length, RecordingMode::multiSpeaker))
+    return KeptFile::holdsAMeeting;
+  return KeptFile::no;
 }
 
 RecordingSweepReport sweepRecordingsFolder(const QString& folder, Instant startedAt, Instant now,
@@ -114,13 +122,23 @@ RecordingSweepReport sweepRecordingsFolder(const QString& folder, Instant starte
   }
   RecordingSweepReport report;
   report.inspected = int(files->size());
+  int notOurs = 0;
   for (const AudioRecordingCandidate& selected :
        AudioRecordingRetention::selectPurgeable(candidates, startedAt, now, referenced)) {
     const QString path = originalOf.value(selected.path, selected.path);
-    if (holdsMeeting(path, selected.modified)) {
-      kLog.fine(QStringLiteral("recording sweep kept ") + path +
-                QStringLiteral(": it holds a meeting that no record has"));
-      continue;
+    switch (whyKept(path, selected.modified)) {
+      case KeptFile::holdsAMeeting:
+        kLog.fine(QStringLiteral("recording sweep kept ") + path +
+                  QStringLiteral(": it holds a meeting that no record has"));
+        continue;
+      case KeptFile::notOurRecording:
+        ++notOurs;
+        kLog.fine(QStringLiteral("recording sweep kept ") + path +
+                  QStringLiteral(": it holds more than a recording of its name can last, so the "
+                                 "recovery made no record of it; left where it is"));
+        continue;
+      case KeptFile::no:
+        break;
     }
     QString failure;
     if (removeFile(path, failure)) {
@@ -131,6 +149,10 @@ RecordingSweepReport sweepRecordingsFolder(const QString& folder, Instant starte
     }
   }
   logSummary(QStringLiteral("Lumeth RecordingSweep"), report);
+  if (notOurs > 0)
+    kLog.info(QStringLiteral("Lumeth RecordingSweep kept=") + QString::number(notOurs) +
+              QStringLiteral(" in ") + folder +
+              QStringLiteral(", longer than a recording of theirs could last: not deleted"));
   return report;
 }
 

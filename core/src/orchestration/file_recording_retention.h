@@ -9,7 +9,8 @@ namespace orvane {
 
 // The start-up sweeps over the real folders. The recordings folder loses recordings that no
 // record refers to (dictation and quick-capture files of an earlier run, meetings after a
-// week, but never one that still holds a meeting, which the recovery makes a record of); the
+// week, but never one that still holds a meeting, which the recovery makes a record of, nor one
+// that holds more than a recording of its name can last, which the recovery leaves alone); the
 // two upload temporary folders lose files older than an hour. Only plain files
 // directly in those folders are looked at: symbolic links and folders are never followed or
 // deleted. The folder work runs on a worker thread. Temporary files of interrupted atomic writes

@@ -43,9 +43,9 @@ QByteArray readAtMost(int fd, qint64 limit) {
   return bytes;
 }
 
+// Over what the file held, then cut to its length: a reader never finds the file empty while a
+// record replaces another (a torn record reads as a holder that named nothing).
 bool writeWhole(int fd, const QByteArray& bytes) {
-  if (::ftruncate(fd, 0) != 0)
-    return false;
   qint64 written = 0;
   while (written < bytes.size()) {
     const ssize_t put =
@@ -56,7 +56,7 @@ bool writeWhole(int fd, const QByteArray& bytes) {
       return false;
     written += put;
   }
-  return true;
+  return ::ftruncate(fd, off_t(bytes.size())) == 0;
 }
 
 }  // namespace
@@ -79,7 +79,7 @@ DataFolderHolder DataFolderHolder::decode(const QByteArray& bytes) {
 }
 
 DataFolderLock::DataFolderLock(QString folder, const DataFolderHolder& self)
-    : folder_(std::move(folder)) {
+    : folder_(std::move(folder)), self_{self.processId, self.hostName, QString()} {
   if (folder_.isEmpty()) {
     failure_ = QStringLiteral("no application-data folder");
     return;
@@ -107,7 +107,7 @@ DataFolderLock::DataFolderLock(QString folder, const DataFolderHolder& self)
   if (locked == 0) {
     state_ = State::taken;
     // Who holds it, for a later start that finds it held; the lock holds without it.
-    writeWhole(fd_, self.encode());
+    writeWhole(fd_, self_.encode());
     return;
   }
   const int lockError = errno;
@@ -119,6 +119,13 @@ DataFolderLock::DataFolderLock(QString folder, const DataFolderHolder& self)
   }
   ::close(fd_);
   fd_ = -1;
+}
+
+bool DataFolderLock::nameReopenSocket(const QString& socket) {
+  if (state_ != State::taken || fd_ < 0)
+    return false;
+  self_.reopenSocket = socket;
+  return writeWhole(fd_, self_.encode());
 }
 
 DataFolderLock::~DataFolderLock() {

@@ -47,7 +47,8 @@ class DataFolderLock {
   static constexpr qint64 kMaxHolderBytes = 4096;
 
   // Creates the folder when it is missing (0700), then tries the lock once, without waiting.
-  // Taken, the lock file (0600) names `self`; otherwise nothing in the folder is written.
+  // Taken, the lock file (0600) names `self` without a reopen socket, which nameReopenSocket
+  // adds once it answers; otherwise nothing in the folder is written.
   DataFolderLock(QString folder, const DataFolderHolder& self);
   ~DataFolderLock();
   DataFolderLock(const DataFolderLock&) = delete;
@@ -59,8 +60,15 @@ class DataFolderLock {
   // Why the lock is unavailable, for the log.
   const QString& failure() const { return failure_; }
 
+  // Taken: names `socket` in the lock file as where this process answers a reopen, so that a
+  // later start that finds the folder held asks there. Called only once the socket listens: a
+  // start that read it sooner would find nobody there and take the holder for one it cannot
+  // reach. False when the lock is not this process's or the record could not be written.
+  bool nameReopenSocket(const QString& socket);
+
  private:
   QString folder_;
+  DataFolderHolder self_;
   State state_ = State::unavailable;
   DataFolderHolder holder_;
   QString failure_;

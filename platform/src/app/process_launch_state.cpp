@@ -60,25 +60,27 @@ const LaunchGateDecision& evaluateHostGate(const std::optional<QString>& bundleI
   });
 }
 
-const DataFolderLock& lockDataFolder(const std::optional<QString>& bundleIdentifier,
-                                     const QString& reopenSocket) {
+QString appDataFolder(const std::optional<QString>& bundleIdentifier) {
+  const OrvaneFolderRoots roots = OrvaneFolderRoots::standard();
+  // No data home: a relative folder would lock whatever the working folder is.
+  if (roots.dataHome.isEmpty())
+    return {};
+  return roots.appDataDir(OrvanePathLayout::forHost(hostKindFor(bundleIdentifier)));
+}
+
+const DataFolderLock& lockDataFolder(const std::optional<QString>& bundleIdentifier) {
   LaunchFacts& state = facts();
-  if (!state.dataFolder) {
-    const OrvaneFolderRoots roots = OrvaneFolderRoots::standard();
-    // No data home: a relative folder would lock whatever the working folder is.
-    const QString folder =
-        roots.dataHome.isEmpty()
-            ? QString()
-            : roots.appDataDir(OrvanePathLayout::forHost(hostKindFor(bundleIdentifier)));
+  if (!state.dataFolder || state.dataFolder->state() == DataFolderLock::State::heldElsewhere) {
     state.dataFolder = std::make_unique<DataFolderLock>(
-        folder, DataFolderHolder{QCoreApplication::applicationPid(), QSysInfo::machineHostName(),
-                                 reopenSocket});
+        appDataFolder(bundleIdentifier),
+        DataFolderHolder{QCoreApplication::applicationPid(), QSysInfo::machineHostName(), {}});
   }
   return *state.dataFolder;
 }
 
-const DataFolderLock* dataFolderLock() {
-  return facts().dataFolder.get();
+bool nameReopenSocket(const QString& socket) {
+  DataFolderLock* lock = facts().dataFolder.get();
+  return lock != nullptr && lock->nameReopenSocket(socket);
 }
 
 bool sampleShift(const LaunchReaders& readers) {

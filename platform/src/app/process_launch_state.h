@@ -33,13 +33,16 @@ LaunchGateDecision computeGate(const std::optional<QString>& bundleIdentifier,
 const LaunchGateDecision& evaluateHostGate(const std::optional<QString>& bundleIdentifier,
                                            const LaunchReaders& readers);
 
-// Locks the application-data folder of the host with this identifier for the rest of the
-// process, naming `reopenSocket` as where this copy answers a reopen (once; later calls answer
-// the same lock). Without a data home there is nothing to lock: unavailable.
-const DataFolderLock& lockDataFolder(const std::optional<QString>& bundleIdentifier,
-                                     const QString& reopenSocket);
-// That lock once lockDataFolder ran; null before.
-const DataFolderLock* dataFolderLock();
+// The application-data folder of the host with this identifier; empty without a data home.
+QString appDataFolder(const std::optional<QString>& bundleIdentifier);
+// Locks that folder for the rest of the process. Once taken (or unavailable: without a data home
+// there is nothing to lock) later calls answer the same lock; while another process holds it,
+// each call tries again and reads the holder afresh, for a start that waits for a holder that is
+// starting itself. The answer is good until the next call.
+const DataFolderLock& lockDataFolder(const std::optional<QString>& bundleIdentifier);
+// Names `socket` in the taken lock as where this copy answers a reopen, once it listens there.
+// False when this process holds no lock or the record could not be written.
+bool nameReopenSocket(const QString& socket);
 
 // Whether Shift was down at the first sample (the keyboard state `readers` gave then).
 bool sampleShift(const LaunchReaders& readers);

@@ -55,6 +55,12 @@ NativePreferences& hostPreferences() {
   return *slot;
 }
 
+// The facts of the lock as the last orvaneDataFolderLock found it, by OrvaneDataFolderLockField.
+std::array<QByteArray, 5>& dataFolderLockDetails() {
+  static std::array<QByteArray, 5> details;
+  return details;
+}
+
 QString keyText(const char* key) {
   return key != nullptr ? QString::fromUtf8(key) : QString();
 }
@@ -88,10 +94,11 @@ extern "C" const char* orvaneLaunchGateDetail(void) {
   return detail.constData();
 }
 
-extern "C" int orvaneDataFolderLock(const char* reopenSocketPath) {
-  const DataFolderLock& lock = process_launch::lockDataFolder(
-      hostBundle().identifier(),
-      reopenSocketPath != nullptr ? QString::fromUtf8(reopenSocketPath) : QString());
+extern "C" int orvaneDataFolderLock(void) {
+  const DataFolderLock& lock = process_launch::lockDataFolder(hostBundle().identifier());
+  dataFolderLockDetails() = {lock.folder().toUtf8(), QByteArray::number(lock.holder().processId),
+                             lock.holder().hostName.toUtf8(), lock.holder().reopenSocket.toUtf8(),
+                             lock.failure().toUtf8()};
   switch (lock.state()) {
     case DataFolderLock::State::taken:
       return OrvaneDataFolderLockTaken;
@@ -104,16 +111,22 @@ extern "C" int orvaneDataFolderLock(const char* reopenSocketPath) {
 }
 
 extern "C" const char* orvaneDataFolderLockDetail(int field) {
-  const DataFolderLock* lock = process_launch::dataFolderLock();
-  if (lock == nullptr)
-    return "";
-  static const std::array<QByteArray, 5> details{
-      lock->folder().toUtf8(), QByteArray::number(lock->holder().processId),
-      lock->holder().hostName.toUtf8(), lock->holder().reopenSocket.toUtf8(),
-      lock->failure().toUtf8()};
+  const std::array<QByteArray, 5>& details = dataFolderLockDetails();
   if (field < 0 || field >= static_cast<int>(details.size()))
     return "";
   return details[static_cast<size_t>(field)].constData();
+}
+
+extern "C" int orvaneDataFolderLockNameReopenSocket(const char* reopenSocketPath) {
+  if (reopenSocketPath == nullptr)
+    return 0;
+  return process_launch::nameReopenSocket(QString::fromUtf8(reopenSocketPath)) ? 1 : 0;
+}
+
+extern "C" const char* orvaneAppDataFolder(void) {
+  static const QByteArray folder =
+      process_launch::appDataFolder(hostBundle().identifier()).toUtf8();
+  return folder.constData();
 }
 
 extern "C" int orvaneLaunchProbeSample(void) {

@@ -44,13 +44,20 @@ enum OrvaneDataFolderLockField {
   OrvaneDataFolderLockFailure = 4,
 };
 
-// Locks this host's application-data folder for the rest of the process (once; later calls
-// answer the same), before anything writes there. `reopenSocketPath` (UTF-8) is where this copy
-// answers a reopen, written into the lock for a later start that finds it held.
-extern "C" ORVANE_PLATFORM_EXPORT int orvaneDataFolderLock(const char* reopenSocketPath);
-// One fact of that lock, UTF-8; "" before orvaneDataFolderLock or for another field. Valid for
-// the life of the process.
+// Locks this host's application-data folder for the rest of the process, before anything
+// writes there. Once taken or unavailable, later calls answer the same; while another process
+// holds it, each call tries again and reads afresh who holds it.
+extern "C" ORVANE_PLATFORM_EXPORT int orvaneDataFolderLock(void);
+// One fact of the lock as the last orvaneDataFolderLock found it, UTF-8; "" before
+// orvaneDataFolderLock or for another field. Valid until the next orvaneDataFolderLock.
 extern "C" ORVANE_PLATFORM_EXPORT const char* orvaneDataFolderLockDetail(int field);
+// Writes `reopenSocketPath` (UTF-8) into the taken lock as where this copy answers a reopen, for
+// a later start that finds the folder held; called once the socket listens. 1 when written.
+extern "C" ORVANE_PLATFORM_EXPORT int orvaneDataFolderLockNameReopenSocket(
+    const char* reopenSocketPath);
+// This host's application-data folder, UTF-8; "" without a data home. Valid for the life of the
+// process.
+extern "C" ORVANE_PLATFORM_EXPORT const char* orvaneAppDataFolder(void);
 
 // 1 when Shift was held at the first sample of this launch.
 extern "C" ORVANE_PLATFORM_EXPORT int orvaneLaunchProbeSample(void);

@@ -1,6 +1,6 @@
 // How long a recording no record holds may be taken to last: the header's word for a meeting
-// whatever its name says, what the header leaves out only as far as a kill or the name allows,
-// and a dictation held to its name unless its clock went back.
+// or a dictation whatever its name says, what the header leaves out only as far as a kill or the
+// name allows.
 #include <gtest/gtest.h>
 
 #include <QFile>
@@ -82,12 +82,24 @@ INSTANTIATE_TEST_SUITE_P(
         LengthCase{"clockSetBackPartWay", meeting, 10min, 2400s, 2400s, 2400s},
         // Back a little: the margin still covers what the header left out.
         LengthCase{"clockSetBackALittle", meeting, -2min, 0s, 60s, 60s},
-        // Dictations are held to their names as before.
+        // A dictation's header is its writer's word as a meeting's is; what it leaves out is held
+        // to the name.
         LengthCase{"dictationWithinItsName", dictation, 1min, 60s, 60s, 60s},
         LengthCase{"dictationAtItsNameAndMargin", dictation, 1min, 360s, 360s, 360s},
-        LengthCase{"dictationLongerThanItsName", dictation, 1min, 360s + 1us, 360s + 1us, refused},
+        LengthCase{"dictationLongerThanItsName", dictation, 1min, 360s + 1us, 360s + 1us,
+                   360s + 1us},
         LengthCase{"killedDictation", dictation, 1min, 0s, 60s, 60s},
+        LengthCase{"killedDictationLongerThanItsName", dictation, 1min, 0s, 600s, refused},
         LengthCase{"sparseDictation", dictation, 1h, 0s, kTwoGibibytes, refused},
+        // Ten minutes of dictation, the clock set back while it recorded by 0, 3, 7 (more than
+        // the margin, less than the recording) and 12 minutes (its start after its end).
+        LengthCase{"tenMinuteDictation", dictation, 10min, 600s, 600s, 600s},
+        LengthCase{"tenMinuteDictationSetBackThree", dictation, 7min, 600s, 600s, 600s},
+        LengthCase{"tenMinuteDictationSetBackSeven", dictation, 3min, 600s, 600s, 600s},
+        LengthCase{"tenMinuteDictationSetBackTwelve", dictation, -2min, 600s, 600s, 600s},
+        // Killed at its end: the header declares all but the last refresh.
+        LengthCase{"killedTenMinuteDictationSetBackSeven", dictation, 3min, 598s, 600s, 600s},
+        LengthCase{"sparseDictationSetBackSeven", dictation, 3min, 0s, kTwoGibibytes, refused},
         LengthCase{"clockSetBackDictation", dictation, -1h, 60s, 60s, 60s},
         LengthCase{"clockSetBackKilledDictation", dictation, -1h, 58s, 60s, 60s},
         LengthCase{"clockSetBackDictationWithoutAHeader", dictation, -1h, 0s, 60s, refused}),

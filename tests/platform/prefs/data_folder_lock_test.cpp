@@ -1,6 +1,7 @@
 // The application-data folder's lock over real folders and real processes: a copy that holds it
 // refuses the next one, which writes nothing; a copy that quit or was killed (also while a child
-// of it lives on) leaves nothing that blocks; a folder that cannot be locked blocks nothing.
+// of it lives on) leaves nothing that blocks; a folder that cannot be locked blocks nothing; the
+// holder names its reopen socket only when told that it listens.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -28,6 +29,8 @@ using State = DataFolderLock::State;
 
 const DataFolderHolder kSelf{4242, QStringLiteral("this-computer"),
                              QStringLiteral("/run/user/1000/com.dravik.kolvar.reopen")};
+// What the lock names of kSelf before its socket listens.
+const DataFolderHolder kSelfUnnamed{kSelf.processId, kSelf.hostName, QString()};
 
 }  // namespace
 
@@ -78,13 +81,19 @@ std::string printed(State state) {
 // A start of the program that holds the shipping data folder under `dataHome`.
 class Probe {
  public:
-  Probe(const QString& dataHome, bool withChild) {
+  // `unnamed`: the probe names no reopen socket until nameSocket().
+  Probe(const QString& dataHome, bool withChild, bool unnamed = false) {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("XDG_DATA_HOME"), dataHome);
     process_.setProcessEnvironment(environment);
+    QStringList arguments;
+    if (withChild)
+      arguments << QStringLiteral("--child");
+    if (unnamed)
+      arguments << QStringLiteral("--unnamed");
     process_.start(
         qEnvironmentVariable("ORVANE_BUILD_DIR") + QStringLiteral("/tests/data_folder_lock_probe"),
-        withChild ? QStringList{QStringLiteral("--child")} : QStringList{});
+        arguments);
     EXPECT_TRUE(process_.waitForStarted(kProcessBoundMs));
     firstLine_ = readLine();
     if (withChild)
@@ -111,6 +120,11 @@ class Probe {
   void kill() {
     process_.kill();
     EXPECT_TRUE(process_.waitForFinished(kProcessBoundMs));
+  }
+  // Tells the probe that its socket listens now; true once it named it.
+  bool nameSocket() {
+    process_.write("name\n");
+    return readLine() == QStringLiteral("named");
   }
 
  private:
@@ -168,15 +182,18 @@ TEST_P(HeldFolderTest, OnlyALiveHolderKeepsTheFolder) {
   }
   const FileLook before = look(lockFile);
 
-  const DataFolderLock lock(folder, kSelf);
+  DataFolderLock lock(folder, kSelf);
 
   EXPECT_EQ(printed(lock.state()), printed(row.expected)) << lock.failure().toStdString();
   if (row.expected == State::heldElsewhere) {
     EXPECT_EQ(lock.holder(), (DataFolderHolder{holder.processId(), QSysInfo::machineHostName(),
                                                QStringLiteral("/probe/runtime/reopen")}));
-    // The start that found it held wrote nothing.
+    // The start that found it held wrote nothing, and names no socket in another's lock.
+    EXPECT_FALSE(lock.nameReopenSocket(kSelf.reopenSocket));
     EXPECT_EQ(look(lockFile), before);
   } else {
+    EXPECT_EQ(DataFolderHolder::decode(contentsOf(lockFile)), kSelfUnnamed);
+    EXPECT_TRUE(lock.nameReopenSocket(kSelf.reopenSocket));
     EXPECT_EQ(DataFolderHolder::decode(contentsOf(lockFile)), kSelf);
   }
   if (row.withChild) {
@@ -216,6 +233,32 @@ TEST(HeldFolder, AnOversizedLockFileIsReadOnlyUpToItsBound) {
   EXPECT_EQ(lock.holder(), DataFolderHolder{});
 }
 
+// A start that finds the folder held by a copy that does not listen yet finds no socket named;
+// trying again once the holder listens, it finds the socket. Neither try writes anything.
+TEST(HeldFolder, TheHolderNamesItsSocketOnlyOnceItListens) {
+  QTemporaryDir dataHome;
+  ASSERT_TRUE(dataHome.isValid());
+  Probe holder(dataHome.path(), false, /*unnamed=*/true);
+  ASSERT_EQ(holder.firstLine(), QStringLiteral("taken"));
+  const QString folder = dataHome.filePath(QStringLiteral("Lumeth"));
+  const QString lockFile = QDir(folder).filePath(DataFolderLock::kFileName);
+  const FileLook unnamed = look(lockFile);
+
+  const DataFolderLock early(folder, kSelf);
+  EXPECT_EQ(printed(early.state()), printed(State::heldElsewhere));
+  EXPECT_EQ(early.holder(),
+            (DataFolderHolder{holder.processId(), QSysInfo::machineHostName(), QString()}));
+  EXPECT_EQ(look(lockFile), unnamed);
+
+  ASSERT_TRUE(holder.nameSocket());
+  const FileLook named = look(lockFile);
+  const DataFolderLock later(folder, kSelf);
+  EXPECT_EQ(printed(later.state()), printed(State::heldElsewhere));
+  EXPECT_EQ(later.holder(), (DataFolderHolder{holder.processId(), QSysInfo::machineHostName(),
+                                              QStringLiteral("/probe/runtime/reopen")}));
+  EXPECT_EQ(look(lockFile), named);
+}
+
 struct FolderRow {
   const char* name;
   // Makes what lies at the folder's place under `base`; answers the folder to lock.
@@ -237,12 +280,17 @@ TEST_P(FolderPlaceTest, TakesAFolderOfItsOwnAndBlocksNothingElse) {
   const QString target = base.filePath(QStringLiteral("target"));
   const FileLook targetBefore = look(target);
 
-  const DataFolderLock lock(folder, kSelf);
+  DataFolderLock lock(folder, kSelf);
 
   EXPECT_EQ(printed(lock.state()), printed(row.expected)) << lock.failure().toStdString();
   EXPECT_EQ(lock.failure().isEmpty(), row.expected != State::unavailable);
+  const QString lockFile = QDir(folder).filePath(DataFolderLock::kFileName);
   if (row.expected == State::taken) {
-    const QString lockFile = QDir(folder).filePath(DataFolderLock::kFileName);
+    // Whatever an earlier holder left, until the socket listens.
+    EXPECT_EQ(DataFolderHolder::decode(contentsOf(lockFile)), kSelfUnnamed);
+  }
+  EXPECT_EQ(lock.nameReopenSocket(kSelf.reopenSocket), row.expected == State::taken);
+  if (row.expected == State::taken) {
     EXPECT_EQ(modeOf(folder), 0700u);
     EXPECT_EQ(modeOf(lockFile), 0600u);
     EXPECT_EQ(DataFolderHolder::decode(contentsOf(lockFile)), kSelf);

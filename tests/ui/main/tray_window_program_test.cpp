@@ -26,6 +26,7 @@
 #include "tests/support/program_home.h"
 #include "tests/support/program_windows.h"
 #include "tests/support/required_service.h"
+#include "tests/support/startup_messages.h"
 #include "tests/support/ui/program_pointer.h"
 #include "tests/support/ui/screenshot_runner.h"
 
@@ -43,6 +44,7 @@ using testing::PrivateXServer;
 using testing::ProgramHome;
 using testing::ProgramWindow;
 using testing::ProgramWindows;
+using testing::StartupMessages;
 
 // Lets a step that must change nothing show what it does (a log line, a window); the absence is
 // what is checked, not the time.
@@ -118,55 +120,6 @@ class CoveringWindow {
  private:
   Display* display_;
   Window window_ = 0;
-};
-
-// The startup-notification messages broadcast on the root window, as a launcher (a task bar, a
-// busy cursor) receives them.
-class StartupMessages {
- public:
-  explicit StartupMessages(const QByteArray& displayName)
-      : display_(XOpenDisplay(displayName.constData())) {
-    if (display_ == nullptr)
-      return;
-    begin_ = XInternAtom(display_, "_NET_STARTUP_INFO_BEGIN", False);
-    more_ = XInternAtom(display_, "_NET_STARTUP_INFO", False);
-    XSelectInput(display_, DefaultRootWindow(display_), PropertyChangeMask);
-    XSync(display_, False);
-  }
-  ~StartupMessages() {
-    if (display_ != nullptr)
-      XCloseDisplay(display_);
-  }
-  StartupMessages(const StartupMessages&) = delete;
-  StartupMessages& operator=(const StartupMessages&) = delete;
-
-  // The whole messages received so far.
-  const QList<QByteArray>& received() {
-    while (display_ != nullptr && XPending(display_) > 0) {
-      XEvent event;
-      XNextEvent(display_, &event);
-      if (event.type != ClientMessage || event.xclient.format != 8 ||
-          (event.xclient.message_type != begin_ && event.xclient.message_type != more_))
-        continue;
-      QByteArray& pending = pending_[event.xclient.window];
-      if (event.xclient.message_type == begin_)
-        pending.clear();
-      pending.append(event.xclient.data.b, sizeof(event.xclient.data.b));
-      const qsizetype end = pending.indexOf('\0');
-      if (end >= 0) {
-        messages_.append(pending.left(end));
-        pending_.erase(event.xclient.window);
-      }
-    }
-    return messages_;
-  }
-
- private:
-  Display* display_;
-  Atom begin_ = 0;
-  Atom more_ = 0;
-  std::map<Window, QByteArray> pending_;
-  QList<QByteArray> messages_;
 };
 
 // A desktop of the test's own and a fresh home folder; several program starts share them.

@@ -1,7 +1,9 @@
 // Recordings an earlier run left without a record, a week and a day old, in a real recordings
 // folder: a meeting that holds a meeting comes back as a meeting record at the start and the
-// sweep never deletes it, even on its own; files no recording of this program can be, meetings
-// too short to keep and dictations no record holds go as before.
+// sweep never deletes it, even on its own; a dictation comes back at its header's length, the
+// clock set back while it recorded or not; a file that holds more than a recording of its name
+// can last gets no record and stays where it is, and the log says why; meetings too short to
+// keep and dictations no record holds go as before.
 #include <gtest/gtest.h>
 
 #include <QFile>
@@ -9,6 +11,7 @@
 
 #include "core/src/orchestration/file_recording_retention.h"
 #include "tests/core/orchestration/ops/startup_recovery_fixture.h"
+#include "tests/support/captured_log.h"
 
 namespace orvane::test {
 namespace {
@@ -29,6 +32,8 @@ struct LeftFile {
   std::optional<RecordingMode> record;
   // The sweep alone, without the recovery before it, deletes it.
   bool sweptAlone;
+  // No recording of this program can have left it: no record, and the start keeps it as it was.
+  bool refused = false;
 };
 
 void PrintTo(const LeftFile& file, std::ostream* out) {
@@ -47,14 +52,18 @@ const LeftFile kLeftFiles[] = {
     // Killed while it recorded, by a build whose header declared nothing before the end.
     {"killedMeeting", "multiSpeaker-", 10min, 600 * kSecond, 0, kMeeting, false},
     // 2 GiB of nothing under a zero header, named an hour before its last change.
-    {"sparseFake", "multiSpeaker-", 1h, 2ull << 30, 0, std::nullopt, true},
+    {"sparseFake", "multiSpeaker-", 1h, 2ull << 30, 0, std::nullopt, false, true},
     // A zero header over more than a kill leaves, named after its last change.
-    {"undeclaredStampedLater", "multiSpeaker-", -1h, 6 * kSecond, 0, std::nullopt, true},
+    {"undeclaredStampedLater", "multiSpeaker-", -1h, 6 * kSecond, 0, std::nullopt, false, true},
     {"tooShortMerged", "multiSpeaker-merged-", 2s, 3 * kSecond, 3 * kSecond, std::nullopt, true},
-    // Dictations keep their rules: held to their names, and swept once no record holds them.
-    {"dictationLongerThanItsName", "singleSpeaker-", 1min, 600 * kSecond, 600 * kSecond,
-     std::nullopt, true},
+    // Dictations are taken at their headers too; the sweep alone deletes one no record holds.
+    {"dictationLongerThanItsName", "singleSpeaker-", 1min, 600 * kSecond, 600 * kSecond, kDictation,
+     true},
     {"killedDictation", "singleSpeaker-", 1min, 60 * kSecond, 0, kDictation, true},
+    // Ten minutes, the clock set back seven while it recorded, killed at its end.
+    {"dictationSetBackSevenMinutes", "singleSpeaker-", 3min, 600 * kSecond, 598 * kSecond,
+     kDictation, true},
+    {"sparseDictation", "singleSpeaker-", 3min, 2ull << 30, 0, std::nullopt, false, true},
 };
 
 class LeftFileTest : public StartupRecoveryTest, public ::testing::WithParamInterface<LeftFile> {
@@ -79,20 +88,42 @@ class LeftFileTest : public StartupRecoveryTest, public ::testing::WithParamInte
     QFile in(path);
     return in.open(QIODevice::ReadOnly) ? in.read(kWavHeaderBytes) : QByteArray();
   }
+  // The file of `row` as place() left it: not repaired, not touched.
+  void expectUntouched(const QString& path, const LeftFile& row) const {
+    EXPECT_EQ(QFileInfo(path).size(), qint64(header.size() + row.heldBytes));
+    EXPECT_EQ(headerOf(path), header);
+    EXPECT_EQ(instantFromDateTime(QFileInfo(path).fileTime(QFileDevice::FileModificationTime)),
+              clock.now() - kAge);
+  }
   QByteArray header;
 };
 
 TEST_P(LeftFileTest, AStartMakesARecordOfWhatHoldsARecordingAndTheSweepKeepsIt) {
   const LeftFile& row = GetParam();
   const QString path = place(row);
+  const CapturedLog log(LogLevel::fine);
   // A dictation of an earlier run too short to keep: the sweep deletes it after the recovery,
   // and after every other file, whose names come first.
   const QString sentinel = recording(QStringLiteral("singleSpeaker-9000000000000.wav"), 0.2, 3h);
 
+  const QString keptLine =
+      QStringLiteral("Lumeth RecordingSweep kept=1 in ") + paths.recordingsDir();
   start();
-  waitForTheSweep([&] { return !QFile::exists(sentinel); });
+  // The sweep says what it kept once it went through the whole folder.
+  waitForTheSweep([&] {
+    return !QFile::exists(sentinel) && (!row.refused || !log.lines().filter(keptLine).isEmpty());
+  });
 
   const SharedList<HistoryRecord> history = coordinator->state()->history;
+  if (row.refused) {
+    EXPECT_TRUE(history.isEmpty());
+    expectUntouched(path, row);
+    const QStringList lines = log.lines();
+    EXPECT_EQ(lines.filter(QStringLiteral("recording sweep kept ") + path).size(), 1)
+        << lines.join(u'\n').toStdString();
+    EXPECT_EQ(lines.filter(keptLine).size(), 1) << lines.join(u'\n').toStdString();
+    return;
+  }
   if (!row.record) {
     EXPECT_TRUE(history.isEmpty());
     EXPECT_FALSE(QFile::exists(path));
@@ -112,7 +143,8 @@ TEST_P(LeftFileTest, AStartMakesARecordOfWhatHoldsARecordingAndTheSweepKeepsIt) 
 }
 
 // The sweep on its own, as when the recovery made no record: what holds a meeting stays, as it
-// was; the rest goes by the age and kind rules.
+// was, and so does what no recording of this program can have left; the rest goes by the age and
+// kind rules.
 TEST_P(LeftFileTest, TheSweepAloneNeverDeletesAMeetingThatHoldsAMeeting) {
   const LeftFile& row = GetParam();
   const QString path = place(row);
@@ -130,10 +162,7 @@ TEST_P(LeftFileTest, TheSweepAloneNeverDeletesAMeetingThatHoldsAMeeting) {
   }
   EXPECT_TRUE(report.deleted.isEmpty());
   // Not repaired, not touched: the recovery is what makes a record of it.
-  EXPECT_EQ(QFileInfo(path).size(), qint64(header.size() + row.heldBytes));
-  EXPECT_EQ(headerOf(path), header);
-  EXPECT_EQ(instantFromDateTime(QFileInfo(path).fileTime(QFileDevice::FileModificationTime)),
-            clock.now() - kAge);
+  expectUntouched(path, row);
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, LeftFileTest, ::testing::ValuesIn(kLeftFiles),
