@@ -21,9 +21,8 @@ namespace {
 using testing::pollUntil;
 using Frame = RoadHarness::CapsuleFrame;
 
-// When the microphone is pulled out: into a dictation, and into a meeting.
-constexpr qint64 kDictationUnplugMs = 3000;
-constexpr qint64 kMeetingUnplugMs = 3000;
+// When the microphone is pulled out, into a dictation or a meeting.
+constexpr qint64 kUnplugMs = 3000;
 // Hang guards of the waits below, not timings.
 constexpr int kRunGuardMs = 60'000;
 constexpr int kNoticeGuardMs = 20'000;
@@ -124,6 +123,23 @@ class CapsuleToldTest : public RoadFixture, public ::testing::WithParamInterface
   QString shot(const char* what) const {
     return QStringLiteral("capsule-told-%1-%2").arg(GetParam().name, what);
   }
+  // Starts a recording by its shortcut, reads the capsule from when it shows, speaks, and pulls
+  // the microphone out kUnplugMs into the recording; how much the program had logged by then.
+  qsizetype recordThenUnplug(bool meeting) {
+    if (meeting)
+      harness->chord(kMeetingModifier, kMeetingKey);
+    else
+      harness->tap(kDictationKey);
+    QElapsedTimer recording;
+    recording.start();
+    EXPECT_TRUE(harness->waitForOverlayShown()) << harness->log().toStdString();
+    EXPECT_TRUE(harness->startCapsuleSampling()) << "the capsule is not on the accessibility bus";
+    EXPECT_TRUE(harness->speak());
+    pollUntil([&] { return recording.hasExpired(kUnplugMs); });
+    const qsizetype logAtUnplug = harness->log().size();
+    EXPECT_TRUE(harness->unplugMicrophone());
+    return logAtUnplug;
+  }
 };
 
 // Signed in, the only microphone is unplugged 3 s into a dictation while the speakers play. The
@@ -136,14 +152,9 @@ TEST_P(CapsuleToldTest, ADictationWhoseOnlyMicrophoneGoesSaysSoAndTheNextRecords
   if (HasFatalFailure() || IsSkipped())
     return;
   ASSERT_TRUE(harness->playTone(120));
-  harness->tap(kDictationKey);
-  QElapsedTimer recording;
-  recording.start();
-  ASSERT_TRUE(harness->waitForOverlayShown()) << harness->log().toStdString();
-  ASSERT_TRUE(harness->startCapsuleSampling()) << "the capsule is not on the accessibility bus";
-  ASSERT_TRUE(harness->speak());
-  pollUntil([&] { return recording.hasExpired(kDictationUnplugMs); });
-  ASSERT_TRUE(harness->unplugMicrophone());
+  recordThenUnplug(false);
+  if (HasFailure())
+    return;
   pollUntil([&] { return lastSays(*harness, texts.microphoneStopped); }, kNoticeGuardMs);
   harness->screenshot(shot("stopped"));
   ASSERT_TRUE(pollUntil([&] { return harness->history().size() == 1; }, kRunGuardMs))
@@ -213,15 +224,9 @@ TEST_P(CapsuleToldTest, AMeetingThatMovesToAnotherMicrophoneNamesIt) {
   if (HasFatalFailure() || IsSkipped())
     return;
   ASSERT_TRUE(harness->addMicrophone(kSecondMicrophone));
-  harness->chord(kMeetingModifier, kMeetingKey);
-  QElapsedTimer recording;
-  recording.start();
-  ASSERT_TRUE(harness->waitForOverlayShown()) << harness->log().toStdString();
-  ASSERT_TRUE(harness->startCapsuleSampling()) << "the capsule is not on the accessibility bus";
-  ASSERT_TRUE(harness->speak());
-  pollUntil([&] { return recording.hasExpired(kMeetingUnplugMs); });
-  const qsizetype logAtUnplug = harness->log().size();
-  ASSERT_TRUE(harness->unplugMicrophone());
+  const qsizetype logAtUnplug = recordThenUnplug(true);
+  if (HasFailure())
+    return;
   ASSERT_TRUE(pollUntil(
       [&] { return harness->log().mid(logAtUnplug).contains("records from another microphone"); },
       kNoticeGuardMs))

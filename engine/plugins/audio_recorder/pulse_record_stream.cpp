@@ -108,10 +108,8 @@ void PulseRecordStream::streamStateChanged(pa_stream* stream, void* opaque) {
     case PA_STREAM_READY:
       // The start answers once the server said which source the stream records from: what
       // it reads meanwhile is held back, as after a move.
-      if (!self->started_ && !self->startLookedUp_) {
-        self->startLookedUp_ = true;
+      if (!self->started_)
         self->lookUpSource(stream);
-      }
       break;
     case PA_STREAM_FAILED:
     case PA_STREAM_TERMINATED:

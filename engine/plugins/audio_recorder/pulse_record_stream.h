@@ -105,9 +105,8 @@ class PulseRecordStream : public QObject {
   // Pulse thread: the stream records from a microphone (it reached READY, and its source is
   // not a monitor); a failure from then on is a loss, not a failed start.
   bool started_ = false;
-  bool startLookedUp_ = false;  // pulse thread: the starting source is being looked up
-  bool closing_ = false;        // pulse thread: close() began
-  QByteArray gathered_;         // pulse thread: audio read and not yet delivered
+  bool closing_ = false;  // pulse thread: close() began
+  QByteArray gathered_;   // pulse thread: audio read and not yet delivered
   // Pulse thread: moves whose source is still being looked up; what is read meanwhile is held.
   int movesPending_ = 0;
   // A drain under way: its end on the main thread, the stream position (bytes) to read up to
