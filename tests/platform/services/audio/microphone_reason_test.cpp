@@ -74,10 +74,10 @@ INSTANTIATE_TEST_SUITE_P(
                       ReasonRow{"only_a_monitor",
                                 {.pipeSource = true},
                                 [](std::unique_ptr<PrivatePulseServer>& server) {
-                                  return server
-                                      ->pactl({QStringLiteral("unload-module"),
-                                               QStringLiteral("module-pipe-source")})
-                                      .has_value();
+                                  const auto unloaded =
+                                      server->pactl({QStringLiteral("unload-module"),
+                                                     QStringLiteral("module-pipe-source")});
+                                  return unloaded.has_value();
                                 },
                                 "denied",
                                 "noInputDevice"},
