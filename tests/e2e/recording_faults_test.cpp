@@ -153,8 +153,9 @@ class NoInputTest : public RecordingFaultsTest,
                     public ::testing::WithParamInterface<const char*> {};
 
 // Every module that gives the server an input goes: a press says that no microphone was found
-// (there is no permission to ask for). Once an input is there again, the very first press
-// records.
+// (there is no permission to ask for). Speakers that come back give a monitor of what the
+// computer plays, which is no microphone: a press says the same and records nothing. Once a
+// microphone is there again, the very first press records.
 TEST_P(NoInputTest, SaysNoMicrophoneAndTheFirstPressAfterOneAppearsRecords) {
   RoadSetup setup;
   setup.language = QString::fromLatin1(GetParam());
@@ -183,8 +184,20 @@ TEST_P(NoInputTest, SaysNoMicrophoneAndTheFirstPressAfterOneAppearsRecords) {
     return logSince(logBefore).contains("overlay shows a failure: uiNoMicrophoneFound");
   })) << logSince(logBefore).toStdString();
 
-  // An input appears (a sink, whose monitor the server then records from).
+  // The speakers come back: the server's only source is their monitor.
   ASSERT_TRUE(harness->pactl({"load-module", "module-null-sink", "sink_name=orvane_test_sink"}));
+  ASSERT_TRUE(harness->waitForOverlayHidden());
+  const qsizetype logAtSpeakers = harness->log().size();
+  harness->tap(kDictationKey);
+  EXPECT_TRUE(pollUntil([&] {
+    const QByteArray told = logSince(logAtSpeakers);
+    return told.contains("overlay shows a failure: uiNoMicrophoneFound") ||
+           told.contains("overlay shows a failure: errorNoMicrophone");
+  })) << logSince(logAtSpeakers).toStdString();
+  EXPECT_TRUE(harness->recordings().isEmpty());
+
+  // A microphone appears.
+  ASSERT_TRUE(harness->addMicrophone(QStringLiteral("Desk Microphone")));
   ASSERT_TRUE(harness->waitForOverlayHidden());
   const qsizetype logAtInput = harness->log().size();
   harness->tap(kDictationKey);

@@ -42,6 +42,9 @@ constexpr qsizetype kSilenceBlockBytes = 3200;
 constexpr qsizetype kTrailingSilenceBytes = 16000;  // 0.5 s
 // How often the active window is looked at during a run.
 constexpr int kFocusSampleMs = 25;
+// How often the capsule is read while its frames are sampled: each read is three round trips
+// of the accessibility bus.
+constexpr int kCapsuleSampleMs = 40;
 // Lets the overlay's change of state finish its animation before the screen is grabbed; the
 // picture is only looked at, nothing is timed.
 constexpr int kScreenshotSettleMs = 700;
@@ -76,10 +79,18 @@ RoadHarness::RoadHarness(RoadSetup setup)
   focusSampler_.setInterval(kFocusSampleMs);
   QObject::connect(&focusSampler_, &QTimer::timeout,
                    [this] { focusSeen_.insert(platform::testing::activeWindowId()); });
+  capsuleSampler_.setInterval(kCapsuleSampleMs);
+  QObject::connect(&capsuleSampler_, &QTimer::timeout, [this] {
+    const std::optional<testing::AccessibilityBus::Reading> reading =
+        accessibility_ ? accessibility_->read(capsule_) : std::nullopt;
+    if (reading && reading->showing)
+      capsuleFrames_.append({capsuleClock_.elapsed(), reading->name, reading->description});
+  });
 }
 
 RoadHarness::~RoadHarness() {
   focusSampler_.stop();
+  capsuleSampler_.stop();
   if (program_.state() != QProcess::NotRunning) {
     program_.kill();
     program_.waitForFinished(kProgramGuardMs);
@@ -384,6 +395,26 @@ void RoadHarness::startFocusSampling() {
 QSet<unsigned long> RoadHarness::stopFocusSampling() {
   focusSampler_.stop();
   return focusSeen_;
+}
+
+bool RoadHarness::startCapsuleSampling() {
+  if (!accessibility_)
+    return false;
+  // The panel holds the capsule alone once the application sent its look.
+  const QList<testing::AccessibilityBus::Ref> inside =
+      accessibility_->insideWindow(program_.processId(), kOverlayTitle);
+  if (inside.size() != 1)
+    return false;
+  capsule_ = inside.first();
+  capsuleFrames_.clear();
+  capsuleClock_.start();
+  capsuleSampler_.start();
+  return true;
+}
+
+QList<RoadHarness::CapsuleFrame> RoadHarness::stopCapsuleSampling() {
+  capsuleSampler_.stop();
+  return capsuleFrames_;
 }
 
 QJsonObject RoadHarness::storedSettings() const {

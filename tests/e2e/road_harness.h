@@ -144,6 +144,20 @@ class RoadHarness {
   void startFocusSampling();
   QSet<unsigned long> stopFocusSampling();
 
+  // What the overlay's capsule said at one moment, as a screen reader reads it.
+  struct CapsuleFrame {
+    qint64 atMs = 0;  // since the sampling began
+    QString title;
+    QString line;  // its second line
+  };
+  // Reads the capsule over the accessibility bus, every few tens of milliseconds until stopped
+  // (an accessible setup only; false when the overlay shows no capsule to read); the frames in
+  // which it was on the screen, in order.
+  bool startCapsuleSampling();
+  QList<CapsuleFrame> stopCapsuleSampling();
+  // The frames sampled so far.
+  const QList<CapsuleFrame>& capsuleFrames() const { return capsuleFrames_; }
+
   // The application's "settings.json" as stored.
   QJsonObject storedSettings() const;
   // The records stored in the application-data folder: "history.json" with its journal's
@@ -286,6 +300,10 @@ class RoadHarness {
   Display* keyboard_ = nullptr;
   QTimer focusSampler_;
   QSet<unsigned long> focusSeen_;
+  QTimer capsuleSampler_;
+  QElapsedTimer capsuleClock_;
+  testing::AccessibilityBus::Ref capsule_;
+  QList<CapsuleFrame> capsuleFrames_;
 };
 
 }  // namespace orvane::test::e2e

@@ -64,7 +64,7 @@ DefaultVoiceInputSession::DefaultVoiceInputSession(RecordingHost& host, VoiceInp
 DefaultVoiceInputSession::~DefaultVoiceInputSession() {
   stopSlot_.cancel();
   tickSlot_.cancel();
-  failureSlot_.cancel();
+  afterLossSlot_.cancel();
   microphoneNotice_.cancel();
   disconnectLevel();
   if (livePolish_)
@@ -230,7 +230,7 @@ QCoro::Task<bool> DefaultVoiceInputSession::startWith(VoiceInputStartContext con
   lossSaid_.reset();
   listeningNotice_.reset();
   // The capsule is this run's now: what an earlier run still had to say goes.
-  failureSlot_.cancel();
+  afterLossSlot_.cancel();
   microphoneNotice_.cancel();
   completer_ = std::make_shared<Completer>();
   const std::shared_ptr<Completer> completer = completer_;
@@ -451,7 +451,9 @@ QCoro::Task<void> DefaultVoiceInputSession::process(quint64 generation,
         co_await completeWithoutSpeech(context, audioSeconds, recognisedEnvelope);
         outcome = VoiceInputRunOutcome::noSpeech;
       } else {
-        host_.showOverlay(OverlayDraft{voiceInputDraftText(recognisedEnvelope), kMode});
+        // A recording the machine cut short keeps saying so while its text is polished.
+        if (!lossSaid_)
+          host_.showOverlay(OverlayDraft{voiceInputDraftText(recognisedEnvelope), kMode});
         t.t3 = parts_.clock.monotonic();
         const FinalTextPolishOutcome polished = co_await polishWith(context, recognisedEnvelope);
         if (alive.expired())
@@ -605,7 +607,7 @@ QCoro::Task<TextDeliveryOutcome> DefaultVoiceInputSession::deliverText(QString t
   if (host_.permissionState().accessibility != PermissionStatus::authorized) {
     co_await parts_.delivery.copyToClipboard(text);
     if (!alive.expired())
-      host_.showOverlay(OverlayFailed{enableAccessibility});
+      showAfterLoss(OverlayFailed{enableAccessibility});
     co_return TextDeliveryOutcome::permissionMissing;
   }
   const TextDeliveryResult result = co_await parts_.delivery.pasteIntoForeground(text);
@@ -613,14 +615,21 @@ QCoro::Task<TextDeliveryOutcome> DefaultVoiceInputSession::deliverText(QString t
     co_return result.outcome;
   switch (result.outcome) {
     case TextDeliveryOutcome::delivered:
-      host_.showOverlay(OverlayInserted{});
+      // The text is pasted at once; the capsule says the loss until it was read, then that
+      // the text is in but the recording was cut short.
+      if (lossSaid_)
+        showAfterLoss(OverlayInserted{
+            OverlayNotice{LocalizedMessage::keyed(QStringLiteral("uiDone")),
+                          LocalizedMessage::keyed(QString::fromLatin1(kCutShortFinish))}});
+      else
+        host_.showOverlay(OverlayInserted{});
       break;
     case TextDeliveryOutcome::unconfirmed:
     case TextDeliveryOutcome::failed:
-      host_.showOverlay(OverlayFailed{LocalizedMessage::keyed(QStringLiteral("uiCopied"))});
+      showAfterLoss(OverlayFailed{LocalizedMessage::keyed(QStringLiteral("uiCopied"))});
       break;
     case TextDeliveryOutcome::permissionMissing:
-      host_.showOverlay(OverlayFailed{enableAccessibility});
+      showAfterLoss(OverlayFailed{enableAccessibility});
       break;
   }
   co_return result.outcome;
@@ -690,7 +699,9 @@ void DefaultVoiceInputSession::dismissSilently(double audioSeconds, const QStrin
   host_.setErrorMessage(std::nullopt);
   host_.setActiveRecordingMode(std::nullopt);
   host_.setRecorderState(RecorderIdle{});
-  host_.hideOverlay();
+  // A recording the machine cut short and that held no words still says why it stopped, until
+  // that could be read.
+  showAfterLoss(OverlayHidden{});
 }
 
 }  // namespace orvane

@@ -91,9 +91,12 @@ class DefaultVoiceInputSession final : public VoiceInputSession {
   static constexpr Millis kTickPeriod{500};
   // What the overlay says while a dictation records on after its cloud stream broke off.
   static constexpr auto kStreamLostNotice = "voiceCloudStreamLostStillRecording";
-  // How long the capsule says that the machine ended the recording before a later failure of
-  // the same run (recognition, signed out) takes its place: as long as a finished state shows.
+  // How long the capsule says that the machine ended the recording before what the run comes
+  // to (its text pasted, a later failure: recognition, signed out) takes its place: as long as
+  // a finished state shows.
   static constexpr Millis kLossReadTime{1800};
+  // What the finish of a run whose recording the machine cut short says under its title.
+  static constexpr auto kCutShortFinish = "recordingCutShortTextInserted";
 
   DefaultVoiceInputSession(RecordingHost& host, VoiceInputHooks hooks,
                            VoiceInputSessionParts parts);
@@ -191,6 +194,10 @@ class DefaultVoiceInputSession final : public VoiceInputSession {
   void followMicrophone(const QString& microphone);
   // What the person is told about the loss of run's capture, if it had one.
   std::optional<LocalizedMessage> lossNotice(bool kept) const;
+  // Shows what the run came to (`next`; OverlayHidden hides the capsule): once the loss of its
+  // capture, if one was said, stood on the capsule for kLossReadTime, or at once when it has or
+  // the capsule moved on meanwhile. The loss counts as said from then on.
+  void showAfterLoss(OverlayState next);
   // Stops streaming, cancels and forgets the capture and shows the recorder idle; false when the
   // session was destroyed while the capture was cancelled.
   QCoro::Task<bool> dropCapture(QString cancelFailureLog);
@@ -228,8 +235,8 @@ class DefaultVoiceInputSession final : public VoiceInputSession {
   // failure of the run is said after it, not in its place.
   std::optional<LocalizedMessage> lossSaid_;
   std::chrono::microseconds lossSaidAt_{0};
-  // The run's failure, waiting until the loss was read.
-  TaskSlot failureSlot_;
+  // What the run came to (its finish, a failure), waiting until the loss was read.
+  TaskSlot afterLossSlot_;
   // What the capsule's line says while the dictation records (its cloud stream broke off).
   std::optional<LocalizedMessage> listeningNotice_;
   MicrophoneChangeNotice microphoneNotice_{host_, parts_.scheduler};

@@ -20,30 +20,14 @@ QCoro::Task<void> DefaultVoiceInputSession::recoverFromTerminalFailure(Localized
   tickSlot_.cancel();
   stopSlot_.cancel();
   const QString cancelFailureLog = QStringLiteral("capture cancel after a failure failed: ");
-  const std::optional<LocalizedMessage> loss = std::exchange(lossSaid_, std::nullopt);
+  const std::optional<LocalizedMessage> loss = lossSaid_;
   const bool stillAlive = co_await dropCapture(cancelFailureLog);
   if (!stillAlive)
     co_return;
-  if (!loss) {
-    host_.setErrorMessage(message);
-    host_.showOverlay(OverlayFailed{message});
-    co_return;
-  }
   // The machine's reason comes first: the window says both in order, and the capsule keeps
   // saying that the microphone stopped until it could be read, then what else failed.
-  host_.setErrorMessage(stoppedThenFailedWording(*loss, message));
-  const OverlayState lossShown = OverlayProcessing{voice_session::kMode, *loss};
-  const auto shownFor = std::chrono::duration_cast<Millis>(parts_.clock.monotonic() - lossSaidAt_);
-  if (host_.state()->overlayState != lossShown || shownFor >= kLossReadTime) {
-    host_.showOverlay(OverlayFailed{message});
-    co_return;
-  }
-  failureSlot_.arm(parts_.scheduler.after(kLossReadTime - shownFor, [this, lossShown, message] {
-    failureSlot_.cancel();
-    // Unless the capsule moved on meanwhile (another recording started).
-    if (host_.state()->overlayState == lossShown)
-      host_.showOverlay(OverlayFailed{message});
-  }));
+  host_.setErrorMessage(loss ? stoppedThenFailedWording(*loss, message) : message);
+  showAfterLoss(OverlayFailed{message});
 }
 
 QCoro::Task<void> DefaultVoiceInputSession::cancel() {
@@ -57,7 +41,7 @@ QCoro::Task<void> DefaultVoiceInputSession::cancel() {
   startContext_.reset();
   captureLoss_.reset();
   lossSaid_.reset();
-  failureSlot_.cancel();
+  afterLossSlot_.cancel();
   microphoneNotice_.cancel();
   if (processingToken_)
     processingToken_->cancel();

@@ -21,7 +21,7 @@ const QString kInterruptedByQuit = QStringLiteral("meetingTranscriptionInterrupt
 
 QCoro::Task<void> DefaultVoiceInputSession::keepForShutdown() {
   const std::weak_ptr<const bool> alive = alive_;
-  failureSlot_.cancel();
+  afterLossSlot_.cancel();
   microphoneNotice_.cancel();
   if (captureSession_) {
     co_await keepRecordingForShutdown();

@@ -1,5 +1,6 @@
-// The end of a dictation's recording: the stop tap and its tail, a capture that ended by itself,
-// and the hand-over of the stopped recording to processing.
+// The end of a dictation's recording: the stop tap and its tail, a capture that ended by itself
+// (and what the capsule says about it until that was read), and the hand-over of the stopped
+// recording to processing.
 #include "core/src/voice/default_voice_input_session.h"
 
 #include "core/src/audio/audio_duration_policy.h"
@@ -59,6 +60,34 @@ std::optional<LocalizedMessage> DefaultVoiceInputSession::lossNotice(bool kept) 
   if (!captureLoss_)
     return std::nullopt;
   return recordingStoppedWording(*captureLoss_, parts_.paths.recordingsDir(), kept);
+}
+
+void DefaultVoiceInputSession::showAfterLoss(OverlayState next) {
+  const auto show = [this](const OverlayState& state) {
+    if (std::holds_alternative<OverlayHidden>(state))
+      host_.hideOverlay();
+    else
+      host_.showOverlay(state);
+  };
+  const std::optional<LocalizedMessage> loss = std::exchange(lossSaid_, std::nullopt);
+  afterLossSlot_.cancel();
+  if (!loss) {
+    show(next);
+    return;
+  }
+  const OverlayState lossShown = OverlayProcessing{voice_session::kMode, *loss};
+  const auto shownFor = std::chrono::duration_cast<Millis>(parts_.clock.monotonic() - lossSaidAt_);
+  if (host_.state()->overlayState != lossShown || shownFor >= kLossReadTime) {
+    show(next);
+    return;
+  }
+  afterLossSlot_.arm(
+      parts_.scheduler.after(kLossReadTime - shownFor, [this, lossShown, next, show] {
+        afterLossSlot_.cancel();
+        // Unless the capsule moved on meanwhile (another recording started, it was dismissed).
+        if (host_.state()->overlayState == lossShown)
+          show(next);
+      }));
 }
 
 QCoro::Task<void> DefaultVoiceInputSession::finishStopping() {
@@ -124,6 +153,9 @@ QCoro::Task<void> DefaultVoiceInputSession::finishStopping() {
     co_await cancelRun(run);
     co_await discardRecording(result.path);
     if (!alive.expired() && isCurrent(g)) {
+      // The failure that says so takes the loss's place at once: it is the same sentence's
+      // ending, and stands as long.
+      lossSaid_.reset();
       dismissSilently(audioSeconds, dropped->first);
       sayLoss(lostNothingKept);
       complete(completer, dropped->second);

@@ -106,13 +106,10 @@ void PulseRecordStream::streamStateChanged(pa_stream* stream, void* opaque) {
   auto* self = static_cast<PulseRecordStream*>(opaque);
   switch (pa_stream_get_state(stream)) {
     case PA_STREAM_READY:
-      if (!self->started_) {
-        self->started_ = true;
-        self->post([self] {
-          if (Done done = std::move(self->startDone_))
-            done(std::nullopt);
-        });
-      }
+      // The start answers once the server said which source the stream records from: what
+      // it reads meanwhile is held back, as after a move.
+      if (!self->started_)
+        self->lookUpSource(stream);
       break;
     case PA_STREAM_FAILED:
     case PA_STREAM_TERMINATED:
@@ -170,12 +167,16 @@ void PulseRecordStream::streamMoved(pa_stream* stream, void* opaque) {
     return;
   // What was read up to here came from the source before: it goes out as it is.
   self->deliverGathered();
-  ++self->movesPending_;
+  self->lookUpSource(stream);
+}
+
+void PulseRecordStream::lookUpSource(pa_stream* stream) {
+  ++movesPending_;
   const char* name = pa_stream_get_device_name(stream);
   pa_operation* lookingUp =
       name == nullptr ? nullptr
                       : pa_context_get_source_info_by_name(
-                            self->context_, name,
+                            context_, name,
                             [](pa_context*, const pa_source_info* info, int eol, void* opaque) {
                               auto* owner = static_cast<PulseRecordStream*>(opaque);
                               if (info != nullptr) {
@@ -188,9 +189,9 @@ void PulseRecordStream::streamMoved(pa_stream* stream, void* opaque) {
                                 owner->sourceFound(nullptr);
                               }
                             },
-                            self);
+                            this);
   if (lookingUp == nullptr) {
-    self->sourceFound(nullptr);
+    sourceFound(nullptr);
     return;
   }
   pa_operation_unref(lookingUp);
@@ -200,6 +201,10 @@ void PulseRecordStream::sourceFound(const RecordSource* source) {
   movesPending_ = std::max(0, movesPending_ - 1);
   if (closing_)
     return;
+  if (!started_) {
+    firstSourceFound(source);
+    return;
+  }
   if (source == nullptr) {
     // Gone again before the server could say what it was: nothing tells what is recorded now.
     gathered_.clear();
@@ -218,6 +223,29 @@ void PulseRecordStream::sourceFound(const RecordSource* source) {
     if (listener_.onMoved)
       listener_.onMoved(found);
   });
+}
+
+void PulseRecordStream::firstSourceFound(const RecordSource* source) {
+  if (source == nullptr || source->monitor) {
+    // The default source is the monitor of an output when no microphone is left: what the
+    // computer plays is not the person's voice, so nothing is recorded at all.
+    gathered_.clear();
+    closing_ = true;
+    reportFailure(source == nullptr
+                      ? QStringLiteral("no input device: the source went away before recording "
+                                       "began: ") +
+                            contextError()
+                      : QStringLiteral("no input device: the only source is ") + source->name +
+                            QStringLiteral(", the monitor of an output"));
+    return;
+  }
+  started_ = true;
+  post([this] {
+    if (Done done = std::move(startDone_))
+      done(std::nullopt);
+  });
+  if (movesPending_ == 0 && gathered_.size() >= blockBytes_)
+    deliverGathered();
 }
 
 void PulseRecordStream::streamSuspended(pa_stream* stream, void* opaque) {
@@ -315,6 +343,9 @@ void PulseRecordStream::reportFailure(const QString& text) {
   // Pulse thread. Before the stream recorded, the failure answers start(); later it is a loss.
   const bool started = started_;
   started_ = true;
+  // A start that failed reads nothing more (an answer about its source still on its way).
+  if (!started)
+    closing_ = true;
   post([this, started, text] {
     if (!started) {
       if (Done done = std::move(startDone_))

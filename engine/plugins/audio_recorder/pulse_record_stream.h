@@ -17,11 +17,12 @@ struct pa_time_event;
 namespace orvane::engine {
 
 // A PulseAudio record stream from the default source, 16-bit little-endian at the asked rate
-// and channel count. A plain record stream: the server applies no gain control, echo
-// cancellation or noise suppression. When its source goes away the server moves the stream to
-// another one (or ends it): the stream holds back what it reads from then on until it knows
-// which source that is, and hands it over only when that is not a monitor of an output. The client
-// library runs on its own thread; every callback below is delivered on the main thread, in
+// and channel count; a default source that is the monitor of an output (no microphone is
+// left) fails the start as no input device. A plain record stream: the server applies no gain
+// control, echo cancellation or noise suppression. When its source goes away the server moves the
+// stream to another one (or ends it): the stream holds back what it reads from then on until it
+// knows which source that is, and hands it over only when that is not a monitor of an output. The
+// client library runs on its own thread; every callback below is delivered on the main thread, in
 // order. Main thread only.
 class PulseRecordStream : public QObject {
   Q_OBJECT
@@ -78,8 +79,14 @@ class PulseRecordStream : public QObject {
   static void timingUpdated(pa_stream* stream, int success, void* self);
   static void streamMoved(pa_stream* stream, void* self);
   static void streamSuspended(pa_stream* stream, void* self);
-  // Pulse thread: the server's answer about the source the stream was moved to.
+  // Pulse thread, with the loop locked: asks the server which source the stream records from
+  // now, holding back what is read until it answers.
+  void lookUpSource(pa_stream* stream);
+  // Pulse thread: the server's answer about the source the stream records from (at the start,
+  // or after a move).
   void sourceFound(const RecordSource* source);
+  // Pulse thread: the answer about the source the stream started on, which the start waits for.
+  void firstSourceFound(const RecordSource* source);
   // Pulse thread, with the loop locked: ends a drain once the stream was read up to its target.
   void finishDrainIfRead();
   void finishDrain();
@@ -95,7 +102,9 @@ class PulseRecordStream : public QObject {
   Done startDone_;
   int sampleRate_ = 0;
   int channels_ = 0;
-  bool started_ = false;  // pulse thread: the stream reached READY
+  // Pulse thread: the stream records from a microphone (it reached READY, and its source is
+  // not a monitor); a failure from then on is a loss, not a failed start.
+  bool started_ = false;
   bool closing_ = false;  // pulse thread: close() began
   QByteArray gathered_;   // pulse thread: audio read and not yet delivered
   // Pulse thread: moves whose source is still being looked up; what is read meanwhile is held.

@@ -6,6 +6,7 @@ namespace orvane::platform {
 // devices.
 struct PulseDeviceReading {
   bool serverAnswered = false;
+  // The default source is a microphone: there is one, and it is not the monitor of an output.
   bool defaultSource = false;
   bool defaultSinkMonitor = false;
   // The server runs but refused this client (access denied), as one that admits only some

@@ -147,9 +147,15 @@ OverlayVisualState OrvaneOverlayPresentation::visualState(const OverlayStrings& 
 
   OverlayVisualState state = OverlayVisualState::resolve(in, strings);
   // A message the application gives a recording it processes (why the recording stopped) is
-  // what the subtitle says.
+  // what the subtitle says; so is a running meeting's notice (it records from another
+  // microphone now), in place of its time for as long as the application shows it.
   if (!quickCapture && in.mode == OverlayMode::processing && nonEmpty(text))
     state.subtitle = *text;
+  if (!quickCapture && in.mode == OverlayMode::listening &&
+      in.recordingMode == OverlayRecordingKind::multiSpeaker && nonEmpty(text)) {
+    state.subtitle = *text;
+    state.usesMonospacedSubtitle = false;
+  }
   if (quickCapture) {
     state.title = title.value_or(OverlayVisualState::kHiddenTitle);
     state.subtitle = subtitle ? *subtitle : text.value_or(QString());

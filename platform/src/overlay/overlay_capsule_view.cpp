@@ -314,6 +314,12 @@ void OverlayCapsuleView::rebuild() {
               (showsCard && s.answer->running());
   followSpinner();
 
+  // What the capsule says, for a screen reader: its title, and its second line (the live
+  // transcript where that is shown in its place).
+  setAccessibleName(showsCard ? s.answer->title : s.title);
+  setAccessibleDescription(s.subtitle.isEmpty() && s.showsLiveTranscript() ? s.previewText
+                                                                           : s.subtitle);
+
   layoutChildren();
   update();
 

@@ -14,6 +14,7 @@
 #include <cstring>
 
 #include "core/src/ports/audio_capture.h"
+#include "core/src/ports/audio_capture_exception.h"
 #include "core/src/util/clock.h"
 #include "engine/plugins/audio_recorder/audio_recorder_plugin.h"
 #include "engine/src/engine.h"
@@ -207,6 +208,61 @@ TEST_P(RecordSourceTable, FollowsAnotherMicrophoneAndEndsOnAMonitorOrNothing) {
   EXPECT_EQ(foreign, 0) << "samples from somewhere other than the microphone";
   EXPECT_FALSE(capture->isActive());
 }
+
+class RecordWithoutMicrophone : public RecordSourceTable {};
+
+// With its microphone unplugged before the recording, the server's only source is the monitor of
+// the speakers, which play: a start says that there is no microphone and records nothing, and a
+// microphone plugged in later records again.
+TEST_P(RecordWithoutMicrophone, SaysSoAndNeverRecordsTheMonitor) {
+  const SourceRow& row = GetParam();
+  ORVANE_REQUIRE_SERVICE(startServices(), "PulseAudio with a pipe source");
+  speakers = std::make_unique<platform::testing::TonePlayer>(*pulse, 60);
+  ASSERT_TRUE(speakers->playing());
+  feeder.reset();
+  const QString microphone = moduleNaming("source_name=orvane_test_mic");
+  ASSERT_FALSE(microphone.isEmpty());
+  ASSERT_TRUE(pactl({"unload-module", microphone}));
+  ASSERT_TRUE(waitUntilSourcesAre(1));
+  auto capture = RuntimePorts::standard().microphone(
+      engine.applicationMessenger(), clock, nullptr, [] { return false; },
+      folder.filePath("meeting-upload"));
+  const bool dictation = row.mode == RecordingMode::singleSpeaker;
+  const auto start = [&] {
+    return runTask(
+        capture->start(dictation ? AudioFileFormat::wavPcm16Mono16k : AudioFileFormat::flacMono16k,
+                       row.mode, folder.filePath(QStringLiteral("recording.wav")), dictation));
+  };
+  std::optional<AudioCaptureFailure> failure;
+  try {
+    start();
+  } catch (const AudioCaptureException& error) {
+    failure = error.kind();
+  }
+  EXPECT_EQ(failure, AudioCaptureFailure::noInputDevice);
+  EXPECT_FALSE(capture->isActive());
+  EXPECT_FALSE(QFile::exists(folder.filePath(QStringLiteral("recording.wav"))));
+
+  // A microphone again: it records, and only it.
+  ASSERT_TRUE(addSecondMicrophone());
+  ASSERT_TRUE(waitUntilSourcesAre(2));
+  pactl({"set-default-source", "second_mic"});
+  auto session = start();
+  runTask(waitUntil([&] { return session->elapsed() >= 1s; }));
+  const std::vector<std::int16_t> samples = wavSamples(runTask(session->stop()).path);
+  EXPECT_GT(std::count(samples.begin(), samples.end(), kSecondMicrophone), kRate / 2);
+  EXPECT_EQ(
+      std::count_if(samples.begin(), samples.end(),
+                    [](std::int16_t sample) { return sample != kSecondMicrophone && sample != 0; }),
+      0)
+      << "samples from somewhere other than the microphone";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Starts, RecordWithoutMicrophone,
+    ::testing::Values(SourceRow{"dictation", RecordingMode::singleSpeaker, Taker::nothing},
+                      SourceRow{"meeting", RecordingMode::multiSpeaker, Taker::nothing}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(
     Unplugs, RecordSourceTable,

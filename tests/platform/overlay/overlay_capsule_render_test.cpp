@@ -163,6 +163,15 @@ std::vector<RenderCase> renderCases() {
        }},
       {"listening_quick_capture", [](const Language& l) { return quick("listening", l); }},
       {"listening_meeting", [](const Language&) { return mode("listening", "multiSpeaker"); }},
+      // The meeting records from another microphone now: said in place of its time.
+      {"listening_meeting_microphone_changed",
+       [](const Language& l) {
+         OrvaneOverlayPresentation p = mode("listening", "multiSpeaker");
+         p.text = l.name == std::string("zh")
+                      ? QStringLiteral("现在使用“Built-in Audio Analog Stereo”录音。")
+                      : QStringLiteral("Recording from Built-in Audio Analog Stereo now.");
+         return p;
+       }},
       {"paused_meeting",
        [](const Language&) {
          OrvaneOverlayPresentation p = mode("paused", "multiSpeaker");
@@ -218,6 +227,18 @@ std::vector<RenderCase> renderCases() {
          p.title = zh ? QStringLiteral("会议已转写") : QStringLiteral("Meeting transcribed");
          p.subtitle = zh ? QStringLiteral("1 分钟 · 已保存到历史记录")
                          : QStringLiteral("1 min · saved to History");
+         return p;
+       }},
+      // A dictation the machine cut short: its text went in, and its finish says so.
+      {"inserted_cut_short",
+       [](const Language& l) {
+         const bool zh = l.name == std::string("zh");
+         OrvaneOverlayPresentation p = quick("inserted", l);
+         p.title = zh ? QStringLiteral("完成") : QStringLiteral("Finish");
+         p.subtitle = zh ? QStringLiteral("文本已插入。录音被提前中断，请检查结尾部分。")
+                         : QStringLiteral(
+                               "Text inserted. The recording was cut short, so check the end "
+                               "of it.");
          return p;
        }},
       // The cloud stream broke off while the dictation goes on recording.
@@ -354,6 +375,58 @@ TEST_P(CapsuleRenderTest, DrawsTheCapsuleOfItsCanvasSizeInTheTokensColours) {
 
 INSTANTIATE_TEST_SUITE_P(States, CapsuleRenderTest, ::testing::ValuesIn(renderCases()),
                          [](const auto& info) { return std::string(info.param.name); });
+
+struct SpokenCase {
+  const char* name;
+  std::function<OrvaneOverlayPresentation()> make;
+  QString name_;
+  QString description;
+};
+
+void PrintTo(const SpokenCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class CapsuleSpokenTest : public ::testing::TestWithParam<SpokenCase> {};
+
+// A screen reader reads what the capsule shows: its title as the name, its second line (or the
+// live transcript shown in its place) as the description.
+TEST_P(CapsuleSpokenTest, ReadsAsItIsDrawn) {
+  const SpokenCase& c = GetParam();
+  Capsule capsule(english(), false);
+  capsule.show(c.make(), english().strings, false);
+  EXPECT_EQ(capsule.view.accessibleName(), c.name_);
+  EXPECT_EQ(capsule.view.accessibleDescription(), c.description);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    States, CapsuleSpokenTest,
+    ::testing::Values(
+        SpokenCase{"processing_with_a_reason",
+                   [] {
+                     OrvaneOverlayPresentation p = mode("processing");
+                     p.text = QStringLiteral("The microphone stopped. What was recorded is kept.");
+                     return p;
+                   },
+                   "Voice Input", "The microphone stopped. What was recorded is kept."},
+        SpokenCase{"meeting_listening", [] { return mode("listening", "multiSpeaker"); }, "Meeting",
+                   "01:23"},
+        SpokenCase{"meeting_microphone_changed",
+                   [] {
+                     OrvaneOverlayPresentation p = mode("listening", "multiSpeaker");
+                     p.text = QStringLiteral("Recording from Desk Microphone now.");
+                     return p;
+                   },
+                   "Meeting", "Recording from Desk Microphone now."},
+        SpokenCase{"live_transcript",
+                   [] {
+                     OrvaneOverlayPresentation p = mode("listening");
+                     p.previewText = QStringLiteral("so the  plan\nfor tomorrow");
+                     return p;
+                   },
+                   "Voice Input", "so the plan for tomorrow"},
+        SpokenCase{"inserted", [] { return mode("inserted"); }, "Done", "Text inserted"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // The widget of a control, found in the capsule's current drawing.
 using Find = std::function<QAbstractButton*(OverlayCapsuleView&)>;

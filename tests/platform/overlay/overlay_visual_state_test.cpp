@@ -53,8 +53,10 @@ TEST(OverlayVisualState, ResolutionOfEveryModeAndRecordingKind) {
       {Mode::hidden, Kind::multiSpeaker, "Orvane", "", false, {}, none, none, "hidden"},
       {Mode::listening, Kind::singleSpeaker, "<navVoiceInput>", "Style: Plain", false, kDismiss,
        none, none, "listening-singleSpeaker"},
-      {Mode::listening, Kind::multiSpeaker, "<Meeting>", "62:05", true, kPauseFinish, none, none,
-       "listening-multiSpeaker"},
+      // A running meeting's notice of the application (another microphone) stands in place of
+      // its time.
+      {Mode::listening, Kind::multiSpeaker, "<Meeting>", "No speech", false, kPauseFinish, none,
+       none, "listening-multiSpeaker"},
       {Mode::paused, Kind::singleSpeaker, "<Voice Input>", "62:05", true, kPauseDismiss, none, none,
        "paused-singleSpeaker"},
       {Mode::paused, Kind::multiSpeaker, "<Meeting>", "62:05", true, kPauseFinish, none, none,
@@ -153,6 +155,21 @@ TEST(OverlayVisualState, InputsThatChangeTheResolution) {
         {"elapsedLabel", "1:02:03"},
         {"elapsedMs", 5000}},
        [](const OverlayVisualState& s) { EXPECT_EQ(s.subtitle, "1:02:03"); }},
+      {"a running meeting without a notice shows its time",
+       {{"mode", "listening"},
+        {"recordingMode", "multiSpeaker"},
+        {"text", ""},
+        {"elapsedMs", 5000}},
+       [](const OverlayVisualState& s) {
+         EXPECT_EQ(s.subtitle, "00:05");
+         EXPECT_TRUE(s.usesMonospacedSubtitle);
+       }},
+      {"a paused meeting keeps its paused line over a notice",
+       {{"mode", "paused"},
+        {"recordingMode", "multiSpeaker"},
+        {"text", "Notice"},
+        {"subtitle", "00:05 · Paused"}},
+       [](const OverlayVisualState& s) { EXPECT_EQ(s.subtitle, "00:05 · Paused"); }},
       {"a negative time shows 00:00",
        {{"mode", "listening"}, {"recordingMode", "multiSpeaker"}, {"elapsedMs", -5}},
        [](const OverlayVisualState& s) { EXPECT_EQ(s.subtitle, "00:00"); }},

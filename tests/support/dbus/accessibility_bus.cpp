@@ -110,13 +110,20 @@ QRect screenExtents(const QDBusConnection& bus, const ObjectRef& object) {
   return QRect(x, y, width, height);
 }
 
+// The bus names under which the process `pid` publishes its objects.
+QStringList servicesOf(const QDBusConnection& bus, qint64 pid) {
+  QStringList out;
+  for (const QString& service : bus.interface()->registeredServiceNames().value()) {
+    if (service.startsWith(u':') && bus.interface()->servicePid(service).value() == pid)
+      out.append(service);
+  }
+  return out;
+}
+
 // Every object that the process `pid` publishes, each once, in tree order.
 void visitObjects(const QDBusConnection& bus, qint64 pid,
                   const std::function<void(const ObjectRef&)>& visit) {
-  const QStringList services = bus.interface()->registeredServiceNames().value();
-  for (const QString& service : services) {
-    if (!service.startsWith(u':') || bus.interface()->servicePid(service).value() != pid)
-      continue;
+  for (const QString& service : servicesOf(bus, pid)) {
     QList<ObjectRef> pending{{service, kRootPath}};
     QSet<QString> seen;
     while (!pending.isEmpty() && seen.size() < kMaxObjects) {
@@ -246,6 +253,37 @@ QList<AccessibilityBus::Object> AccessibilityBus::find(qint64 pid, const QString
                       property(bus, object, QStringLiteral("Description"))});
   });
   return out;
+}
+
+QList<AccessibilityBus::Ref> AccessibilityBus::insideWindow(qint64 pid,
+                                                            const QString& window) const {
+  QList<Ref> out;
+  if (!running())
+    return out;
+  const QDBusConnection bus(connectionName_);
+  for (const QString& service : servicesOf(bus, pid)) {
+    // The application's children are its top-level windows.
+    for (const ObjectRef& top : children(bus, {service, kRootPath})) {
+      if (name(bus, top) != window)
+        continue;
+      for (const ObjectRef& inside : children(bus, top))
+        out.append(Ref{inside.service, inside.path});
+    }
+  }
+  return out;
+}
+
+std::optional<AccessibilityBus::Reading> AccessibilityBus::read(const Ref& ref) const {
+  if (!running())
+    return std::nullopt;
+  const QDBusConnection bus(connectionName_);
+  const ObjectRef object{ref.service, ref.path};
+  const QList<quint32> words = states(bus, object);
+  // A gone object answers with an error, so with no state words at all.
+  if (words.isEmpty())
+    return std::nullopt;
+  return Reading{name(bus, object), property(bus, object, QStringLiteral("Description")),
+                 hasState(words, kStateShowing)};
 }
 
 }  // namespace orvane::testing

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <optional>
 
 namespace orvane::testing {
 
@@ -48,6 +49,24 @@ class AccessibilityBus {
   QList<Object> showing(qint64 pid, const QString& name) const;
   // Every object of that application named `name`, showing or not, in tree order.
   QList<Object> find(qint64 pid, const QString& name) const;
+
+  // An object found once and read again without walking the tree: quick enough to sample what
+  // it says many times a second.
+  struct Ref {
+    QString service;
+    QString path;
+  };
+  // The objects directly inside that application's top-level window named `window`, looked for
+  // among its windows alone.
+  QList<Ref> insideWindow(qint64 pid, const QString& window) const;
+  // What an object says now, and whether it is on the screen.
+  struct Reading {
+    QString name;
+    QString description;
+    bool showing = false;
+  };
+  // None once the object is gone.
+  std::optional<Reading> read(const Ref& ref) const;
 
  private:
   std::unique_ptr<QProcess> launcher_;

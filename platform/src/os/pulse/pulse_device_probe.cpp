@@ -243,7 +243,9 @@ struct PulseDeviceProbe::Watch {
     auto* watch = static_cast<Watch*>(data);
     if (context != watch->context)
       return;
-    if (eol == 0 && info != nullptr)
+    // The monitor of an output is what the computer plays, not a microphone: a server whose
+    // default source is one (no microphone is left) has no input to record the person from.
+    if (eol == 0 && info != nullptr && info->monitor_of_sink == PA_INVALID_INDEX)
       watch->draft.defaultSource = true;
     watch->entryDone(eol);
   }

@@ -90,6 +90,111 @@ TEST_F(DictationTest, TheCapsuleSaysTheMicrophoneStoppedWhileWhatWasSaidIsProces
   runTask(session->runFinished());
 }
 
+struct CutShortCase {
+  const char* name;
+  // How the paste went, and whether input injection was allowed at all.
+  TextDeliveryOutcome paste;
+  bool accessibility;
+  // What the capsule says once the loss was read.
+  OverlayState finish;
+};
+
+void PrintTo(const CutShortCase& row, std::ostream* out) {
+  *out << row.name;
+}
+
+LocalizedMessage keyed(const char* key) {
+  return LocalizedMessage::keyed(QString::fromLatin1(key));
+}
+
+class CutShortTest : public DictationTest, public ::testing::WithParamInterface<CutShortCase> {};
+
+// The text of a recording the machine cut short is pasted at once, but the capsule keeps saying
+// that the microphone stopped (not "polishing", not "done") until that could be read, as long
+// as a finished state stands; then what the run came to, a delivered text saying that the
+// recording was cut short.
+TEST_P(CutShortTest, SaysTheLossUntilReadThenWhatTheRunCameTo) {
+  const CutShortCase& row = GetParam();
+  delivery.pastes.set(TextDeliveryResult{row.paste});
+  if (!row.accessibility)
+    host.permissions.accessibility = PermissionStatus::denied;
+  const auto mic = record(2s);
+  mic->emitDeviceEvent(lost("recorder_stopped_unexpectedly"));
+  const OverlayState lossShown =
+      OverlayProcessing{RecordingMode::singleSpeaker, keyed("recordingMicrophoneStoppedKept")};
+  const qsizetype lossAt = host.overlays.indexOf(lossShown);
+  ASSERT_GE(lossAt, 0);
+  runTask(session->runFinished());
+  EXPECT_EQ(session->lastOutcome(), VoiceInputRunOutcome::delivered);
+  EXPECT_EQ(row.accessibility ? delivery.pasted : delivery.copied, QStringList{finalText});
+  EXPECT_EQ(host.recorder, RecorderState(RecorderIdle{}));
+
+  // Nothing but the loss since it was said.
+  for (const OverlayState& shown : host.overlays.mid(lossAt))
+    EXPECT_EQ(shown, lossShown) << toString(shown).toStdString();
+  scheduler.advance(DefaultVoiceInputSession::kLossReadTime - 1ms);
+  EXPECT_EQ(host.overlay, lossShown);
+  scheduler.advance(1ms);
+  EXPECT_EQ(host.overlay, row.finish);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Deliveries, CutShortTest,
+    ::testing::Values(CutShortCase{"pasted", TextDeliveryOutcome::delivered, true,
+                                   OverlayInserted{OverlayNotice{
+                                       keyed("uiDone"),
+                                       keyed(DefaultVoiceInputSession::kCutShortFinish)}}},
+                      CutShortCase{"paste_unconfirmed", TextDeliveryOutcome::unconfirmed, true,
+                                   OverlayFailed{keyed("uiCopied")}},
+                      CutShortCase{"no_input_injection", TextDeliveryOutcome::delivered, false,
+                                   OverlayFailed{keyed("uiCopiedEnableAccessibilityToPaste")}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A loss read already by the time the text went in (a slow polish) holds nothing up: the finish
+// shows at once.
+TEST_F(DictationTest, ALossReadAlreadyGivesWayToTheFinishAtOnce) {
+  const AsyncLatch gate;
+  host.saveGate = gate;
+  const auto mic = record(2s);
+  mic->emitDeviceEvent(lost("recorder_stopped_unexpectedly"));
+  runTask(test::waitUntil([&] { return host.saveStarted; }));
+  scheduler.advance(DefaultVoiceInputSession::kLossReadTime);
+  gate.set();
+  runTask(session->runFinished());
+  EXPECT_EQ(host.overlay, OverlayState(OverlayInserted{OverlayNotice{
+                              keyed("uiDone"), keyed(DefaultVoiceInputSession::kCutShortFinish)}}));
+}
+
+// A dictation started while the loss of the last one is read takes the capsule: the old run's
+// finish does not come back over it.
+TEST_F(DictationTest, AFinishWaitingBehindALossGivesWayToTheNextDictation) {
+  const auto mic = record(2s);
+  mic->emitDeviceEvent(lost("recorder_stopped_unexpectedly"));
+  runTask(session->runFinished());
+  ASSERT_TRUE(std::holds_alternative<OverlayProcessing>(host.overlay));
+  record(2s);
+  EXPECT_EQ(host.overlay, OverlayState(OverlayListening{RecordingMode::singleSpeaker}));
+  scheduler.advance(DefaultVoiceInputSession::kLossReadTime);
+  EXPECT_EQ(host.overlay, OverlayState(OverlayListening{RecordingMode::singleSpeaker}));
+  // And its own finish says nothing of a loss.
+  EXPECT_EQ(stopAndFinish(), VoiceInputRunOutcome::delivered);
+  EXPECT_EQ(host.overlay, OverlayState(OverlayInserted{}));
+}
+
+// A recording the machine cut short that held no words still says why it stopped until that
+// could be read, then the capsule goes.
+TEST_F(DictationTest, ALossWithoutWordsIsReadBeforeTheCapsuleGoes) {
+  finalText.clear();
+  const auto mic = record(2s);
+  mic->emitDeviceEvent(lost("recorder_stopped_unexpectedly"));
+  runTask(session->runFinished());
+  EXPECT_EQ(session->lastOutcome(), VoiceInputRunOutcome::noSpeech);
+  EXPECT_EQ(host.overlay, OverlayState(OverlayProcessing{RecordingMode::singleSpeaker,
+                                                         keyed("recordingMicrophoneStoppedKept")}));
+  scheduler.advance(DefaultVoiceInputSession::kLossReadTime);
+  EXPECT_EQ(host.overlay, OverlayState(OverlayHidden{}));
+}
+
 // Too little was recorded before the loss to keep: not dropped in silence, the person is told.
 TEST_F(DictationTest, ALossBeforeAnythingWorthKeepingIsSaidNotDroppedSilently) {
   const auto mic = record(200ms);

@@ -14,6 +14,7 @@
 #include "tests/platform/os/x11/paste_target_process.h"
 #include "tests/support/await_task.h"
 #include "tests/support/platform/memory_platform_backends.h"
+#include "tests/support/private_pulse_server.h"
 #include "tests/support/private_x_session.h"
 #include "tests/support/qt_printers.h"
 #include "tests/support/required_service.h"
@@ -37,6 +38,9 @@ class LinuxDesktopWiring : public ::testing::Test {
     facade_->events();  // listen, as the application does from its start
   }
 
+  // The sound server the plug-in probes, with a microphone as a desktop has one (the monitor of
+  // an output is none); made before the plug-in, which connects at its start.
+  orvane::testing::PrivatePulseServer pulse_{{.pipeSource = true}};
   engine::Engine engine_;
   std::unique_ptr<OrvanePlatform> facade_;
 };
@@ -87,6 +91,7 @@ TEST_F(LinuxDesktopWiring, ReportsTheForegroundApplication) {
 }
 
 TEST_F(LinuxDesktopWiring, ThePermissionSnapshotProbesTheRealServices) {
+  ORVANE_REQUIRE_SERVICE(pulse_.running(), pulse_.failure().toStdString());
   platform::PulseDeviceProbe probe;
   ORVANE_REQUIRE_SERVICE(waitFor([&probe] { return probe.read().serverAnswered; }),
                          "a PulseAudio server");

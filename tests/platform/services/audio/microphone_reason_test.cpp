@@ -68,27 +68,38 @@ TEST_P(MicrophoneReasonTest, TheServersAnswerGivesTheStatusAndTheReason) {
 
 INSTANTIATE_TEST_SUITE_P(
     Servers, MicrophoneReasonTest,
-    ::testing::Values(
-        ReasonRow{"recordable", {.pipeSource = true}, {}, "authorized", ""},
-        // Every module that gives the server an input (its sink's monitor counts) goes.
-        ReasonRow{"no_input",
-                  {.pipeSource = true},
-                  [](std::unique_ptr<PrivatePulseServer>& server) {
-                    return server->pactl({QStringLiteral("unload-module"),
-                                          QStringLiteral("module-pipe-source")}) &&
-                           server->pactl({QStringLiteral("unload-module"),
-                                          QStringLiteral("module-null-sink")});
-                  },
-                  "denied",
-                  "noInputDevice"},
-        ReasonRow{"gone",
-                  {.pipeSource = true},
-                  [](std::unique_ptr<PrivatePulseServer>& server) {
-                    server.reset();
-                    return true;
-                  },
-                  "unknown",
-                  "soundServerUnavailable"}),
+    ::testing::Values(ReasonRow{"recordable", {.pipeSource = true}, {}, "authorized", ""},
+                      // The microphone goes: only the sink's monitor is left, which hears what the
+                      // computer plays, not the person.
+                      ReasonRow{"only_a_monitor",
+                                {.pipeSource = true},
+                                [](std::unique_ptr<PrivatePulseServer>& server) {
+                                  const auto unloaded =
+                                      server->pactl({QStringLiteral("unload-module"),
+                                                     QStringLiteral("module-pipe-source")});
+                                  return unloaded.has_value();
+                                },
+                                "denied",
+                                "noInputDevice"},
+                      // Every module that gives the server a source goes.
+                      ReasonRow{"no_input",
+                                {.pipeSource = true},
+                                [](std::unique_ptr<PrivatePulseServer>& server) {
+                                  return server->pactl({QStringLiteral("unload-module"),
+                                                        QStringLiteral("module-pipe-source")}) &&
+                                         server->pactl({QStringLiteral("unload-module"),
+                                                        QStringLiteral("module-null-sink")});
+                                },
+                                "denied",
+                                "noInputDevice"},
+                      ReasonRow{"gone",
+                                {.pipeSource = true},
+                                [](std::unique_ptr<PrivatePulseServer>& server) {
+                                  server.reset();
+                                  return true;
+                                },
+                                "unknown",
+                                "soundServerUnavailable"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A server of another user that admits no other client refuses the program: a refusal, not a
