@@ -163,6 +163,81 @@ TEST_F(HistoryKeptRoadTest, AHistoryDeletedWhileTheProgramRunsIsWrittenAgain) {
   EXPECT_EQ(harness->terminate(), 0);
 }
 
+// history.json deleted while the program is idle, nothing saved after it, then a kill: the
+// watch on the data folder has written it again within a few seconds, so the next start has all
+// fifty records and makes no "interrupted" record of a recording whose record was lost.
+TEST_F(HistoryKeptRoadTest, AHistoryDeletedWhileIdleIsWrittenAgainBeforeAKill) {
+  prepare();
+  if (HasFatalFailure() || IsSkipped())
+    return;
+  ASSERT_TRUE(harness->storeHistory(earlierRecords(50, 20)));
+  startAndWait();
+  if (HasFatalFailure())
+    return;
+  ASSERT_TRUE(QFile::remove(harness->dataFile(QStringLiteral("history.json"))));
+  // A hang guard: the watch looks a second after the change.
+  const bool writtenAgain = pollUntil([&] { return fileRecords() == 50; }, 15'000);
+  const qsizetype onDiskAtTheKill = fileRecords();
+  ASSERT_TRUE(harness->kill());
+  restartAndSettle();
+  if (HasFatalFailure())
+    return;
+  const QList<HistoryRecord> after = harness->history();
+  std::printf(
+      "[ trial ] deleted while idle: written again %s, the file held %lld records at the "
+      "kill; the next start has %lld, %d made by the recovery\n",
+      writtenAgain ? "yes" : "no", static_cast<long long>(onDiskAtTheKill),
+      static_cast<long long>(after.size()), interruptedRecords(after));
+  EXPECT_TRUE(writtenAgain);
+  EXPECT_EQ(after.size(), 50);
+  EXPECT_EQ(interruptedRecords(after), 0);
+  EXPECT_EQ(harness->terminate(), 0);
+}
+
+// The journal deleted while it keeps a dictation the file does not hold yet, then another
+// dictation and a kill: the next start has both, and no "interrupted" record of either.
+TEST_F(HistoryKeptRoadTest, AJournalDeletedWhileTheProgramRunsLosesNoDictation) {
+  prepare();
+  if (HasFatalFailure() || IsSkipped())
+    return;
+  ASSERT_TRUE(harness->storeHistory(earlierRecords(50, 0)));
+  startAndWait();
+  if (HasFatalFailure())
+    return;
+  dictate();
+  if (HasFatalFailure())
+    return;
+  // Kept by the journal alone: the file follows new dictations only now and then.
+  ASSERT_EQ(journalEntries(), 1);
+  ASSERT_EQ(fileRecords(), 50);
+  ASSERT_TRUE(
+      QFile::remove(HistoryJournal::pathFor(harness->dataFile(QStringLiteral("history.json")))));
+  dictate();
+  if (HasFatalFailure())
+    return;
+  const qsizetype inFile = fileRecords();
+  const qsizetype inJournal = journalEntries();
+  ASSERT_TRUE(harness->kill());
+  restartAndSettle();
+  if (HasFatalFailure())
+    return;
+  const QList<HistoryRecord> after = harness->history();
+  qsizetype withText = 0;
+  for (const HistoryRecord& record : after)
+    withText += record.displayText().isEmpty() ? 0 : 1;
+  std::printf(
+      "[ trial ] journal deleted while running: at the kill the file held %lld records and "
+      "the journal %lld entries; the next start has %lld (%lld with their text), %d made by the "
+      "recovery\n",
+      static_cast<long long>(inFile), static_cast<long long>(inJournal),
+      static_cast<long long>(after.size()), static_cast<long long>(withText),
+      interruptedRecords(after));
+  EXPECT_EQ(after.size(), 52);
+  EXPECT_EQ(withText, 52);
+  EXPECT_EQ(interruptedRecords(after), 0);
+  EXPECT_EQ(harness->terminate(), 0);
+}
+
 class DamagedHistoryRoadTest : public HistoryKeptRoadTest,
                                public ::testing::WithParamInterface<const char*> {
  protected:

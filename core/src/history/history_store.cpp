@@ -239,8 +239,9 @@ QCoro::Task<void> HistoryStore::flush(QList<HistoryRecord> records) {
   const std::shared_ptr<State> state = state_;
   QCoro::Task<void> writing = state->writer.write(std::move(records));
   co_await writing;
-  QCoro::Task<void> dropping = state->writer.drained();
-  co_await dropping;
+  // The quit's flush: nothing the store started may still run when the program ends.
+  QCoro::Task<void> draining = drainedWork(state);
+  co_await draining;
 }
 
 QCoro::Task<bool> HistoryStore::save(QList<HistoryRecord> records) {
@@ -291,7 +292,11 @@ QCoro::Task<void> HistoryStore::keepUnwritten() {
 }
 
 QCoro::Task<void> HistoryStore::drained() {
-  const std::shared_ptr<State> state = state_;
+  QCoro::Task<void> draining = drainedWork(state_);
+  co_await draining;
+}
+
+QCoro::Task<void> HistoryStore::drainedWork(std::shared_ptr<State> state) {
   QCoro::Task<void> draining = state->writer.drained();
   co_await draining;
   QCoro::Task<void> noting = state->released->drained();

@@ -112,7 +112,8 @@ class HistoryStore {
   static QByteArray encode(const QList<HistoryRecord>& records);
 
   // Writes the file with `records` and completes when it holds them (or a newer list). flush
-  // passes a failure on; save (logged by the writer) answers whether the file was written.
+  // passes a failure on, and completes once the store is drained (below): the quit's flush;
+  // save (logged by the writer) answers whether the file was written.
   QCoro::Task<void> flush(QList<HistoryRecord> records);
   QCoro::Task<bool> save(QList<HistoryRecord> records);
   // Saves `changes`, which made `records` of the list, and answers whether they are saved: in
@@ -181,6 +182,7 @@ class HistoryStore {
 
  private:
   struct State;
+  static QCoro::Task<void> drainedWork(std::shared_ptr<State> state);
   std::shared_ptr<State> state_;
 };
 
