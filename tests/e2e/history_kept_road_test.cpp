@@ -212,9 +212,12 @@ TEST_F(HistoryKeptRoadTest, AJournalDeletedWhileTheProgramRunsLosesNoDictation) 
   ASSERT_EQ(fileRecords(), 50);
   ASSERT_TRUE(
       QFile::remove(HistoryJournal::pathFor(harness->dataFile(QStringLiteral("history.json")))));
-  dictate();
+  dictate(false);
   if (HasFatalFailure())
     return;
+  // What the files hold, as a start would read them (a hang guard: the record is saved before
+  // the dictation ends, or never).
+  const bool stored = pollUntil([&] { return harness->history().size() == 52; }, 15'000);
   const qsizetype inFile = fileRecords();
   const qsizetype inJournal = journalEntries();
   ASSERT_TRUE(harness->kill());
@@ -226,12 +229,13 @@ TEST_F(HistoryKeptRoadTest, AJournalDeletedWhileTheProgramRunsLosesNoDictation) 
   for (const HistoryRecord& record : after)
     withText += record.displayText().isEmpty() ? 0 : 1;
   std::printf(
-      "[ trial ] journal deleted while running: at the kill the file held %lld records and "
-      "the journal %lld entries; the next start has %lld (%lld with their text), %d made by the "
-      "recovery\n",
-      static_cast<long long>(inFile), static_cast<long long>(inJournal),
+      "[ trial ] journal deleted while running: the second dictation stored %s; at the kill the "
+      "file held %lld records and the journal %lld entries; the next start has %lld (%lld with "
+      "their text), %d made by the recovery\n",
+      stored ? "yes" : "no", static_cast<long long>(inFile), static_cast<long long>(inJournal),
       static_cast<long long>(after.size()), static_cast<long long>(withText),
       interruptedRecords(after));
+  EXPECT_TRUE(stored);
   EXPECT_EQ(after.size(), 52);
   EXPECT_EQ(withText, 52);
   EXPECT_EQ(interruptedRecords(after), 0);
