@@ -63,6 +63,21 @@ class HistoryKeptRoadTest : public RoadFixture {
     const std::optional<QString> failure = harness->startReadyForKeys();
     ASSERT_EQ(failure, std::nullopt) << failure->toStdString();
   }
+  // The program started over `records`, ready for the shortcuts.
+  void startWith(const QList<HistoryRecord>& records) {
+    prepare();
+    if (HasFatalFailure() || IsSkipped())
+      return;
+    ASSERT_TRUE(harness->storeHistory(records));
+    startAndWait();
+  }
+  // A kill, and the records the next start has once it settled.
+  void killAndStartAgain(QList<HistoryRecord>& after) {
+    ASSERT_TRUE(harness->kill());
+    restartAndSettle();
+    if (!HasFatalFailure())
+      after = harness->history();
+  }
 
   // One dictation, until its record is stored (`stored`), or else until it is done.
   void dictate(bool stored = true) {
@@ -133,13 +148,8 @@ class HistoryKeptRoadTest : public RoadFixture {
 // and a kill: the next start has all fifty-three records, and makes no "interrupted" record of
 // a recording whose record was lost.
 TEST_F(HistoryKeptRoadTest, AHistoryDeletedWhileTheProgramRunsIsWrittenAgain) {
-  prepare();
+  startWith(earlierRecords(50, 20));
   if (HasFatalFailure() || IsSkipped())
-    return;
-  const QList<HistoryRecord> earlier = earlierRecords(50, 20);
-  ASSERT_TRUE(harness->storeHistory(earlier));
-  startAndWait();
-  if (HasFatalFailure())
     return;
   ASSERT_TRUE(QFile::remove(harness->dataFile(QStringLiteral("history.json"))));
   for (int i = 0; i < 3; ++i) {
@@ -148,11 +158,10 @@ TEST_F(HistoryKeptRoadTest, AHistoryDeletedWhileTheProgramRunsIsWrittenAgain) {
       return;
   }
   const qsizetype onDiskBeforeTheKill = fileRecords();
-  ASSERT_TRUE(harness->kill());
-  restartAndSettle();
+  QList<HistoryRecord> after;
+  killAndStartAgain(after);
   if (HasFatalFailure())
     return;
-  const QList<HistoryRecord> after = harness->history();
   std::printf(
       "[ trial ] deleted at run time: the file held %lld records at the kill; the next "
       "start has %lld, %d made by the recovery\n",
@@ -167,22 +176,17 @@ TEST_F(HistoryKeptRoadTest, AHistoryDeletedWhileTheProgramRunsIsWrittenAgain) {
 // watch on the data folder has written it again within a few seconds, so the next start has all
 // fifty records and makes no "interrupted" record of a recording whose record was lost.
 TEST_F(HistoryKeptRoadTest, AHistoryDeletedWhileIdleIsWrittenAgainBeforeAKill) {
-  prepare();
+  startWith(earlierRecords(50, 20));
   if (HasFatalFailure() || IsSkipped())
-    return;
-  ASSERT_TRUE(harness->storeHistory(earlierRecords(50, 20)));
-  startAndWait();
-  if (HasFatalFailure())
     return;
   ASSERT_TRUE(QFile::remove(harness->dataFile(QStringLiteral("history.json"))));
   // A hang guard: the watch looks a second after the change.
   const bool writtenAgain = pollUntil([&] { return fileRecords() == 50; }, 15'000);
   const qsizetype onDiskAtTheKill = fileRecords();
-  ASSERT_TRUE(harness->kill());
-  restartAndSettle();
+  QList<HistoryRecord> after;
+  killAndStartAgain(after);
   if (HasFatalFailure())
     return;
-  const QList<HistoryRecord> after = harness->history();
   std::printf(
       "[ trial ] deleted while idle: written again %s, the file held %lld records at the "
       "kill; the next start has %lld, %d made by the recovery\n",
@@ -197,12 +201,8 @@ TEST_F(HistoryKeptRoadTest, AHistoryDeletedWhileIdleIsWrittenAgainBeforeAKill) {
 // The journal deleted while it keeps a dictation the file does not hold yet, then another
 // dictation and a kill: the next start has both, and no "interrupted" record of either.
 TEST_F(HistoryKeptRoadTest, AJournalDeletedWhileTheProgramRunsLosesNoDictation) {
-  prepare();
+  startWith(earlierRecords(50, 0));
   if (HasFatalFailure() || IsSkipped())
-    return;
-  ASSERT_TRUE(harness->storeHistory(earlierRecords(50, 0)));
-  startAndWait();
-  if (HasFatalFailure())
     return;
   dictate();
   if (HasFatalFailure())
@@ -220,11 +220,10 @@ TEST_F(HistoryKeptRoadTest, AJournalDeletedWhileTheProgramRunsLosesNoDictation) 
   const bool stored = pollUntil([&] { return harness->history().size() == 52; }, 15'000);
   const qsizetype inFile = fileRecords();
   const qsizetype inJournal = journalEntries();
-  ASSERT_TRUE(harness->kill());
-  restartAndSettle();
+  QList<HistoryRecord> after;
+  killAndStartAgain(after);
   if (HasFatalFailure())
     return;
-  const QList<HistoryRecord> after = harness->history();
   qsizetype withText = 0;
   for (const HistoryRecord& record : after)
     withText += record.displayText().isEmpty() ? 0 : 1;

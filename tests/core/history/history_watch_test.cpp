@@ -31,18 +31,8 @@ using test::runTask;
 // How long the system may take to tell of a change of the folder: a hang guard, not a timing.
 constexpr int kNoticeGuardMs = 20000;
 
-HistoryRecord record(int n, const char* text = "said") {
-  HistoryRecord made =
-      test::dictation(QStringLiteral("00000000-0000-4000-8000-%1").arg(n, 12, 10, QChar(u'0')));
-  made.optimizedText = QString::fromUtf8(text) + QString::number(n);
-  return made;
-}
-
 QList<HistoryRecord> earlierRecords(int count) {
-  QList<HistoryRecord> records;
-  for (int n = count; n >= 1; --n)
-    records.append(record(n, "an earlier dictation: "));
-  return records;
+  return test::earlierDictations(count, "an earlier dictation: ");
 }
 
 void rename(const QString& from, const QString& to) {
@@ -73,7 +63,7 @@ class HistoryWatchTest : public ::testing::Test {
   QString journalPath() const { return HistoryJournal::pathFor(historyPath()); }
 
   void dictate(int n) {
-    list_.prepend(record(n));
+    list_.prepend(test::numberedDictation(n));
     ASSERT_TRUE(runTask(store_->saveChange(list_, HistoryChange::put(list_.first()), false)));
   }
 
