@@ -63,12 +63,12 @@ class HistoryKeptRoadTest : public RoadFixture {
     const std::optional<QString> failure = harness->startReadyForKeys();
     ASSERT_EQ(failure, std::nullopt) << failure->toStdString();
   }
-  // The program started over `records`, ready for the shortcuts.
-  void startWith(const QList<HistoryRecord>& records) {
+  // The program started over `count` earlier records (earlierRecords), ready for the shortcuts.
+  void startWith(int count, int withRecordings) {
     prepare();
     if (HasFatalFailure() || IsSkipped())
       return;
-    ASSERT_TRUE(harness->storeHistory(records));
+    ASSERT_TRUE(harness->storeHistory(earlierRecords(count, withRecordings)));
     startAndWait();
   }
   // A kill, and the records the next start has once it settled.
@@ -148,7 +148,7 @@ class HistoryKeptRoadTest : public RoadFixture {
 // and a kill: the next start has all fifty-three records, and makes no "interrupted" record of
 // a recording whose record was lost.
 TEST_F(HistoryKeptRoadTest, AHistoryDeletedWhileTheProgramRunsIsWrittenAgain) {
-  startWith(earlierRecords(50, 20));
+  startWith(50, 20);
   if (HasFatalFailure() || IsSkipped())
     return;
   ASSERT_TRUE(QFile::remove(harness->dataFile(QStringLiteral("history.json"))));
@@ -176,7 +176,7 @@ TEST_F(HistoryKeptRoadTest, AHistoryDeletedWhileTheProgramRunsIsWrittenAgain) {
 // watch on the data folder has written it again within a few seconds, so the next start has all
 // fifty records and makes no "interrupted" record of a recording whose record was lost.
 TEST_F(HistoryKeptRoadTest, AHistoryDeletedWhileIdleIsWrittenAgainBeforeAKill) {
-  startWith(earlierRecords(50, 20));
+  startWith(50, 20);
   if (HasFatalFailure() || IsSkipped())
     return;
   ASSERT_TRUE(QFile::remove(harness->dataFile(QStringLiteral("history.json"))));
@@ -201,7 +201,7 @@ TEST_F(HistoryKeptRoadTest, AHistoryDeletedWhileIdleIsWrittenAgainBeforeAKill) {
 // The journal deleted while it keeps a dictation the file does not hold yet, then another
 // dictation and a kill: the next start has both, and no "interrupted" record of either.
 TEST_F(HistoryKeptRoadTest, AJournalDeletedWhileTheProgramRunsLosesNoDictation) {
-  startWith(earlierRecords(50, 0));
+  startWith(50, 0);
   if (HasFatalFailure() || IsSkipped())
     return;
   dictate();
