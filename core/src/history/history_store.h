@@ -81,8 +81,8 @@ class HistoryStore {
   static std::unique_ptr<HistoryStore> fromPaths(const AppPaths& paths, const Clock& clock);
   HistoryStore(const HistoryStore&) = delete;
   HistoryStore& operator=(const HistoryStore&) = delete;
-  // Nothing starts after it; waits up to kEndWait for the store's work on the thread pool to be
-  // over (logged when it gives up).
+  // No new step starts after it (one under way still ends); waits up to kEndWait for the store's
+  // work on the thread pool to be over (logged when it gives up). The quit drains it first.
   ~HistoryStore();
   static constexpr Millis kEndWait{5000};
 

@@ -51,9 +51,9 @@ class HistoryWriter {
   HistoryWriter& operator=(const HistoryWriter&) = delete;
   // As end().
   ~HistoryWriter();
-  // Work on a worker thread ends on its own; no step starts after it, whatever was asked (a
-  // change not yet in the journal is logged as not saved), and the listener and the follow timer
-  // are cut off at once.
+  // A step under way still ends (a write's rename and the flush of its folder); no step starts
+  // after it, whatever was asked (a change not yet in the journal is logged as not saved), and
+  // the listener and the follow timer are cut off at once. The quit drains the writer first.
   void end();
 
   // The copy of a damaged file that must exist before the file is first written.
