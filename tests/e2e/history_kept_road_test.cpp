@@ -63,6 +63,21 @@ class HistoryKeptRoadTest : public RoadFixture {
     const std::optional<QString> failure = harness->startReadyForKeys();
     ASSERT_EQ(failure, std::nullopt) << failure->toStdString();
   }
+  // The program started over `count` earlier records (earlierRecords), ready for the shortcuts.
+  void startWith(int count, int withRecordings) {
+    prepare();
+    if (HasFatalFailure() || IsSkipped())
+      return;
+    ASSERT_TRUE(harness->storeHistory(earlierRecords(count, withRecordings)));
+    startAndWait();
+  }
+  // A kill, and the records the next start has once it settled.
+  void killAndStartAgain(QList<HistoryRecord>& after) {
+    ASSERT_TRUE(harness->kill());
+    restartAndSettle();
+    if (!HasFatalFailure())
+      after = harness->history();
+  }
 
   // One dictation, until its record is stored (`stored`), or else until it is done.
   void dictate(bool stored = true) {
@@ -133,13 +148,8 @@ class HistoryKeptRoadTest : public RoadFixture {
 // and a kill: the next start has all fifty-three records, and makes no "interrupted" record of
 // a recording whose record was lost.
 TEST_F(HistoryKeptRoadTest, AHistoryDeletedWhileTheProgramRunsIsWrittenAgain) {
-  prepare();
+  startWith(50, 20);
   if (HasFatalFailure() || IsSkipped())
-    return;
-  const QList<HistoryRecord> earlier = earlierRecords(50, 20);
-  ASSERT_TRUE(harness->storeHistory(earlier));
-  startAndWait();
-  if (HasFatalFailure())
     return;
   ASSERT_TRUE(QFile::remove(harness->dataFile(QStringLiteral("history.json"))));
   for (int i = 0; i < 3; ++i) {
@@ -148,17 +158,85 @@ TEST_F(HistoryKeptRoadTest, AHistoryDeletedWhileTheProgramRunsIsWrittenAgain) {
       return;
   }
   const qsizetype onDiskBeforeTheKill = fileRecords();
-  ASSERT_TRUE(harness->kill());
-  restartAndSettle();
+  QList<HistoryRecord> after;
+  killAndStartAgain(after);
   if (HasFatalFailure())
     return;
-  const QList<HistoryRecord> after = harness->history();
   std::printf(
       "[ trial ] deleted at run time: the file held %lld records at the kill; the next "
       "start has %lld, %d made by the recovery\n",
       static_cast<long long>(onDiskBeforeTheKill), static_cast<long long>(after.size()),
       interruptedRecords(after));
   EXPECT_EQ(after.size(), 53);
+  EXPECT_EQ(interruptedRecords(after), 0);
+  EXPECT_EQ(harness->terminate(), 0);
+}
+
+// history.json deleted while the program is idle, nothing saved after it, then a kill: the
+// watch on the data folder has written it again within a few seconds, so the next start has all
+// fifty records and makes no "interrupted" record of a recording whose record was lost.
+TEST_F(HistoryKeptRoadTest, AHistoryDeletedWhileIdleIsWrittenAgainBeforeAKill) {
+  startWith(50, 20);
+  if (HasFatalFailure() || IsSkipped())
+    return;
+  ASSERT_TRUE(QFile::remove(harness->dataFile(QStringLiteral("history.json"))));
+  // A hang guard: the watch looks a second after the change.
+  const bool writtenAgain = pollUntil([&] { return fileRecords() == 50; }, 15'000);
+  const qsizetype onDiskAtTheKill = fileRecords();
+  QList<HistoryRecord> after;
+  killAndStartAgain(after);
+  if (HasFatalFailure())
+    return;
+  std::printf(
+      "[ trial ] deleted while idle: written again %s, the file held %lld records at the "
+      "kill; the next start has %lld, %d made by the recovery\n",
+      writtenAgain ? "yes" : "no", static_cast<long long>(onDiskAtTheKill),
+      static_cast<long long>(after.size()), interruptedRecords(after));
+  EXPECT_TRUE(writtenAgain);
+  EXPECT_EQ(after.size(), 50);
+  EXPECT_EQ(interruptedRecords(after), 0);
+  EXPECT_EQ(harness->terminate(), 0);
+}
+
+// The journal deleted while it keeps a dictation the file does not hold yet, then another
+// dictation and a kill: the next start has both, and no "interrupted" record of either.
+TEST_F(HistoryKeptRoadTest, AJournalDeletedWhileTheProgramRunsLosesNoDictation) {
+  startWith(50, 0);
+  if (HasFatalFailure() || IsSkipped())
+    return;
+  dictate();
+  if (HasFatalFailure())
+    return;
+  // Kept by the journal alone: the file follows new dictations only now and then.
+  ASSERT_EQ(journalEntries(), 1);
+  ASSERT_EQ(fileRecords(), 50);
+  ASSERT_TRUE(
+      QFile::remove(HistoryJournal::pathFor(harness->dataFile(QStringLiteral("history.json")))));
+  dictate(false);
+  if (HasFatalFailure())
+    return;
+  // What the files hold, as a start would read them (a hang guard: the record is saved before
+  // the dictation ends, or never).
+  const bool stored = pollUntil([&] { return harness->history().size() == 52; }, 15'000);
+  const qsizetype inFile = fileRecords();
+  const qsizetype inJournal = journalEntries();
+  QList<HistoryRecord> after;
+  killAndStartAgain(after);
+  if (HasFatalFailure())
+    return;
+  qsizetype withText = 0;
+  for (const HistoryRecord& record : after)
+    withText += record.displayText().isEmpty() ? 0 : 1;
+  std::printf(
+      "[ trial ] journal deleted while running: the second dictation stored %s; at the kill the "
+      "file held %lld records and the journal %lld entries; the next start has %lld (%lld with "
+      "their text), %d made by the recovery\n",
+      stored ? "yes" : "no", static_cast<long long>(inFile), static_cast<long long>(inJournal),
+      static_cast<long long>(after.size()), static_cast<long long>(withText),
+      interruptedRecords(after));
+  EXPECT_TRUE(stored);
+  EXPECT_EQ(after.size(), 52);
+  EXPECT_EQ(withText, 52);
   EXPECT_EQ(interruptedRecords(after), 0);
   EXPECT_EQ(harness->terminate(), 0);
 }

@@ -78,6 +78,7 @@ RuntimeCollaborators::RuntimeCollaborators(BusinessGraphInputs inputs) : in_(std
 
   historyStore_ = HistoryStore::fromPaths(in_.paths, in_.clock);
   historyStore_->followJournalWith(in_.scheduler);
+  historyStore_->watchFilesWith(in_.scheduler);
   vocabularyStore_ = VocabularyStore::fromPaths(in_.paths, in_.clock);
   sceneOverrides_ =
       std::make_unique<SceneOverrideStore>(SceneOverrideStore::inDirectory(in_.paths.appDataDir()));

@@ -21,6 +21,11 @@ struct FileIdentity {
   // The file at `path` now, links followed. Blocking.
   static FileIdentity ofPath(const QString& path);
 
+  // The same file, whatever its size now.
+  bool isSameFile(const FileIdentity& other) const {
+    return kind != Kind::unknown && kind == other.kind && device == other.device &&
+           inode == other.inode;
+  }
   bool matches(const FileIdentity& other) const {
     return kind != Kind::unknown && kind == other.kind && device == other.device &&
            inode == other.inode && size == other.size;

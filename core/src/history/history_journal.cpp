@@ -139,38 +139,95 @@ HistoryJournalContents HistoryJournal::read(const QString& path) {
 void HistoryJournal::adoptExisting(qint64 validBytes) {
   close();
   validBytes_ = validBytes;
-  fileExists_ = QFileInfo::exists(path_) || QFileInfo(path_).isSymLink();
   entries_.clear();
+  lostUpTo_.reset();
   if (validBytes > 0)
     entries_.push_back(Entry{0, {}});
+  const FileIdentity now = FileIdentity::ofPath(path_);
+  kept_ = now;
+  // Gone or cut since the load read it: what it held is in the list the start writes.
+  if (validBytes > 0 && (now.kind != FileIdentity::Kind::present || now.size < validBytes))
+    markLost();
+}
+
+bool HistoryJournal::pathHoldsTheJournal() const {
+  const FileIdentity now = FileIdentity::ofPath(path_);
+  if (fd_ >= 0)
+    return FileIdentity::ofDescriptor(fd_).isSameFile(now) && now.size >= validBytes_;
+  switch (kept_.kind) {
+    case FileIdentity::Kind::absent:
+      return now.kind == FileIdentity::Kind::absent;
+    case FileIdentity::Kind::present:
+      return kept_.isSameFile(now) && now.size >= validBytes_;
+    case FileIdentity::Kind::unknown:
+      break;
+  }
+  return true;  // looked at as it is opened
+}
+
+void HistoryJournal::markLost() {
+  close();
+  lostUpTo_ = entries_.empty() ? 0 : entries_.back().sequence;
+}
+
+std::optional<FileIoException> HistoryJournal::lostError() const {
+  return FileIoException(path_ + QStringLiteral(" is gone or is another file than this journal's"));
+}
+
+std::optional<qint64> HistoryJournal::lostUpTo() const {
+  return lostUpTo_;
+}
+
+bool HistoryJournal::verify() {
+  if (lostUpTo_ || pathHoldsTheJournal())
+    return false;
+  markLost();
+  return true;
 }
 
 std::optional<FileIoException> HistoryJournal::open() {
   if (fd_ >= 0)
     return std::nullopt;
   const QByteArray native = QFile::encodeName(path_);
-  const bool existed = fileExists_;
   try {
     createPrivateDirectories(QFileInfo(path_).absolutePath());
   } catch (const FileIoException& error) {
     return error;
   }
-  fd_ = ::open(native.constData(), O_WRONLY | O_CREAT | O_APPEND | O_NOFOLLOW | O_CLOEXEC, 0600);
-  if (fd_ < 0)
-    return FileIoException::fromErrno(QStringLiteral("open"), path_, errno);
+  // A journal is made anew only where none is: a file found there is someone else's.
+  const bool creating = kept_.kind == FileIdentity::Kind::absent;
+  const int flags =
+      O_WRONLY | O_APPEND | O_NOFOLLOW | O_CLOEXEC | (creating ? O_CREAT | O_EXCL : 0);
+  fd_ = ::open(native.constData(), flags, 0600);
+  if (fd_ < 0) {
+    const int error = errno;
+    if ((creating && error == EEXIST) || (!creating && error == ENOENT)) {
+      markLost();
+      return lostError();
+    }
+    return FileIoException::fromErrno(QStringLiteral("open"), path_, error);
+  }
   struct stat info {};
   if (::fstat(fd_, &info) != 0 || !S_ISREG(info.st_mode)) {
     close();
     return FileIoException(QStringLiteral("not a plain file: ") + path_);
   }
-  fileExists_ = true;
+  const FileIdentity opened = FileIdentity::ofDescriptor(fd_);
+  // Another file, or this one cut by someone else: growing it back to the length this journal
+  // left would put zeros in front of every entry appended after them.
+  if ((kept_.kind == FileIdentity::Kind::present && !kept_.isSameFile(opened)) ||
+      qint64(info.st_size) < validBytes_) {
+    markLost();
+    return lostError();
+  }
   // A torn entry of an earlier run would hide every entry after it.
-  if (qint64(info.st_size) != validBytes_ && ::ftruncate(fd_, validBytes_) != 0) {
+  if (qint64(info.st_size) > validBytes_ && ::ftruncate(fd_, validBytes_) != 0) {
     const int error = errno;
     close();
     return FileIoException::fromErrno(QStringLiteral("truncate"), path_, error);
   }
-  if (!existed) {
+  kept_ = opened;
+  if (creating) {
     // The new name must survive a crash as much as the bytes written to it.
     try {
       syncFolder(QFileInfo(path_).absolutePath());
@@ -191,6 +248,12 @@ void HistoryJournal::close() {
 std::optional<FileIoException> HistoryJournal::append(const std::vector<Entry>& entries) {
   if (entries.empty())
     return std::nullopt;
+  if (lostUpTo_)
+    return lostError();
+  if (!pathHoldsTheJournal()) {
+    markLost();
+    return lostError();
+  }
   if (std::optional<FileIoException> error = open())
     return error;
   QByteArray bytes;
@@ -212,27 +275,34 @@ std::optional<FileIoException> HistoryJournal::append(const std::vector<Entry>& 
 std::optional<FileIoException> HistoryJournal::dropUpTo(qint64 written) {
   while (!entries_.empty() && entries_.front().sequence <= written)
     entries_.pop_front();
-  if (!fileExists_)
+  if (lostUpTo_) {
+    // The file does not hold yet every change the lost journal held.
+    if (written < *lostUpTo_)
+      return std::nullopt;
+  } else if (kept_.kind == FileIdentity::Kind::absent) {
     return std::nullopt;
+  }
   close();
   try {
     if (entries_.empty()) {
       // A journal that reappears after a crash is replayed over a file that holds it already:
-      // the removal needs no flush.
+      // the removal needs no flush. Whatever lies at the path goes, a stranger's file too.
       if (::unlink(QFile::encodeName(path_).constData()) != 0 && errno != ENOENT)
         return FileIoException::fromErrno(QStringLiteral("remove"), path_, errno);
-      fileExists_ = false;
       validBytes_ = 0;
-      return std::nullopt;
+      kept_ = FileIdentity::absent();
+    } else {
+      QByteArray rest;
+      for (const Entry& entry : entries_)
+        rest += entry.bytes;
+      atomicWriteBytesNow(path_, rest);
+      validBytes_ = rest.size();
+      kept_ = FileIdentity::ofPath(path_);
     }
-    QByteArray rest;
-    for (const Entry& entry : entries_)
-      rest += entry.bytes;
-    atomicWriteBytesNow(path_, rest);
-    validBytes_ = rest.size();
   } catch (const FileIoException& error) {
     return error;
   }
+  lostUpTo_.reset();
   return std::nullopt;
 }
 

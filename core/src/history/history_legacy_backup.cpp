@@ -5,7 +5,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStringList>
-#include <QtConcurrent/QtConcurrentRun>
 #include <cerrno>
 
 #include "core/src/history/backup_paths.h"
@@ -18,6 +17,7 @@
 #include "core/src/util/file_io_exception.h"
 #include "core/src/util/logger.h"
 #include "core/src/util/orvane_exception.h"
+#include "core/src/util/pool_work.h"
 
 namespace orvane {
 
@@ -68,11 +68,13 @@ std::pair<std::optional<qint64>, QString> countRecords(const QByteArray& bytes) 
 // lives as long as anything can still ask it about a rewrite.
 class HistoryLegacyBackup::Guard final : public HistoryRewriteGuard {
  public:
-  Guard(QString historyPath, QString token, const Clock& clock, SettingsStore& settings)
+  Guard(QString historyPath, QString token, const Clock& clock, SettingsStore& settings,
+        PoolWork work)
       : historyPath_(std::move(historyPath)),
         token_(std::move(token)),
         clock_(&clock),
-        settings_(&settings) {}
+        settings_(&settings),
+        work_(std::move(work)) {}
 
   QCoro::Task<HistoryBackupOutcome> runIfNeeded(qint64 loadedCount);
   void noteOurWrite();
@@ -95,6 +97,7 @@ class HistoryLegacyBackup::Guard final : public HistoryRewriteGuard {
   QString token_;
   const Clock* clock_;
   SettingsStore* settings_;
+  PoolWork work_;  // the store's: its end waits for these reads and copies too
   bool armed_ = false;
   bool retryPending_ = false;  // the last run failed: try again before the next rewrite
   bool lastWriteSucceeded_ = false;
@@ -112,7 +115,8 @@ std::unique_ptr<HistoryLegacyBackup> HistoryLegacyBackup::forStore(HistoryStore&
                                                                    SettingsStore& settings) {
   if (token.isEmpty() || !appliesTo(QFileInfo(store.historyPath()).absolutePath()))
     return nullptr;
-  auto guard = std::make_shared<Guard>(store.historyPath(), std::move(token), clock, settings);
+  auto guard = std::make_shared<Guard>(store.historyPath(), std::move(token), clock, settings,
+                                       store.poolWork());
   store.setRewriteGuard(guard);
   return std::unique_ptr<HistoryLegacyBackup>(new HistoryLegacyBackup(std::move(guard)));
 }
@@ -200,7 +204,7 @@ QCoro::Task<std::optional<HistoryBackupOutcome>> HistoryLegacyBackup::Guard::att
       // Still as this version left it: nothing to keep unless it was never backed up.
       if (size == 0)
         co_return nothingWritten;
-      QFuture<QStringList> listing = QtConcurrent::run(existingBackups, folder);
+      QFuture<QStringList> listing = work_.run([folder] { return existingBackups(folder); });
       if (!(co_await listing).isEmpty())
         co_return nothingWritten;
     }
@@ -209,21 +213,22 @@ QCoro::Task<std::optional<HistoryBackupOutcome>> HistoryLegacyBackup::Guard::att
       co_return nothingWritten;
     }
 
-    QFuture<FileSnapshot> reading = QtConcurrent::run(readFileSnapshot, historyPath_);
+    QFuture<FileSnapshot> reading =
+        work_.run([path = historyPath_] { return readFileSnapshot(path); });
     const FileSnapshot file = co_await reading;
     if (!file.readable()) {
       throw OrvaneException(file.error.isEmpty() ? historyPath_ + QStringLiteral(" vanished")
                                                  : file.error);
     }
     bytes = file.bytes;
-    QFuture<QStringList> listing = QtConcurrent::run(existingBackups, folder);
+    QFuture<QStringList> listing = work_.run([folder] { return existingBackups(folder); });
     const QStringList backups = co_await listing;
     const bool origin = std::none_of(backups.cbegin(), backups.cend(), isOriginPath);
     const Instant now = clock_->now();
     const QString base = QDir(folder).filePath(kBackupPrefix + backupStamp(now) +
                                                (origin ? QStringLiteral("-origin") : QString()));
     backupPath = freeBackupPath(base, now);
-    QCoro::Task<void> copying = atomicWriteBytes(backupPath, bytes);
+    QCoro::Task<void> copying = atomicWriteBytes(backupPath, bytes, {}, &work_);
     co_await copying;
     writeWatermark(bytes.size());
     QCoro::Task<void> pruning = prune();
@@ -237,7 +242,7 @@ QCoro::Task<std::optional<HistoryBackupOutcome>> HistoryLegacyBackup::Guard::att
   }
 
   QFuture<std::pair<std::optional<qint64>, QString>> counting =
-      QtConcurrent::run(countRecords, bytes);
+      work_.run([bytes] { return countRecords(bytes); });
   const auto [count, decodeError] = co_await counting;
   if (!count) {
     kLogger.warning(QStringLiteral("history backup written but not decodable: ") + decodeError);
@@ -259,8 +264,8 @@ QCoro::Task<std::optional<HistoryBackupOutcome>> HistoryLegacyBackup::Guard::att
 }
 
 QCoro::Task<void> HistoryLegacyBackup::Guard::prune() {
-  QFuture<QStringList> listing =
-      QtConcurrent::run(existingBackups, QFileInfo(historyPath_).absolutePath());
+  QFuture<QStringList> listing = work_.run(
+      [folder = QFileInfo(historyPath_).absolutePath()] { return existingBackups(folder); });
   const QStringList backups = co_await listing;
   QStringList candidates;
   for (const QString& path : backups) {

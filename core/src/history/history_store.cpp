@@ -4,7 +4,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QtConcurrent/QtConcurrentRun>
 #include <cerrno>
 #include <cmath>
 #include <utility>
@@ -13,6 +12,7 @@
 #include "core/src/history/file_identity.h"
 #include "core/src/history/history_decode_exception.h"
 #include "core/src/history/history_document_reader.h"
+#include "core/src/history/history_folder_watch.h"
 #include "core/src/history/history_journal.h"
 #include "core/src/history/history_write_held_exception.h"
 #include "core/src/history/pretty_json_stream.h"
@@ -125,13 +125,18 @@ struct HistoryStore::State {
       : historyPath(path),
         recordingsDir(std::move(recordings)),
         probeDuration(std::move(probe)),
-        writer(path, UnreadableFileCopy(path, clock, kLogger, QStringLiteral("history.json"))),
-        released(std::make_shared<ReleasedRecordings>(ReleasedRecordings::pathBeside(path))) {}
+        writer(path, UnreadableFileCopy(path, clock, kLogger, QStringLiteral("history.json"), work),
+               work),
+        released(std::make_shared<ReleasedRecordings>(ReleasedRecordings::pathBeside(path), work)) {
+  }
 
   QString historyPath;
   QString recordingsDir;
   DurationProbe probeDuration;
+  // Everything the store and its parts run on the thread pool.
+  PoolWork work;
   HistoryWriter writer;
+  std::unique_ptr<HistoryFolderWatch> watch;
   bool lastLoadFailed = false;
   std::optional<HistoryLoadDamage> damage;
   int lastSaveError = 0;
@@ -143,7 +148,16 @@ HistoryStore::HistoryStore(QString historyPath, QString recordingsDir, const Clo
     : state_(std::make_shared<State>(std::move(historyPath), std::move(recordingsDir), clock,
                                      std::move(probeDuration))) {}
 
-HistoryStore::~HistoryStore() = default;
+HistoryStore::~HistoryStore() {
+  state_->watch.reset();
+  state_->writer.end();
+  // A test's end or the program's must not come while the store's work still runs on the pool;
+  // a step that hangs (a file system that no longer answers) must not hang the quit either.
+  if (!state_->work.waitIdle(kEndWait)) {
+    kLogger.severe(QStringLiteral("history store ended with %1 tasks still running")
+                       .arg(state_->work.running()));
+  }
+}
 
 const QString& HistoryStore::historyPath() const {
   return state_->historyPath;
@@ -158,7 +172,8 @@ QCoro::Task<QList<HistoryRecord>> HistoryStore::load() {
   QCoro::Task<void> loadingReleased = state->released->load();
   co_await loadingReleased;
   QFuture<LoadOutcome> reading =
-      QtConcurrent::run(loadFile, state->historyPath, state->recordingsDir, state->probeDuration);
+      state->work.run([path = state->historyPath, recordings = state->recordingsDir,
+                       probe = state->probeDuration] { return loadFile(path, recordings, probe); });
   LoadOutcome outcome = co_await reading;
   state->lastLoadFailed = !outcome.error.isEmpty();
   state->damage.reset();
@@ -224,8 +239,9 @@ QCoro::Task<void> HistoryStore::flush(QList<HistoryRecord> records) {
   const std::shared_ptr<State> state = state_;
   QCoro::Task<void> writing = state->writer.write(std::move(records));
   co_await writing;
-  QCoro::Task<void> dropping = state->writer.drained();
-  co_await dropping;
+  // The quit's flush: nothing the store started may still run when the program ends.
+  QCoro::Task<void> draining = drainedWork(state);
+  co_await draining;
 }
 
 QCoro::Task<bool> HistoryStore::save(QList<HistoryRecord> records) {
@@ -276,9 +292,31 @@ QCoro::Task<void> HistoryStore::keepUnwritten() {
 }
 
 QCoro::Task<void> HistoryStore::drained() {
-  const std::shared_ptr<State> state = state_;
+  QCoro::Task<void> draining = drainedWork(state_);
+  co_await draining;
+}
+
+QCoro::Task<void> HistoryStore::drainedWork(std::shared_ptr<State> state) {
   QCoro::Task<void> draining = state->writer.drained();
   co_await draining;
+  QCoro::Task<void> noting = state->released->drained();
+  co_await noting;
+  // The sweep, the legacy backup's reads and every other step on the pool, wholly over there.
+  QCoro::Task<void> idle = state->work.idle();
+  co_await idle;
+}
+
+const PoolWork& HistoryStore::poolWork() const {
+  return state_->work;
+}
+
+void HistoryStore::watchFilesWith(Scheduler& scheduler) {
+  const std::weak_ptr<State> weak = state_;
+  state_->watch = std::make_unique<HistoryFolderWatch>(
+      QFileInfo(state_->historyPath).absolutePath(), scheduler, [weak] {
+        if (const std::shared_ptr<State> state = weak.lock())
+          state->writer.checkFiles();
+      });
 }
 
 void HistoryStore::holdRewrites() {
@@ -310,8 +348,8 @@ const std::optional<HistoryLoadDamage>& HistoryStore::lastLoadDamage() const {
 }
 
 QCoro::Task<QSet<QString>> HistoryStore::setAsideRecordingNames() const {
-  QFuture<QSet<QString>> reading =
-      QtConcurrent::run(orvane::setAsideRecordingNames, state_->historyPath);
+  QFuture<QSet<QString>> reading = state_->work.run(
+      [path = state_->historyPath] { return orvane::setAsideRecordingNames(path); });
   co_return co_await reading;
 }
 
@@ -349,7 +387,7 @@ QCoro::Task<void> HistoryStore::sweepReleasedAudio(QSet<QString> referencedPaths
   if (released.isEmpty())
     co_return;
   QFuture<QSet<QString>> deleting =
-      QtConcurrent::run([folder = state->recordingsDir, released, referencedPaths] {
+      state->work.run([folder = state->recordingsDir, released, referencedPaths] {
         const QString home = canonicalizePath(folder);
         QSet<QString> referenced;
         for (const QString& path : referencedPaths)

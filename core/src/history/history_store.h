@@ -16,6 +16,7 @@
 #include "core/src/history/history_writer.h"
 #include "core/src/history/managed_audio.h"
 #include "core/src/util/clock.h"
+#include "core/src/util/pool_work.h"
 #include "core/src/util/scheduler.h"
 
 namespace orvane {
@@ -44,6 +45,14 @@ class HistoryRewriteGuard;
 // - A journal is good only over the file it was written against: the writer knows the file it
 //   last wrote or loaded (device, inode, size). When an append finds "history.json" gone or
 //   another file, or a save or flush finds it so, the whole newest list is written.
+// - The journal knows its own file as well: an entry never goes to a path that no longer names
+//   it (deleted, replaced, cut). The changes it held are then written with the whole list, and a
+//   fresh journal starts over the file once the file holds them; meanwhile a change is saved
+//   only by that write.
+// - Another program's hand while nothing is saved (a sync tool, a clean-up, an older copy put
+//   back) is seen by a watch on the folder (HistoryFolderWatch): a second after the folder
+//   changed, the writer looks at both files against the ones it left, and writes what they
+//   lack. Its own renames leave the files it knows, so they ask for nothing.
 // - The file is written soon after an edit, a removal or a meeting change, only now and then
 //   for a new dictation or an upload step (their journal entries keep them), and at once after
 //   a start that replayed a journal or salvaged a damaged file. A damaged file is copied aside
@@ -72,7 +81,10 @@ class HistoryStore {
   static std::unique_ptr<HistoryStore> fromPaths(const AppPaths& paths, const Clock& clock);
   HistoryStore(const HistoryStore&) = delete;
   HistoryStore& operator=(const HistoryStore&) = delete;
+  // No new step starts after it (one under way still ends); waits up to kEndWait for the store's
+  // work on the thread pool to be over (logged when it gives up). The quit drains it first.
   ~HistoryStore();
+  static constexpr Millis kEndWait{5000};
 
   const QString& historyPath() const;
   const QString& recordingsDir() const;
@@ -100,7 +112,8 @@ class HistoryStore {
   static QByteArray encode(const QList<HistoryRecord>& records);
 
   // Writes the file with `records` and completes when it holds them (or a newer list). flush
-  // passes a failure on; save (logged by the writer) answers whether the file was written.
+  // passes a failure on, and completes once the store is drained (below): the quit's flush;
+  // save (logged by the writer) answers whether the file was written.
   QCoro::Task<void> flush(QList<HistoryRecord> records);
   QCoro::Task<bool> save(QList<HistoryRecord> records);
   // Saves `changes`, which made `records` of the list, and answers whether they are saved: in
@@ -117,8 +130,15 @@ class HistoryStore {
   // For a quit whose flush failed: the changes the file lacks go to the journal where they
   // still fit, for the next start; logged either way.
   QCoro::Task<void> keepUnwritten();
-  // Completes when every write asked for so far has finished, the journal's included.
+  // Completes when every write asked for so far has finished, the journal's included, and
+  // nothing the store started on the thread pool still runs there.
   QCoro::Task<void> drained();
+  // What the store and its parts (the legacy backup among them) run on the thread pool.
+  const PoolWork& poolWork() const;
+  // Watches the folder for "history.json" or its journal deleted or replaced by another program
+  // while nothing is saved: once the change settled (HistoryFolderWatch::kSettle on
+  // `scheduler`), the writer looks at both and writes the whole newest list where it must.
+  void watchFilesWith(Scheduler& scheduler);
   // For quit: no write of the file starts from now on (one under way still ends). A change
   // saved later stays in the journal, which the next start writes into the file; a flush or
   // save fails as held. So no write outlasts the settings flush that ends the quit.
@@ -162,6 +182,7 @@ class HistoryStore {
 
  private:
   struct State;
+  static QCoro::Task<void> drainedWork(std::shared_ptr<State> state);
   std::shared_ptr<State> state_;
 };
 

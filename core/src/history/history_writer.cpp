@@ -1,7 +1,6 @@
 #include "core/src/history/history_writer.h"
 
 #include <QCoroFuture>
-#include <QtConcurrent/QtConcurrentRun>
 #include <algorithm>
 #include <cerrno>
 #include <exception>
@@ -18,6 +17,7 @@
 #include "core/src/util/file_io_exception.h"
 #include "core/src/util/freed_memory.h"
 #include "core/src/util/logger.h"
+#include "core/src/util/pool_work.h"
 #include "core/src/util/serial_queue.h"
 
 namespace orvane {
@@ -57,9 +57,11 @@ QString describe(const std::exception_ptr& failure) {
 }
 
 // A coroutine function, not a capturing lambda: the queue's job may outlive a lambda's closure.
-QCoro::Task<void> adoptJournal(std::shared_ptr<HistoryJournal> journal, qint64 validBytes) {
-  journal->adoptExisting(validBytes);
-  co_return;
+QCoro::Task<void> adoptJournal(std::shared_ptr<HistoryJournal> journal, PoolWork work,
+                               qint64 validBytes) {
+  // It looks at the file: on the pool, as every other step of the journal.
+  QFuture<void> adopting = work.run([journal, validBytes] { journal->adoptExisting(validBytes); });
+  co_await adopting;
 }
 
 std::exception_ptr heldByTheQuit() {
@@ -67,21 +69,29 @@ std::exception_ptr heldByTheQuit() {
       HistoryWriteHeldException(QStringLiteral("the quit has ended the history's rewrites")));
 }
 
+std::exception_ptr heldByTheEnd() {
+  return std::make_exception_ptr(
+      HistoryWriteHeldException(QStringLiteral("the history store has ended")));
+}
+
 }  // namespace
 
 struct HistoryWriter::State {
-  State(QString path, UnreadableFileCopy copy)
+  State(QString path, UnreadableFileCopy copy, PoolWork pool)
       : historyPath(std::move(path)),
         copyAside(std::move(copy)),
+        work(std::move(pool)),
         journal(std::make_shared<HistoryJournal>(HistoryJournal::pathFor(historyPath))) {}
 
   QString historyPath;
   UnreadableFileCopy copyAside;
+  PoolWork work;  // every step on a worker thread
   std::shared_ptr<HistoryRewriteGuard> guard;
   Listener listener;
   std::unique_ptr<Alarm> follow;
   bool began = false;
   bool held = false;
+  bool ended = false;  // the writer is gone: nothing new starts
 
   // The newest list, and its generation: how many lists were given before it.
   QList<HistoryRecord> newest;
@@ -111,6 +121,7 @@ struct HistoryWriter::State {
   bool running = false;
   bool writeWanted = false;
   bool confirmWanted = false;  // the file must be checked to be the one written last
+  bool checkWanted = false;    // someone may have touched the file: written whole if so
   bool followWanted = false;
   std::optional<QList<HistoryRecord>> toAdopt;
   struct Waiter {
@@ -124,6 +135,11 @@ struct HistoryWriter::State {
   struct Appended {
     bool inJournal = false;
     FileIdentity file;  // history.json right after the append
+  };
+  // What the journal's look at its file found.
+  struct JournalSeen {
+    bool newlyLost = false;
+    std::optional<qint64> lostUpTo;
   };
 
   bool journalCovers() const { return gapGeneration <= fileGeneration; }
@@ -166,6 +182,8 @@ struct HistoryWriter::State {
   };
 
   static QCoro::Task<Outcome> awaitFile(std::shared_ptr<State> s, qint64 generation) {
+    if (s->ended)
+      co_return Outcome{heldByTheEnd()};
     if (s->held)
       co_return Outcome{heldByTheQuit()};
     const Waiter waiter{generation, AsyncLatch(), std::make_shared<std::exception_ptr>()};
@@ -180,10 +198,17 @@ struct HistoryWriter::State {
   static QCoro::Task<void> run(std::shared_ptr<State> s) {
     for (;;) {
       try {
+        if (s->ended)
+          break;
         if (s->toAdopt) {
           QList<HistoryRecord> records = *std::exchange(s->toAdopt, std::nullopt);
           QCoro::Task<void> adopting = adopt(s, std::move(records));
           co_await adopting;
+          continue;
+        }
+        if (!s->held && s->checkWanted) {
+          QCoro::Task<void> checking = checkStep(s);
+          co_await checking;
           continue;
         }
         if (!s->held && s->writeWanted) {
@@ -193,7 +218,7 @@ struct HistoryWriter::State {
         }
         if (!s->held && s->followWanted) {
           s->followWanted = false;
-          QFuture<void> following = QtConcurrent::run(
+          QFuture<void> following = s->work.run(
               [encoded = s->encoded, records = s->newest] { encoded->follow(records); });
           co_await following;
           continue;
@@ -205,19 +230,20 @@ struct HistoryWriter::State {
       break;
     }
     s->running = false;
-    if (s->held)
+    if (s->ended)
+      s->resolve(std::numeric_limits<qint64>::max(), heldByTheEnd());
+    else if (s->held)
       s->resolve(std::numeric_limits<qint64>::max(), heldByTheQuit());
     for (const AsyncLatch& latch : std::exchange(s->idle, {}))
       latch.set();
   }
 
   static QCoro::Task<void> adopt(std::shared_ptr<State> s, QList<HistoryRecord> records) {
-    QFuture<void> reading =
-        QtConcurrent::run([encoded = s->encoded, path = s->historyPath, records] {
-          encoded->adopt(path, records);
-          // Checking a long history leaves megabytes of encoded records freed.
-          returnFreedMemory();
-        });
+    QFuture<void> reading = s->work.run([encoded = s->encoded, path = s->historyPath, records] {
+      encoded->adopt(path, records);
+      // Checking a long history leaves megabytes of encoded records freed.
+      returnFreedMemory();
+    });
     co_await reading;
   }
 
@@ -229,7 +255,8 @@ struct HistoryWriter::State {
         s->resolve(s->fileGeneration, nullptr);
         co_return;
       }
-      QFuture<FileIdentity> looking = QtConcurrent::run(&FileIdentity::ofPath, s->historyPath);
+      QFuture<FileIdentity> looking =
+          s->work.run([path = s->historyPath] { return FileIdentity::ofPath(path); });
       const FileIdentity now = co_await looking;
       if (s->file.matches(now)) {
         if (s->fileGeneration >= s->generation)
@@ -291,7 +318,7 @@ struct HistoryWriter::State {
       };
       BeforeCommit commit = [s, written] { s->committing = *written; };
       QCoro::Task<void> replacing =
-          atomicWriteWith(s->historyPath, std::move(fill), std::move(commit));
+          atomicWriteWith(s->historyPath, std::move(fill), std::move(commit), &s->work);
       co_await replacing;
       s->file = *written;
     } catch (...) {
@@ -308,8 +335,7 @@ struct HistoryWriter::State {
     if (!failure) {
       s->fileGeneration = std::max(s->fileGeneration, generation);
       s->forgetWritten();
-      s->journalWrites.enqueue(
-          [journal = s->journal, generation] { return dropJournalEntries(journal, generation); });
+      s->journalWrites.enqueue([s, generation] { return dropJournalEntries(s, generation); });
     } else if (s->lastError == 0) {
       // Held until a copy is due: the next write tries again (a save asked for says so).
       kLogger.info(QStringLiteral("history write held: ") + describe(failure));
@@ -323,11 +349,12 @@ struct HistoryWriter::State {
     s->resolve(generation, failure);
   }
 
-  static QCoro::Task<void> dropJournalEntries(std::shared_ptr<HistoryJournal> journal,
-                                              qint64 written) {
+  static QCoro::Task<void> dropJournalEntries(std::shared_ptr<State> s, qint64 written) {
     // A journal left as it was is replayed over a file that holds it already: no harm done.
+    if (s->ended)
+      co_return;
     QFuture<std::optional<FileIoException>> dropping =
-        QtConcurrent::run([journal, written] { return journal->dropUpTo(written); });
+        s->work.run([journal = s->journal, written] { return journal->dropUpTo(written); });
     if (const std::optional<FileIoException> error = co_await dropping)
       kLogger.warning(QStringLiteral("history journal not emptied: ") +
                       QString::fromUtf8(error->what()));
@@ -337,6 +364,11 @@ struct HistoryWriter::State {
   static QCoro::Task<void> append(std::shared_ptr<State> s,
                                   std::optional<HistoryJournal::Entry> entry,
                                   std::shared_ptr<Appended> out) {
+    if (s->ended) {
+      if (entry)
+        kLogger.severe(QStringLiteral("history change not saved: the history store has ended"));
+      co_return;
+    }
     s->forgetWritten();
     std::vector<HistoryJournal::Entry> entries = s->unjournaled;
     const std::size_t late = entries.size();
@@ -347,15 +379,25 @@ struct HistoryWriter::State {
     struct Result {
       std::optional<FileIoException> error;
       FileIdentity file;
+      JournalSeen journal;
     };
-    QFuture<Result> appending =
-        QtConcurrent::run([journal = s->journal, path = s->historyPath, entries] {
-          Result appended{journal->append(entries), {}};
-          if (!appended.error)
-            appended.file = FileIdentity::ofPath(path);
-          return appended;
-        });
+    QFuture<Result> appending = s->work.run([journal = s->journal, path = s->historyPath, entries] {
+      const bool wasLost = journal->lostUpTo().has_value();
+      Result appended{journal->append(entries), {}, {}};
+      appended.journal.lostUpTo = journal->lostUpTo();
+      appended.journal.newlyLost = !wasLost && appended.journal.lostUpTo.has_value();
+      if (!appended.error)
+        appended.file = FileIdentity::ofPath(path);
+      return appended;
+    });
     const Result result = co_await appending;
+    if (result.journal.lostUpTo) {
+      // Kept for a fresh journal, which starts once the file holds what the lost one held.
+      if (entry)
+        s->unjournaled.push_back(*entry);
+      noteJournalLost(s, result.journal);
+      co_return;
+    }
     if (result.error) {
       if (entry) {
         if (s->unjournaled.empty()) {
@@ -374,12 +416,69 @@ struct HistoryWriter::State {
     out->inJournal = true;
     out->file = result.file;
   }
+
+  // Someone else's hand may have been on the file: unless it is still the one written last (or
+  // loaded), the whole newest list is written.
+  static QCoro::Task<void> checkStep(std::shared_ptr<State> s) {
+    s->checkWanted = false;
+    // After a write that failed no one knows the file: the retries of that write write it.
+    if (s->file.kind == FileIdentity::Kind::unknown)
+      co_return;
+    QFuture<FileIdentity> looking =
+        s->work.run([path = s->historyPath] { return FileIdentity::ofPath(path); });
+    const FileIdentity now = co_await looking;
+    if (s->isTheFile(now) || s->file.kind == FileIdentity::Kind::unknown)
+      co_return;
+    kLogger.warning(
+        QStringLiteral("history.json is gone or is another file than the one written last: "
+                       "writing the whole history"));
+    s->fileGeneration = std::min(s->fileGeneration, kFileBehind);
+    s->writeWanted = true;
+  }
+
+  static QCoro::Task<void> verifyJournal(std::shared_ptr<State> s) {
+    if (s->ended)
+      co_return;
+    QFuture<JournalSeen> looking = s->work.run([journal = s->journal] {
+      const bool newlyLost = journal->verify();
+      return JournalSeen{newlyLost, journal->lostUpTo()};
+    });
+    const JournalSeen seen = co_await looking;
+    if (seen.newlyLost)
+      noteJournalLost(s, seen);
+  }
+
+  // The journal's file is gone or another: the changes it held since the file was written are
+  // kept by nothing but the newest list, which is written whole; a fresh journal starts over
+  // the file once it holds them.
+  static void noteJournalLost(const std::shared_ptr<State>& s, const JournalSeen& seen) {
+    const qint64 lostUpTo = *seen.lostUpTo;
+    if (seen.newlyLost) {
+      kLogger.warning(
+          QStringLiteral("history.json.journal is gone or is another file than the one "
+                         "written: writing the whole history"));
+    }
+    s->gapGeneration = std::max(s->gapGeneration, lostUpTo);
+    if (s->fileGeneration >= lostUpTo) {
+      const qint64 written = s->fileGeneration;
+      s->journalWrites.enqueue([s, written] { return dropJournalEntries(s, written); });
+    } else if (!s->held) {
+      s->writeWanted = true;
+      pump(s);
+    }
+  }
 };
 
-HistoryWriter::HistoryWriter(QString historyPath, UnreadableFileCopy copyAside)
-    : state_(std::make_shared<State>(std::move(historyPath), std::move(copyAside))) {}
+HistoryWriter::HistoryWriter(QString historyPath, UnreadableFileCopy copyAside, PoolWork work)
+    : state_(
+          std::make_shared<State>(std::move(historyPath), std::move(copyAside), std::move(work))) {}
 
 HistoryWriter::~HistoryWriter() {
+  end();
+}
+
+void HistoryWriter::end() {
+  state_->ended = true;
   state_->listener = {};
   state_->follow.reset();
 }
@@ -401,13 +500,13 @@ void HistoryWriter::begin(HistoryWriterStart start) {
   s->file = start.file;
   s->unjournaled.clear();
   // The journal as this load found it; behind whatever an earlier load queued on it.
-  s->journalWrites.enqueue(
-      [journal = s->journal, bytes = start.journalBytes] { return adoptJournal(journal, bytes); });
+  s->journalWrites.enqueue([journal = s->journal, work = s->work, bytes = start.journalBytes] {
+    return adoptJournal(journal, work, bytes);
+  });
   if (!start.fileBehind) {
     // A journal of nothing but a torn entry goes.
-    s->journalWrites.enqueue([journal = s->journal, generation = s->generation] {
-      return State::dropJournalEntries(journal, generation);
-    });
+    s->journalWrites.enqueue(
+        [s, generation = s->generation] { return State::dropJournalEntries(s, generation); });
   }
   if (!start.fileRecords.isEmpty())
     s->toAdopt = std::move(start.fileRecords);
@@ -517,13 +616,31 @@ QCoro::Task<void> HistoryWriter::keepUnwritten() {
 
 QCoro::Task<void> HistoryWriter::drained() {
   const std::shared_ptr<State> s = state_;
-  if (s->running) {
-    AsyncLatch idle;
-    s->idle.push_back(idle);
-    co_await idle.wait();
+  // A step of one may ask for a step of the other (a write drops journal entries, a lost
+  // journal asks for a write).
+  for (;;) {
+    if (s->running) {
+      AsyncLatch idle;
+      s->idle.push_back(idle);
+      co_await idle.wait();
+    } else if (s->journalWrites.hasUnfinished()) {
+      QCoro::Task<void> journaling = s->journalWrites.drained();
+      co_await journaling;
+    } else {
+      break;
+    }
   }
-  QCoro::Task<void> journaling = s->journalWrites.drained();
-  co_await journaling;
+}
+
+void HistoryWriter::checkFiles() {
+  const std::shared_ptr<State> s = state_;
+  if (!s->began || s->ended)
+    return;
+  s->journalWrites.enqueue([s] { return State::verifyJournal(s); });
+  if (s->held)
+    return;
+  s->checkWanted = true;
+  State::pump(s);
 }
 
 void HistoryWriter::hold() {

@@ -10,6 +10,7 @@
 #include "core/src/history/history_change.h"
 #include "core/src/history/history_record.h"
 #include "core/src/history/unreadable_file_copy.h"
+#include "core/src/util/pool_work.h"
 #include "core/src/util/scheduler.h"
 
 namespace orvane {
@@ -44,11 +45,16 @@ class HistoryWriter {
   // error number (0: held, which says nothing of the disk).
   using Listener = std::function<void(bool written, int error)>;
 
-  HistoryWriter(QString historyPath, UnreadableFileCopy copyAside);
+  // Every step on a worker thread is counted in `work`.
+  HistoryWriter(QString historyPath, UnreadableFileCopy copyAside, PoolWork work);
   HistoryWriter(const HistoryWriter&) = delete;
   HistoryWriter& operator=(const HistoryWriter&) = delete;
-  // Work in flight ends on its own; the listener and the follow timer are cut off at once.
+  // As end().
   ~HistoryWriter();
+  // A step under way still ends (a write's rename and the flush of its folder); no step starts
+  // after it, whatever was asked (a change not yet in the journal is logged as not saved), and
+  // the listener and the follow timer are cut off at once. The quit drains the writer first.
+  void end();
 
   // The copy of a damaged file that must exist before the file is first written.
   UnreadableFileCopy& copyAside();
@@ -73,6 +79,11 @@ class HistoryWriter {
   QCoro::Task<void> keepUnwritten();
   // Completes when everything asked of the writer so far is done, the journal's work included.
   QCoro::Task<void> drained();
+  // Someone else may have deleted or replaced "history.json" or its journal: each is looked at
+  // against the file this writer left there. A file that is not is written whole with the
+  // newest list; a journal that is not is left alone, and a fresh one starts over the file once
+  // the file holds every change the lost one held.
+  void checkFiles();
   // For quit: no write of the file starts from now on (one under way still ends); changes are
   // still saved to the journal, which the next start replays.
   void hold();

@@ -4,7 +4,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QtConcurrent/QtConcurrentRun>
 #include <algorithm>
 
 #include "core/src/history/file_snapshot.h"
@@ -50,12 +49,13 @@ void removeFile(const QString& path) {
 
 struct ReleasedRecordings::State {
   QString path;
+  PoolWork work;
   QSet<QString> paths;
   bool loaded = false;
 };
 
-ReleasedRecordings::ReleasedRecordings(QString path)
-    : state_(std::make_shared<State>(State{std::move(path), {}, false})),
+ReleasedRecordings::ReleasedRecordings(QString path, PoolWork work)
+    : state_(std::make_shared<State>(State{std::move(path), std::move(work), {}, false})),
       writes_(kLogger, QStringLiteral("released recordings write failed")) {}
 
 QString ReleasedRecordings::pathBeside(const QString& historyPath) {
@@ -73,7 +73,7 @@ QSet<QString> ReleasedRecordings::paths() const {
 QCoro::Task<void> ReleasedRecordings::ensureLoaded(std::shared_ptr<State> state) {
   if (state->loaded)
     co_return;
-  QFuture<Read> reading = QtConcurrent::run(readFile, state->path);
+  QFuture<Read> reading = state->work.run([path = state->path] { return readFile(path); });
   const Read read = co_await reading;
   state->loaded = true;
   if (!read.error.isEmpty())
@@ -98,10 +98,10 @@ QCoro::Task<void> ReleasedRecordings::write(std::shared_ptr<State> state, QSet<Q
   const QString path = state->path;
   try {
     if (state->paths.isEmpty()) {
-      QFuture<void> removing = QtConcurrent::run(removeFile, path);
+      QFuture<void> removing = state->work.run([path] { removeFile(path); });
       co_await removing;
     } else {
-      QCoro::Task<void> replacing = atomicWriteBytes(path, encode(state->paths));
+      QCoro::Task<void> replacing = atomicWriteBytes(path, encode(state->paths), {}, &state->work);
       co_await replacing;
     }
     *written = true;
@@ -126,6 +126,11 @@ QCoro::Task<void> ReleasedRecordings::remove(QSet<QString> paths) {
   state_->paths.subtract(paths);
   auto written = std::make_shared<bool>(false);
   writes_.enqueue([state = state_, paths, written] { return write(state, paths, written); });
+  QCoro::Task<void> draining = writes_.drained();
+  co_await draining;
+}
+
+QCoro::Task<void> ReleasedRecordings::drained() {
   QCoro::Task<void> draining = writes_.drained();
   co_await draining;
 }

@@ -5,6 +5,7 @@
 #include <QString>
 #include <memory>
 
+#include "core/src/util/pool_work.h"
 #include "core/src/util/serial_queue.h"
 
 namespace orvane {
@@ -19,7 +20,8 @@ namespace orvane {
 // so nothing noted by an earlier run is lost to a note made early in this one.
 class ReleasedRecordings {
  public:
-  explicit ReleasedRecordings(QString path);
+  // Its reads and writes are counted in `work`.
+  explicit ReleasedRecordings(QString path, PoolWork work = {});
   // "released-recordings.json" in the folder of `historyPath`.
   static QString pathBeside(const QString& historyPath);
   ReleasedRecordings(const ReleasedRecordings&) = delete;
@@ -35,6 +37,8 @@ class ReleasedRecordings {
   QCoro::Task<bool> add(QString path);
   // Forgets `paths`; completes once written.
   QCoro::Task<void> remove(QSet<QString> paths);
+  // Completes once every read and write asked for so far is done.
+  QCoro::Task<void> drained();
 
   // Throws HistoryDecodeException for anything but an array of texts.
   static QSet<QString> decode(const QByteArray& utf8);

@@ -1,7 +1,6 @@
 #include "core/src/history/unreadable_file_copy.h"
 
 #include <QCoroFuture>
-#include <QtConcurrent/QtConcurrentRun>
 #include <cerrno>
 
 #include "core/src/history/backup_paths.h"
@@ -12,13 +11,17 @@
 namespace orvane {
 
 UnreadableFileCopy::UnreadableFileCopy(QString path, const Clock& clock, Logger logger,
-                                       QString what)
-    : path_(std::move(path)), clock_(&clock), logger_(std::move(logger)), what_(std::move(what)) {}
+                                       QString what, PoolWork work)
+    : path_(std::move(path)),
+      clock_(&clock),
+      logger_(std::move(logger)),
+      what_(std::move(what)),
+      work_(std::move(work)) {}
 
 QCoro::Task<bool> UnreadableFileCopy::ensure() {
   if (!required_)
     co_return true;
-  QFuture<FileSnapshot> reading = QtConcurrent::run(readFileSnapshot, path_);
+  QFuture<FileSnapshot> reading = work_.run([path = path_] { return readFileSnapshot(path); });
   const FileSnapshot file = co_await reading;
   if (!file.exists) {
     required_ = false;  // gone meanwhile: nothing left to lose
@@ -30,7 +33,7 @@ QCoro::Task<bool> UnreadableFileCopy::ensure() {
     const Instant now = clock_->now();
     copyPath = freeBackupPath(path_ + QStringLiteral(".unreadable-") + backupStamp(now), now);
     try {
-      QCoro::Task<void> copying = atomicWriteBytes(copyPath, file.bytes);
+      QCoro::Task<void> copying = atomicWriteBytes(copyPath, file.bytes, {}, &work_);
       co_await copying;
     } catch (const FileIoException& failure) {
       error = QString::fromUtf8(failure.what());

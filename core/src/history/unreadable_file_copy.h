@@ -5,6 +5,7 @@
 
 #include "core/src/util/clock.h"
 #include "core/src/util/logger.h"
+#include "core/src/util/pool_work.h"
 
 namespace orvane {
 
@@ -14,8 +15,10 @@ namespace orvane {
 // until that copy exists: a copy that fails is tried again before the next write.
 class UnreadableFileCopy {
  public:
-  // `what` names the file in log lines ("history.json").
-  UnreadableFileCopy(QString path, const Clock& clock, Logger logger, QString what);
+  // `what` names the file in log lines ("history.json"); the reads and the copy are counted in
+  // `work`.
+  UnreadableFileCopy(QString path, const Clock& clock, Logger logger, QString what,
+                     PoolWork work = {});
 
   void require() { required_ = true; }
   bool isRequired() const { return required_; }
@@ -34,6 +37,7 @@ class UnreadableFileCopy {
   const Clock* clock_;
   Logger logger_;
   QString what_;
+  PoolWork work_;
   bool required_ = false;
   QString copyPath_;
   int lastError_ = 0;

@@ -17,11 +17,18 @@
 #include <vector>
 
 #include "core/src/util/file_io_exception.h"
+#include "core/src/util/pool_work.h"
 #include "core/src/util/private_directories.h"
 
 namespace orvane {
 
 namespace {
+
+// `function` on the thread pool, counted in `work` when given.
+template <typename Function>
+auto onPool(const PoolWork* work, Function function) {
+  return work != nullptr ? work->run(std::move(function)) : QtConcurrent::run(std::move(function));
+}
 
 // How often a new temporary name is tried when one is taken; a clash needs the same pid,
 // counter and random number, so more than one retry means something is planting files.
@@ -156,22 +163,27 @@ QString atomicTempPathFor(const QString& path) {
          QString::number(sequence) + QLatin1Char('-') + QString::number(random);
 }
 
-QCoro::Task<void> atomicWriteBytes(QString path, QByteArray bytes, BeforeCommit beforeCommit) {
+QCoro::Task<void> atomicWriteBytes(QString path, QByteArray bytes, BeforeCommit beforeCommit,
+                                   const PoolWork* work) {
   QList<QByteArray> pieces;
   pieces.append(std::move(bytes));
-  co_await atomicWritePieces(std::move(path), std::move(pieces), std::move(beforeCommit));
+  co_await atomicWritePieces(std::move(path), std::move(pieces), std::move(beforeCommit), work);
 }
 
 QCoro::Task<void> atomicWritePieces(QString path, QList<QByteArray> pieces,
-                                    BeforeCommit beforeCommit) {
+                                    BeforeCommit beforeCommit, const PoolWork* work) {
   FileFiller fill = [pieces = std::move(pieces)](int fd, const QString& tempPath) {
     return writePieces(fd, tempPath, pieces);
   };
-  co_await atomicWriteWith(std::move(path), std::move(fill), std::move(beforeCommit));
+  co_await atomicWriteWith(std::move(path), std::move(fill), std::move(beforeCommit), work);
 }
 
-QCoro::Task<void> atomicWriteWith(QString path, FileFiller fill, BeforeCommit beforeCommit) {
-  StagedFile staged = co_await QtConcurrent::run(stage, path, std::move(fill));
+QCoro::Task<void> atomicWriteWith(QString path, FileFiller fill, BeforeCommit beforeCommit,
+                                  const PoolWork* work) {
+  // Made before the wait: a lambda inside an awaited expression is not for this compiler.
+  QFuture<StagedFile> staging =
+      onPool(work, [path, fill = std::move(fill)] { return stage(path, fill); });
+  StagedFile staged = co_await staging;
   if (staged.error)
     throw *staged.error;
 
@@ -185,8 +197,9 @@ QCoro::Task<void> atomicWriteWith(QString path, FileFiller fill, BeforeCommit be
   }
   commit(staged.tempPath, path);
 
-  std::optional<FileIoException> syncError =
-      co_await QtConcurrent::run(flushFolder, QFileInfo(path).absolutePath());
+  QFuture<std::optional<FileIoException>> syncing =
+      onPool(work, [folder = QFileInfo(path).absolutePath()] { return flushFolder(folder); });
+  std::optional<FileIoException> syncError = co_await syncing;
   if (syncError)
     throw *syncError;
 }

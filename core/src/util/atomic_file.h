@@ -11,6 +11,8 @@
 
 namespace orvane {
 
+class PoolWork;
+
 // Runs on the main thread right before the rename; throwing from it abandons the write.
 using BeforeCommit = std::function<void()>;
 
@@ -26,11 +28,14 @@ using BeforeCommit = std::function<void()>;
 // On failure the temporary file is removed and the error rethrown unchanged: a
 // FileIoException for the file system, or whatever `beforeCommit` threw. A failure to flush
 // the folder (step 4) is reported too, although the target then already holds the bytes.
-QCoro::Task<void> atomicWriteBytes(QString path, QByteArray bytes, BeforeCommit beforeCommit = {});
+// The worker's steps are counted in `work` when given (it must outlive the write), so that its
+// owner can wait for them.
+QCoro::Task<void> atomicWriteBytes(QString path, QByteArray bytes, BeforeCommit beforeCommit = {},
+                                   const PoolWork* work = nullptr);
 // The same with the file's bytes given as pieces written one after another, so a large file
 // made of parts kept elsewhere need not be joined in memory first.
 QCoro::Task<void> atomicWritePieces(QString path, QList<QByteArray> pieces,
-                                    BeforeCommit beforeCommit = {});
+                                    BeforeCommit beforeCommit = {}, const PoolWork* work = nullptr);
 
 // Fills the fresh temporary file of an atomic write through its descriptor (open for reading
 // and writing, at offset 0; the descriptor stays the writer's: it is closed after the flush,
@@ -38,7 +43,8 @@ QCoro::Task<void> atomicWritePieces(QString path, QList<QByteArray> pieces,
 // Runs on a worker thread.
 using FileFiller = std::function<std::optional<FileIoException>(int fd, const QString& tempPath)>;
 // atomicWriteBytes with the content written by `fill`.
-QCoro::Task<void> atomicWriteWith(QString path, FileFiller fill, BeforeCommit beforeCommit = {});
+QCoro::Task<void> atomicWriteWith(QString path, FileFiller fill, BeforeCommit beforeCommit = {},
+                                  const PoolWork* work = nullptr);
 // Writes the pieces to `fd` in order, with as few calls as the system allows.
 std::optional<FileIoException> writePieces(int fd, const QString& tempPath,
                                            const QList<QByteArray>& pieces);

@@ -31,6 +31,9 @@ class SerialQueue {
   QCoro::Task<void> drained();
 
   bool isIdle() const { return state_->jobs.empty() && !state_->running; }
+  // Whether a job queued so far has not yet finished (false already while the waiters of the
+  // last one are resumed).
+  bool hasUnfinished() const { return state_->finished < state_->queued; }
 
  private:
   struct Waiter {

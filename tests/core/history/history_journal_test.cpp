@@ -267,5 +267,34 @@ TEST_F(HistoryJournalTest, AJournalThatIsALinkIsNeitherReadNorWrittenThrough) {
   EXPECT_EQ(loadAfresh(), QList<HistoryRecord>{kA});
 }
 
+// Deleted by someone else after a rewrite left part of it (the changes made during that
+// rewrite): an append must not make a new file at the path grown with zeros to the length the
+// old one had, which no start could read. Nothing goes there until the file is written whole
+// with what the lost journal held; then a fresh journal starts.
+TEST_F(HistoryJournalTest, AJournalDeletedUnderItIsNeitherGrownWithZerosNorAppendedTo) {
+  HistoryJournal journal(journalPath());
+  journal.adoptExisting(0);
+  const auto entry = [](qint64 sequence, const HistoryRecord& record) {
+    return HistoryJournal::Entry{sequence, HistoryJournal::entry(HistoryChange::put(record))};
+  };
+  ASSERT_EQ(journal.append({entry(1, kA), entry(2, kB)}), std::nullopt);
+  ASSERT_EQ(journal.dropUpTo(1), std::nullopt);  // the file holds the first change
+  ASSERT_TRUE(QFile::remove(journalPath()));
+
+  EXPECT_NE(journal.append({entry(3, kC)}), std::nullopt);
+  EXPECT_FALSE(QFileInfo::exists(journalPath()));
+  EXPECT_EQ(journal.lostUpTo(), 2);
+  // A write of the file that does not hold the second change yet leaves it lost.
+  EXPECT_EQ(journal.dropUpTo(1), std::nullopt);
+  EXPECT_NE(journal.append({entry(3, kC)}), std::nullopt);
+
+  ASSERT_EQ(journal.dropUpTo(3), std::nullopt);  // the file holds all three
+  EXPECT_EQ(journal.lostUpTo(), std::nullopt);
+  ASSERT_EQ(journal.append({entry(4, kC)}), std::nullopt);
+  const QList<HistoryChange> kept = HistoryJournal::read(journalPath()).changes;
+  ASSERT_EQ(kept.size(), 1);
+  EXPECT_EQ(kept.first().record, kC);
+}
+
 }  // namespace
 }  // namespace orvane

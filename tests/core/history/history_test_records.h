@@ -26,6 +26,22 @@ inline HistoryRecord dictation(
   return record;
 }
 
+// Dictation number `n` (its id holds the number), with `text` and the number as its text.
+inline HistoryRecord numberedDictation(int n, const char* text = "said") {
+  HistoryRecord made =
+      dictation(QStringLiteral("00000000-0000-4000-8000-%1").arg(n, 12, 10, QChar(u'0')));
+  made.optimizedText = QString::fromUtf8(text) + QString::number(n);
+  return made;
+}
+
+// `count` dictations of a history used for a while, newest first.
+inline QList<HistoryRecord> earlierDictations(int count, const char* text) {
+  QList<HistoryRecord> records;
+  for (int n = count; n >= 1; --n)
+    records.append(numberedDictation(n, text));
+  return records;
+}
+
 // A meeting whose transcription is done.
 inline HistoryRecord meeting(QString id = QStringLiteral("6F1C9A52-3B7E-4D2A-9C1E-2A4B5C6D7E8F")) {
   HistoryRecord record{

@@ -47,18 +47,13 @@ class HeldWrites final : public HistoryRewriteGuard {
 };
 
 HistoryRecord record(int n, const char* text = "said") {
-  HistoryRecord made =
-      test::dictation(QStringLiteral("00000000-0000-4000-8000-%1").arg(n, 12, 10, QChar(u'0')));
-  made.optimizedText = QString::fromUtf8(text) + QString::number(n);
-  return made;
+  return test::numberedDictation(n, text);
 }
 
 // The records of a history that has been used for a while, newest first.
 QList<HistoryRecord> earlierRecords(int count) {
-  QList<HistoryRecord> records;
-  for (int n = count; n >= 1; --n)
-    records.append(record(n, "an earlier dictation, long enough to make the file large: "));
-  return records;
+  return test::earlierDictations(count,
+                                 "an earlier dictation, long enough to make the file large: ");
 }
 
 class HistoryWriterTest : public ::testing::Test {
