@@ -10,6 +10,9 @@ namespace {
 
 // A hang guard, not a timing: the pool's threads end within microseconds of being stopped.
 constexpr auto kPoolThreadsEndGuard = std::chrono::seconds(5);
+// Between two looks at the threads: short beside their end, long beside a spin that takes a
+// processor from the tests beside it.
+constexpr auto kPoolThreadsLookPause = std::chrono::milliseconds(1);
 
 // Whether a thread of the global thread pool (named so by Qt) is still alive in this process.
 bool poolThreadAlive() {
@@ -39,6 +42,6 @@ int main(int argc, char** argv) {
   // once they have, so that no work of theirs is cut off, and the leak checker finds none of it.
   const auto start = std::chrono::steady_clock::now();
   while (poolThreadAlive() && std::chrono::steady_clock::now() - start < kPoolThreadsEndGuard)
-    std::this_thread::yield();
+    std::this_thread::sleep_for(kPoolThreadsLookPause);
   return result;
 }
