@@ -6,6 +6,8 @@
 #include <QTemporaryDir>
 #include <csignal>
 
+#include "tests/support/program_home.h"
+
 namespace orvane {
 namespace {
 
@@ -16,15 +18,10 @@ QString buildDir() {
   return qEnvironmentVariable("ORVANE_BUILD_DIR");
 }
 
-QProcessEnvironment hostEnvironment(const QString& platform, const QString& home = {}) {
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  if (!home.isEmpty()) {
-    env.insert("HOME", home);
-    env.insert("XDG_CONFIG_HOME", home + "/.config");
-    env.insert("XDG_DATA_HOME", home + "/.local/share");
-    env.insert("XDG_CACHE_HOME", home + "/.cache");
-  }
-  env.insert("ORVANE_LOG_LEVEL", "INFO");
+// A home of its own, with its own runtime folder: the running-copy lock lies there, so tests that
+// start the program at the same time never find each other's copy running.
+QProcessEnvironment hostEnvironment(const testing::ProgramHome& home, const QString& platform) {
+  QProcessEnvironment env = home.environment();
   env.insert("QT_QPA_PLATFORM", platform);
   return env;
 }
@@ -47,10 +44,10 @@ TEST(HostProgram, BuildsTheApplicationOverThePlatformAndQuitsOnSigterm) {
       FAIL() << "no X display: run the tests through scripts/run-tests.sh, which starts Xvfb";
     GTEST_SKIP() << "no X display";
   }
-  QTemporaryDir home;
-  ASSERT_TRUE(home.isValid());
+  testing::ProgramHome home;
+  ASSERT_TRUE(home.valid());
   QProcess host;
-  host.setProcessEnvironment(hostEnvironment("xcb", home.path()));
+  host.setProcessEnvironment(hostEnvironment(home, "xcb"));
   host.start(buildDir() + "/bin/Orvane", {});
   ASSERT_TRUE(host.waitForStarted(kStartBoundMs)) << host.errorString().toStdString();
 
@@ -79,8 +76,10 @@ TEST(HostProgram, ExitsWithStatusOneWhenTheApplicationLibraryIsMissing) {
     ASSERT_TRUE(QFile::link(buildDir() + "/lib/" + library, tree.path() + "/lib/" + library));
   }
 
+  testing::ProgramHome home;
+  ASSERT_TRUE(home.valid());
   QProcess host;
-  host.setProcessEnvironment(hostEnvironment("offscreen"));
+  host.setProcessEnvironment(hostEnvironment(home, "offscreen"));
   host.start(program, {});
   ASSERT_TRUE(host.waitForStarted(kStartBoundMs));
   ASSERT_TRUE(host.waitForFinished(kStartBoundMs));
