@@ -21,6 +21,7 @@
 #include "tests/platform/overlay/overlay_test_values.h"
 #include "tests/platform/overlay/pinned_fonts.h"
 #include "tests/support/await_task.h"
+#include "tests/support/private_runtime_folder.h"
 #include "tests/support/private_x_session.h"
 #include "tests/support/qt_printers.h"
 #include "tests/support/required_service.h"
@@ -56,6 +57,7 @@ class OverlayX11Test : public ::testing::Test {
     const Atom managerSelection = XInternAtom(display_, "WM_S0", False);
     waitFor([&] { return XGetSelectionOwner(display_, managerSelection) != None; });
 
+    ASSERT_TRUE(runtime_.valid());
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(config_.path()));
     PlatformBackends backends = defaultPlatformBackends();
     backends.preferences = [this, make = backends.preferences] {
@@ -189,6 +191,7 @@ class OverlayX11Test : public ::testing::Test {
   }
 
   QTemporaryDir config_;
+  orvane::testing::PrivateRuntimeFolder runtime_;
   Display* display_ = nullptr;
   Window root_ = None;
   engine::Engine engine_;

@@ -6,6 +6,7 @@
 #include "engine/src/missing_implementation_exception.h"
 #include "platform/src/plugin/platform_entry.h"
 #include "tests/support/await_task.h"
+#include "tests/support/private_runtime_folder.h"
 
 namespace orvane::platform {
 namespace {
@@ -18,8 +19,12 @@ using orvane::testing::awaitTask;
 // The plug-in as the host registers it, reached from the application's end of the messenger.
 class PlatformPluginTest : public ::testing::Test {
  protected:
-  void SetUp() override { orvanePlatformRegister(&engine_); }
+  void SetUp() override {
+    ASSERT_TRUE(runtime_.valid());
+    orvanePlatformRegister(&engine_);
+  }
 
+  orvane::testing::PrivateRuntimeFolder runtime_;
   engine::Engine engine_;
   engine::MethodChannel methods_{engine_.applicationMessenger(), "com.dravik.orvane/platform"};
 };

@@ -16,6 +16,7 @@
 #include "tests/support/dbus/fake_notification_server.h"
 #include "tests/support/fake_clock.h"
 #include "tests/support/fake_scheduler.h"
+#include "tests/support/private_runtime_folder.h"
 #include "tests/support/private_session_bus.h"
 #include "tests/support/qt_printers.h"
 #include "tests/support/required_service.h"
@@ -181,6 +182,8 @@ TEST_F(ReminderChannel, TheRegisteredPluginUsesTheLinuxServices) {
   test::FakeNotificationServer server;
   ASSERT_TRUE(server.running());
   QTemporaryDir home;
+  orvane::testing::PrivateRuntimeFolder runtime;
+  ASSERT_TRUE(runtime.valid());
   qputenv("XDG_DATA_HOME", QFile::encodeName(home.filePath(QStringLiteral("data"))));
   qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.filePath(QStringLiteral("config"))));
   engine::Engine engine;
