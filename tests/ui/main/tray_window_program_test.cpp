@@ -444,10 +444,17 @@ TEST_P(SecondStartProgramTest, BringsTheRunningWindowForward) {
     // was shown, the window manager's focus-stealing prevention may keep it behind.
     ASSERT_TRUE(pollUntil([&] { return x->wmState(cover->id()) == kNormalState; }))
         << "the covering window was not managed";
-    xdotool({QStringLiteral("windowactivate"), QString::number(cover->id())});
+    // Again while the program's window comes forward: the program may still be showing it from
+    // its start, which takes the front back from a window activated before.
     ASSERT_TRUE(pollUntil([&] {
-      return x->topWindow() == cover->id() && x->activeWindow() == cover->id();
-    })) << "the covering window did not come to the front";
+      if (x->topWindow() == cover->id() && x->activeWindow() == cover->id())
+        return true;
+      xdotool({QStringLiteral("windowactivate"), QString::number(cover->id())});
+      return false;
+    })) << "the covering window did not come to the front: top window "
+        << x->topWindow() << ", active " << x->activeWindow() << ", the program's " << window->id
+        << "\n"
+        << log(program).toStdString();
     // The person works in it.
     clickAt(QPoint(x->screenSize().width() / 2, x->screenSize().height() / 2));
   }
