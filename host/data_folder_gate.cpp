@@ -39,47 +39,65 @@ LaunchRefusal refusal(const StartupPresentation& presentation, const QString& fo
 }
 
 DataFolderStart claim(LaunchEnvironment& environment, const QString& thisHost,
-                      const AskRunningCopy& ask, WaitClock& clock) {
-  starting_copy::Deadline deadline(clock, starting_copy::kAnswerWait);
+                      const AskRunningCopy& ask, starting_copy::Deadline& deadline) {
+  using starting_copy::Take;
+  using starting_copy::WaitEnd;
+  DataFolderLockOutcome lock;
   int tries = 0;
-  while (true) {
-    const DataFolderLockOutcome lock = environment.lockDataFolder();
-    ++tries;
-    switch (lock.state) {
-      case DataFolderLockOutcome::State::taken:
-        if (tries > 1)
-          log(QStringLiteral("the data folder %1 came free while this start waited for its holder")
-                  .arg(lock.folder));
-        return {DataFolderStart::Kind::run, true, std::nullopt};
-      case DataFolderLockOutcome::State::unavailable:
+  // A socket path names a place on the holder's computer only.
+  const auto otherComputer = [&thisHost, &lock] {
+    return !lock.holderHost.isEmpty() && lock.holderHost != thisHost;
+  };
+  const WaitEnd end = starting_copy::waitForOtherCopy(
+      [&] {
+        lock = environment.lockDataFolder();
+        ++tries;
+        if (lock.state != DataFolderLockOutcome::State::heldElsewhere)
+          return Take::taken;
+        return otherComputer() ? Take::hopeless : Take::held;
+      },
+      [&](std::chrono::milliseconds left) {
+        // The holder may be starting: it names its socket once it listens there.
+        if (lock.holderReopenSocket.isEmpty())
+          return AskOutcome::absent;
+        return ask(lock.holderReopenSocket, left);
+      },
+      deadline);
+  switch (end.kind) {
+    case WaitEnd::Kind::taken:
+      if (lock.state == DataFolderLockOutcome::State::unavailable) {
         log(QStringLiteral("the data folder %1 cannot be locked (%2); starting without the lock")
                 .arg(lock.folder, lock.failure));
         return {};
-      case DataFolderLockOutcome::State::heldElsewhere:
-        break;
-    }
-    // A socket path names a place on the holder's computer only.
-    const bool otherComputer = !lock.holderHost.isEmpty() && lock.holderHost != thisHost;
-    if (!otherComputer && !lock.holderReopenSocket.isEmpty() &&
-        ask(lock.holderReopenSocket, deadline.forATry())) {
+      }
+      if (tries > 1)
+        log(QStringLiteral("the data folder %1 came free while this start waited for its holder")
+                .arg(lock.folder));
+      return {DataFolderStart::Kind::run, true, std::nullopt};
+    case WaitEnd::Kind::answered:
       log(QStringLiteral("the data folder %1 is in use by another copy (%2); brought it forward "
                          "instead of starting")
               .arg(lock.folder, holderName(lock)));
       return {DataFolderStart::Kind::forwarded, false, std::nullopt};
-    }
-    if (otherComputer || deadline.passed()) {
-      log(QStringLiteral("the data folder %1 is in use by another copy (%2) that cannot be "
-                         "reached through %3; not starting")
-              .arg(lock.folder, holderName(lock),
-                   lock.holderReopenSocket.isEmpty() ? QStringLiteral("(no socket)")
-                                                     : lock.holderReopenSocket));
-      return {DataFolderStart::Kind::refused, false,
-              refusal(startup_presentation::presentationIn(lock.folder), lock.folder,
-                      lock.holderHost, thisHost)};
-    }
-    // The holder may be starting: it names its socket once it listens there.
-    deadline.pauseBeforeRetry();
+    case WaitEnd::Kind::hopeless:
+    case WaitEnd::Kind::passed:
+      break;
   }
+  log(QStringLiteral("the data folder %1 is in use by another copy (%2) that %3 through %4; not "
+                     "starting")
+          .arg(lock.folder, holderName(lock),
+               end.unresponsive ? QStringLiteral("does not answer")
+                                : QStringLiteral("cannot be reached"),
+               lock.holderReopenSocket.isEmpty() ? QStringLiteral("(no socket)")
+                                                 : lock.holderReopenSocket));
+  const StartupPresentation presentation = startup_presentation::presentationIn(lock.folder);
+  // Only a copy of this computer can be stopped or stuck where the person can end it.
+  if (end.unresponsive && lock.holderProcessId > 0 && !otherComputer()) {
+    return {DataFolderStart::Kind::refused, false,
+            shipping_startup::unresponsiveRefusal(presentation, lock.holderProcessId)};
+  }
+  return {DataFolderStart::Kind::refused, false,
+          refusal(presentation, lock.folder, lock.holderHost, thisHost)};
 }
 
 }  // namespace orvane::data_folder_gate

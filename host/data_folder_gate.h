@@ -36,10 +36,9 @@ struct DataFolderStart {
 // writes there.
 namespace data_folder_gate {
 
-// Asks the copy listening on `socketPath` to reopen, waiting at most `timeout`; true when it
-// answered.
+// Asks the copy listening on `socketPath` to reopen, waiting at most `timeout`.
 using AskRunningCopy =
-    std::function<bool(const QString& socketPath, std::chrono::milliseconds timeout)>;
+    std::function<AskOutcome(const QString& socketPath, std::chrono::milliseconds timeout)>;
 
 // The alert for a folder held by the copy on `holderHost`, in the presentation's language; the
 // computer is named when it is known and not `thisHost`.
@@ -48,12 +47,13 @@ LaunchRefusal refusal(const StartupPresentation& presentation, const QString& fo
 
 // Takes the folder's lock; when another copy holds it, asks that copy to reopen through the
 // socket it named (only on this computer, where the path means the same). A holder of this
-// computer that names no socket yet or does not answer may be starting itself: the lock is
-// tried again and the holder asked again until it answers, the lock comes free or
-// starting_copy::kAnswerWait has passed on `clock`; then the refusal. A holder on another
+// computer that names no socket yet, or does not answer, may be starting or quitting: the lock
+// is tried again and the holder asked again until it answers, the lock comes free or
+// `deadline` passed (starting_copy::waitForOtherCopy); then the refusal, which says that the
+// holder does not respond when it took a request and never answered. A holder on another
 // computer is refused at once. Logs what it decided to standard error.
 DataFolderStart claim(LaunchEnvironment& environment, const QString& thisHost,
-                      const AskRunningCopy& ask, WaitClock& clock);
+                      const AskRunningCopy& ask, starting_copy::Deadline& deadline);
 
 }  // namespace data_folder_gate
 

@@ -7,6 +7,7 @@
 #include <QTimer>
 #include <cstdio>
 #include <exception>
+#include <utility>
 
 #include "engine/src/lifecycle_channel.h"
 
@@ -38,13 +39,34 @@ QCoro::Task<void> ExitRequests::askApplication(QPointer<ExitRequests> self,
 }
 
 ExitRequests::ExitRequests(engine::BinaryMessenger& nativeMessenger, QObject* parent)
-    : QObject(parent),
-      channel_(nativeMessenger, QString::fromLatin1(engine::lifecycle::kChannel)) {}
+    : QObject(parent), channel_(nativeMessenger, QString::fromLatin1(engine::lifecycle::kChannel)) {
+  channel_.setMethodCallHandler([self = QPointer<ExitRequests>(this)](
+                                    const engine::MethodCall& call, engine::MethodResult result) {
+    if (call.method != QLatin1String(engine::lifecycle::kQuitStarted)) {
+      result.notImplemented();
+      return;
+    }
+    if (self)
+      self->noteQuitBegan();
+    result.success();
+  });
+}
+
+ExitRequests::~ExitRequests() {
+  channel_.setMethodCallHandler({});
+}
+
+void ExitRequests::noteQuitBegan() {
+  if (std::exchange(quitBegan_, true))
+    return;
+  emit quitBegan();
+}
 
 void ExitRequests::request(const QString& why) {
   if (pending_ || finished_)
     return;
   pending_ = true;
+  noteQuitBegan();
   QPointer<ExitRequests> self(this);
   QTimer::singleShot(kAnswerBoundMs, this, [this] {
     finish(QStringLiteral("the application did not answer the exit request in time"));

@@ -8,13 +8,10 @@
 
 namespace orvane {
 
-bool PlatformLaunchEnvironment::isShipping() {
-  return orvaneHostIsShipping() != 0;
-}
+namespace {
 
-LaunchGateOutcome PlatformLaunchEnvironment::evaluateGate() {
+LaunchGateOutcome gateOutcome(int decision) {
   LaunchGateOutcome outcome;
-  const int decision = orvaneLaunchGateEvaluate();
   const QStringList detail =
       QString::fromUtf8(orvaneLaunchGateDetail()).split(QLatin1Char(','), Qt::SkipEmptyParts);
   if (decision == OrvaneLaunchGateRefuseCoexistence) {
@@ -26,6 +23,20 @@ LaunchGateOutcome PlatformLaunchEnvironment::evaluateGate() {
     outcome.missingMethods = detail;
   }
   return outcome;
+}
+
+}  // namespace
+
+bool PlatformLaunchEnvironment::isShipping() {
+  return orvaneHostIsShipping() != 0;
+}
+
+LaunchGateOutcome PlatformLaunchEnvironment::evaluateGate() {
+  return gateOutcome(orvaneLaunchGateEvaluate());
+}
+
+LaunchGateOutcome PlatformLaunchEnvironment::retryGate() {
+  return gateOutcome(orvaneLaunchGateRetry());
 }
 
 QString PlatformLaunchEnvironment::appDataFolder() {

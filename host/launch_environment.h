@@ -39,6 +39,10 @@ class LaunchEnvironment {
   virtual ~LaunchEnvironment() = default;
   virtual bool isShipping() = 0;
   virtual LaunchGateOutcome evaluateGate() = 0;
+  // After a refusal for another copy of this session: tries the running-copy lock again and,
+  // once it is free, evaluates the gate afresh; evaluateGate answers the new decision from then
+  // on. Any other decision stays.
+  virtual LaunchGateOutcome retryGate() = 0;
   // The application-data folder; empty without a data home.
   virtual QString appDataFolder() = 0;
   // Locks the application-data folder for the rest of the process. Once taken or unavailable,
@@ -69,6 +73,7 @@ class PlatformLaunchEnvironment final : public LaunchEnvironment {
  public:
   bool isShipping() override;
   LaunchGateOutcome evaluateGate() override;
+  LaunchGateOutcome retryGate() override;
   QString appDataFolder() override;
   DataFolderLockOutcome lockDataFolder() override;
   bool nameReopenSocket(const QString& reopenSocket) override;

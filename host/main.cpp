@@ -98,26 +98,17 @@ int main(int argc, char** argv) {
                                            std::chrono::milliseconds timeout) {
     return orvane::reopen_channel::askRunningCopy(socketPath, int(timeout.count()), startupId);
   };
-  // A running copy brings its window forward for this launch, hidden, minimised or covered.
-  if (askRunningCopy(reopenPath, std::chrono::milliseconds(orvane::reopen_channel::kAskTimeoutMs)))
-    return 0;
+  // One bound for everything this start waits for another copy: its answer, or its end.
+  orvane::SteadyWaitClock waitClock;
+  orvane::starting_copy::Deadline deadline(waitClock, orvane::starting_copy::kAnswerWait);
 
   orvane::PlatformLaunchEnvironment launch;
-  orvane::SteadyWaitClock waitClock;
-  const orvane::PrepareOutcome prepared =
-      orvane::shipping_startup::prepare(launch, QCoreApplication::arguments());
-  // A copy that took the running-copy lock a moment before this one listens a moment later.
-  if (prepared.otherCopyRuns) {
-    orvane::starting_copy::Deadline deadline(waitClock, orvane::starting_copy::kAnswerWait);
-    if (orvane::starting_copy::askUntilAnswered(
-            [&](std::chrono::milliseconds left) { return askRunningCopy(reopenPath, left); },
-            deadline)) {
-      logStart(
-          QStringLiteral("another copy of this session was starting; brought it "
-                         "forward once it answered"));
-      return 0;
-    }
-  }
+  // A running copy brings its window forward for this launch, hidden, minimised or covered.
+  const orvane::PrepareOutcome prepared = orvane::shipping_startup::prepareBesideRunningCopy(
+      launch, QCoreApplication::arguments(),
+      [&](std::chrono::milliseconds left) { return askRunningCopy(reopenPath, left); }, deadline);
+  if (prepared.forwarded)
+    return 0;
   if (prepared.refusal) {
     // A quit asked for while the refusal shows closes it: the program was not going to run.
     signalWatch.deliverTo([](int) { QCoreApplication::exit(1); });
@@ -126,12 +117,12 @@ int main(int argc, char** argv) {
   // Before anything writes into the application-data folder: it is this copy's alone, also
   // against a copy of another session that the runtime folder's checks cannot see.
   const orvane::DataFolderStart data = orvane::data_folder_gate::claim(
-      launch, QSysInfo::machineHostName(), askRunningCopy, waitClock);
+      launch, QSysInfo::machineHostName(), askRunningCopy, deadline);
   if (data.kind == orvane::DataFolderStart::Kind::forwarded)
     return 0;
   if (data.kind == orvane::DataFolderStart::Kind::refused) {
     signalWatch.deliverTo([](int) { QCoreApplication::exit(1); });
-    const int status = orvane::shipping_startup::showRefusal(*data.refusal);
+    const int status = orvane::shipping_startup::refuse(*data.refusal);
     orvane::shipping_startup::teardown(launch);
     return status;
   }
@@ -144,7 +135,13 @@ int main(int argc, char** argv) {
   // The application menu becomes the window's menu bar.
   orvanePlatformAttachMainWindow(&engine, &window);
 
+  orvane::ReopenServer reopen(reopenPath, [&window](const QByteArray& startupId) {
+    orvane::window_activation::bringForward(window, startupId);
+  });
   orvane::ExitRequests exits(engine.nativeMessenger());
+  // A start that comes while this copy quits finds nobody there and waits for this copy's end.
+  QObject::connect(&exits, &orvane::ExitRequests::quitBegan, &reopen,
+                   [&reopen] { reopen.close(); });
   app.installEventFilter(&exits);
   signalWatch.deliverTo([&exits](int signalNumber) {
     exits.request(signalNumber == SIGTERM ? QStringLiteral("SIGTERM") : QStringLiteral("SIGINT"));
@@ -153,9 +150,6 @@ int main(int argc, char** argv) {
                    [&exits] { exits.request(QStringLiteral("logout")); });
   QObject::connect(&window, &MainWindow::closed, &exits,
                    [&exits] { exits.request(QStringLiteral("last window closed")); });
-  orvane::ReopenServer reopen(reopenPath, [&window](const QByteArray& startupId) {
-    orvane::window_activation::bringForward(window, startupId);
-  });
   if (!reopen.listen()) {
     logStart(QStringLiteral("reopening through %1 is unavailable: %2")
                  .arg(reopenPath, reopen.errorString()));
@@ -184,6 +178,8 @@ int main(int argc, char** argv) {
     return 1;
   }
   const int status = QApplication::exec();
+  // However the event loop ended, what follows is this copy's end.
+  reopen.close();
   window.saveFrame();
   orvane::shipping_startup::teardown(launch);
   return status;

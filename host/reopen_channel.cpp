@@ -5,6 +5,7 @@
 #include <QStandardPaths>
 #include <QTimer>
 #include <algorithm>
+#include <utility>
 
 namespace orvane {
 
@@ -40,22 +41,28 @@ std::optional<QByteArray> startupIdOf(const QByteArray& line) {
   return id;
 }
 
-bool askRunningCopy(const QString& path, int timeoutMs, const QByteArray& startupId) {
+AskOutcome askRunningCopy(const QString& path, int timeoutMs, const QByteArray& startupId) {
   QLocalSocket socket;
   socket.connectToServer(path);
   if (!socket.waitForConnected(timeoutMs))
-    return false;
+    return AskOutcome::absent;
+  // Connected, the request waits in the socket even while the copy does not run (stopped):
+  // only the time running out tells a copy that does not answer from one that went.
+  const auto failed = [&socket] {
+    return socket.error() == QLocalSocket::SocketTimeoutError ? AskOutcome::silent
+                                                              : AskOutcome::absent;
+  };
   socket.write(requestFor(startupId));
   if (!socket.waitForBytesWritten(timeoutMs))
-    return false;
+    return failed();
   const QByteArray expected(kAnswer);
   QByteArray answer;
   while (answer.size() < expected.size()) {
     if (!socket.waitForReadyRead(timeoutMs))
-      return false;
+      return failed();
     answer += socket.read(expected.size() - answer.size());
   }
-  return answer == expected;
+  return answer == expected ? AskOutcome::answered : AskOutcome::absent;
 }
 
 }  // namespace reopen_channel
@@ -80,9 +87,20 @@ ReopenServer::~ReopenServer() {
 }
 
 bool ReopenServer::listen() {
+  if (closed_)
+    return false;
   // Only reached after no copy answered on this path: what lies there is stale.
   QLocalServer::removeServer(socketPath_);
   return server_.listen(socketPath_);
+}
+
+void ReopenServer::close() {
+  if (std::exchange(closed_, true))
+    return;
+  server_.close();
+  // A request already read is not acted on either: the asker sees the connection end.
+  for (QLocalSocket* socket : findChildren<QLocalSocket*>(Qt::FindDirectChildrenOnly))
+    socket->abort();
 }
 
 void ReopenServer::onNewConnection() {
@@ -94,6 +112,10 @@ void ReopenServer::onNewConnection() {
     connect(deadline, &QTimer::timeout, socket, &QLocalSocket::abort);
     connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
     connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
+      if (closed_) {
+        socket->abort();
+        return;
+      }
       const QByteArray received = socket->peek(kMaxRequestBytes);
       const qsizetype end = received.indexOf('\n');
       if (end < 0 && received.size() < kMaxRequestBytes)

@@ -8,6 +8,17 @@
 
 namespace orvane {
 
+// What asking a running copy to reopen came to.
+enum class AskOutcome {
+  // It brought its window forward.
+  answered,
+  // It took the request but did not answer within the time: a copy that is stopped or hung.
+  silent,
+  // Nobody listens there (no copy, one that does not listen yet, or one that is quitting), or
+  // the connection ended without an answer.
+  absent,
+};
+
 // Starting the program again is the user's reopen. The running copy listens on a local socket
 // named after the bundle identifier in the private runtime folder; a new process asks it to
 // reopen and, when it answers, exits without a window of its own. The request carries the new
@@ -20,8 +31,6 @@ inline constexpr char kRequest[] = "reopen\n";
 inline constexpr char kAnswer[] = "reopened\n";
 // A startup id is 1 to this many printable ASCII characters without spaces.
 inline constexpr int kMaxStartupIdBytes = 200;
-// How long a new process waits for a running copy before it starts on its own.
-inline constexpr int kAskTimeoutMs = 3000;
 // How long the running copy waits for a connected client's request.
 inline constexpr int kRequestTimeoutMs = 2000;
 
@@ -36,15 +45,17 @@ QByteArray requestFor(const QByteArray& startupId);
 // bare request.
 std::optional<QByteArray> startupIdOf(const QByteArray& line);
 
-// Asks a running copy to reopen for the launch `startupId`; true when it answered within the
-// time-out.
-bool askRunningCopy(const QString& socketPath, int timeoutMs = kAskTimeoutMs,
-                    const QByteArray& startupId = {});
+// Asks a running copy to reopen for the launch `startupId`, waiting at most `timeoutMs` for each
+// step.
+AskOutcome askRunningCopy(const QString& socketPath, int timeoutMs,
+                          const QByteArray& startupId = {});
 
 }  // namespace reopen_channel
 
 // The running copy's end: admits only this user, reads one short request with a size cap and a
-// time-out, acts on exactly that request and answers it.
+// time-out, acts on exactly that request and answers it. Once the copy's quit began it answers
+// nothing: a start that asks then finds nobody there and waits for the copy to end, instead of
+// ending itself for a window that is about to go.
 class ReopenServer final : public QObject {
   Q_OBJECT
 
@@ -57,6 +68,8 @@ class ReopenServer final : public QObject {
   // Removes a stale socket of a copy that is gone and listens; false when that failed.
   bool listen();
   QString errorString() const { return server_.errorString(); }
+  // Stops listening (the socket goes) and drops the requests under way, unanswered.
+  void close();
 
  private:
   void onNewConnection();
@@ -64,6 +77,7 @@ class ReopenServer final : public QObject {
   QString socketPath_;
   std::function<void(const QByteArray&)> reopen_;
   QLocalServer server_;
+  bool closed_ = false;
 };
 
 }  // namespace orvane

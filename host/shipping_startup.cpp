@@ -11,6 +11,11 @@ namespace orvane::shipping_startup {
 
 namespace {
 
+void log(const QString& line) {
+  std::fprintf(stderr, "Orvane: %s\n", line.toUtf8().constData());
+  std::fflush(stderr);
+}
+
 LaunchRefusal refusalOf(const StartupPresentation& presentation, const QString& titleKey,
                         const QString& messageKey, const LocalizedArgs& args) {
   LaunchRefusal refusal;
@@ -19,6 +24,13 @@ LaunchRefusal refusalOf(const StartupPresentation& presentation, const QString& 
   refusal.button = startup_presentation::text(presentation, QStringLiteral("launchRefusedQuit"));
   refusal.dark = presentation.scheme == LumethColorScheme::dark;
   return refusal;
+}
+
+// The start ends: a running copy comes forward for it.
+PrepareOutcome forwardedOutcome() {
+  PrepareOutcome outcome;
+  outcome.forwarded = true;
+  return outcome;
 }
 
 }  // namespace
@@ -32,6 +44,12 @@ LaunchRefusal coexistenceRefusal(const StartupPresentation& presentation,
   return refusalOf(presentation, QStringLiteral("dataFolderInUseTitle"),
                    QStringLiteral("launchRefusedRunningMessage"),
                    {{QStringLiteral("processIds"), ids.join(QStringLiteral(", "))}});
+}
+
+LaunchRefusal unresponsiveRefusal(const StartupPresentation& presentation, qint64 processId) {
+  return refusalOf(presentation, QStringLiteral("launchRefusedNotRespondingTitle"),
+                   QStringLiteral("launchRefusedNotRespondingMessage"),
+                   {{QStringLiteral("processIds"), QString::number(processId)}});
 }
 
 LaunchRefusal assemblyRefusal(const StartupPresentation& presentation,
@@ -93,6 +111,51 @@ PrepareOutcome prepare(LaunchEnvironment& environment, const QStringList& argume
   return outcome;
 }
 
+PrepareOutcome prepareBesideRunningCopy(LaunchEnvironment& environment,
+                                        const QStringList& arguments, const AskRunningCopy& ask,
+                                        starting_copy::Deadline& deadline) {
+  const AskOutcome firstAsk = ask(deadline.forATry());
+  if (firstAsk == AskOutcome::answered)
+    return forwardedOutcome();
+  PrepareOutcome outcome = prepare(environment, arguments);
+  if (!outcome.otherCopyRuns)
+    return outcome;
+  using starting_copy::Take;
+  const starting_copy::WaitEnd end = starting_copy::waitForOtherCopy(
+      [&environment] {
+        return environment.retryGate().kind == LaunchGateOutcome::Kind::refuseCoexistence
+                   ? Take::held
+                   : Take::taken;
+      },
+      ask, deadline, firstAsk == AskOutcome::silent);
+  switch (end.kind) {
+    case starting_copy::WaitEnd::Kind::answered:
+      log(
+          QStringLiteral("another copy of this session was starting; brought it forward once it "
+                         "answered"));
+      return forwardedOutcome();
+    case starting_copy::WaitEnd::Kind::taken:
+      log(QStringLiteral("the copy that held the running-copy lock has ended; starting"));
+      return prepare(environment, arguments);
+    case starting_copy::WaitEnd::Kind::hopeless:
+    case starting_copy::WaitEnd::Kind::passed:
+      break;
+  }
+  const LaunchGateOutcome gate = environment.evaluateGate();
+  log(QStringLiteral("another copy of this session (process %1) holds the running-copy lock and "
+                     "%2; not starting")
+          .arg(gate.otherProcessIds.isEmpty() ? QStringLiteral("(unknown)")
+                                              : QString::number(gate.otherProcessIds.front()),
+               end.unresponsive ? QStringLiteral("does not answer")
+                                : QStringLiteral("cannot be reached")));
+  if (end.unresponsive && !gate.otherProcessIds.isEmpty()) {
+    outcome.refusal =
+        unresponsiveRefusal(startup_presentation::presentationIn(environment.appDataFolder()),
+                            gate.otherProcessIds.front());
+  }
+  return outcome;
+}
+
 void teardown(LaunchEnvironment& environment) {
   if (environment.isShipping())
     environment.stopFnSuppressor();
@@ -114,12 +177,12 @@ std::unique_ptr<QMessageBox> refusalAlert(const LaunchRefusal& refusal) {
 }
 
 int refuse(const LaunchRefusal& refusal) {
-  const QByteArray line =
+  const QByteArray systemLine =
       (QStringLiteral("Orvane: 拒绝以正式身份启动 —— %1：%2").arg(refusal.title, refusal.message))
           .toUtf8();
-  ::syslog(LOG_ERR, "%s", line.constData());
-  std::fprintf(stderr, "%s\n", line.constData());
-  std::fflush(stderr);
+  ::syslog(LOG_ERR, "%s", systemLine.constData());
+  // Whoever started it from a terminal reads there what the alert says.
+  log(refusal.title + QLatin1Char('\n') + refusal.message);
   return showRefusal(refusal);
 }
 

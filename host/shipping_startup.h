@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "host/launch_environment.h"
+#include "host/starting_copy_wait.h"
 #include "host/startup_presentation.h"
 
 class QMessageBox;
@@ -27,6 +28,8 @@ struct LaunchRefusal {
 
 // What the launch checks did.
 struct PrepareOutcome {
+  // A running copy answered and brings its window forward: this start ends.
+  bool forwarded = false;
   // The checks ran: a shipping identity.
   bool checked = false;
   std::optional<LaunchRefusal> refusal;
@@ -55,6 +58,9 @@ LaunchRefusal coexistenceRefusal(const StartupPresentation& presentation,
                                  const QList<qint32>& otherProcessIds);
 LaunchRefusal assemblyRefusal(const StartupPresentation& presentation,
                               const QStringList& missingMethods);
+// Another copy holds what this start needs and took its request, but never answered: it is
+// stopped or stuck, which only ending it mends.
+LaunchRefusal unresponsiveRefusal(const StartupPresentation& presentation, qint64 processId);
 
 bool languageAlreadyChosen(LaunchEnvironment& environment);
 bool isRelaunchChild(const QStringList& arguments);
@@ -64,13 +70,25 @@ bool armFnPreflightSuppressorIfNeeded(LaunchEnvironment& environment, const QStr
 
 // A refusal speaks as the settings of the application-data folder say (else as the system).
 PrepareOutcome prepare(LaunchEnvironment& environment, const QStringList& arguments);
+// Asks a running copy of this session through `ask`, which waits at most the time it is given.
+using AskRunningCopy = std::function<AskOutcome(std::chrono::milliseconds timeout)>;
+// The start beside another copy of this session: asks the running copy to come forward first,
+// then runs prepare. When another copy holds the running-copy lock, waits for it within
+// `deadline`: asking it again (it may be starting and not listen yet) and trying the lock again
+// (it may be quitting, no longer listening). Once the lock came free the checks run again over
+// the new decision; past the deadline the refusal says that the copy does not respond when it
+// took a request and never answered, else that it runs.
+PrepareOutcome prepareBesideRunningCopy(LaunchEnvironment& environment,
+                                        const QStringList& arguments, const AskRunningCopy& ask,
+                                        starting_copy::Deadline& deadline);
 void teardown(LaunchEnvironment& environment);
 
 // The refusal's critical alert with its one button.
 std::unique_ptr<QMessageBox> refusalAlert(const LaunchRefusal& refusal);
 // Shows the alert modally and answers the exit status, 1.
 int showRefusal(const LaunchRefusal& refusal);
-// Logs the refusal to the system log and standard error, then showRefusal.
+// Logs the refusal to the system log, and to standard error in the alert's words, then
+// showRefusal.
 int refuse(const LaunchRefusal& refusal);
 
 }  // namespace shipping_startup

@@ -30,13 +30,24 @@ void Deadline::pauseBeforeRetry() {
     clock_.pause(pause);
 }
 
-bool askUntilAnswered(const std::function<bool(std::chrono::milliseconds left)>& ask,
-                      Deadline& deadline) {
+WaitEnd waitForOtherCopy(const std::function<Take()>& take,
+                         const std::function<AskOutcome(std::chrono::milliseconds left)>& ask,
+                         Deadline& deadline, bool unresponsive) {
   while (true) {
-    if (ask(deadline.forATry()))
-      return true;
+    switch (take()) {
+      case Take::taken:
+        return {WaitEnd::Kind::taken, unresponsive};
+      case Take::hopeless:
+        return {WaitEnd::Kind::hopeless, unresponsive};
+      case Take::held:
+        break;
+    }
+    const AskOutcome asked = ask(deadline.forATry());
+    if (asked == AskOutcome::answered)
+      return {WaitEnd::Kind::answered, unresponsive};
+    unresponsive = unresponsive || asked == AskOutcome::silent;
     if (deadline.passed())
-      return false;
+      return {WaitEnd::Kind::passed, unresponsive};
     deadline.pauseBeforeRetry();
   }
 }

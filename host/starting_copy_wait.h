@@ -3,6 +3,8 @@
 #include <chrono>
 #include <functional>
 
+#include "host/reopen_channel.h"
+
 namespace orvane {
 
 // Time as a start that waits for another copy sees it: a monotonic now and a pause of the
@@ -20,16 +22,18 @@ class SteadyWaitClock final : public WaitClock {
   void pause(std::chrono::milliseconds duration) override;
 };
 
-// Two starts a moment apart: the first holds the running-copy lock and the data folder's lock
-// before it listens on its reopen socket, so the second may find it holding them with nobody
-// answering yet. The second waits for it within a bound, asking again and again, before it tells
-// the person that Orvane runs elsewhere. This runs before the application does, while nothing of
-// it shows.
+// A start that finds another copy holding what this one needs (the running-copy lock of its
+// session, the data folder's lock) waits for that copy within one bound for the whole start. The
+// other copy may be starting a moment earlier (it holds the locks before it listens on its reopen
+// socket): asked again and again, it answers once it listens, and comes forward. It may be
+// quitting (it no longer listens but holds its locks until its process ends): the locks are tried
+// again and again, and the start goes on once they are free. Only past the bound does the start
+// tell the person. This runs before the application does, while nothing of it shows.
 namespace starting_copy {
 
-// How long a start waits for a copy that holds a lock but does not answer (yet).
+// How long a start waits for another copy, in all.
 inline constexpr std::chrono::milliseconds kAnswerWait{10000};
-// Between two tries while that copy does not listen yet.
+// Between two rounds while that copy neither answers nor lets go.
 inline constexpr std::chrono::milliseconds kRetryPause{50};
 
 // What is left of a bound on a clock.
@@ -51,10 +55,30 @@ class Deadline {
   std::chrono::milliseconds end_;
 };
 
-// Asks through `ask`, which waits at most the time it is given, until it answers or `deadline`
-// passed; true when it answered.
-bool askUntilAnswered(const std::function<bool(std::chrono::milliseconds left)>& ask,
-                      Deadline& deadline);
+// What a try to take what the other copy holds found.
+enum class Take {
+  taken,
+  held,
+  // Held by a copy that no wait can reach (one on another computer).
+  hopeless,
+};
+
+// How a wait for another copy ended.
+struct WaitEnd {
+  enum class Kind { answered, taken, hopeless, passed };
+  Kind kind = Kind::passed;
+  // An ask reached the other copy, which never answered within its time: it does not respond.
+  bool unresponsive = false;
+
+  bool operator==(const WaitEnd&) const = default;
+};
+
+// Rounds of `take`, then `ask` (given what is left of the bound), a pause between them, until the
+// other copy answers, `take` takes what it held or finds it hopeless, or `deadline` passed.
+// `unresponsive` starts the wait with what an ask before it found.
+WaitEnd waitForOtherCopy(const std::function<Take()>& take,
+                         const std::function<AskOutcome(std::chrono::milliseconds left)>& ask,
+                         Deadline& deadline, bool unresponsive = false);
 
 }  // namespace starting_copy
 

@@ -2,11 +2,11 @@
 // has it (bin/Orvane on a private X server with a window manager, D-Bus with a keyring,
 // PulseAudio fed through a pipe source, the service double): a second copy started in another
 // session of the same person (another XDG_RUNTIME_DIR, so another running-copy lock and reopen
-// socket) brings the first forward, or says that the data is in use when the first does not
-// answer, and writes nothing; started in the same session beside a copy that does not answer, it
-// says that Orvane is already running, in the person's language; two starts a moment apart (0 to
-// 25 ms, as a double click gives them), in one session or in two, end with one copy that runs and
-// comes forward for the other's launch, and no refusal; a copy that was killed leaves nothing
+// socket) brings the first forward, and writes nothing; started in either session beside a copy
+// that does not answer (stopped), it says that the running copy does not respond, with its
+// process, in the person's language, on the screen and on the terminal; two starts a moment apart
+// (0 to 25 ms, as a double click gives them), in one session or in two, end with one copy that runs
+// and comes forward for the other's launch, and no refusal; a copy that was killed leaves nothing
 // that blocks the next start. Each test prints what a person would count ("[ trial ]" lines).
 #include <signal.h>
 #include <sys/stat.h>
@@ -225,8 +225,7 @@ struct RefusalRow {
   const char* appearance;
   // The copy starts in the running one's session (its runtime folder), else in another one.
   bool sameSession;
-  // What the copy's log says of its refusal: the data folder's reason, or the launch gate's
-  // refusal as it is shown, in the person's language.
+  // What the copy says on the terminal: the refusal as it is shown, in the person's language.
   const char* logged;
 };
 
@@ -237,10 +236,10 @@ void PrintTo(const RefusalRow& row, std::ostream* out) {
 class DataFolderRefusalTest : public DataFolderLockTest,
                               public ::testing::WithParamInterface<RefusalRow> {};
 
-// The running copy cannot answer (stopped, as a hung one is): the copy of the other session
-// says in the person's language and appearance that the data is in use, one of the same session
-// that Orvane is already running, once it waited for an answer; either writes nothing, and ends
-// with status 1 once the person closes the message.
+// The running copy cannot answer (stopped, as a hung one is): the copy of either session says in
+// the person's language and appearance that the running copy does not respond, names its
+// process, and says so on the terminal too, once it waited for an answer; it writes nothing, and
+// ends with status 1 once the person closes the message.
 TEST_P(DataFolderRefusalTest, ACopyThatCannotReachTheRunningOneSaysSoAndWritesNothing) {
   const RefusalRow& row = GetParam();
   RoadSetup setup;
@@ -253,11 +252,14 @@ TEST_P(DataFolderRefusalTest, ACopyThatCannotReachTheRunningOneSaysSoAndWritesNo
   ASSERT_EQ(::kill(first, SIGSTOP), 0);
 
   const std::map<QString, FileState> before = filesIn(harness->dataHome());
+  QElapsedTimer sinceStart;
+  sinceStart.start();
   const std::unique_ptr<QProcess> copy =
       harness->startAnotherCopy(row.sameSession ? harness->runtimeFolder() : otherRuntimeFolder());
   ASSERT_TRUE(copy->waitForStarted(testing::kProgramGuardMs));
   QByteArray copyLog;
   waitForTheOtherCopy(*copy, copyLog);
+  const qint64 waited = sinceStart.elapsed();
   // A window of a copy whose application never started: the message.
   const bool applicationRan = copyLog.contains("orvane.app.bootstrap: application created");
   const std::optional<testing::ProgramWindow> alert = harness->windows().find(copy->processId());
@@ -283,14 +285,17 @@ TEST_P(DataFolderRefusalTest, ACopyThatCannotReachTheRunningOneSaysSoAndWritesNo
   const std::optional<int> copyExit = endCopy(*copy);
   const std::optional<int> firstExit = harness->terminate();
 
-  const bool saidWhy = copyLog.contains(row.logged);
+  const QString said = QString::fromUtf8(copyLog);
+  const bool saidWhy = said.contains(QString::fromUtf8(row.logged)) &&
+                       said.contains(QStringLiteral("kill %1").arg(first));
   std::printf(
       "[ trial ] %s: copy of %s session beside a running copy that does not answer: "
-      "its application ran: %s; message shown: %s, its reason in the log: %s; ended once it was "
-      "closed: %s (exit %d); data files it wrote %lld (%s)\n",
+      "its application ran: %s; message shown: %s (%lld ms after the start), that it does not "
+      "respond, with its process, on the terminal: %s; ended once it was closed: %s (exit %d); "
+      "data files it wrote %lld (%s)\n",
       row.name, row.sameSession ? "the same" : "another", applicationRan ? "yes" : "no",
-      alertShown ? "yes" : "no", saidWhy ? "yes" : "no", ended ? "yes" : "no",
-      copyExit.value_or(-1), static_cast<long long>(written.size()),
+      alertShown ? "yes" : "no", static_cast<long long>(waited), saidWhy ? "yes" : "no",
+      ended ? "yes" : "no", copyExit.value_or(-1), static_cast<long long>(written.size()),
       qPrintable(written.join(QStringLiteral(", "))));
   EXPECT_TRUE(alertShown) << copyLog.toStdString();
   EXPECT_TRUE(ended);
@@ -300,20 +305,20 @@ TEST_P(DataFolderRefusalTest, ACopyThatCannotReachTheRunningOneSaysSoAndWritesNo
   EXPECT_EQ(firstExit, 0);
 }
 
-constexpr const char* kHeldElsewhere = "is in use by another copy";
-constexpr const char* kRunningEn = "Orvane is already running";
-constexpr const char* kRunningZh = "Orvane 已经在运行";
+constexpr const char* kNotRespondingEn = "Orvane: Orvane is running but does not respond";
+constexpr const char* kNotRespondingZh = "Orvane: Orvane 正在运行，但没有响应";
 
 INSTANTIATE_TEST_SUITE_P(
     Messages, DataFolderRefusalTest,
-    ::testing::Values(RefusalRow{"light-en", "en", "light", false, kHeldElsewhere},
-                      RefusalRow{"dark-en", "en", "dark", false, kHeldElsewhere},
-                      RefusalRow{"light-zh", "zh-Hans", "light", false, kHeldElsewhere},
-                      RefusalRow{"dark-zh", "zh-Hans", "dark", false, kHeldElsewhere},
-                      RefusalRow{"same-session-light-en", "en", "light", true, kRunningEn},
-                      RefusalRow{"same-session-dark-en", "en", "dark", true, kRunningEn},
-                      RefusalRow{"same-session-light-zh", "zh-Hans", "light", true, kRunningZh},
-                      RefusalRow{"same-session-dark-zh", "zh-Hans", "dark", true, kRunningZh}),
+    ::testing::Values(
+        RefusalRow{"light-en", "en", "light", false, kNotRespondingEn},
+        RefusalRow{"dark-en", "en", "dark", false, kNotRespondingEn},
+        RefusalRow{"light-zh", "zh-Hans", "light", false, kNotRespondingZh},
+        RefusalRow{"dark-zh", "zh-Hans", "dark", false, kNotRespondingZh},
+        RefusalRow{"same-session-light-en", "en", "light", true, kNotRespondingEn},
+        RefusalRow{"same-session-dark-en", "en", "dark", true, kNotRespondingEn},
+        RefusalRow{"same-session-light-zh", "zh-Hans", "light", true, kNotRespondingZh},
+        RefusalRow{"same-session-dark-zh", "zh-Hans", "dark", true, kNotRespondingZh}),
     [](const auto& info) {
       QString name = QString::fromLatin1(info.param.name);
       return name.replace(u'-', u'_').toStdString();
@@ -350,7 +355,7 @@ const QByteArray kApplicationRan = "orvane.app.bootstrap: application created";
 // Whether a start's log says it refused: the launch gate's refusal and the data folder's are
 // written to the log before their message shows.
 bool refusedIn(const QByteArray& log) {
-  return log.contains("Orvane: 拒绝以正式身份启动") || log.contains("; not starting");
+  return log.contains("; not starting");
 }
 
 class TwoStartsRaceTest : public DataFolderLockTest,
@@ -486,6 +491,107 @@ INSTANTIATE_TEST_SUITE_P(Starts, TwoStartsRaceTest,
                                            StartsRow{"other_session_12ms", false, 12},
                                            StartsRow{"other_session_18ms", false, 18},
                                            StartsRow{"other_session_25ms", false, 25}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct RestartRow {
+  const char* name;
+  // How long after the quit was asked of the running copy the new start comes.
+  int gapMs;
+  // How long the ending copy is held (stopped) once its quit began, as a slow end under load
+  // is: its ordered quit, its store and its threads take that long. 0: as fast as it ends.
+  int holdMs;
+};
+
+void PrintTo(const RestartRow& row, std::ostream* out) {
+  *out << row.name;
+}
+
+class RestartWhileEndingTest : public DataFolderLockTest,
+                               public ::testing::WithParamInterface<RestartRow> {};
+
+// The person quits Orvane and starts it again at once, while the running copy still ends: the
+// new start does not take the ending copy for one that answers (it would end itself for a window
+// that is about to go) or for one that blocks (it would refuse); it waits for its end, then
+// runs, with every record kept.
+TEST_P(RestartWhileEndingTest, TheNewStartRunsOnceTheEndingCopyIsGone) {
+  const RestartRow& row = GetParam();
+  startProgram();
+  if (HasFatalFailure() || IsSkipped())
+    return;
+  ASSERT_TRUE(harness->activateTarget());
+  dictate(0);
+  if (HasFatalFailure())
+    return;
+  const auto first = static_cast<pid_t>(harness->programPid());
+
+  QElapsedTimer sinceQuit;
+  sinceQuit.start();
+  ASSERT_EQ(::kill(first, SIGTERM), 0);
+  if (row.holdMs > 0) {
+    ASSERT_TRUE(pollUntil([&] { return harness->log().contains("running the ordered quit"); }))
+        << harness->log().toStdString();
+    ASSERT_EQ(::kill(first, SIGSTOP), 0);
+  }
+  while (sinceQuit.elapsed() < row.gapMs)
+    QThread::usleep(200);
+  const std::unique_ptr<QProcess> copy = harness->startAnotherCopy(harness->runtimeFolder());
+  ASSERT_TRUE(copy->waitForStarted(testing::kProgramGuardMs));
+  StartState second;
+  QByteArray secondLog;
+  const auto look = [&] {
+    secondLog += copy->readAllStandardError();
+    second.ended = copy->state() == QProcess::NotRunning;
+    second.ran = secondLog.contains(kApplicationRan);
+    second.refused = refusedIn(secondLog);
+    return second.ended || second.ran || second.refused;
+  };
+  bool settledWhileHeld = false;
+  if (row.holdMs > 0) {
+    settledWhileHeld = pollUntil(look, row.holdMs);
+    ASSERT_EQ(::kill(first, SIGCONT), 0);
+  }
+  qint64 firstEndedAt = -1;
+  pollUntil([&] {
+    if (firstEndedAt < 0 && !harness->programRuns())
+      firstEndedAt = sinceQuit.elapsed();
+    return look();
+  });
+  const qint64 settledAt = sinceQuit.elapsed();
+  pollUntil([&] { return !harness->programRuns(); });
+  if (firstEndedAt < 0)
+    firstEndedAt = sinceQuit.elapsed();
+  const std::optional<int> firstExit = harness->programExit();
+  if (second.ran)
+    harness->screenshot(QStringLiteral("restart-while-ending-%1").arg(row.name));
+  const std::optional<int> secondExit = endCopy(*copy);
+  secondLog += copy->readAllStandardError();
+  const qsizetype kept = harness->history().size();
+
+  std::printf(
+      "[ trial ] %s: a start %d ms after the running copy was asked to quit (its end held %d "
+      "ms): the ending copy exited %d after %lld ms; the new start %s after %lld ms%s (exit %d "
+      "once ended); records kept: %lld of 1\n",
+      row.name, row.gapMs, row.holdMs, firstExit.value_or(-1), static_cast<long long>(firstEndedAt),
+      second.ran       ? "ran"
+      : second.refused ? "refused"
+                       : "ended without running",
+      static_cast<long long>(settledAt), settledWhileHeld ? ", while the first still ended" : "",
+      secondExit.value_or(-1), static_cast<long long>(kept));
+  EXPECT_TRUE(second.ran) << secondLog.toStdString();
+  EXPECT_FALSE(second.refused) << secondLog.toStdString();
+  EXPECT_FALSE(settledWhileHeld) << secondLog.toStdString();
+  EXPECT_FALSE(secondLog.contains("brought it forward")) << secondLog.toStdString();
+  EXPECT_EQ(firstExit, 0);
+  EXPECT_EQ(secondExit, 0);
+  EXPECT_EQ(kept, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Restarts, RestartWhileEndingTest,
+                         ::testing::Values(RestartRow{"at_once", 0, 0},
+                                           RestartRow{"after_10ms", 10, 0},
+                                           RestartRow{"after_20ms", 20, 0},
+                                           RestartRow{"ending_slowly", 0, 3000},
+                                           RestartRow{"ending_slowly_after_20ms", 20, 3000}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // A copy killed as a crash ends it leaves its lock behind in no form that blocks: the next

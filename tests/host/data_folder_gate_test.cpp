@@ -120,7 +120,7 @@ struct ClaimRow {
   DataFolderLockOutcome lock;
   // What the later tries find, one after the other (the last again and again); empty: `lock`.
   std::vector<DataFolderLockOutcome> later;
-  bool holderAnswers;
+  AskOutcome holderAnswers;
   StartKind expected;
   // The socket the start asked; none: it asked nothing.
   std::optional<QString> asked;
@@ -135,8 +135,8 @@ void PrintTo(const ClaimRow& row, std::ostream* out) {
 class ClaimTest : public ::testing::TestWithParam<ClaimRow> {};
 
 // A holder of this computer that does not answer (the connection is refused at once, as where
-// nobody listens) or names no socket yet is waited for up to the bound, the lock tried and the
-// holder asked again and again; one on another computer is refused at once.
+// nobody listens, or a quitting copy) or names no socket yet is waited for up to the bound, the
+// lock tried and the holder asked again and again; one on another computer is refused at once.
 TEST_P(ClaimTest, GoesOnBringsTheHolderForwardOrRefuses) {
   const ClaimRow& row = GetParam();
   FakeLaunchEnvironment environment;
@@ -144,6 +144,7 @@ TEST_P(ClaimTest, GoesOnBringsTheHolderForwardOrRefuses) {
   environment.laterLocks = row.later;
   FakeWaitClock clock;
   const milliseconds started = clock.now();
+  starting_copy::Deadline deadline(clock, kBound);
   std::set<QString> asked;
 
   const DataFolderStart start = data_folder_gate::claim(
@@ -152,7 +153,7 @@ TEST_P(ClaimTest, GoesOnBringsTheHolderForwardOrRefuses) {
         asked.insert(socket);
         return row.holderAnswers;
       },
-      clock);
+      deadline);
 
   const LockState last = row.later.empty() ? row.lock.state : row.later.back().state;
   EXPECT_EQ(start.kind, row.expected);
@@ -192,28 +193,28 @@ INSTANTIATE_TEST_SUITE_P(
         ClaimRow{"its_own_folder_goes_on",
                  ofState(LockState::taken),
                  {},
-                 true,
+                 AskOutcome::answered,
                  StartKind::run,
                  std::nullopt,
                  milliseconds(0)},
         ClaimRow{"a_folder_without_locks_goes_on",
                  ofState(LockState::unavailable),
                  {},
-                 true,
+                 AskOutcome::answered,
                  StartKind::run,
                  std::nullopt,
                  milliseconds(0)},
         ClaimRow{"held_here_by_a_copy_that_answers",
                  held(kThisComputer, kHolderSocket),
                  {},
-                 true,
+                 AskOutcome::answered,
                  StartKind::forwarded,
                  kHolderSocket,
                  milliseconds(0)},
         ClaimRow{"held_here_by_a_copy_that_does_not_answer",
                  held(kThisComputer, kHolderSocket),
                  {},
-                 false,
+                 AskOutcome::absent,
                  StartKind::refused,
                  kHolderSocket,
                  kBound},
@@ -221,28 +222,28 @@ INSTANTIATE_TEST_SUITE_P(
         ClaimRow{"held_here_through_this_sessions_socket",
                  held(kThisComputer, kOwnSocket),
                  {},
-                 true,
+                 AskOutcome::answered,
                  StartKind::forwarded,
                  kOwnSocket,
                  milliseconds(0)},
         ClaimRow{"held_here_by_a_copy_without_a_socket",
                  kUnnamed,
                  {},
-                 true,
+                 AskOutcome::answered,
                  StartKind::refused,
                  std::nullopt,
                  kBound},
         ClaimRow{"held_on_another_computer",
                  held(QStringLiteral("other-computer"), kHolderSocket),
                  {},
-                 true,
+                 AskOutcome::answered,
                  StartKind::refused,
                  std::nullopt,
                  milliseconds(0)},
         ClaimRow{"held_by_a_holder_that_wrote_nothing",
                  held(QString(), QString(), 0),
                  {},
-                 true,
+                 AskOutcome::answered,
                  StartKind::refused,
                  std::nullopt,
                  kBound},
@@ -251,7 +252,7 @@ INSTANTIATE_TEST_SUITE_P(
         ClaimRow{"held_by_a_copy_that_names_its_socket_a_moment_later",
                  kUnnamed,
                  {kUnnamed, kUnnamed, held(kThisComputer, kHolderSocket)},
-                 true,
+                 AskOutcome::answered,
                  StartKind::forwarded,
                  kHolderSocket,
                  3 * kPause},
@@ -259,7 +260,7 @@ INSTANTIATE_TEST_SUITE_P(
         ClaimRow{"held_by_a_copy_that_quits_meanwhile",
                  kUnnamed,
                  {ofState(LockState::taken)},
-                 false,
+                 AskOutcome::absent,
                  StartKind::run,
                  std::nullopt,
                  kPause}),
@@ -271,6 +272,7 @@ TEST(DataFolderClaim, AnAskWaitsWhatIsLeftOfTheBoundForAnAnswer) {
   FakeLaunchEnvironment environment;
   environment.dataFolder = held(kThisComputer, kHolderSocket);
   FakeWaitClock clock;
+  starting_copy::Deadline deadline(clock, kBound);
   const milliseconds answersAt = clock.now() + milliseconds(4000);
   std::vector<milliseconds> given;
 
@@ -280,22 +282,29 @@ TEST(DataFolderClaim, AnAskWaitsWhatIsLeftOfTheBoundForAnAnswer) {
         given.push_back(timeout);
         if (clock.now() + timeout < answersAt) {
           clock.advance(timeout);
-          return false;
+          return AskOutcome::silent;
         }
         clock.advance(answersAt - clock.now());
-        return true;
+        return AskOutcome::answered;
       },
-      clock);
+      deadline);
 
   EXPECT_EQ(start.kind, StartKind::forwarded);
   EXPECT_EQ(given, std::vector<milliseconds>{kBound});
 }
 
-// A holder that is stopped (or hung) takes the whole bound of the one ask, then the refusal.
-TEST(DataFolderClaim, AHolderThatNeverAnswersIsRefusedAtTheBound) {
+// A holder that is stopped (or hung) takes the request and the whole bound of the one ask, then
+// the refusal says that it does not respond, with its process, in the person's language.
+TEST(DataFolderClaim, AHolderThatNeverAnswersIsSaidNotToRespondAtTheBound) {
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  ASSERT_TRUE(writeFile(folder.filePath(QStringLiteral("settings.json")),
+                        R"({"lumeth.ui.language": "zh-Hans"})"));
   FakeLaunchEnvironment environment;
-  environment.dataFolder = held(kThisComputer, kHolderSocket);
+  environment.dataFolder = held(kThisComputer, kHolderSocket, 4711);
+  environment.dataFolder.folder = folder.path();
   FakeWaitClock clock;
+  starting_copy::Deadline deadline(clock, kBound);
   const milliseconds started = clock.now();
   int asks = 0;
 
@@ -304,13 +313,37 @@ TEST(DataFolderClaim, AHolderThatNeverAnswersIsRefusedAtTheBound) {
       [&](const QString&, milliseconds timeout) {
         ++asks;
         clock.advance(timeout);
-        return false;
+        return AskOutcome::silent;
       },
-      clock);
+      deadline);
 
   EXPECT_EQ(start.kind, StartKind::refused);
   EXPECT_EQ(asks, 1);
   EXPECT_EQ(clock.now() - started, kBound);
+  ASSERT_TRUE(start.refusal);
+  EXPECT_EQ(start.refusal->title, QStringLiteral("Orvane 正在运行，但没有响应"));
+  EXPECT_TRUE(start.refusal->message.contains(QStringLiteral("（进程 4711）")))
+      << start.refusal->message.toStdString();
+  EXPECT_TRUE(start.refusal->message.contains(QStringLiteral("kill 4711")))
+      << start.refusal->message.toStdString();
+}
+
+// One bound for the whole start: what an earlier wait of the start (for the running-copy lock)
+// took is not waited again.
+TEST(DataFolderClaim, WaitsOnlyWhatIsLeftOfTheStartsBound) {
+  FakeLaunchEnvironment environment;
+  environment.dataFolder = held(kThisComputer, QString());
+  FakeWaitClock clock;
+  starting_copy::Deadline deadline(clock, kBound);
+  clock.advance(kBound - milliseconds(200));
+  const milliseconds started = clock.now();
+
+  const DataFolderStart start = data_folder_gate::claim(
+      environment, kThisComputer, [](const QString&, milliseconds) { return AskOutcome::absent; },
+      deadline);
+
+  EXPECT_EQ(start.kind, StartKind::refused);
+  EXPECT_EQ(clock.now() - started, milliseconds(200));
 }
 
 // A refused start reads its language and appearance from the held folder's settings, which it
@@ -325,8 +358,10 @@ TEST(DataFolderRefusal, SpeaksAsTheSettingsOfTheHeldFolderSay) {
   environment.dataFolder.folder = folder.path();
 
   FakeWaitClock clock;
+  starting_copy::Deadline deadline(clock, kBound);
   const DataFolderStart start = data_folder_gate::claim(
-      environment, kThisComputer, [](const QString&, milliseconds) { return false; }, clock);
+      environment, kThisComputer, [](const QString&, milliseconds) { return AskOutcome::absent; },
+      deadline);
 
   ASSERT_TRUE(start.refusal);
   EXPECT_EQ(start.refusal->title, QStringLiteral("Orvane 已经在运行"));

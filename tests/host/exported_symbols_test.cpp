@@ -30,7 +30,7 @@ TEST(ExportedSymbols, AppExportsOnlyItsEntryPointAndSharesNothingWithThePlatform
   EXPECT_EQ(app, QSet<QString>{"orvaneAppMain"});
   for (const char* entry :
        {"orvanePlatformRegister", "orvaneHostIsShipping", "orvaneLaunchGateEvaluate",
-        "orvaneLaunchGateDetail", "orvaneLaunchProbeSample",
+        "orvaneLaunchGateRetry", "orvaneLaunchGateDetail", "orvaneLaunchProbeSample",
         "orvaneLaunchProbeRecordMainFrameRestored", "orvaneLaunchShiftHeldNow",
         "orvaneNativePreferenceString", "orvaneNativePreferenceSetString",
         "orvaneNativePreferenceFlag", "orvaneShortcutsPreflightInvolvesFn",

@@ -20,6 +20,12 @@ class FakeLaunchEnvironment final : public LaunchEnvironment {
     ++gateEvaluations;
     return gate;
   }
+  LaunchGateOutcome retryGate() override {
+    ++gateRetries;
+    if (gate.kind == LaunchGateOutcome::Kind::refuseCoexistence && !laterGates.empty())
+      gate = laterGates[std::min<std::size_t>(gateRetries - 1, laterGates.size() - 1)];
+    return gate;
+  }
   QString appDataFolder() override { return appData; }
   DataFolderLockOutcome lockDataFolder() override {
     ++lockTries;
@@ -52,6 +58,9 @@ class FakeLaunchEnvironment final : public LaunchEnvironment {
 
   bool shipping = true;
   LaunchGateOutcome gate;
+  // What each retry after a refusal for another copy finds in turn (the last again and again);
+  // empty: the same refusal.
+  std::vector<LaunchGateOutcome> laterGates;
   // What the first try of the data folder's lock finds, and then each later one in turn (the
   // last of them again and again); none: the first again.
   DataFolderLockOutcome dataFolder;
@@ -62,6 +71,7 @@ class FakeLaunchEnvironment final : public LaunchEnvironment {
   std::map<QString, QString> strings{{QStringLiteral("lumeth.ui.language"), QStringLiteral("en")}};
   std::map<QString, bool> flags;
   int gateEvaluations = 0;
+  int gateRetries = 0;
   int shiftSamples = 0;
   int stops = 0;
   int restores = 0;

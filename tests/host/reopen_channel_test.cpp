@@ -5,9 +5,11 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QLocalServer>
 #include <QLocalSocket>
 #include <QTemporaryDir>
 #include <QThread>
+#include <atomic>
 #include <functional>
 #include <thread>
 
@@ -20,11 +22,12 @@ namespace {
 constexpr int kGuardMs = 20000;
 
 // Asks from another thread, as a second process would, while this thread serves.
-bool askWhileServing(const QString& path, const QByteArray& startupId = {}) {
-  bool answered = false;
-  bool finished = false;
+AskOutcome askWhileServing(const QString& path, const QByteArray& startupId = {},
+                           int timeoutMs = kGuardMs) {
+  AskOutcome answered = AskOutcome::absent;
+  std::atomic<bool> finished = false;
   std::thread asker([&] {
-    answered = reopen_channel::askRunningCopy(path, kGuardMs, startupId);
+    answered = reopen_channel::askRunningCopy(path, timeoutMs, startupId);
     finished = true;
   });
   QElapsedTimer guard;
@@ -48,7 +51,7 @@ class ReopenChannelTest : public ::testing::Test {
 };
 
 TEST_F(ReopenChannelTest, NoRunningCopyAnswersNothing) {
-  EXPECT_FALSE(reopen_channel::askRunningCopy(path, 1000));
+  EXPECT_EQ(reopen_channel::askRunningCopy(path, 1000), AskOutcome::absent);
 }
 
 TEST_F(ReopenChannelTest, TheRunningCopyReopensAndAnswers) {
@@ -59,9 +62,9 @@ TEST_F(ReopenChannelTest, TheRunningCopyReopensAndAnswers) {
                 (QFile::ReadOther | QFile::WriteOther | QFile::ReadGroup | QFile::WriteGroup),
             QFile::Permissions());
 
-  EXPECT_TRUE(askWhileServing(path));
+  EXPECT_EQ(AskOutcome::answered, askWhileServing(path));
   EXPECT_EQ(reopens, 1);
-  EXPECT_TRUE(askWhileServing(path));
+  EXPECT_EQ(AskOutcome::answered, askWhileServing(path));
   EXPECT_EQ(reopens, 2);
 }
 
@@ -70,9 +73,9 @@ TEST_F(ReopenChannelTest, TheRunningCopyReopensAndAnswers) {
 TEST_F(ReopenChannelTest, TheLaunchsStartupIdComesAlong) {
   ReopenServer server(path, counting);
   ASSERT_TRUE(server.listen()) << server.errorString().toStdString();
-  EXPECT_TRUE(askWhileServing(path, "kwin-3412-17-host_TIME8823641"));
-  EXPECT_TRUE(askWhileServing(path, "with space_TIME1"));
-  EXPECT_TRUE(askWhileServing(path));
+  EXPECT_EQ(AskOutcome::answered, askWhileServing(path, "kwin-3412-17-host_TIME8823641"));
+  EXPECT_EQ(AskOutcome::answered, askWhileServing(path, "with space_TIME1"));
+  EXPECT_EQ(AskOutcome::answered, askWhileServing(path));
   EXPECT_EQ(startupIds, (QList<QByteArray>{"kwin-3412-17-host_TIME8823641", "", ""}));
 }
 
@@ -83,7 +86,7 @@ TEST_F(ReopenChannelTest, AStaleSocketIsReplaced) {
   }
   ReopenServer server(path, counting);
   ASSERT_TRUE(server.listen()) << server.errorString().toStdString();
-  EXPECT_TRUE(askWhileServing(path));
+  EXPECT_EQ(AskOutcome::answered, askWhileServing(path));
   EXPECT_EQ(reopens, 1);
 }
 
@@ -125,6 +128,48 @@ INSTANTIATE_TEST_SUITE_P(
                       RequestRow{"idTooLong", "reopen " + QByteArray(201, 'x') + "\n"},
                       RequestRow{"noLineEnd", QByteArray(300, 'r')}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Once its quit began the copy answers nobody: neither a connection it took before (whose
+// request comes after) nor one still waiting to be taken, nor a start that asks later, which
+// finds nobody there and goes on to wait for the copy's end.
+TEST_F(ReopenChannelTest, AQuittingCopyAnswersNobody) {
+  ReopenServer server(path, counting);
+  ASSERT_TRUE(server.listen());
+  QLocalSocket taken;
+  taken.connectToServer(path);
+  ASSERT_TRUE(taken.waitForConnected(kGuardMs));
+  QElapsedTimer guard;
+  guard.start();
+  while (server.findChildren<QLocalSocket*>().isEmpty() && guard.elapsed() < kGuardMs)
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+  ASSERT_FALSE(server.findChildren<QLocalSocket*>().isEmpty());
+  QLocalSocket waiting;
+  waiting.connectToServer(path);
+  ASSERT_TRUE(waiting.waitForConnected(kGuardMs));
+  waiting.write(reopen_channel::kRequest);
+  ASSERT_TRUE(waiting.waitForBytesWritten(kGuardMs));
+
+  server.close();
+  taken.write(reopen_channel::kRequest);
+  taken.flush();
+
+  for (QLocalSocket* socket : {&taken, &waiting}) {
+    EXPECT_FALSE(socket->waitForReadyRead(kGuardMs));
+    EXPECT_TRUE(socket->readAll().isEmpty());
+  }
+  EXPECT_EQ(askWhileServing(path), AskOutcome::absent);
+  EXPECT_FALSE(QFileInfo::exists(path)) << "the socket goes with the quit";
+  EXPECT_FALSE(server.listen());
+  EXPECT_EQ(reopens, 0);
+}
+
+// A copy that takes the request but never answers (stopped, or its event loop stuck) is told
+// apart from one that is not there.
+TEST_F(ReopenChannelTest, ACopyThatTakesTheRequestButNeverAnswersIsSilent) {
+  QLocalServer stuck;
+  ASSERT_TRUE(stuck.listen(path));
+  EXPECT_EQ(askWhileServing(path, {}, 300), AskOutcome::silent);
+}
 
 }  // namespace
 }  // namespace orvane::test

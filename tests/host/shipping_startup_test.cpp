@@ -180,6 +180,136 @@ INSTANTIATE_TEST_SUITE_P(
                    true}),
     [](const auto& info) { return std::string(info.param.name); });
 
+const QString kNotResponding = QStringLiteral("Orvane 正在运行，但没有响应");
+using std::chrono::milliseconds;
+constexpr milliseconds kBound = starting_copy::kAnswerWait;
+constexpr milliseconds kPause = starting_copy::kRetryPause;
+
+struct BesideRow {
+  const char* name;
+  // What the asks of the running copy find in turn (the last again and again); a silent ask
+  // waits all the time it is given.
+  std::vector<AskOutcome> asks;
+  // What the gate decides, then what each retry finds in turn.
+  LaunchGateOutcome gate;
+  std::vector<LaunchGateOutcome> later;
+  bool forwarded;
+  std::optional<QString> refusalTitle;
+  // The checks of a start that goes on ran (the Fn-setting restore among them).
+  bool wentOn;
+  milliseconds waited;
+};
+
+void PrintTo(const BesideRow& row, std::ostream* out) {
+  *out << row.name;
+}
+
+class BesideRunningCopyTest : public ::testing::TestWithParam<BesideRow> {};
+
+// A start beside another copy of its session: brought forward when that copy answers, going on
+// once it ended, refused past the bound with the words for what the copy did.
+TEST_P(BesideRunningCopyTest, BringsItForwardWaitsForItsEndOrRefuses) {
+  const BesideRow& row = GetParam();
+  FakeLaunchEnvironment environment;
+  const ChineseDataFolder folder;
+  environment.appData = folder.path();
+  environment.gate = row.gate;
+  environment.laterGates = row.later;
+  FakeWaitClock clock;
+  const milliseconds started = clock.now();
+  starting_copy::Deadline deadline(clock, kBound);
+  std::size_t asks = 0;
+
+  const PrepareOutcome outcome = shipping_startup::prepareBesideRunningCopy(
+      environment, {QStringLiteral("/opt/orvane/bin/Orvane")},
+      [&](milliseconds left) {
+        const AskOutcome found = row.asks[std::min(asks++, row.asks.size() - 1)];
+        if (found == AskOutcome::silent)
+          clock.advance(left);
+        return found;
+      },
+      deadline);
+
+  EXPECT_EQ(outcome.forwarded, row.forwarded);
+  EXPECT_EQ(outcome.refusal ? std::optional(outcome.refusal->title) : std::nullopt,
+            row.refusalTitle);
+  EXPECT_EQ(environment.restores, row.wentOn ? 1 : 0);
+  EXPECT_EQ(environment.shiftSamples, row.wentOn ? 1 : 0);
+  EXPECT_EQ(clock.now() - started, row.waited);
+  if (outcome.refusal && row.refusalTitle == kNotResponding) {
+    EXPECT_TRUE(outcome.refusal->message.contains(QStringLiteral("kill 4242")))
+        << outcome.refusal->message.toStdString();
+  }
+}
+
+const LaunchGateOutcome kGoesOn{};
+const LaunchGateOutcome kOtherCopy{Kind::refuseCoexistence, {4242}, {}};
+
+INSTANTIATE_TEST_SUITE_P(
+    Starts, BesideRunningCopyTest,
+    ::testing::Values(
+        BesideRow{"a_copy_that_answers_at_once_comes_forward",
+                  {AskOutcome::answered},
+                  kGoesOn,
+                  {},
+                  true,
+                  std::nullopt,
+                  false,
+                  milliseconds(0)},
+        BesideRow{"alone_the_start_goes_on",
+                  {AskOutcome::absent},
+                  kGoesOn,
+                  {},
+                  false,
+                  std::nullopt,
+                  true,
+                  milliseconds(0)},
+        // It took the lock a moment before this start and listens from the third ask on.
+        BesideRow{"a_copy_that_starts_comes_forward_once_it_listens",
+                  {AskOutcome::absent, AskOutcome::absent, AskOutcome::answered},
+                  kOtherCopy,
+                  {},
+                  true,
+                  std::nullopt,
+                  false,
+                  kPause},
+        // Quitting, it no longer listens; it lets go of the lock at its end.
+        BesideRow{"a_copy_that_quits_lets_the_start_go_on",
+                  {AskOutcome::absent},
+                  kOtherCopy,
+                  {kOtherCopy, kOtherCopy, kGoesOn},
+                  false,
+                  std::nullopt,
+                  true,
+                  2 * kPause},
+        // Once the lock is free the gate decides afresh, and its new refusal holds.
+        BesideRow{"a_build_that_lacks_methods_is_refused_once_the_copy_ended",
+                  {AskOutcome::absent},
+                  kOtherCopy,
+                  {{Kind::refuseAssembly, {}, {QStringLiteral("settingsWrite")}}},
+                  false,
+                  kAssembly,
+                  false,
+                  milliseconds(0)},
+        BesideRow{"a_copy_that_never_listens_is_refused_at_the_bound",
+                  {AskOutcome::absent},
+                  kOtherCopy,
+                  {},
+                  false,
+                  kRunning,
+                  false,
+                  kBound},
+        // Stopped or hung: the first ask waits the whole bound, then one last ask a moment.
+        BesideRow{"a_copy_that_takes_the_request_but_never_answers_does_not_respond",
+                  {AskOutcome::silent},
+                  kOtherCopy,
+                  {},
+                  false,
+                  kNotResponding,
+                  false,
+                  kBound + milliseconds(1)}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 const StartupPresentation kChineseLight{LumethUILanguage::zhHans, LumethColorScheme::light};
 const StartupPresentation kEnglishDark{LumethUILanguage::en, LumethColorScheme::dark};
 
@@ -280,7 +410,15 @@ INSTANTIATE_TEST_SUITE_P(
         AlertRow{"coexistence_english_dark",
                  shipping_startup::coexistenceRefusal(kEnglishDark, {4242}), LumethUILanguage::en},
         AlertRow{"assembly_english_dark", shipping_startup::assemblyRefusal(kEnglishDark, kMissing),
-                 LumethUILanguage::en}),
+                 LumethUILanguage::en},
+        AlertRow{"not_responding", shipping_startup::unresponsiveRefusal(kChineseLight, 4242),
+                 LumethUILanguage::zhHans},
+        AlertRow{"not_responding_dark", shipping_startup::unresponsiveRefusal(kChineseDark, 4242),
+                 LumethUILanguage::zhHans},
+        AlertRow{"not_responding_english",
+                 shipping_startup::unresponsiveRefusal(kEnglishLight, 4242), LumethUILanguage::en},
+        AlertRow{"not_responding_english_dark",
+                 shipping_startup::unresponsiveRefusal(kEnglishDark, 4242), LumethUILanguage::en}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

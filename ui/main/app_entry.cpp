@@ -27,6 +27,7 @@
 #include "ui/shell/app_controller.h"
 #include "ui/shell/app_menu.h"
 #include "ui/shell/channel_file_open_panel.h"
+#include "ui/shell/host_process_terminator.h"
 #include "ui/shell/orvane_application.h"
 #include "ui/shell/orvane_root.h"
 #include "ui/shell/root_pages.h"
@@ -181,7 +182,8 @@ QCoro::Task<void> bootstrapAndRun(orvane::engine::Engine* engine, bool modifierH
                                   QPointer<ApplicationHolder> holder) {
   try {
     orvane::ApplicationHosts hosts;
-    hosts.processTerminator = std::make_unique<orvane::EventLoopProcessTerminator>();
+    hosts.processTerminator =
+        std::make_unique<orvane::HostProcessTerminator>(engine->applicationMessenger());
     if (engine->plugins().hasPlugin(
             QString::fromLatin1(orvane::engine::window_control::kPluginName)))
       hosts.window = std::make_unique<orvane::WindowManagerHost>(engine->applicationMessenger());

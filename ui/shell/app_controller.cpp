@@ -215,6 +215,7 @@ QCoro::Task<void> AppController::requestQuit() {
 
 QCoro::Task<void> AppController::runQuit(bool terminateProcess) {
   quitting_ = true;
+  context_.processTerminator().quitBegins();
   const Logger log = controllerLog();
   try {
     if (runtime_.disposeRuntime) {

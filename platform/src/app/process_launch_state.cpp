@@ -60,6 +60,14 @@ const LaunchGateDecision& evaluateHostGate(const std::optional<QString>& bundleI
   });
 }
 
+const LaunchGateDecision& retryHostGate(const std::optional<QString>& bundleIdentifier,
+                                        const LaunchReaders& readers) {
+  LaunchFacts& state = facts();
+  if (state.decision && state.decision->kind == LaunchDecision::refuseCoexistence)
+    state.decision.reset();
+  return evaluateHostGate(bundleIdentifier, readers);
+}
+
 QString appDataFolder(const std::optional<QString>& bundleIdentifier) {
   const OrvaneFolderRoots roots = OrvaneFolderRoots::standard();
   // No data home: a relative folder would lock whatever the working folder is.

@@ -32,6 +32,12 @@ LaunchGateDecision computeGate(const std::optional<QString>& bundleIdentifier,
 // evaluateGate for the host with this identifier, over its preferences (read only).
 const LaunchGateDecision& evaluateHostGate(const std::optional<QString>& bundleIdentifier,
                                            const LaunchReaders& readers);
+// A start refused because another copy held the running-copy lock waits for that copy, which
+// may be ending: this tries the lock again and, once it is free, computes the decision afresh
+// and caches it in place of the refusal. Any other decision stays as it is. Called by the host
+// before the plug-in starts, so that both still agree.
+const LaunchGateDecision& retryHostGate(const std::optional<QString>& bundleIdentifier,
+                                        const LaunchReaders& readers);
 
 // The application-data folder of the host with this identifier; empty without a data home.
 QString appDataFolder(const std::optional<QString>& bundleIdentifier);

@@ -65,14 +65,9 @@ QString keyText(const char* key) {
   return key != nullptr ? QString::fromUtf8(key) : QString();
 }
 
-}  // namespace
-
-extern "C" int orvaneHostIsShipping(void) {
-  return hostKindFor(hostBundle().identifier()) == OrvaneHostKind::shipping ? 1 : 0;
-}
-
-extern "C" int orvaneLaunchGateEvaluate(void) {
-  switch (decision().kind) {
+// The host program's answer for a decision.
+int gateAnswer(const LaunchGateDecision& gate) {
+  switch (gate.kind) {
     case LaunchDecision::refuseCoexistence:
       return OrvaneLaunchGateRefuseCoexistence;
     case LaunchDecision::refuseAssembly:
@@ -83,14 +78,27 @@ extern "C" int orvaneLaunchGateEvaluate(void) {
   return OrvaneLaunchGateProceed;
 }
 
+}  // namespace
+
+extern "C" int orvaneHostIsShipping(void) {
+  return hostKindFor(hostBundle().identifier()) == OrvaneHostKind::shipping ? 1 : 0;
+}
+
+extern "C" int orvaneLaunchGateEvaluate(void) {
+  return gateAnswer(decision());
+}
+
+extern "C" int orvaneLaunchGateRetry(void) {
+  return gateAnswer(process_launch::retryHostGate(hostBundle().identifier(), linuxLaunchReaders()));
+}
+
 extern "C" const char* orvaneLaunchGateDetail(void) {
-  static const QByteArray detail = [] {
-    const LaunchGateDecision& gate = decision();
-    QStringList parts = gate.missingMethods;
-    for (const qint32 id : gate.otherProcessIds)
-      parts << QString::number(id);
-    return parts.join(QLatin1Char(',')).toUtf8();
-  }();
+  static QByteArray detail;
+  const LaunchGateDecision& gate = decision();
+  QStringList parts = gate.missingMethods;
+  for (const qint32 id : gate.otherProcessIds)
+    parts << QString::number(id);
+  detail = parts.join(QLatin1Char(',')).toUtf8();
   return detail.constData();
 }
 

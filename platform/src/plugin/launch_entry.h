@@ -19,8 +19,13 @@ extern "C" ORVANE_PLATFORM_EXPORT int orvaneHostIsShipping(void);
 // Evaluates the launch gate (once; later calls answer the same). A shipping copy that may go
 // on keeps the running-copy lock for its whole life.
 extern "C" ORVANE_PLATFORM_EXPORT int orvaneLaunchGateEvaluate(void);
+// After a refusal for another running copy: tries the running-copy lock again (that copy may be
+// ending) and, once it is free, evaluates the gate afresh; later calls of
+// orvaneLaunchGateEvaluate answer the new decision. Any other decision stays. Called before the
+// plug-in is registered.
+extern "C" ORVANE_PLATFORM_EXPORT int orvaneLaunchGateRetry(void);
 // What the refusal names, comma-separated in UTF-8: the other copies' process ids, or the
-// missing method names; "" on proceed. Valid for the life of the process.
+// missing method names; "" on proceed. Valid until the next call.
 extern "C" ORVANE_PLATFORM_EXPORT const char* orvaneLaunchGateDetail(void);
 
 // The application-data folder's lock for this launch.

@@ -174,6 +174,50 @@ TEST(LaunchGateProcess, ASecondShippingCopyIsRefusedWithTheFirstCopysId) {
   EXPECT_TRUE(third.waitForFinished(kProcessBoundMs));
 }
 
+// A start refused beside a copy that is ending tries again: refused while that copy holds the
+// lock, it goes on once the copy is gone, and from then on holds the lock itself.
+TEST(LaunchGateProcess, ARefusedStartThatTriesAgainGoesOnOnceTheOtherCopyEnded) {
+  QTemporaryDir runtime;
+  QTemporaryDir config;
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert("XDG_RUNTIME_DIR", runtime.path());
+  environment.insert("XDG_CONFIG_HOME", config.path());
+  const QString probe = qEnvironmentVariable("ORVANE_BUILD_DIR") + "/tests/launch_gate_probe";
+  const auto answer = [](QProcess& process) {
+    while (!process.canReadLine() && process.waitForReadyRead(kProcessBoundMs)) {
+    }
+    return QString::fromUtf8(process.readLine()).trimmed();
+  };
+  const auto launch = [&](QProcess& process) {
+    process.setProcessEnvironment(environment);
+    process.start(probe, {});
+    EXPECT_TRUE(process.waitForStarted(kProcessBoundMs));
+    return answer(process);
+  };
+  const auto retry = [&](QProcess& process) {
+    process.write("retry\n");
+    return answer(process);
+  };
+  QProcess first;
+  QProcess second;
+  QProcess third;
+  ASSERT_EQ(launch(first), "proceed");
+  const QString refusedForFirst = QString("refuseCoexistence %1").arg(first.processId());
+  ASSERT_EQ(launch(second), refusedForFirst);
+
+  EXPECT_EQ(retry(second), refusedForFirst) << "the first copy still runs";
+  first.closeWriteChannel();
+  EXPECT_TRUE(first.waitForFinished(kProcessBoundMs));
+  EXPECT_EQ(retry(second), "proceed");
+  EXPECT_EQ(retry(second), "proceed") << "a decision to go on stays";
+  EXPECT_EQ(launch(third), QString("refuseCoexistence %1").arg(second.processId()));
+
+  for (QProcess* process : {&third, &second}) {
+    process->closeWriteChannel();
+    EXPECT_TRUE(process->waitForFinished(kProcessBoundMs));
+  }
+}
+
 // Presses or releases a key through XTest and waits until the server has done it.
 void fakeKey(Display* display, KeySym key, bool press) {
   XTestFakeKeyEvent(display, XKeysymToKeycode(display, key), press ? True : False, CurrentTime);

@@ -221,6 +221,7 @@ TEST_F(StoredLanguageAppControllerTest, TwoQuitsDisposeOnceAndExitOnce) {
   runTask(controller->quit());
   EXPECT_EQ(calls.count(QStringLiteral("runtime.dispose")), 1);
   EXPECT_EQ(terminator.calls, 1);
+  EXPECT_EQ(terminator.quitsBegun, 1);
 }
 
 TEST_F(StoredLanguageAppControllerTest, ExitRequestDuringAQuitWaitsForTheFlush) {
@@ -233,6 +234,8 @@ TEST_F(StoredLanguageAppControllerTest, ExitRequestDuringAQuitWaitsForTheFlush) 
   scheduler.advance(1999ms);
   EXPECT_FALSE(exitAnswered);
   EXPECT_EQ(calls.count(QStringLiteral("settings.flush")), 0);
+  // Told at once, not at the end of the teardown: the host answers no new start from then on.
+  EXPECT_EQ(terminator.quitsBegun, 1);
 
   scheduler.advance(1ms);
   EXPECT_TRUE(quitDone);
@@ -305,6 +308,8 @@ TEST_P(UnsavedHistoryQuitTest, AsksBeforeItQuits) {
   EXPECT_EQ(coordinator.log.count(QStringLiteral("saveHistoryNow")), row.saves.size());
   EXPECT_EQ(calls.count(QStringLiteral("runtime.dispose")), row.quits ? 1 : 0);
   EXPECT_EQ(terminator.calls, row.quits ? 1 : 0);
+  // A person who stays keeps a copy that still comes forward for the next start.
+  EXPECT_EQ(terminator.quitsBegun, row.quits ? 1 : 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(
