@@ -18,6 +18,7 @@
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QPixmap>
 #include <QRegularExpression>
@@ -30,6 +31,7 @@
 #include "tests/e2e/road_fixture.h"
 #include "tests/e2e/road_harness.h"
 #include "tests/support/startup_messages.h"
+#include "tests/support/ui/program_pointer.h"
 #include "tests/support/ui/screenshot_runner.h"
 
 namespace orvane::test::e2e {
@@ -495,10 +497,14 @@ INSTANTIATE_TEST_SUITE_P(Starts, TwoStartsRaceTest,
 
 struct RestartRow {
   const char* name;
+  // The person quits through the application's Quit (Control+Q in its window), else the system
+  // asks with SIGTERM.
+  bool personQuits;
   // How long after the quit was asked of the running copy the new start comes.
   int gapMs;
-  // How long the ending copy is held (stopped) once its quit began, as a slow end under load
-  // is: its ordered quit, its store and its threads take that long. 0: as fast as it ends.
+  // How long the ending copy is held (stopped) once its quit began (its reopen socket is gone),
+  // as a slow end under load is: its ordered quit, its store and its threads take that long. 0:
+  // as fast as it ends.
   int holdMs;
 };
 
@@ -523,12 +529,24 @@ TEST_P(RestartWhileEndingTest, TheNewStartRunsOnceTheEndingCopyIsGone) {
   if (HasFatalFailure())
     return;
   const auto first = static_cast<pid_t>(harness->programPid());
+  const std::optional<testing::ProgramWindow> window =
+      row.personQuits ? harness->shownMainWindow() : std::nullopt;
+  ASSERT_TRUE(window || !row.personQuits);
+  const QString reopenSocket =
+      harness->runtimeFolder() + QStringLiteral("/com.dravik.kolvar.reopen");
+  ASSERT_TRUE(QFileInfo::exists(reopenSocket));
 
   QElapsedTimer sinceQuit;
   sinceQuit.start();
-  ASSERT_EQ(::kill(first, SIGTERM), 0);
+  if (row.personQuits) {
+    ASSERT_TRUE(testing::xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"),
+                                  QString::number(window->id), QStringLiteral("key"),
+                                  QStringLiteral("ctrl+q")}));
+  } else {
+    ASSERT_EQ(::kill(first, SIGTERM), 0);
+  }
   if (row.holdMs > 0) {
-    ASSERT_TRUE(pollUntil([&] { return harness->log().contains("running the ordered quit"); }))
+    ASSERT_TRUE(pollUntil([&] { return !QFileInfo::exists(reopenSocket); }))
         << harness->log().toStdString();
     ASSERT_EQ(::kill(first, SIGSTOP), 0);
   }
@@ -568,10 +586,11 @@ TEST_P(RestartWhileEndingTest, TheNewStartRunsOnceTheEndingCopyIsGone) {
   const qsizetype kept = harness->history().size();
 
   std::printf(
-      "[ trial ] %s: a start %d ms after the running copy was asked to quit (its end held %d "
-      "ms): the ending copy exited %d after %lld ms; the new start %s after %lld ms%s (exit %d "
+      "[ trial ] %s: a start %d ms after the running copy was asked to quit by %s (its end held "
+      "%d ms): the ending copy exited %d after %lld ms; the new start %s after %lld ms%s (exit %d "
       "once ended); records kept: %lld of 1\n",
-      row.name, row.gapMs, row.holdMs, firstExit.value_or(-1), static_cast<long long>(firstEndedAt),
+      row.name, row.gapMs, row.personQuits ? "the person" : "SIGTERM", row.holdMs,
+      firstExit.value_or(-1), static_cast<long long>(firstEndedAt),
       second.ran       ? "ran"
       : second.refused ? "refused"
                        : "ended without running",
@@ -586,13 +605,14 @@ TEST_P(RestartWhileEndingTest, TheNewStartRunsOnceTheEndingCopyIsGone) {
   EXPECT_EQ(kept, 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Restarts, RestartWhileEndingTest,
-                         ::testing::Values(RestartRow{"at_once", 0, 0},
-                                           RestartRow{"after_10ms", 10, 0},
-                                           RestartRow{"after_20ms", 20, 0},
-                                           RestartRow{"ending_slowly", 0, 3000},
-                                           RestartRow{"ending_slowly_after_20ms", 20, 3000}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Restarts, RestartWhileEndingTest,
+    ::testing::Values(RestartRow{"at_once", false, 0, 0}, RestartRow{"after_10ms", false, 10, 0},
+                      RestartRow{"after_20ms", false, 20, 0},
+                      RestartRow{"ending_slowly", false, 0, 3000},
+                      RestartRow{"ending_slowly_after_20ms", false, 20, 3000},
+                      RestartRow{"the_persons_quit_ending_slowly", true, 0, 3000}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // A copy killed as a crash ends it leaves its lock behind in no form that blocks: the next
 // start over the same home runs.
