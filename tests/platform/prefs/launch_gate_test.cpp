@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <initializer_list>
 
 #include "platform/src/app/launch_latch.h"
 #include "platform/src/app/orvane_host_startup_gate.h"
@@ -137,85 +138,82 @@ TEST(LaunchGateProcess, TheDecisionIsComputedOncePerProcess) {
   process_launch::reset();
 }
 
-// Two shipping launches as real processes sharing one runtime folder.
-TEST(LaunchGateProcess, ASecondShippingCopyIsRefusedWithTheFirstCopysId) {
-  QTemporaryDir runtime;
-  QTemporaryDir config;
-  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-  environment.insert("XDG_RUNTIME_DIR", runtime.path());
-  environment.insert("XDG_CONFIG_HOME", config.path());
-  const QString probe = qEnvironmentVariable("ORVANE_BUILD_DIR") + "/tests/launch_gate_probe";
-  auto launch = [&](QProcess& process) {
-    process.setProcessEnvironment(environment);
-    process.start(probe, {});
+// Shipping launches as real processes (the probe) sharing one runtime folder; each prints its
+// decision on a line, and again after each retry.
+class GateProbes {
+ public:
+  GateProbes() {
+    environment_.insert("XDG_RUNTIME_DIR", runtime_.path());
+    environment_.insert("XDG_CONFIG_HOME", config_.path());
+  }
+
+  QString runtimeFolder() const { return runtime_.path(); }
+  QString launch(QProcess& process) const {
+    process.setProcessEnvironment(environment_);
+    process.start(qEnvironmentVariable("ORVANE_BUILD_DIR") + "/tests/launch_gate_probe", {});
     EXPECT_TRUE(process.waitForStarted(kProcessBoundMs));
+    return answer(process);
+  }
+  static QString retry(QProcess& process) {
+    process.write("retry\n");
+    return answer(process);
+  }
+  // Ends the probes, in this order.
+  static void end(std::initializer_list<QProcess*> processes) {
+    for (QProcess* process : processes) {
+      process->closeWriteChannel();
+      EXPECT_TRUE(process->waitForFinished(kProcessBoundMs));
+    }
+  }
+
+ private:
+  static QString answer(QProcess& process) {
     while (!process.canReadLine() && process.waitForReadyRead(kProcessBoundMs)) {
     }
     return QString::fromUtf8(process.readLine()).trimmed();
-  };
+  }
+
+  QTemporaryDir runtime_;
+  QTemporaryDir config_;
+  QProcessEnvironment environment_ = QProcessEnvironment::systemEnvironment();
+};
+
+TEST(LaunchGateProcess, ASecondShippingCopyIsRefusedWithTheFirstCopysId) {
+  const GateProbes probes;
   QProcess first;
   QProcess second;
-  EXPECT_EQ(launch(first), "proceed");
+  EXPECT_EQ(probes.launch(first), "proceed");
   // The lock is a file of the application's: private, whatever the umask.
-  const QFileInfoList locks = QDir(runtime.path()).entryInfoList({"*.lock"}, QDir::Files);
+  const QFileInfoList locks = QDir(probes.runtimeFolder()).entryInfoList({"*.lock"}, QDir::Files);
   ASSERT_EQ(locks.size(), 1);
   struct stat lock {};
   ASSERT_EQ(::stat(QFile::encodeName(locks.first().filePath()).constData(), &lock), 0);
   EXPECT_EQ(lock.st_mode & 07777, 0600u);
-  EXPECT_EQ(launch(second), QString("refuseCoexistence %1").arg(first.processId()));
-  for (QProcess* process : {&second, &first}) {
-    process->closeWriteChannel();
-    EXPECT_TRUE(process->waitForFinished(kProcessBoundMs));
-  }
+  EXPECT_EQ(probes.launch(second), QString("refuseCoexistence %1").arg(first.processId()));
+  GateProbes::end({&second, &first});
   // The first copy is gone, and with it its lock.
   QProcess third;
-  EXPECT_EQ(launch(third), "proceed");
-  third.closeWriteChannel();
-  EXPECT_TRUE(third.waitForFinished(kProcessBoundMs));
+  EXPECT_EQ(probes.launch(third), "proceed");
+  GateProbes::end({&third});
 }
 
 // A start refused beside a copy that is ending tries again: refused while that copy holds the
 // lock, it goes on once the copy is gone, and from then on holds the lock itself.
 TEST(LaunchGateProcess, ARefusedStartThatTriesAgainGoesOnOnceTheOtherCopyEnded) {
-  QTemporaryDir runtime;
-  QTemporaryDir config;
-  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-  environment.insert("XDG_RUNTIME_DIR", runtime.path());
-  environment.insert("XDG_CONFIG_HOME", config.path());
-  const QString probe = qEnvironmentVariable("ORVANE_BUILD_DIR") + "/tests/launch_gate_probe";
-  const auto answer = [](QProcess& process) {
-    while (!process.canReadLine() && process.waitForReadyRead(kProcessBoundMs)) {
-    }
-    return QString::fromUtf8(process.readLine()).trimmed();
-  };
-  const auto launch = [&](QProcess& process) {
-    process.setProcessEnvironment(environment);
-    process.start(probe, {});
-    EXPECT_TRUE(process.waitForStarted(kProcessBoundMs));
-    return answer(process);
-  };
-  const auto retry = [&](QProcess& process) {
-    process.write("retry\n");
-    return answer(process);
-  };
+  const GateProbes probes;
   QProcess first;
   QProcess second;
   QProcess third;
-  ASSERT_EQ(launch(first), "proceed");
+  ASSERT_EQ(probes.launch(first), "proceed");
   const QString refusedForFirst = QString("refuseCoexistence %1").arg(first.processId());
-  ASSERT_EQ(launch(second), refusedForFirst);
+  ASSERT_EQ(probes.launch(second), refusedForFirst);
 
-  EXPECT_EQ(retry(second), refusedForFirst) << "the first copy still runs";
-  first.closeWriteChannel();
-  EXPECT_TRUE(first.waitForFinished(kProcessBoundMs));
-  EXPECT_EQ(retry(second), "proceed");
-  EXPECT_EQ(retry(second), "proceed") << "a decision to go on stays";
-  EXPECT_EQ(launch(third), QString("refuseCoexistence %1").arg(second.processId()));
-
-  for (QProcess* process : {&third, &second}) {
-    process->closeWriteChannel();
-    EXPECT_TRUE(process->waitForFinished(kProcessBoundMs));
-  }
+  EXPECT_EQ(GateProbes::retry(second), refusedForFirst) << "the first copy still runs";
+  GateProbes::end({&first});
+  EXPECT_EQ(GateProbes::retry(second), "proceed");
+  EXPECT_EQ(GateProbes::retry(second), "proceed") << "a decision to go on stays";
+  EXPECT_EQ(probes.launch(third), QString("refuseCoexistence %1").arg(second.processId()));
+  GateProbes::end({&third, &second});
 }
 
 // Presses or releases a key through XTest and waits until the server has done it.
