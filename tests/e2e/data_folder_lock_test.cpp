@@ -500,6 +500,9 @@ struct RestartRow {
   // The person quits through the application's Quit (Control+Q in its window), else the system
   // asks with SIGTERM.
   bool personQuits;
+  // The new start comes in the ending copy's session (its runtime folder), else in another one,
+  // where only the data folder's lock is shared.
+  bool sameSession;
   // How long after the quit was asked of the running copy the new start comes.
   int gapMs;
   // How long the ending copy is held (stopped) once its quit began (its reopen socket is gone),
@@ -552,7 +555,8 @@ TEST_P(RestartWhileEndingTest, TheNewStartRunsOnceTheEndingCopyIsGone) {
   }
   while (sinceQuit.elapsed() < row.gapMs)
     QThread::usleep(200);
-  const std::unique_ptr<QProcess> copy = harness->startAnotherCopy(harness->runtimeFolder());
+  const std::unique_ptr<QProcess> copy =
+      harness->startAnotherCopy(row.sameSession ? harness->runtimeFolder() : otherRuntimeFolder());
   ASSERT_TRUE(copy->waitForStarted(testing::kProgramGuardMs));
   StartState second;
   QByteArray secondLog;
@@ -586,11 +590,13 @@ TEST_P(RestartWhileEndingTest, TheNewStartRunsOnceTheEndingCopyIsGone) {
   const qsizetype kept = harness->history().size();
 
   std::printf(
-      "[ trial ] %s: a start %d ms after the running copy was asked to quit by %s (its end held "
-      "%d ms): the ending copy exited %d after %lld ms; the new start %s after %lld ms%s (exit %d "
+      "[ trial ] %s: a start in %s session %d ms after the running copy was asked to quit by %s "
+      "(its end held %d ms): the ending copy exited %d after %lld ms; the new start %s after %lld "
+      "ms%s (exit %d "
       "once ended); records kept: %lld of 1\n",
-      row.name, row.gapMs, row.personQuits ? "the person" : "SIGTERM", row.holdMs,
-      firstExit.value_or(-1), static_cast<long long>(firstEndedAt),
+      row.name, row.sameSession ? "the same" : "another", row.gapMs,
+      row.personQuits ? "the person" : "SIGTERM", row.holdMs, firstExit.value_or(-1),
+      static_cast<long long>(firstEndedAt),
       second.ran       ? "ran"
       : second.refused ? "refused"
                        : "ended without running",
@@ -607,11 +613,13 @@ TEST_P(RestartWhileEndingTest, TheNewStartRunsOnceTheEndingCopyIsGone) {
 
 INSTANTIATE_TEST_SUITE_P(
     Restarts, RestartWhileEndingTest,
-    ::testing::Values(RestartRow{"at_once", false, 0, 0}, RestartRow{"after_10ms", false, 10, 0},
-                      RestartRow{"after_20ms", false, 20, 0},
-                      RestartRow{"ending_slowly", false, 0, 3000},
-                      RestartRow{"ending_slowly_after_20ms", false, 20, 3000},
-                      RestartRow{"the_persons_quit_ending_slowly", true, 0, 3000}),
+    ::testing::Values(RestartRow{"at_once", false, true, 0, 0},
+                      RestartRow{"after_10ms", false, true, 10, 0},
+                      RestartRow{"after_20ms", false, true, 20, 0},
+                      RestartRow{"ending_slowly", false, true, 0, 3000},
+                      RestartRow{"ending_slowly_after_20ms", false, true, 20, 3000},
+                      RestartRow{"the_persons_quit_ending_slowly", true, true, 0, 3000},
+                      RestartRow{"another_session_ending_slowly", false, false, 0, 3000}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A copy killed as a crash ends it leaves its lock behind in no form that blocks: the next
