@@ -4,7 +4,8 @@
 // PulseAudio with pipe sources as microphones, the service double): a signed-in dictation whose
 // only microphone is unplugged says so and then that its text went in cut short, and the next
 // dictation, with no microphone left, says so and records nothing (not the speakers' monitor);
-// a meeting that moves to another microphone names it.
+// a meeting that moves to another microphone names it, a name as long as sound servers give
+// (the capsule draws it shortened inside the whole sentence; a screen reader hears it whole).
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
@@ -26,7 +27,11 @@ constexpr qint64 kUnplugMs = 3000;
 // Hang guards of the waits below, not timings.
 constexpr int kRunGuardMs = 60'000;
 constexpr int kNoticeGuardMs = 20'000;
-const QString kSecondMicrophone = QStringLiteral("Desk Microphone");
+// As long as sound servers often name a microphone: too long for the meeting capsule's line.
+const QString kSecondMicrophone =
+    QStringLiteral("Conference Room USB Microphone Array with Echo Cancellation - Analog Stereo");
+// The name as the capsule's line holds it, set apart from the sentence.
+const QString kSecondMicrophoneInLine = QChar(0x2068) + kSecondMicrophone + QChar(0x2069);
 
 // The capsule's texts a run reads, in the run's language.
 struct CapsuleTexts {
@@ -58,7 +63,7 @@ const CapsuleTexts kEnglish{
     {QStringLiteral("No microphone found"),
      QStringLiteral("No microphone was found. Connect one or choose it in the sound settings, "
                     "then try again.")},
-    QStringLiteral("Recording from Desk Microphone now.")};
+    QStringLiteral("Recording from ") + kSecondMicrophoneInLine + QStringLiteral(" now.")};
 const CapsuleTexts kChinese{
     "zh",
     "zh-Hans",
@@ -69,7 +74,7 @@ const CapsuleTexts kChinese{
     QStringLiteral("正在润色草稿…"),
     {QStringLiteral("未找到麦克风"),
      QStringLiteral("未找到麦克风。请连接麦克风或在声音设置中选择它，然后重试。")},
-    QStringLiteral("现在使用“Desk Microphone”录音。")};
+    QStringLiteral("现在使用“") + kSecondMicrophoneInLine + QStringLiteral("”录音。")};
 
 // How often, and over how long, the capsule's second line said `line`.
 struct Said {
@@ -216,8 +221,8 @@ TEST_P(CapsuleToldTest, ADictationWhoseOnlyMicrophoneGoesSaysSoAndTheNextRecords
   EXPECT_EQ(harness->terminate(), 0);
 }
 
-// A meeting's microphone is unplugged while another is there: the recording goes on from it,
-// and the meeting's capsule names it, then shows its time again.
+// A meeting's microphone is unplugged while another of a long name is there: the recording goes
+// on from it, and the meeting's capsule names it, then shows its time again.
 TEST_P(CapsuleToldTest, AMeetingThatMovesToAnotherMicrophoneNamesIt) {
   const CapsuleTexts& texts = GetParam();
   launch(true);

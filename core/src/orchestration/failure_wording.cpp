@@ -113,8 +113,9 @@ LocalizedMessage stoppedThenFailedWording(LocalizedMessage stopped, LocalizedMes
 }
 
 LocalizedMessage microphoneChangedWording(const QString& microphone) {
-  return LocalizedMessage::keyed(QStringLiteral("recordingMicrophoneChanged"),
-                                 {{QStringLiteral("deviceName"), microphone}});
+  return LocalizedMessage::keyed(
+      QStringLiteral("recordingMicrophoneChanged"),
+      {{QStringLiteral("deviceName"), QChar(0x2068) + microphone + QChar(0x2069)}});
 }
 
 LocalizedMessage failureWording(const std::exception& error) {

@@ -40,7 +40,9 @@ LocalizedMessage recordingStoppedWording(const AudioDeviceEvent& event, const QS
 LocalizedMessage stoppedThenFailedWording(LocalizedMessage stopped, LocalizedMessage failure);
 
 // The line that says a running recording goes on from another microphone, `microphone` as the
-// sound settings name it.
+// sound settings name it. The name stands between directional isolates (U+2068, U+2069): it
+// reads in its own direction in either language, and where the line has too little room the
+// capsule shortens the name inside them rather than cut the sentence.
 LocalizedMessage microphoneChangedWording(const QString& microphone);
 
 // A full disk, a quota that is used up, or a file-size limit reached.

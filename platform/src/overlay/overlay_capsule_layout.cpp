@@ -2,13 +2,115 @@
 
 #include <QTextBoundaryFinder>
 #include <algorithm>
+#include <functional>
 
 #include "platform/src/overlay/overlay_answer_content.h"
 
 namespace orvane::platform {
 
 namespace {
+
 using Mode = OverlayMode;
+using Fits = std::function<bool(const QString&)>;
+
+const QString kEllipsis(QChar(0x2026));
+// A name set into a sentence stands between these: first strong isolate, pop directional
+// isolate.
+constexpr char16_t kNameStart = 0x2068;
+constexpr char16_t kNameEnd = 0x2069;
+
+// Where a line begins and ends in its text.
+struct Line {
+  qsizetype start = 0;
+  qsizetype end = 0;
+};
+
+// The boundaries of the kind in `text` after `start`, in order.
+QList<qsizetype> boundaries(const QString& text, QTextBoundaryFinder::BoundaryType type,
+                            qsizetype start) {
+  QList<qsizetype> found;
+  QTextBoundaryFinder finder(type, text);
+  finder.setPosition(start);
+  for (qsizetype at = finder.toNextBoundary(); at > 0; at = finder.toNextBoundary())
+    found.append(at);
+  return found;
+}
+
+// `text` broken into lines that fit, at the line-break opportunities of its script (inside a
+// word only when the word alone does not fit, after one grapheme at least), up to `limit`
+// lines; the spaces at a break belong to no line.
+QList<Line> breakLines(const QString& text, const Fits& fits, int limit) {
+  QList<Line> lines;
+  qsizetype start = 0;
+  while (lines.size() < limit) {
+    while (start < text.size() && text.at(start).isSpace())
+      ++start;
+    if (start >= text.size())
+      break;
+    if (fits(text.mid(start).trimmed())) {
+      lines.append({start, text.size()});
+      break;
+    }
+    qsizetype cut = -1;
+    for (const qsizetype at : boundaries(text, QTextBoundaryFinder::Line, start)) {
+      if (!fits(text.mid(start, at - start).trimmed()))
+        break;
+      cut = at;
+    }
+    if (cut < 0) {
+      const QList<qsizetype> graphemes = boundaries(text, QTextBoundaryFinder::Grapheme, start);
+      cut = graphemes.value(0, text.size());
+      for (const qsizetype at : graphemes) {
+        if (!fits(text.mid(start, at - start)))
+          break;
+        cut = at;
+      }
+    }
+    lines.append({start, cut});
+    start = cut;
+  }
+  return lines;
+}
+
+QStringList linesOf(const QString& text, const QList<Line>& lines) {
+  QStringList out;
+  for (const Line& line : lines)
+    out << text.mid(line.start, line.end - line.start).trimmed();
+  return out;
+}
+
+// `text` with the name it sets apart shortened in the middle, to as many of its graphemes as
+// leave the text `whole`; none when the text sets no name apart, or when even an ellipsis in
+// the name's place leaves it too long.
+std::optional<QString> withShortenedName(const QString& text, const Fits& whole) {
+  const qsizetype open = text.indexOf(QChar(kNameStart));
+  const qsizetype close = open < 0 ? -1 : text.indexOf(QChar(kNameEnd), open + 1);
+  if (close < 0)
+    return std::nullopt;
+  const QString name = text.mid(open + 1, close - open - 1);
+  QList<qsizetype> cuts = boundaries(name, QTextBoundaryFinder::Grapheme, 0);
+  cuts.prepend(0);
+  const qsizetype count = cuts.size() - 1;
+  // The first half of the graphemes kept from the name's start, the second from its end; no
+  // space beside the ellipsis.
+  const auto keeping = [&](qsizetype kept) {
+    return text.left(open + 1) + name.left(cuts.at((kept + 1) / 2)).trimmed() + kEllipsis +
+           name.mid(cuts.at(count - kept / 2)).trimmed() + text.mid(close);
+  };
+  if (count == 0 || !whole(keeping(0)))
+    return std::nullopt;
+  qsizetype low = 0;  // always whole
+  qsizetype high = count - 1;
+  while (low < high) {
+    const qsizetype kept = (low + high + 1) / 2;
+    if (whole(keeping(kept)))
+      low = kept;
+    else
+      high = kept - 1;
+  }
+  return keeping(low);
+}
+
 }  // namespace
 
 double OverlayCapsuleLayout::textWidth(const OverlayVisualState& s,
@@ -149,63 +251,31 @@ OverlayCapsuleLayout::TextLines OverlayCapsuleLayout::textLines(
 
 QStringList OverlayCapsuleLayout::wrap(const QString& text, double size, qint64 weight,
                                        bool monospacedDigits, double width, int maxLines) const {
-  const auto fits = [&](const QString& piece) {
+  if (maxLines < 1)
+    return {};
+  const Fits fits = [&](const QString& piece) {
     return measure_(piece, size, weight, monospacedDigits) <= width;
   };
-  // The boundaries after `start` of the kind, in order.
-  const auto boundaries = [&text](QTextBoundaryFinder::BoundaryType type, qsizetype start) {
-    QList<qsizetype> found;
-    QTextBoundaryFinder finder(type, text);
-    finder.setPosition(start);
-    for (qsizetype at = finder.toNextBoundary(); at > 0; at = finder.toNextBoundary())
-      found.append(at);
-    return found;
+  const auto whole = [&](const QString& candidate) {
+    return breakLines(candidate, fits, maxLines + 1).size() <= maxLines;
   };
-  const QString ellipsis(QChar(0x2026));
-
-  QStringList lines;
-  qsizetype start = 0;
-  while (start < text.size() && lines.size() < maxLines) {
-    while (start < text.size() && text.at(start).isSpace())
-      ++start;
-    const QString rest = text.mid(start).trimmed();
-    if (rest.isEmpty())
+  const QList<Line> lines = breakLines(text, fits, maxLines + 1);
+  if (lines.size() <= maxLines)
+    return linesOf(text, lines);
+  // A name set into the sentence gives way before the sentence does.
+  if (const std::optional<QString> shorter = withShortenedName(text, whole))
+    return linesOf(*shorter, breakLines(*shorter, fits, maxLines));
+  // The last line: as much as fits before the ellipsis.
+  QStringList shown = linesOf(text, lines.first(maxLines - 1));
+  const qsizetype start = lines.at(maxLines - 1).start;
+  qsizetype end = start;
+  for (const qsizetype at : boundaries(text, QTextBoundaryFinder::Grapheme, start)) {
+    if (!fits(text.mid(start, at - start).trimmed() + kEllipsis))
       break;
-    if (fits(rest)) {
-      lines << rest;
-      break;
-    }
-    if (lines.size() == maxLines - 1) {
-      // The last line: as much as fits before the ellipsis.
-      qsizetype end = start;
-      for (const qsizetype at : boundaries(QTextBoundaryFinder::Grapheme, start)) {
-        if (!fits(text.mid(start, at - start).trimmed() + ellipsis))
-          break;
-        end = at;
-      }
-      lines << text.mid(start, end - start).trimmed() + ellipsis;
-      break;
-    }
-    qsizetype cut = -1;
-    for (const qsizetype at : boundaries(QTextBoundaryFinder::Line, start)) {
-      if (!fits(text.mid(start, at - start).trimmed()))
-        break;
-      cut = at;
-    }
-    if (cut < 0) {
-      // A word wider than the line alone breaks where it must, after one grapheme at least.
-      const QList<qsizetype> graphemes = boundaries(QTextBoundaryFinder::Grapheme, start);
-      cut = graphemes.value(0, text.size());
-      for (const qsizetype at : graphemes) {
-        if (!fits(text.mid(start, at - start)))
-          break;
-        cut = at;
-      }
-    }
-    lines << text.mid(start, cut - start).trimmed();
-    start = cut;
+    end = at;
   }
-  return lines;
+  shown << text.mid(start, end - start).trimmed() + kEllipsis;
+  return shown;
 }
 
 QSizeF OverlayCapsuleLayout::contentSize(const OverlayVisualState& s,

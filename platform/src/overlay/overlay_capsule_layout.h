@@ -18,8 +18,8 @@ class OverlayCapsuleLayout {
   static constexpr double kPauseControlWidth = 24;
 
   // A text read at a glance must be whole: a title or subtitle too wide for the capsule at its
-  // greatest width goes on in a further line, up to these many; only what still does not fit
-  // ends in an ellipsis.
+  // greatest width goes on in a further line, up to these many; a name in it gives way next
+  // (see wrap()), and only what still does not fit ends in an ellipsis.
   static constexpr int kMaxTitleLines = 2;
   static constexpr int kMaxSubtitleLines = 4;
 
@@ -68,8 +68,10 @@ class OverlayCapsuleLayout {
   // The state's title and subtitle broken into lines no wider than textRoom().
   TextLines textLines(const OverlayVisualState& s, const OverlayCapsuleMetrics& m) const;
   // `text` broken into lines no wider than `width` at the line-break opportunities of its
-  // script (inside a word only when the word alone is wider), at most `maxLines` of them, the
-  // last one ending in an ellipsis when the text goes on.
+  // script (inside a word only when the word alone is wider), at most `maxLines` of them. A
+  // text too long for them first shortens the name it sets between directional isolates
+  // (U+2068 ... U+2069), in the name's middle, so that the sentence around it stays whole;
+  // only a text that still goes on ends its last line in an ellipsis.
   QStringList wrap(const QString& text, double size, qint64 weight, bool monospacedDigits,
                    double width, int maxLines) const;
 

@@ -235,7 +235,8 @@ TEST(RecordingStoppedWordingTest, SaysWhyAndWhetherWhatWasRecordedIsKept) {
 }
 
 // The machine's reason and then what else failed, in that order, in both languages; and the line
-// that names the microphone a recording goes on from.
+// that names the microphone a recording goes on from, the name set apart from the sentence by
+// isolates (so that a capsule short of room shortens the name, not the sentence).
 TEST(RecordingStoppedWordingTest, SaysTheStopBeforeWhatElseFailedAndNamesANewMicrophone) {
   const LocalizedMessage stopped =
       LocalizedMessage::keyed(QStringLiteral("recordingMicrophoneStoppedKept"));
@@ -249,7 +250,8 @@ TEST(RecordingStoppedWordingTest, SaysTheStopBeforeWhatElseFailedAndNamesANewMic
     EXPECT_TRUE(both.endsWith(then)) << both.toStdString();
     const QString changed =
         microphoneChangedWording(QStringLiteral("Desk Microphone")).resolve(lookup);
-    EXPECT_TRUE(changed.contains(QStringLiteral("Desk Microphone"))) << changed.toStdString();
+    EXPECT_TRUE(changed.contains(QChar(0x2068) + QStringLiteral("Desk Microphone") + QChar(0x2069)))
+        << changed.toStdString();
     EXPECT_NE(changed, QStringLiteral("Desk Microphone"));
   }
 }

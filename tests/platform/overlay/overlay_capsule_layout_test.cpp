@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "platform/src/overlay/orvane_overlay_presentation.h"
 #include "platform/src/overlay/overlay_capsule_layout.h"
 #include "tests/platform/overlay/overlay_test_values.h"
 #include "tests/platform/overlay/pinned_fonts.h"
@@ -20,9 +23,12 @@ const OverlayCapsuleMetrics& metrics() {
 }
 
 // One pixel per character and font pixel, and 1000 more for monospaced digits, so that a row
-// shows which text and which font decided the width.
+// shows which text and which font decided the width. Marks that take no room, as the isolates
+// around a name, count nothing.
 double fakeMeasure(const QString& text, double size, qint64, bool monospacedDigits) {
-  return static_cast<double>(text.size()) * size + (monospacedDigits ? 1000 : 0);
+  const auto shown = std::count_if(text.begin(), text.end(),
+                                   [](QChar c) { return c.category() != QChar::Other_Format; });
+  return static_cast<double>(shown) * size + (monospacedDigits ? 1000 : 0);
 }
 
 OverlayVisualState state(Mode mode, QString title, QString subtitle = {},
@@ -171,6 +177,60 @@ TEST(OverlayCapsuleLayout, WrapsAtLineBreaksWithinTheWidthAndEllipsisOnlyPastThe
   }
 }
 
+// `text` with "[" and "]" for the isolates that set a name into it, as the application does.
+QString named(const char* text) {
+  return QString::fromUtf8(text).replace(u'[', QChar(0x2068)).replace(u']', QChar(0x2069));
+}
+
+// A sentence too long for its lines keeps its words and shortens the name set into it, in the
+// name's middle; ten pixels per character at size 10.
+TEST(OverlayCapsuleLayout, ANameGivesWayBeforeTheSentence) {
+  const OverlayCapsuleLayout layout(fakeMeasure, fakeLineHeight);
+  struct Case {
+    const char* name;
+    const char* text;
+    double width;
+    int maxLines;
+    std::vector<const char*> lines;
+  };
+  const Case cases[] = {
+      {"a name that fits is whole", "From [Desk] now.", 100, 2, {"From [Desk]", "now."}},
+      {"a long name loses its middle, its head and its end stay",
+       "From [Conference Room Array] now.",
+       100,
+       2,
+       {"From [Conf…", "rray] now."}},
+      {"with more room, more of the name",
+       "From [Conference Room Array] now.",
+       100,
+       3,
+       {"From", "[Conferen…m", "Array] now."}},
+      {"no spaces stay at the cut", "[Desk Mic Pro]", 80, 1, {"[Desk…Pro]"}},
+      {"chinese",
+       "现在使用“[Conference Room Array]”录音。",
+       60,
+       3,
+       {"现在使", "用“[Con…", "ay]”录音。"}},
+      // Past that, the sentence ends in an ellipsis as any text does.
+      {"even without its name the sentence is too long",
+       "Recording from [Desk] now.",
+       100,
+       1,
+       {"Recording…"}},
+      {"a text without a name", "Recording from Desk now.", 100, 2, {"Recording", "from Desk…"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QStringList expected;
+    for (const char* line : c.lines)
+      expected << named(line);
+    const QStringList lines = layout.wrap(named(c.text), 10, 400, false, c.width, c.maxLines);
+    EXPECT_EQ(lines, expected);
+    for (const QString& line : lines)
+      EXPECT_LE(fakeMeasure(line, 10, 400, false), c.width) << line.toStdString();
+  }
+}
+
 // The text block may be as wide as the capsule at its greatest width leaves it; a subtitle too
 // long for one line makes the capsule taller, never wider.
 TEST(OverlayCapsuleLayout, ATextTooLongForTheWidestCapsuleTakesMoreLines) {
@@ -238,6 +298,69 @@ TEST(OverlayCapsuleLayout, ATextTooLongForTheWidestCapsuleTakesMoreLines) {
     EXPECT_EQ(lines.subtitle.size(), c.subtitleLines);
     EXPECT_LE(lines.width, c.room);
     EXPECT_EQ(layout.contentSize(c.s, metrics(), false), c.content);
+  }
+}
+
+// A meeting that records from another microphone says so in place of its time, in the narrow
+// column beside its waveform and controls, with the pinned fonts: the sentence is drawn whole
+// in both languages, and a name too long for the column loses its middle.
+TEST(OverlayCapsuleLayout, AMeetingSaysItsMicrophoneInAWholeSentence) {
+  ASSERT_TRUE(pinFonts());
+  const OverlayCapsuleLayout layout;
+  struct Sentence {
+    const char* before;
+    const char* after;
+  };
+  const Sentence english{"Recording from ", " now."};
+  const Sentence chinese{"现在使用“", "”录音。"};
+  struct Case {
+    const char* name;
+    Sentence sentence;
+    const char* microphone;
+    bool shortened;
+  };
+  const char* const conference =
+      "Conference Room USB Microphone Array with Echo Cancellation - Analog Stereo";
+  const char* const device =
+      "alsa_input.usb-Generic_USB_Audio_200901010001-00.HiFi__hw_Dock__source";
+  const char* const chineseName = "会议室 USB 麦克风阵列（回声消除）模拟立体声输入设备（二号会议桌）";
+  const Case cases[] = {
+      {"en, a short name", english, "Desk Microphone", false},
+      {"zh, a short name", chinese, "Desk Microphone", false},
+      {"en, a long name", english, conference, true},
+      {"zh, a long name", chinese, conference, true},
+      {"en, a device's name without spaces", english, device, true},
+      {"zh, a device's name without spaces", chinese, device, true},
+      {"en, a name in Chinese", english, chineseName, true},
+      {"zh, a name in Chinese", chinese, chineseName, true},
+  };
+  // The text as drawn, without the spaces at the breaks and the isolates.
+  const auto bare = [](QString text) {
+    return text.remove(u' ').remove(QChar(0x2068)).remove(QChar(0x2069));
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString name = QString::fromUtf8(c.microphone);
+    OrvaneOverlayPresentation p;
+    p.mode = QStringLiteral("listening");
+    p.recordingMode = QStringLiteral("multiSpeaker");
+    p.text = QString::fromUtf8(c.sentence.before) + QChar(0x2068) + name + QChar(0x2069) +
+             QString::fromUtf8(c.sentence.after);
+    const OverlayVisualState s = p.visualState({});
+    const OverlayCapsuleLayout::TextLines lines = layout.textLines(s, metrics());
+    EXPECT_LE(lines.subtitle.size(), OverlayCapsuleLayout::kMaxSubtitleLines);
+    EXPECT_LE(lines.width, layout.textRoom(s, metrics()));
+    const QString drawn = bare(lines.subtitle.join(QString()));
+    if (!c.shortened) {
+      EXPECT_EQ(drawn, bare(*p.text));
+      continue;
+    }
+    const QString head = bare(QString::fromUtf8(c.sentence.before)) + name.front();
+    const QString tail = name.back() + bare(QString::fromUtf8(c.sentence.after));
+    EXPECT_TRUE(drawn.startsWith(head)) << drawn.toStdString();
+    EXPECT_TRUE(drawn.endsWith(tail)) << drawn.toStdString();
+    EXPECT_EQ(drawn.count(QChar(0x2026)), 1) << drawn.toStdString();
+    EXPECT_LT(drawn.size(), bare(*p.text).size());
   }
 }
 

@@ -98,6 +98,20 @@ const Language& chinese() {
   return language;
 }
 
+// A sound server's name for a microphone, of a common length, set into the sentence between
+// isolates as the application sends it.
+const QString kLongMicrophone = QChar(0x2068) +
+                                QStringLiteral(
+                                    "Conference Room USB Microphone Array with Echo "
+                                    "Cancellation - Analog Stereo") +
+                                QChar(0x2069);
+
+QString microphoneChanged(const Language& language) {
+  return language.name == std::string("zh")
+             ? QStringLiteral("现在使用“") + kLongMicrophone + QStringLiteral("”录音。")
+             : QStringLiteral("Recording from ") + kLongMicrophone + QStringLiteral(" now.");
+}
+
 struct RenderCase {
   const char* name;
   std::function<OrvaneOverlayPresentation(const Language&)> make;
@@ -163,13 +177,12 @@ std::vector<RenderCase> renderCases() {
        }},
       {"listening_quick_capture", [](const Language& l) { return quick("listening", l); }},
       {"listening_meeting", [](const Language&) { return mode("listening", "multiSpeaker"); }},
-      // The meeting records from another microphone now: said in place of its time.
+      // The meeting records from another microphone now: said in place of its time, the
+      // sentence whole and the sound server's long name shortened.
       {"listening_meeting_microphone_changed",
        [](const Language& l) {
          OrvaneOverlayPresentation p = mode("listening", "multiSpeaker");
-         p.text = l.name == std::string("zh")
-                      ? QStringLiteral("现在使用“Built-in Audio Analog Stereo”录音。")
-                      : QStringLiteral("Recording from Built-in Audio Analog Stereo now.");
+         p.text = microphoneChanged(l);
          return p;
        }},
       {"paused_meeting",
@@ -411,13 +424,14 @@ INSTANTIATE_TEST_SUITE_P(
                    "Voice Input", "The microphone stopped. What was recorded is kept."},
         SpokenCase{"meeting_listening", [] { return mode("listening", "multiSpeaker"); }, "Meeting",
                    "01:23"},
+        // The drawing shortens a long name; a screen reader hears it whole.
         SpokenCase{"meeting_microphone_changed",
                    [] {
                      OrvaneOverlayPresentation p = mode("listening", "multiSpeaker");
-                     p.text = QStringLiteral("Recording from Desk Microphone now.");
+                     p.text = microphoneChanged(english());
                      return p;
                    },
-                   "Meeting", "Recording from Desk Microphone now."},
+                   "Meeting", microphoneChanged(english())},
         SpokenCase{"live_transcript",
                    [] {
                      OrvaneOverlayPresentation p = mode("listening");
