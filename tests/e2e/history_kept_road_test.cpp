@@ -571,11 +571,15 @@ INSTANTIATE_TEST_SUITE_P(Looks, KeepsWritingRoadTest,
                                            Look{"zh-Hans", "light"}, Look{"zh-Hans", "dark"}),
                          lookName);
 
-// Counts the renames onto history.json in a folder: every whole write, whoever made it.
+// Counts the renames onto history.json in a folder: every whole write, whoever made it. The
+// temporary files' names moved away come between them: the system merges an event into the one
+// before it when the two are alike and still unread.
 class Replacements {
  public:
   explicit Replacements(const QString& folder) : fd_(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
-    EXPECT_GE(::inotify_add_watch(fd_, QFile::encodeName(folder).constData(), IN_MOVED_TO), 0);
+    EXPECT_GE(::inotify_add_watch(fd_, QFile::encodeName(folder).constData(),
+                                  IN_MOVED_FROM | IN_MOVED_TO),
+              0);
   }
   ~Replacements() { ::close(fd_); }
   Replacements(const Replacements&) = delete;
@@ -589,7 +593,9 @@ class Replacements {
       for (ssize_t at = 0; at < got;) {
         const auto* event = reinterpret_cast<const inotify_event*>(events + at);
         at += ssize_t(sizeof(inotify_event) + event->len);
-        count += event->len > 0 && qstrcmp(event->name, "history.json") == 0 ? 1 : 0;
+        const bool ontoTheHistory = (event->mask & IN_MOVED_TO) != 0 && event->len > 0 &&
+                                    qstrcmp(event->name, "history.json") == 0;
+        count += ontoTheHistory ? 1 : 0;
       }
     }
     return count;

@@ -159,6 +159,12 @@ void PrintTo(const Tampering& tampering, std::ostream* out) {
   *out << tampering.name;
 }
 
+const Tampering kFolderMovedAway{"folderMovedAway", [](const Folder& folder) {
+                                   rename(folder.data, folder.data + QStringLiteral(".moved"));
+                                 }};
+const Tampering kFolderRemoved{"folderRemoved",
+                               [](const Folder& folder) { QDir(folder.data).removeRecursively(); }};
+
 const Tampering kOtherHands[] = {
     {"historyDeleted", [](const Folder& folder) { QFile::remove(folder.history); }},
     // The file as it was two records ago, put back by a sync tool.
@@ -180,9 +186,8 @@ const Tampering kOtherHands[] = {
     // The journal as the first of the three dictations left it.
     {"journalReplacedByAnOlderCopy",
      [](const Folder& folder) { replace(folder.journal, folder.firstJournal); }},
-    {"folderMovedAway",
-     [](const Folder& folder) { rename(folder.data, folder.data + QStringLiteral(".moved")); }},
-    {"folderRemoved", [](const Folder& folder) { QDir(folder.data).removeRecursively(); }},
+    kFolderMovedAway,
+    kFolderRemoved,
 };
 
 class TamperedWhileIdleTest : public HistoryWatchTest,
@@ -215,6 +220,8 @@ class FolderGoneTest : public TamperedWhileIdleTest {};
 // is written into the folder made anew, a history deleted there is seen as well.
 TEST_P(FolderGoneTest, TheFolderMadeAnewIsWatched) {
   GetParam().apply(folder());
+  if (HasFatalFailure())
+    return;
   ASSERT_TRUE(noticed());
   settle();  // written into a new folder
   ASSERT_TRUE(QFileInfo::exists(historyPath()));
@@ -227,7 +234,8 @@ TEST_P(FolderGoneTest, TheFolderMadeAnewIsWatched) {
   EXPECT_EQ(loadAfresh(), list_);
 }
 
-INSTANTIATE_TEST_SUITE_P(Folders, FolderGoneTest, ::testing::Values(kOtherHands[6], kOtherHands[7]),
+INSTANTIATE_TEST_SUITE_P(Folders, FolderGoneTest,
+                         ::testing::Values(kFolderMovedAway, kFolderRemoved),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // A history put back that holds a record the list lacks (the person let it go since the backup
