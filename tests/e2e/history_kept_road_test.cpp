@@ -1,21 +1,29 @@
 // A saved record stays saved through what happens to the history under the whole program
 // (bin/Orvane of the build tree on a private X server with a window manager, PulseAudio, D-Bus
 // with an unlocked keyring and the service double): its file deleted while it runs, a bad block
-// in it, a kill right after a damaged start. The trials on a file system that fills mount one
-// (root only) and are run by hand:
+// in it, a kill right after a damaged start; another program's hand on it while the program is
+// idle (deleted or written over in place, the data folder moved or removed, a backup put back, a
+// writer that keeps writing, a second copy of the program over the folder). The trials on a
+// file system that fills mount one (root only) and are run by hand:
 //   --gtest_also_run_disabled_tests --gtest_filter='*Trial*'
 // Each prints what a person would count ("[ trial ]" lines).
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <cstdio>
 
+#include <sys/inotify.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "core/src/history/history_journal.h"
 #include "core/src/history/history_store.h"
 #include "core/src/util/wav_format.h"
+#include "tests/core/history/history_files.h"
 #include "tests/e2e/road_fixture.h"
 #include "tests/e2e/road_harness.h"
 #include "tests/e2e/seeded_home.h"
@@ -27,6 +35,28 @@ namespace {
 using testing::pollUntil;
 
 constexpr qint64 kSecondBytes = 32000;
+
+struct Look {
+  const char* language;
+  const char* appearance;
+};
+
+void PrintTo(const Look& look, std::ostream* out) {
+  *out << look.language << '-' << look.appearance;
+}
+
+std::string lookName(const ::testing::TestParamInfo<Look>& info) {
+  return std::string(info.param.language[0] == 'z' ? "zh" : "en") + "_" + info.param.appearance;
+}
+
+// A person who set up that language and appearance, the program's widgets readable.
+RoadSetup lookSetup(const Look& look) {
+  RoadSetup setup;
+  setup.accessible = true;
+  setup.language = QString::fromLatin1(look.language);
+  setup.appearance = QString::fromLatin1(look.appearance);
+  return setup;
+}
 
 class HistoryKeptRoadTest : public RoadFixture {
  protected:
@@ -71,6 +101,28 @@ class HistoryKeptRoadTest : public RoadFixture {
     ASSERT_TRUE(harness->storeHistory(earlierRecords(count, withRecordings)));
     startAndWait();
   }
+  // The program started (prepared already) over `records`, once its start's sweep of the
+  // recordings has run.
+  void startSettledWith(const QList<HistoryRecord>& records) {
+    ASSERT_TRUE(harness->storeHistory(records));
+    const QString marker = sweepMarker();
+    startAndWait();
+    if (HasFatalFailure())
+      return;
+    ASSERT_TRUE(pollUntil([&] { return !QFile::exists(marker); })) << harness->log().toStdString();
+  }
+  // The same for a person of that look over `count` earlier records (earlierRecords), with the
+  // main window shown (where notices show); the records it started over.
+  QList<HistoryRecord> startShownWith(const Look& look, int count, int withRecordings) {
+    prepareHarness(lookSetup(look));
+    if (HasFatalFailure() || IsSkipped())
+      return {};
+    QList<HistoryRecord> records = earlierRecords(count, withRecordings);
+    startSettledWith(records);
+    if (!HasFatalFailure())
+      showMainWindow();
+    return records;
+  }
   // A kill, and the records the next start has once it settled.
   void killAndStartAgain(QList<HistoryRecord>& after) {
     ASSERT_TRUE(harness->kill());
@@ -100,14 +152,21 @@ class HistoryKeptRoadTest : public RoadFixture {
 
   // Starts the program again; a dictation recording of an earlier run, too short to keep, goes
   // in first: the start's sweep deletes it after the recovery, so once it is gone both ran.
+  // A start that could not read its history skips the sweep, and says so.
   void restartAndSettle() {
-    const QString marker =
-        harness->recordingsFolder() + QStringLiteral("/singleSpeaker-1000000000000.wav");
-    ASSERT_TRUE(writeRecording(marker, 3200, QDateTime::currentDateTimeUtc().addSecs(-3600)));
+    const QString marker = sweepMarker();
     const std::optional<QString> failure = harness->restart();
     ASSERT_EQ(failure, std::nullopt) << failure->toStdString();
     ASSERT_TRUE(harness->waitForShortcuts()) << harness->log().toStdString();
-    ASSERT_TRUE(pollUntil([&] { return !QFile::exists(marker); })) << harness->log().toStdString();
+    ASSERT_TRUE(pollUntil([&] {
+      return !QFile::exists(marker) || harness->log().contains("Lumeth RecordingSweep skipped");
+    })) << harness->log().toStdString();
+  }
+  QString sweepMarker() {
+    const QString marker =
+        harness->recordingsFolder() + QStringLiteral("/singleSpeaker-1000000000000.wav");
+    EXPECT_TRUE(writeRecording(marker, 3200, QDateTime::currentDateTimeUtc().addSecs(-3600)));
+    return marker;
   }
 
   // Whether the program shows something whose accessible name holds `part` (a notice's title
@@ -123,12 +182,14 @@ class HistoryKeptRoadTest : public RoadFixture {
         guardMs);
   }
 
-  QStringList copiesAside() const {
+  QStringList copiesAside(const char* kind = "unreadable") const {
     return QDir(harness->dataFolder())
-        .entryList({QStringLiteral("history.json.unreadable-*")}, QDir::Files);
+        .entryList({QStringLiteral("history.json.%1-*").arg(QLatin1String(kind))}, QDir::Files);
   }
-  qsizetype fileRecords() const {
-    QFile file(harness->dataFile(QStringLiteral("history.json")));
+  QString historyPath() const { return harness->dataFile(QStringLiteral("history.json")); }
+  qsizetype fileRecords() const { return recordsIn(historyPath()); }
+  static qsizetype recordsIn(const QString& path) {
+    QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
       return -1;
     try {
@@ -136,6 +197,11 @@ class HistoryKeptRoadTest : public RoadFixture {
     } catch (const std::exception&) {
       return -1;
     }
+  }
+  // Whether the program shows its main window (it starts in the background).
+  void showMainWindow() {
+    ASSERT_TRUE(harness->reopen());
+    ASSERT_TRUE(harness->shownMainWindow()) << harness->log().toStdString();
   }
   qsizetype journalEntries() const {
     return HistoryJournal::read(
@@ -168,32 +234,6 @@ TEST_F(HistoryKeptRoadTest, AHistoryDeletedWhileTheProgramRunsIsWrittenAgain) {
       static_cast<long long>(onDiskBeforeTheKill), static_cast<long long>(after.size()),
       interruptedRecords(after));
   EXPECT_EQ(after.size(), 53);
-  EXPECT_EQ(interruptedRecords(after), 0);
-  EXPECT_EQ(harness->terminate(), 0);
-}
-
-// history.json deleted while the program is idle, nothing saved after it, then a kill: the
-// watch on the data folder has written it again within a few seconds, so the next start has all
-// fifty records and makes no "interrupted" record of a recording whose record was lost.
-TEST_F(HistoryKeptRoadTest, AHistoryDeletedWhileIdleIsWrittenAgainBeforeAKill) {
-  startWith(50, 20);
-  if (HasFatalFailure() || IsSkipped())
-    return;
-  ASSERT_TRUE(QFile::remove(harness->dataFile(QStringLiteral("history.json"))));
-  // A hang guard: the watch looks a second after the change.
-  const bool writtenAgain = pollUntil([&] { return fileRecords() == 50; }, 15'000);
-  const qsizetype onDiskAtTheKill = fileRecords();
-  QList<HistoryRecord> after;
-  killAndStartAgain(after);
-  if (HasFatalFailure())
-    return;
-  std::printf(
-      "[ trial ] deleted while idle: written again %s, the file held %lld records at the "
-      "kill; the next start has %lld, %d made by the recovery\n",
-      writtenAgain ? "yes" : "no", static_cast<long long>(onDiskAtTheKill),
-      static_cast<long long>(after.size()), interruptedRecords(after));
-  EXPECT_TRUE(writtenAgain);
-  EXPECT_EQ(after.size(), 50);
   EXPECT_EQ(interruptedRecords(after), 0);
   EXPECT_EQ(harness->terminate(), 0);
 }
@@ -238,6 +278,388 @@ TEST_F(HistoryKeptRoadTest, AJournalDeletedWhileTheProgramRunsLosesNoDictation) 
   EXPECT_EQ(after.size(), 52);
   EXPECT_EQ(withText, 52);
   EXPECT_EQ(interruptedRecords(after), 0);
+  EXPECT_EQ(harness->terminate(), 0);
+}
+
+// ---- another program's hand on the data folder while the program is idle ----
+
+ino_t inodeOf(const QString& path) {
+  struct stat info {};
+  return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_ino : 0;
+}
+
+// Writes `bytes` into the file at `path` as `cp` over it or an editor's save in place does: the
+// same file (same inode), truncated first unless `sameLength`.
+bool writeInPlace(const QString& path, const QByteArray& bytes, bool sameLength) {
+  const ino_t inode = inodeOf(path);
+  QFile file(path);
+  if (!file.open(sameLength ? QIODevice::ReadWrite : QIODevice::WriteOnly | QIODevice::Truncate))
+    return false;
+  return file.write(bytes) == bytes.size() && file.flush() && inodeOf(path) == inode;
+}
+
+// Bytes that read as no history at all (fixed, so every run writes the same).
+QByteArray garbage(qsizetype size) {
+  QByteArray bytes(size, '\0');
+  quint32 state = 0x9e3779b9u;
+  for (qsizetype i = 0; i < size; ++i) {
+    state = state * 1664525u + 1013904223u;
+    bytes[i] = char(state >> 24);
+  }
+  return bytes;
+}
+
+// What another program does to history.json while the program is idle.
+struct IdleHandRow {
+  const char* name;
+  bool (*apply)(const QString& path, const QList<HistoryRecord>& records);
+};
+
+void PrintTo(const IdleHandRow& row, std::ostream* out) {
+  *out << row.name;
+}
+
+class IdleHistoryRoadTest : public HistoryKeptRoadTest,
+                            public ::testing::WithParamInterface<IdleHandRow> {};
+
+// history.json deleted or written over in place while the program is idle (a clean-up, an older
+// copy put back with cp, an editor's save, a sync tool), nothing saved after it, then a kill:
+// the program noticed it and wrote its list again within a few seconds, so the next start has
+// all 52 records and makes no "interrupted" record of a recording whose record was lost.
+TEST_P(IdleHistoryRoadTest, AHistoryChangedWhileIdleIsWrittenAgainBeforeAKill) {
+  prepare();
+  if (HasFatalFailure() || IsSkipped())
+    return;
+  const QList<HistoryRecord> records = earlierRecords(52, 52);
+  startSettledWith(records);
+  if (HasFatalFailure())
+    return;
+  ASSERT_TRUE(GetParam().apply(historyPath(), records));
+  // A hang guard: the program looks a second after the change.
+  const bool writtenAgain = pollUntil([&] { return fileRecords() == 52; }, 15'000);
+  const qsizetype onDiskAtTheKill = fileRecords();
+  QList<HistoryRecord> after;
+  killAndStartAgain(after);
+  if (HasFatalFailure())
+    return;
+  std::printf(
+      "[ trial ] %s while idle: written again %s, the file held %lld records at the kill; the "
+      "next start has %lld of 52, %d made by the recovery, copies aside %lld\n",
+      GetParam().name, writtenAgain ? "yes" : "no", static_cast<long long>(onDiskAtTheKill),
+      static_cast<long long>(after.size()), interruptedRecords(after),
+      static_cast<long long>(copiesAside().size()));
+  EXPECT_TRUE(writtenAgain);
+  EXPECT_EQ(after.size(), 52);
+  EXPECT_EQ(interruptedRecords(after), 0);
+  EXPECT_TRUE(copiesAside().isEmpty());
+  EXPECT_EQ(harness->terminate(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Hands, IdleHistoryRoadTest,
+    ::testing::Values(
+        IdleHandRow{"deleted", [](const QString& path,
+                                  const QList<HistoryRecord>&) { return QFile::remove(path); }},
+        // The file as it was two records ago.
+        IdleHandRow{"older_copy_written_in_place",
+                    [](const QString& path, const QList<HistoryRecord>& records) {
+                      return writeInPlace(path, HistoryStore::encode(records.mid(2)), false);
+                    }},
+        IdleHandRow{"garbage_4k_written_in_place",
+                    [](const QString& path, const QList<HistoryRecord>&) {
+                      return writeInPlace(path, garbage(4096), false);
+                    }},
+        // Not a byte longer or shorter than the file it overwrites.
+        IdleHandRow{"same_length_garbage_written_in_place",
+                    [](const QString& path, const QList<HistoryRecord>&) {
+                      return writeInPlace(path, garbage(QFileInfo(path).size()), true);
+                    }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct FolderRow {
+  const char* name;
+  bool (*apply)(const QString& folder);
+};
+
+void PrintTo(const FolderRow& row, std::ostream* out) {
+  *out << row.name;
+}
+
+class DataFolderGoneRoadTest : public HistoryKeptRoadTest,
+                               public ::testing::WithParamInterface<FolderRow> {};
+
+// The data folder moved away or removed while the program is idle: the history is written into
+// the folder made anew, and that folder is watched from then on, so a history.json deleted there
+// later is written again before a kill too.
+TEST_P(DataFolderGoneRoadTest, TheNewFolderIsWatchedAsTheOldOneWas) {
+  startWith(50, 20);
+  if (HasFatalFailure() || IsSkipped())
+    return;
+  ASSERT_TRUE(GetParam().apply(harness->dataFolder()));
+  const bool madeAgain = pollUntil([&] { return fileRecords() == 50; }, 15'000);
+  const bool deleted = QFile::remove(historyPath());
+  const bool writtenAgain = pollUntil([&] { return fileRecords() == 50; }, 15'000);
+  ASSERT_TRUE(harness->kill());
+  // As the next start finds the files (the settings went with the folder: a start would begin
+  // as a first run).
+  const qsizetype kept = harness->history().size();
+  std::printf(
+      "[ trial ] data folder %s while idle: the history written in a new folder %s; deleted "
+      "there %s, written again %s; the next start finds %lld of 50 records\n",
+      GetParam().name, madeAgain ? "yes" : "no", deleted ? "yes" : "no",
+      writtenAgain ? "yes" : "no", static_cast<long long>(kept));
+  EXPECT_TRUE(madeAgain);
+  EXPECT_TRUE(writtenAgain);
+  EXPECT_EQ(kept, 50);
+}
+
+INSTANTIATE_TEST_SUITE_P(Folders, DataFolderGoneRoadTest,
+                         ::testing::Values(FolderRow{"moved_away",
+                                                     [](const QString& folder) {
+                                                       return QDir().rename(
+                                                           folder,
+                                                           folder + QStringLiteral(".moved"));
+                                                     }},
+                                           FolderRow{"removed",
+                                                     [](const QString& folder) {
+                                                       return QDir(folder).removeRecursively();
+                                                     }}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct RestoreRow {
+  Look look;
+  bool inPlace;  // cp over the file; else a new file renamed over it (mv, a restore tool)
+};
+
+void PrintTo(const RestoreRow& row, std::ostream* out) {
+  *out << row.look.language << '-' << row.look.appearance << (row.inPlace ? "-in-place" : "");
+}
+
+class RestoredBackupRoadTest : public HistoryKeptRoadTest,
+                               public ::testing::WithParamInterface<RestoreRow> {
+ protected:
+  bool chinese() const { return GetParam().look.language[0] == 'z'; }
+};
+
+// A backup of the history put back over it on purpose while the program runs, holding a record
+// the program's list no longer has (and that record's recording): the program's newer list is
+// written over it, but the file put back is copied aside first ("history.json.overwritten-…")
+// and the person is told where it is. The next start keeps the record's recording for that copy.
+TEST_P(RestoredBackupRoadTest, AFileWithRecordsTheListLacksIsCopiedAsideBeforeItIsOverwritten) {
+  const Look& look = GetParam().look;
+  const QList<HistoryRecord> records = startShownWith(look, 50, 20);
+  if (HasFatalFailure() || IsSkipped())
+    return;
+  // A record of yesterday's backup that the person has since let go, its recording still there.
+  HistoryRecord only;
+  const QDateTime at = QDateTime::currentDateTimeUtc().addSecs(-600);
+  only.createdAt = instantFromDateTime(at);
+  only.rawTranscript = QStringLiteral("a note only the backup still holds");
+  only.optimizedText = only.rawTranscript;
+  only.audioFilePath =
+      harness->recordingsFolder() + u'/' + recordingName("singleSpeaker", at.addSecs(-2));
+  only.audioDurationSeconds = 2.0;
+  ASSERT_TRUE(writeRecording(only.audioFilePath, 2 * kSecondBytes, at));
+  QList<HistoryRecord> backup = records;
+  backup.prepend(only);
+  if (GetParam().inPlace) {
+    ASSERT_TRUE(writeInPlace(historyPath(), HistoryStore::encode(backup), false));
+  } else {
+    const QString staged = historyPath() + QStringLiteral(".restored");
+    test::writeFile(staged, HistoryStore::encode(backup));
+    ASSERT_EQ(::rename(QFile::encodeName(staged).constData(),
+                       QFile::encodeName(historyPath()).constData()),
+              0);
+  }
+
+  const bool overwritten = pollUntil([&] { return fileRecords() == 50; }, 15'000);
+  const QStringList copies = copiesAside("overwritten");
+  const qsizetype inCopy =
+      copies.isEmpty() ? -1 : recordsIn(harness->dataFile(copies.constFirst()));
+  const bool told =
+      showsText(chinese() ? QStringLiteral("已另存") : QStringLiteral("set aside"), 10'000);
+  harness->screenshot(QStringLiteral("history-outside-restored-backup-%1-%2%3")
+                          .arg(chinese() ? QStringLiteral("zh") : QStringLiteral("en"),
+                               QLatin1String(look.appearance),
+                               GetParam().inPlace ? QStringLiteral("-in-place") : QString()));
+  QList<HistoryRecord> after;
+  killAndStartAgain(after);
+  if (HasFatalFailure())
+    return;
+  std::printf(
+      "[ trial ] restored backup of 51 records over the program's 50 (%s, %s%s): overwritten %s, "
+      "copies aside %lld holding %lld records, told %s; after a kill and a start %lld records, "
+      "%d made by the recovery, the record's recording still there %s\n",
+      look.language, look.appearance, GetParam().inPlace ? ", in place" : "",
+      overwritten ? "yes" : "no", static_cast<long long>(copies.size()),
+      static_cast<long long>(inCopy), told ? "yes" : "no", static_cast<long long>(after.size()),
+      interruptedRecords(after), QFile::exists(only.audioFilePath) ? "yes" : "no");
+  EXPECT_TRUE(overwritten);
+  EXPECT_EQ(copies.size(), 1);
+  EXPECT_EQ(inCopy, 51);
+  EXPECT_TRUE(told) << harness->accessibleNames().join(u'\n').toStdString();
+  EXPECT_EQ(after.size(), 50);
+  EXPECT_EQ(interruptedRecords(after), 0);
+  EXPECT_TRUE(QFile::exists(only.audioFilePath));
+  EXPECT_EQ(copiesAside("overwritten").size(), 1);
+  EXPECT_EQ(harness->terminate(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Looks, RestoredBackupRoadTest,
+                         ::testing::Values(RestoreRow{{"en", "light"}, false},
+                                           RestoreRow{{"en", "dark"}, false},
+                                           RestoreRow{{"zh-Hans", "light"}, false},
+                                           RestoreRow{{"zh-Hans", "dark"}, false},
+                                           RestoreRow{{"en", "light"}, true}),
+                         [](const auto& info) {
+                           const Look& look = info.param.look;
+                           return std::string(look.language[0] == 'z' ? "zh" : "en") + "_" +
+                                  look.appearance + (info.param.inPlace ? "_in_place" : "");
+                         });
+
+class KeepsWritingRoadTest : public HistoryKeptRoadTest,
+                             public ::testing::WithParamInterface<Look> {
+ protected:
+  bool chinese() const { return GetParam().language[0] == 'z'; }
+
+  QString shotName(const char* what) const {
+    return QStringLiteral("history-outside-%1-%2-%3")
+        .arg(QLatin1String(what), chinese() ? QStringLiteral("zh") : QStringLiteral("en"),
+             QLatin1String(GetParam().appearance));
+  }
+};
+
+// Another program keeps putting its own copy of the history back (a sync tool that fights the
+// program, another copy of it): the program answers a few times with its own list, then stops
+// and says once that another program keeps writing the history.
+TEST_P(KeepsWritingRoadTest, AWriterThatKeepsWritingIsAnsweredAFewTimesAndTold) {
+  const QList<HistoryRecord> records = startShownWith(GetParam(), 50, 0);
+  if (HasFatalFailure() || IsSkipped())
+    return;
+  // The other program's copy lacks the newest record: nothing in it is new to the program.
+  const QByteArray theirs = HistoryStore::encode(records.mid(1));
+  constexpr int kRounds = 8;
+  int answered = 0;
+  for (int round = 0; round < kRounds; ++round) {
+    const QString staged = historyPath() + QStringLiteral(".theirs");
+    test::writeFile(staged, theirs);
+    ASSERT_TRUE(::rename(QFile::encodeName(staged).constData(),
+                         QFile::encodeName(historyPath()).constData()) == 0);
+    // The program answers a second after the change, or not at all.
+    if (pollUntil([&] { return fileRecords() == 50; }, 3'000))
+      ++answered;
+  }
+  const QByteArray keepsWriting = "another program keeps writing the history";
+  const qsizetype saidInLog = harness->log().count(keepsWriting);
+  const bool told = showsText(
+      chinese() ? QStringLiteral("另一个程序") : QStringLiteral("Another program"), 10'000);
+  harness->screenshot(shotName("keeps-writing"));
+  std::printf(
+      "[ trial ] another writer put its copy back %d times (%s, %s): answered with the "
+      "program's list %d times, said in the log %lld times, told %s\n",
+      kRounds, GetParam().language, GetParam().appearance, answered,
+      static_cast<long long>(saidInLog), told ? "yes" : "no");
+  EXPECT_GE(answered, 1);
+  EXPECT_LE(answered, HistoryWriter::kOutsideAnswers);
+  EXPECT_EQ(saidInLog, 1);
+  EXPECT_TRUE(told) << harness->accessibleNames().join(u'\n').toStdString();
+  EXPECT_EQ(harness->terminate(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Looks, KeepsWritingRoadTest,
+                         ::testing::Values(Look{"en", "light"}, Look{"en", "dark"},
+                                           Look{"zh-Hans", "light"}, Look{"zh-Hans", "dark"}),
+                         lookName);
+
+// Counts the renames onto history.json in a folder: every whole write, whoever made it. The
+// temporary files' names moved away come between them: the system merges an event into the one
+// before it when the two are alike and still unread.
+class Replacements {
+ public:
+  explicit Replacements(const QString& folder) : fd_(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
+    EXPECT_GE(::inotify_add_watch(fd_, QFile::encodeName(folder).constData(),
+                                  IN_MOVED_FROM | IN_MOVED_TO),
+              0);
+  }
+  ~Replacements() { ::close(fd_); }
+  Replacements(const Replacements&) = delete;
+  Replacements& operator=(const Replacements&) = delete;
+
+  // The renames since the last call.
+  int take() {
+    int count = 0;
+    alignas(inotify_event) char events[4096];
+    for (ssize_t got; (got = ::read(fd_, events, sizeof events)) > 0;) {
+      for (ssize_t at = 0; at < got;) {
+        const auto* event = reinterpret_cast<const inotify_event*>(events + at);
+        at += ssize_t(sizeof(inotify_event) + event->len);
+        const bool ontoTheHistory = (event->mask & IN_MOVED_TO) != 0 && event->len > 0 &&
+                                    qstrcmp(event->name, "history.json") == 0;
+        count += ontoTheHistory ? 1 : 0;
+      }
+    }
+    return count;
+  }
+
+ private:
+  int fd_;
+};
+
+// Two copies of the program over one data folder whose lock cannot be taken (its lock file is
+// a folder): one outside hand on the history (deleted) and nothing asked of either after it.
+// Each answers the other's whole write a few times at most; then both are quiet.
+TEST_F(HistoryKeptRoadTest, TwoCopiesOverOneFolderStopAnsweringEachOther) {
+  prepare();
+  if (HasFatalFailure() || IsSkipped())
+    return;
+  ASSERT_TRUE(QDir().mkpath(harness->dataFile(QStringLiteral("instance.lock"))));
+  startSettledWith(earlierRecords(50, 0));
+  if (HasFatalFailure())
+    return;
+  const QString runtime = harness->homeFolder() + QStringLiteral("/runtime-other");
+  ASSERT_TRUE(QDir().mkpath(runtime));
+  ASSERT_TRUE(
+      QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+  const std::unique_ptr<QProcess> other = harness->startAnotherCopy(runtime);
+  QByteArray otherLog;
+  const bool otherStarted = pollUntil([&] {
+    otherLog += other->readAllStandardError();
+    return otherLog.contains("global shortcuts applied") || other->state() == QProcess::NotRunning;
+  });
+  ASSERT_TRUE(otherStarted && other->state() != QProcess::NotRunning) << otherLog.toStdString();
+  const QByteArray keepsWriting = "another program keeps writing the history";
+  const auto said = [&] {
+    otherLog += other->readAllStandardError();
+    return harness->log().count(keepsWriting) + otherLog.count(keepsWriting);
+  };
+  Replacements replacements(harness->dataFolder());
+  ASSERT_TRUE(QFile::remove(historyPath()));
+  // Until one of them says so (a hang guard: each answer comes a second after the write).
+  const bool told = pollUntil([&] { return said() > 0; }, 60'000);
+  const int untilTold = replacements.take();
+  // Then nothing is written any more; ten seconds are looked at.
+  QElapsedTimer since;
+  since.start();
+  pollUntil([&] { return since.hasExpired(10'000); }, 15'000);
+  const int after = replacements.take();
+  const qsizetype saidHere = harness->log().count(keepsWriting);
+  const qsizetype saidThere = otherLog.count(keepsWriting);
+  other->terminate();
+  other->waitForFinished(30'000);
+  std::printf(
+      "[ trial ] two copies over one data folder, the history deleted once: %d replacements "
+      "until one said that another program keeps writing (said: %s, %lld and %lld times), "
+      "%d in the 10 s after; the file holds %lld records\n",
+      untilTold, told ? "yes" : "no", static_cast<long long>(saidHere),
+      static_cast<long long>(saidThere), after, static_cast<long long>(fileRecords()));
+  EXPECT_TRUE(told);
+  EXPECT_GE(untilTold, 2);
+  // Each copy writes after the deletion and answers the other a few times.
+  EXPECT_LE(untilTold, 2 * (1 + HistoryWriter::kOutsideAnswers));
+  EXPECT_EQ(after, 0);
+  EXPECT_LE(saidHere, 1);
+  EXPECT_LE(saidThere, 1);
+  EXPECT_EQ(fileRecords(), 50);
   EXPECT_EQ(harness->terminate(), 0);
 }
 

@@ -11,7 +11,7 @@ namespace {
 
 FileIdentity fromStat(const struct stat& info) {
   return {FileIdentity::Kind::present, quint64(info.st_dev), quint64(info.st_ino),
-          qint64(info.st_size)};
+          qint64(info.st_size), qint64(info.st_mtim.tv_sec) * 1'000'000'000 + info.st_mtim.tv_nsec};
 }
 
 }  // namespace

@@ -6,7 +6,8 @@
 namespace orvane {
 
 // Which file a path names: enough to tell that it is still the one a writer left there (not
-// deleted, replaced by another, or grown or cut by someone else).
+// deleted, replaced by another, grown or cut, or written over in place by someone else: any
+// write moves the modification time, which a rename leaves alone).
 struct FileIdentity {
   enum class Kind { unknown, absent, present };
 
@@ -14,8 +15,9 @@ struct FileIdentity {
   quint64 device = 0;
   quint64 inode = 0;
   qint64 size = 0;
+  qint64 modifiedNs = 0;  // since the epoch
 
-  static FileIdentity absent() { return {Kind::absent, 0, 0, 0}; }
+  static FileIdentity absent() { return {Kind::absent, 0, 0, 0, 0}; }
   // The file `fd` is open on; unknown when the system cannot say.
   static FileIdentity ofDescriptor(int fd);
   // The file at `path` now, links followed. Blocking.
@@ -26,9 +28,9 @@ struct FileIdentity {
     return kind != Kind::unknown && kind == other.kind && device == other.device &&
            inode == other.inode;
   }
+  // The same file with the same contents as far as the system tells.
   bool matches(const FileIdentity& other) const {
-    return kind != Kind::unknown && kind == other.kind && device == other.device &&
-           inode == other.inode && size == other.size;
+    return isSameFile(other) && size == other.size && modifiedNs == other.modifiedNs;
   }
 };
 

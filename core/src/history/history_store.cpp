@@ -126,7 +126,7 @@ struct HistoryStore::State {
         recordingsDir(std::move(recordings)),
         probeDuration(std::move(probe)),
         writer(path, UnreadableFileCopy(path, clock, kLogger, QStringLiteral("history.json"), work),
-               work),
+               work, clock),
         released(std::make_shared<ReleasedRecordings>(ReleasedRecordings::pathBeside(path), work)) {
   }
 
@@ -312,8 +312,12 @@ const PoolWork& HistoryStore::poolWork() const {
 
 void HistoryStore::watchFilesWith(Scheduler& scheduler) {
   const std::weak_ptr<State> weak = state_;
+  const QFileInfo history(state_->historyPath);
   state_->watch = std::make_unique<HistoryFolderWatch>(
-      QFileInfo(state_->historyPath).absolutePath(), scheduler, [weak] {
+      history.absolutePath(),
+      QStringList{history.fileName(),
+                  QFileInfo(HistoryJournal::pathFor(state_->historyPath)).fileName()},
+      scheduler, [weak] {
         if (const std::shared_ptr<State> state = weak.lock())
           state->writer.checkFiles();
       });
@@ -325,6 +329,10 @@ void HistoryStore::holdRewrites() {
 
 void HistoryStore::setWriteListener(HistoryWriter::Listener listener) {
   state_->writer.setListener(std::move(listener));
+}
+
+void HistoryStore::setOutsideWriteListener(HistoryWriter::OutsideListener listener) {
+  state_->writer.setOutsideListener(std::move(listener));
 }
 
 void HistoryStore::followJournalWith(Scheduler& scheduler) {

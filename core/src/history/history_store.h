@@ -43,16 +43,23 @@ class HistoryRewriteGuard;
 //   change is saved only by a write of the file. After a write of generation G the journal's
 //   entries up to G are dropped.
 // - A journal is good only over the file it was written against: the writer knows the file it
-//   last wrote or loaded (device, inode, size). When an append finds "history.json" gone or
-//   another file, or a save or flush finds it so, the whole newest list is written.
+//   last wrote or loaded (device, inode, size, modification time). When an append finds
+//   "history.json" gone or another file, or a save or flush finds it so, the whole newest list
+//   is written.
 // - The journal knows its own file as well: an entry never goes to a path that no longer names
 //   it (deleted, replaced, cut). The changes it held are then written with the whole list, and a
 //   fresh journal starts over the file once the file holds them; meanwhile a change is saved
 //   only by that write.
 // - Another program's hand while nothing is saved (a sync tool, a clean-up, an older copy put
-//   back) is seen by a watch on the folder (HistoryFolderWatch): a second after the folder
-//   changed, the writer looks at both files against the ones it left, and writes what they
+//   back or written over the file in place, the folder moved away) is seen by a watch on the
+//   folder (HistoryFolderWatch): a second after either file changed, the writer looks at both
+//   against the ones it left (device, inode, size and modification time), and writes what they
 //   lack. Its own renames leave the files it knows, so they ask for nothing.
+// - A file another program left that holds records the list lacks (a backup put back) is copied
+//   aside ("history.json.overwritten-<stamp>") before the list goes over it, and the person is
+//   told; the list still wins. Another writer's files are answered with the list only a few
+//   times in a row, so that two writers of one file never answer each other without end; then
+//   the person is told that another program keeps writing the history.
 // - The file is written soon after an edit, a removal or a meeting change, only now and then
 //   for a new dictation or an upload step (their journal entries keep them), and at once after
 //   a start that replayed a journal or salvaged a damaged file. A damaged file is copied aside
@@ -135,9 +142,9 @@ class HistoryStore {
   QCoro::Task<void> drained();
   // What the store and its parts (the legacy backup among them) run on the thread pool.
   const PoolWork& poolWork() const;
-  // Watches the folder for "history.json" or its journal deleted or replaced by another program
-  // while nothing is saved: once the change settled (HistoryFolderWatch::kSettle on
-  // `scheduler`), the writer looks at both and writes the whole newest list where it must.
+  // Watches the folder for "history.json" or its journal deleted, replaced or written over by
+  // another program while nothing is saved: once the change settled (HistoryFolderWatch::kSettle
+  // on `scheduler`), the writer looks at both and writes the whole newest list where it must.
   void watchFilesWith(Scheduler& scheduler);
   // For quit: no write of the file starts from now on (one under way still ends). A change
   // saved later stays in the journal, which the next start writes into the file; a flush or
@@ -146,6 +153,9 @@ class HistoryStore {
   // Called after every attempt to write the file: whether it was written, and otherwise the
   // system's error number (0: held, which is no failure of the disk).
   void setWriteListener(HistoryWriter::Listener listener);
+  // Told what another program's writes to the file made the writer do (a copy set aside, its
+  // writes no longer answered).
+  void setOutsideWriteListener(HistoryWriter::OutsideListener listener);
 
   // Changes left to the journal alone before the file is written all the same.
   static constexpr qint64 kJournalRewriteEntries = HistoryWriter::kJournalWriteEntries;

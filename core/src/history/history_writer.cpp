@@ -1,6 +1,7 @@
 #include "core/src/history/history_writer.h"
 
 #include <QCoroFuture>
+#include <QSet>
 #include <algorithm>
 #include <cerrno>
 #include <exception>
@@ -12,6 +13,7 @@
 #include "core/src/history/history_journal.h"
 #include "core/src/history/history_rewrite_guard.h"
 #include "core/src/history/history_write_held_exception.h"
+#include "core/src/history/outside_history_copy.h"
 #include "core/src/util/async_latch.h"
 #include "core/src/util/atomic_file.h"
 #include "core/src/util/file_io_exception.h"
@@ -77,17 +79,20 @@ std::exception_ptr heldByTheEnd() {
 }  // namespace
 
 struct HistoryWriter::State {
-  State(QString path, UnreadableFileCopy copy, PoolWork pool)
+  State(QString path, UnreadableFileCopy copy, PoolWork pool, const Clock& time)
       : historyPath(std::move(path)),
         copyAside(std::move(copy)),
         work(std::move(pool)),
+        clock(&time),
         journal(std::make_shared<HistoryJournal>(HistoryJournal::pathFor(historyPath))) {}
 
   QString historyPath;
   UnreadableFileCopy copyAside;
   PoolWork work;  // every step on a worker thread
+  const Clock* clock;
   std::shared_ptr<HistoryRewriteGuard> guard;
   Listener listener;
+  OutsideListener outsideListener;
   std::unique_ptr<Alarm> follow;
   bool began = false;
   bool held = false;
@@ -108,6 +113,17 @@ struct HistoryWriter::State {
   std::shared_ptr<EncodedHistory> encoded = std::make_shared<EncodedHistory>();
   bool lastWriteSucceeded = false;
   int lastError = 0;
+
+  // The file at the path was found not to be the one this writer left: another program's, read
+  // (and copied aside if need be) before the list goes over it.
+  bool overOutsideFile = false;
+  // The records the copies of this run keep.
+  QSet<QString> keptAside;
+  // Whole writes in answer to another program's since the history last changed here, and when
+  // one of its writes was last seen.
+  int outsideAnswers = 0;
+  std::chrono::microseconds lastOutsideWrite{0};
+  bool toldKeepsWriting = false;
 
   // The journal, with its own queue: an append never waits for a write of the file.
   std::shared_ptr<HistoryJournal> journal;
@@ -143,6 +159,30 @@ struct HistoryWriter::State {
   };
 
   bool journalCovers() const { return gapGeneration <= fileGeneration; }
+  // The file is not the one written last: the whole list goes over it.
+  void noteOutsideFile() {
+    overOutsideFile = true;
+    fileGeneration = std::min(fileGeneration, kFileBehind);
+  }
+  // Whether another program's write seen now may be answered with the whole list.
+  bool mayAnswerOutsideWrite() {
+    const std::chrono::microseconds now = clock->monotonic();
+    if (now - lastOutsideWrite >= kOutsidePause)
+      outsideAnswers = 0;
+    lastOutsideWrite = now;
+    if (outsideAnswers < kOutsideAnswers) {
+      ++outsideAnswers;
+      return true;
+    }
+    if (!std::exchange(toldKeepsWriting, true)) {
+      kLogger.warning(
+          QStringLiteral("another program keeps writing the history: its writes are not "
+                         "answered until the history changes here"));
+      if (OutsideListener told = outsideListener)
+        told({HistoryOutsideWrite::Kind::keepsWriting, {}});
+    }
+    return false;
+  }
   bool isTheFile(const FileIdentity& seen) const {
     return file.matches(seen) || committing.matches(seen);
   }
@@ -268,7 +308,7 @@ struct HistoryWriter::State {
       kLogger.warning(
           QStringLiteral("history.json is gone or is another file than the one "
                          "written last: writing the whole history"));
-      s->fileGeneration = kFileBehind;
+      s->noteOutsideFile();
     }
     s->confirmWanted = false;
     // The journal first gets what it lacks, so that it never skips what the file is about to
@@ -294,6 +334,10 @@ struct HistoryWriter::State {
       s->follow->stop();
     std::exception_ptr failure;
     try {
+      if (s->overOutsideFile) {
+        QCoro::Task<void> keeping = keepOutsideFile(s, records);
+        co_await keeping;
+      }
       QCoro::Task<bool> copying = s->copyAside.ensure();
       if (!co_await copying) {
         throw HistoryWriteHeldException(
@@ -333,6 +377,7 @@ struct HistoryWriter::State {
     if (s->guard)
       s->guard->afterRewrite(!failure);
     if (!failure) {
+      s->overOutsideFile = false;
       s->fileGeneration = std::max(s->fileGeneration, generation);
       s->forgetWritten();
       s->journalWrites.enqueue([s, generation] { return dropJournalEntries(s, generation); });
@@ -347,6 +392,32 @@ struct HistoryWriter::State {
     if (Listener listener = s->listener)
       listener(!failure, s->lastError);
     s->resolve(generation, failure);
+  }
+
+  // Copies another program's file aside when it holds records that neither `records` nor the
+  // copies made before hold; throws HistoryWriteHeldException when it could not be read or
+  // copied.
+  static QCoro::Task<void> keepOutsideFile(std::shared_ptr<State> s, QList<HistoryRecord> records) {
+    QFuture<OutsideHistoryCopy> copying =
+        s->work.run([path = s->historyPath, records, kept = s->keptAside, now = s->clock->now()] {
+          return copyOutsideHistory(path, records, kept, now);
+        });
+    const OutsideHistoryCopy copy = co_await copying;
+    if (!copy.error.isEmpty()) {
+      throw HistoryWriteHeldException(
+          QStringLiteral("the history.json another program left could not be copied aside: ") +
+              copy.error,
+          copy.errorNumber);
+    }
+    if (copy.copyPath.isEmpty())
+      co_return;
+    s->keptAside += copy.ids;
+    kLogger.warning(QStringLiteral("the history.json another program left held %1 record(s) the "
+                                   "list lacks: copied aside to %2")
+                        .arg(copy.ids.size())
+                        .arg(copy.copyPath));
+    if (OutsideListener told = s->outsideListener)
+      told({HistoryOutsideWrite::Kind::copiedAside, copy.copyPath});
   }
 
   static QCoro::Task<void> dropJournalEntries(std::shared_ptr<State> s, qint64 written) {
@@ -429,10 +500,13 @@ struct HistoryWriter::State {
     const FileIdentity now = co_await looking;
     if (s->isTheFile(now) || s->file.kind == FileIdentity::Kind::unknown)
       co_return;
+    // A file deleted is always written again; another writer's file only a few times in a row.
+    if (now.kind == FileIdentity::Kind::present && !s->mayAnswerOutsideWrite())
+      co_return;
     kLogger.warning(
         QStringLiteral("history.json is gone or is another file than the one written last: "
                        "writing the whole history"));
-    s->fileGeneration = std::min(s->fileGeneration, kFileBehind);
+    s->noteOutsideFile();
     s->writeWanted = true;
   }
 
@@ -469,9 +543,10 @@ struct HistoryWriter::State {
   }
 };
 
-HistoryWriter::HistoryWriter(QString historyPath, UnreadableFileCopy copyAside, PoolWork work)
-    : state_(
-          std::make_shared<State>(std::move(historyPath), std::move(copyAside), std::move(work))) {}
+HistoryWriter::HistoryWriter(QString historyPath, UnreadableFileCopy copyAside, PoolWork work,
+                             const Clock& clock)
+    : state_(std::make_shared<State>(std::move(historyPath), std::move(copyAside), std::move(work),
+                                     clock)) {}
 
 HistoryWriter::~HistoryWriter() {
   end();
@@ -480,6 +555,7 @@ HistoryWriter::~HistoryWriter() {
 void HistoryWriter::end() {
   state_->ended = true;
   state_->listener = {};
+  state_->outsideListener = {};
   state_->follow.reset();
 }
 
@@ -538,6 +614,7 @@ QCoro::Task<bool> HistoryWriter::saveChanges(QList<HistoryRecord> records,
   }
   const qint64 generation = ++s->generation;
   s->newest = std::move(records);
+  s->outsideAnswers = 0;  // a change here: its write may be answered again
   QByteArray bytes;
   for (const HistoryChange& change : changes)
     bytes += HistoryJournal::entry(change);
@@ -562,7 +639,7 @@ QCoro::Task<bool> HistoryWriter::saveChanges(QList<HistoryRecord> records,
     kLogger.warning(
         QStringLiteral("history.json is gone or is another file than the one its "
                        "journal was written against: writing the whole history"));
-    s->fileGeneration = std::min(s->fileGeneration, kFileBehind);
+    s->noteOutsideFile();
   }
   // The journal alone does not keep it: saved once the file holds it.
   QCoro::Task<State::Outcome> writing = State::awaitFile(s, generation);
@@ -581,6 +658,7 @@ QCoro::Task<void> HistoryWriter::write(QList<HistoryRecord> records) {
   if (!records.isSharedWith(s->newest) && records != s->newest) {
     s->newest = std::move(records);
     s->gapGeneration = ++s->generation;
+    s->outsideAnswers = 0;
   }
   QCoro::Task<State::Outcome> writing = State::awaitFile(s, s->generation);
   const State::Outcome outcome = co_await writing;
@@ -669,6 +747,10 @@ void HistoryWriter::setGuard(std::shared_ptr<HistoryRewriteGuard> guard) {
 
 void HistoryWriter::setListener(Listener listener) {
   state_->listener = std::move(listener);
+}
+
+void HistoryWriter::setOutsideListener(OutsideListener listener) {
+  state_->outsideListener = std::move(listener);
 }
 
 bool HistoryWriter::lastWriteSucceeded() const {

@@ -8,8 +8,10 @@
 
 #include "core/src/history/file_identity.h"
 #include "core/src/history/history_change.h"
+#include "core/src/history/history_outside_write.h"
 #include "core/src/history/history_record.h"
 #include "core/src/history/unreadable_file_copy.h"
+#include "core/src/util/clock.h"
 #include "core/src/util/pool_work.h"
 #include "core/src/util/scheduler.h"
 
@@ -44,9 +46,13 @@ class HistoryWriter {
   // After every attempt to write the file: whether it was written and, if not, the system's
   // error number (0: held, which says nothing of the disk).
   using Listener = std::function<void(bool written, int error)>;
+  // What another program's writes to the file made the writer do.
+  using OutsideListener = std::function<void(const HistoryOutsideWrite& write)>;
 
-  // Every step on a worker thread is counted in `work`.
-  HistoryWriter(QString historyPath, UnreadableFileCopy copyAside, PoolWork work);
+  // Every step on a worker thread is counted in `work`; `clock` (which outlives the writer)
+  // dates the copies of another program's files and paces the answers to its writes.
+  HistoryWriter(QString historyPath, UnreadableFileCopy copyAside, PoolWork work,
+                const Clock& clock);
   HistoryWriter(const HistoryWriter&) = delete;
   HistoryWriter& operator=(const HistoryWriter&) = delete;
   // As end().
@@ -79,10 +85,21 @@ class HistoryWriter {
   QCoro::Task<void> keepUnwritten();
   // Completes when everything asked of the writer so far is done, the journal's work included.
   QCoro::Task<void> drained();
-  // Someone else may have deleted or replaced "history.json" or its journal: each is looked at
-  // against the file this writer left there. A file that is not is written whole with the
-  // newest list; a journal that is not is left alone, and a fresh one starts over the file once
-  // the file holds every change the lost one held.
+  // Someone else may have deleted, replaced or written over "history.json" or its journal: each
+  // is looked at against the file this writer left there. A file that is not is written whole
+  // with the newest list (at most kOutsideAnswers times in a row, below); a journal that is not
+  // is left alone, and a fresh one starts over the file once the file holds every change the
+  // lost one held.
+  //
+  // Before the list goes over a file that another program left, that file is read: when it
+  // holds records the list lacks (a backup put back), it is copied aside first
+  // ("history.json.overwritten-<stamp>", told through the outside listener), unless copies this
+  // run made hold them already; the write waits until the copy exists.
+  //
+  // Two writers of one file (a second copy of the program over the folder) would answer each
+  // other's whole write for as long as both run: another program's file is answered with the
+  // list at most kOutsideAnswers times while its writes keep coming less than kOutsidePause
+  // apart, and then no more (said once) until the history changes here.
   void checkFiles();
   // For quit: no write of the file starts from now on (one under way still ends); changes are
   // still saved to the journal, which the next start replays.
@@ -94,6 +111,7 @@ class HistoryWriter {
   void followWith(Scheduler& scheduler);
   void setGuard(std::shared_ptr<HistoryRewriteGuard> guard);
   void setListener(Listener listener);
+  void setOutsideListener(OutsideListener listener);
 
   bool lastWriteSucceeded() const;
   // Why the latest write failed: the system's error number (EIO when it named none); 0 after
@@ -104,6 +122,8 @@ class HistoryWriter {
 
   static constexpr qint64 kJournalWriteEntries = 200;
   static constexpr Millis kFollowPause{5000};
+  static constexpr int kOutsideAnswers = 3;
+  static constexpr Millis kOutsidePause{60'000};
 
  private:
   struct State;

@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include "core/src/history/outside_history_copy.h"
 #include "core/src/history/recording_places.h"
 
 namespace orvane {
@@ -46,12 +47,13 @@ void collectNames(const QString& path, QSet<QString>& names) {
 
 QSet<QString> setAsideRecordingNames(const QString& historyPath) {
   const QFileInfo history(historyPath);
-  const QString prefix = history.fileName() + QStringLiteral(".unreadable-");
+  const QString name = history.fileName();
   QSet<QString> names;
   const QFileInfoList copies =
       QDir(history.absolutePath())
-          .entryInfoList({prefix + u'*'}, QDir::Files | QDir::Hidden | QDir::NoSymLinks,
-                         QDir::Name);
+          .entryInfoList({name + QStringLiteral(".unreadable-*"),
+                          name + QLatin1String(kOverwrittenCopyInfix) + u'*'},
+                         QDir::Files | QDir::Hidden | QDir::NoSymLinks, QDir::Name);
   for (const QFileInfo& copy : copies) {
     // The temporary file of a copy being written is no copy.
     if (copy.fileName().contains(QStringLiteral(".tmp-")) || !copy.isFile())

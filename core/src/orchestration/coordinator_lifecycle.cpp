@@ -192,16 +192,33 @@ void CoordinatorLifecycle::tellHistoryDamage() {
   const std::optional<HistoryLoadDamage> damage = c_.history->loadDamage();
   if (!damage)
     return;
-  const QString path = damage->preservedAt();
-  std::function<void()> reveal;
-  if (c_.onRevealFile) {
-    reveal = [reveal = c_.onRevealFile, path, log = c_.log] {
-      detach(reveal(path), log, QStringLiteral("showing the set-aside history failed"));
-    };
+  host_.presentToast(
+      OrvaneToasts::historyPartlyUnreadable(damage->keptRecords, damage->skippedRecords,
+                                            revealAction(damage->preservedAt())),
+      OrvaneToasts::kHistoryPartlyUnreadableTime);
+}
+
+void CoordinatorLifecycle::tellOutsideWrite(const HistoryOutsideWrite& write) {
+  if (disposed_)
+    return;
+  switch (write.kind) {
+    case HistoryOutsideWrite::Kind::copiedAside:
+      host_.presentToast(OrvaneToasts::historyCopiedAside(revealAction(write.copyPath)),
+                         OrvaneToasts::kHistoryPartlyUnreadableTime);
+      break;
+    case HistoryOutsideWrite::Kind::keepsWriting:
+      host_.presentToast(OrvaneToasts::historyWrittenElsewhere(),
+                         OrvaneToasts::kHistoryPartlyUnreadableTime);
+      break;
   }
-  host_.presentToast(OrvaneToasts::historyPartlyUnreadable(
-                         damage->keptRecords, damage->skippedRecords, std::move(reveal)),
-                     OrvaneToasts::kHistoryPartlyUnreadableTime);
+}
+
+std::function<void()> CoordinatorLifecycle::revealAction(const QString& path) const {
+  if (!c_.onRevealFile)
+    return {};
+  return [reveal = c_.onRevealFile, path, log = c_.log] {
+    detach(reveal(path), log, QStringLiteral("showing the set-aside history failed"));
+  };
 }
 
 QCoro::Task<void> CoordinatorLifecycle::recoverRecording(UnreferencedRecording recording) {

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/src/history/history_outside_write.h"
 #include "core/src/orchestration/coordinator_context.h"
 #include "core/src/orchestration/recording_host_services.h"
 
@@ -42,6 +43,9 @@ class CoordinatorLifecycle {
   // Runs once: drops pending availability answers, ends the subscriptions, disposes the
   // controllers and closes the state stream.
   QCoro::Task<void> dispose();
+  // Tells the person what another program's writes to the history made the store do: where a
+  // file of its went, or that it keeps writing the history.
+  void tellOutsideWrite(const HistoryOutsideWrite& write);
 
  private:
   QCoro::Task<void> startStep(QString name, QCoro::Task<void> step);
@@ -54,6 +58,8 @@ class CoordinatorLifecycle {
   QCoro::Task<void> refreshPermissionsStep();
   // Tells the person that the history could be read only in part, and where the file is.
   void tellHistoryDamage();
+  // The toast action that shows the file at `path` in the file manager; none without the hook.
+  std::function<void()> revealAction(const QString& path) const;
   // Deletes what the person let go, gives the recordings an earlier run left without a record
   // their records, then sweeps the recordings folder.
   QCoro::Task<void> keepRecordingsThenSweep(Instant startedAt, bool recordingActive);

@@ -57,6 +57,11 @@ DefaultHistoryController::DefaultHistoryController(HistoryStore& store, const Cl
         if (!alive.expired())
           unsaved_.noteSave({written, error});
       });
+  store_.setOutsideWriteListener(
+      [this, alive = std::weak_ptr<const bool>(alive_)](const HistoryOutsideWrite& write) {
+        if (!alive.expired() && !closed_)
+          emit outsideWrite(write);
+      });
 }
 
 // The store may go first (it outlives no one it tells: the listener checks `alive_`).

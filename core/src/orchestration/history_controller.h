@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "core/src/history/history_load_damage.h"
+#include "core/src/history/history_outside_write.h"
 #include "core/src/history/managed_audio.h"
 #include "core/src/orchestration/collaborator_values.h"
 #include "core/src/orchestration/shared.h"
@@ -114,6 +115,9 @@ class HistoryController : public QObject {
   void changed();
   // saveTrouble() started, changed or ended.
   void saveTroubleChanged();
+  // Another program's writes to the history file made the store copy one of its files aside,
+  // or stop answering them: the person is told.
+  void outsideWrite(const orvane::HistoryOutsideWrite& write);
 };
 
 }  // namespace orvane

@@ -179,6 +179,8 @@ void OrvaneCoordinator::subscribe() {
   historySaveNotice_ = std::make_unique<HistorySaveNotice>(*c.toasts);
   subs << connect(c.history.get(), &HistoryController::saveTroubleChanged, this,
                   [this, &c] { historySaveNotice_->update(c.history->saveTrouble()); });
+  subs << connect(c.history.get(), &HistoryController::outsideWrite, this,
+                  [this](const HistoryOutsideWrite& write) { lifecycle_.tellOutsideWrite(write); });
   subs << connect(c.entries.get(), &EntryController::changed, this, publish);
   subs << connect(c.answers.get(), &AnswerController::changed, this, [this, &c] {
     control_.syncAnswerOverlay();

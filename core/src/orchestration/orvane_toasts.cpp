@@ -110,4 +110,15 @@ ToastItem OrvaneToasts::historyPartlyUnreadable(qsizetype kept, qsizetype skippe
                    std::move(reveal));
 }
 
+ToastItem OrvaneToasts::historyCopiedAside(std::function<void()> reveal) {
+  if (!reveal)
+    return ToastItem(key("historyCopiedAsideMessage"), key("historyCopiedAsideTitle"));
+  return ToastItem(key("historyCopiedAsideMessage"), key("historyCopiedAsideTitle"),
+                   key("uiShowInFolder"), std::move(reveal));
+}
+
+ToastItem OrvaneToasts::historyWrittenElsewhere() {
+  return ToastItem(key("historyWrittenElsewhereMessage"), key("historyWrittenElsewhereTitle"));
+}
+
 }  // namespace orvane

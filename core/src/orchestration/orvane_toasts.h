@@ -24,7 +24,8 @@ struct OrvaneToasts {
   static constexpr Millis kShortcutsPartiallyUnavailableTime{8000};
   static constexpr Millis kHistoryDeletedTime{4000};
   static constexpr Millis kDiagnosticsExportedTime{5000};
-  // Long enough to read a path and pick the action.
+  // Long enough to read a path and pick the action; also for what another program's writes to
+  // the history made the program do.
   static constexpr Millis kHistoryPartlyUnreadableTime{20000};
 
   static ToastItem meetingBlockedByDictation();
@@ -50,6 +51,11 @@ struct OrvaneToasts {
   // log names it.
   static ToastItem historyPartlyUnreadable(qsizetype kept, qsizetype skipped,
                                            std::function<void()> reveal);
+  // Another program left a history file holding records the list lacks: it was set aside
+  // before the list went over it; the action (when given) shows the copy.
+  static ToastItem historyCopiedAside(std::function<void()> reveal);
+  // Another program keeps writing the history file: the program stopped answering it.
+  static ToastItem historyWrittenElsewhere();
 
   // Whole minutes of a saved meeting: the seconds rounded (halves away from zero), divided by
   // 60 without the remainder, at least 1.

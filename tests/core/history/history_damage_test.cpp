@@ -197,8 +197,9 @@ TEST_F(HistoryDamageTest, WithoutACopyTheFileItselfIsNamedAndKept) {
   EXPECT_EQ(test::readFile(historyPath()), torn);
 }
 
-// What a set-aside copy names, anywhere in its bytes (its records are not read): a recording
-// of a record cut off in the middle counts too. A copy still being written does not.
+// What a set-aside copy names (of a damaged file or of another program's that the list went
+// over), anywhere in its bytes (its records are not read): a recording of a record cut off in the
+// middle counts too. A copy still being written does not.
 TEST_F(HistoryDamageTest, TheRecordingsASetAsideCopyNamesAreKnown) {
   const QString capture = QStringLiteral("capture-0f8fad5b-d9cb-469f-a165-70867728950e.wav");
   test::writeFile(historyPath() + QStringLiteral(".unreadable-20240610T061320Z"),
@@ -211,10 +212,14 @@ TEST_F(HistoryDamageTest, TheRecordingsASetAsideCopyNamesAreKnown) {
                   "singleSpeaker-1700000000002.wav");
   test::writeFile(historyPath() + QStringLiteral(".pre-vantrel-20240612T061320Z"),
                   "singleSpeaker-1700000000003.wav");
+  // Another program's file that the list went over.
+  test::writeFile(historyPath() + QStringLiteral(".overwritten-20240613T061320Z"),
+                  "[{\"audioFilePath\": \"/home/Recordings/singleSpeaker-1700000000004.wav\"}]");
   auto store = makeStore();
   EXPECT_EQ(runTask(store->setAsideRecordingNames()),
             (QSet<QString>{QStringLiteral("singleSpeaker-1700000000000.wav"), capture,
-                           QStringLiteral("multiSpeaker-1700000000001.FLAC")}));
+                           QStringLiteral("multiSpeaker-1700000000001.FLAC"),
+                           QStringLiteral("singleSpeaker-1700000000004.wav")}));
 }
 
 struct Place {

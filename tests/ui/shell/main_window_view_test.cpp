@@ -613,6 +613,21 @@ TEST_F(MainWindowScreenshotTest, HistoryPartlyUnreadableToast) {
                                 }));
 }
 
+// What another program's writes to the history made the program do: a file of its set aside
+// (with the action that shows it), and its writes no longer answered.
+TEST_F(MainWindowScreenshotTest, HistoryOutsideWriteToasts) {
+  expectShots(runner.captureAll("main-window", "history-outside-write", QSize(1280, 880),
+                                [](const test::ShotContext& shot) {
+                                  auto window = std::make_unique<ShotWindow>(shot);
+                                  window->shell.coordinator.publish([](OrvaneCoordinatorState& s) {
+                                    s.activeSection = NavSection::history;
+                                    s.toasts = {OrvaneToasts::historyCopiedAside([] {}),
+                                                OrvaneToasts::historyWrittenElsewhere()};
+                                  });
+                                  return window;
+                                }));
+}
+
 TEST_F(MainWindowScreenshotTest, SmallWindowWithAScrollingSheet) {
   expectShots(runner.captureAll(
       "main-window", "small-scrolling-sheet", QSize(700, 500), [](const test::ShotContext& shot) {

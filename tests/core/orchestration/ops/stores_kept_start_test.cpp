@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <cstdio>
 
 #include "core/src/history/released_recordings.h"
 #include "tests/core/orchestration/ops/startup_recovery_fixture.h"
@@ -108,6 +109,61 @@ TEST_F(StoresKeptTest, ATornHistoryKeepsItsWholeRecordsAndMakesNoFalseRecords) {
     EXPECT_TRUE(QFile::exists(path)) << path.toStdString();
   stop();
   EXPECT_EQ(stored().size(), 4);
+}
+
+// A backup put back over the history while the program runs, holding a record the list no
+// longer has: the list still goes over it at the next change, but the file put back is copied
+// aside first and the person is told, with an action that shows the copy; the next start neither
+// deletes that record's recording nor makes a record of it again.
+TEST_F(StoresKeptTest, ABackupPutBackIsCopiedAsideBeforeTheListGoesOverIt) {
+  QList<HistoryRecord> records;
+  for (int i = 0; i < 3; ++i) {
+    records << dictationOf(recording(name(1700000000000 + i), 3.0, 2h), clock.now() - 2h,
+                           QStringLiteral("said %1").arg(i));
+  }
+  storeHistory(records);
+  QStringList revealed;
+  revealFile = [&revealed](QString path) -> QCoro::Task<void> {
+    revealed << path;
+    co_return;
+  };
+  const QString firstSentinel = sweepSentinel();
+  start();
+  waitForTheSweep([&] { return !QFile::exists(firstSentinel); });
+  QList<HistoryRecord> backup = records;
+  backup.prepend(dictationOf(recording(name(1700000000009), 3.0, 1h), clock.now() - 1h,
+                             QStringLiteral("only in the backup")));
+  const QString historyPath = paths.appDataDir() + QStringLiteral("/history.json");
+  file(historyPath + QStringLiteral(".restored"), HistoryStore::encode(backup));
+  ASSERT_EQ(::rename(QFile::encodeName(historyPath + QStringLiteral(".restored")).constData(),
+                     QFile::encodeName(historyPath).constData()),
+            0);
+
+  ASSERT_TRUE(runTask(collaborators->history->recordUserEdit(std::nullopt, records[0].id,
+                                                             QStringLiteral("edited"))));
+  EXPECT_EQ(historyTexts(), (QStringList{QStringLiteral("said 0"), QStringLiteral("said 1"),
+                                         QStringLiteral("said 2")}));
+  const QList<ToastItem> toasts = coordinator->state()->toasts;
+  ASSERT_EQ(toasts.size(), 1);
+  EXPECT_EQ(toasts.front().title.messageKey, QStringLiteral("historyCopiedAsideTitle"));
+  EXPECT_EQ(toasts.front().message.messageKey, QStringLiteral("historyCopiedAsideMessage"));
+  ASSERT_TRUE(toasts.front().action);
+  toasts.front().action();
+  runTask(waitUntil([&] { return !revealed.isEmpty(); }));
+  ASSERT_EQ(revealed.size(), 1);
+  EXPECT_TRUE(QFileInfo(revealed.front())
+                  .fileName()
+                  .startsWith(QStringLiteral("history.json.overwritten-")));
+  EXPECT_EQ(readAll(revealed.front()), HistoryStore::encode(backup));
+  stop();
+  EXPECT_EQ(stored().size(), 3);
+
+  const QString sentinel = sweepSentinel();
+  start();
+  waitForTheSweep([&] { return !QFile::exists(sentinel); });
+  EXPECT_EQ(historyTexts().size(), 3);
+  EXPECT_TRUE(QFile::exists(backup.front().audioFilePath));
+  stop();
 }
 
 struct CopiedHome {
