@@ -323,7 +323,8 @@ TEST(OverlayCapsuleLayout, AMeetingSaysItsMicrophoneInAWholeSentence) {
       "Conference Room USB Microphone Array with Echo Cancellation - Analog Stereo";
   const char* const device =
       "alsa_input.usb-Generic_USB_Audio_200901010001-00.HiFi__hw_Dock__source";
-  const char* const chineseName = "会议室 USB 麦克风阵列（回声消除）模拟立体声输入设备（二号会议桌）";
+  const char* const chineseName =
+      "会议室 USB 麦克风阵列（回声消除）模拟立体声输入设备（二号会议桌）";
   const Case cases[] = {
       {"en, a short name", english, "Desk Microphone", false},
       {"zh, a short name", chinese, "Desk Microphone", false},
