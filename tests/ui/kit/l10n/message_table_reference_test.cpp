@@ -85,7 +85,7 @@ class MessageTableReferenceTest : public ::testing::Test {
 };
 
 TEST_F(MessageTableReferenceTest, HoldsExactlyTheReferenceKeysInAscendingOrder) {
-  EXPECT_EQ(reference_.size(), 1084);
+  EXPECT_EQ(reference_.size(), 1090);
   EXPECT_EQ(kL10nMessages.entries.size(), std::size_t(reference_.size()));
   QSet<QString> referenceKeys;
   for (const ReferenceMessage& m : reference_) {
@@ -121,9 +121,9 @@ TEST_F(MessageTableReferenceTest, KindsArgumentsAndGivenTextsAreIdentical) {
       EXPECT_EQ(kL10nMessages.templateOf(builder.englishOne), *m.enOne) << key;
     }
   }
-  EXPECT_EQ(kindCounts.value(QStringLiteral("twoWay")), 958);
+  EXPECT_EQ(kindCounts.value(QStringLiteral("twoWay")), 963);
   EXPECT_EQ(kindCounts.value(QStringLiteral("constant")), 7);
-  EXPECT_EQ(kindCounts.value(QStringLiteral("withArguments")), 112);
+  EXPECT_EQ(kindCounts.value(QStringLiteral("withArguments")), 113);
   EXPECT_EQ(kindCounts.value(QStringLiteral("plural")), 7);
 }
 
