@@ -1,17 +1,12 @@
 #include "host/data_folder_gate.h"
 
-#include <cstdio>
+#include "host/host_log.h"
 
 namespace orvane::data_folder_gate {
 
 namespace {
 
 using startup_presentation::text;
-
-void log(const QString& line) {
-  std::fprintf(stderr, "Orvane: %s\n", line.toUtf8().constData());
-  std::fflush(stderr);
-}
 
 QString holderName(const DataFolderLockOutcome& lock) {
   return QStringLiteral("process %1 on %2")
@@ -66,16 +61,19 @@ DataFolderStart claim(LaunchEnvironment& environment, const QString& thisHost,
   switch (end.kind) {
     case WaitEnd::Kind::taken:
       if (lock.state == DataFolderLockOutcome::State::unavailable) {
-        log(QStringLiteral("the data folder %1 cannot be locked (%2); starting without the lock")
+        hostLog(
+            QStringLiteral("the data folder %1 cannot be locked (%2); starting without the lock")
                 .arg(lock.folder, lock.failure));
         return {};
       }
       if (tries > 1)
-        log(QStringLiteral("the data folder %1 came free while this start waited for its holder")
+        hostLog(
+            QStringLiteral("the data folder %1 came free while this start waited for its holder")
                 .arg(lock.folder));
       return {DataFolderStart::Kind::run, true, std::nullopt};
     case WaitEnd::Kind::answered:
-      log(QStringLiteral("the data folder %1 is in use by another copy (%2); brought it forward "
+      hostLog(
+          QStringLiteral("the data folder %1 is in use by another copy (%2); brought it forward "
                          "instead of starting")
               .arg(lock.folder, holderName(lock)));
       return {DataFolderStart::Kind::forwarded, false, std::nullopt};
@@ -83,7 +81,8 @@ DataFolderStart claim(LaunchEnvironment& environment, const QString& thisHost,
     case WaitEnd::Kind::passed:
       break;
   }
-  log(QStringLiteral("the data folder %1 is in use by another copy (%2) that %3 through %4; not "
+  hostLog(
+      QStringLiteral("the data folder %1 is in use by another copy (%2) that %3 through %4; not "
                      "starting")
           .arg(lock.folder, holderName(lock),
                end.unresponsive ? QStringLiteral("does not answer")

@@ -5,21 +5,13 @@
 #include <QEvent>
 #include <QPointer>
 #include <QTimer>
-#include <cstdio>
 #include <exception>
 #include <utility>
 
 #include "engine/src/lifecycle_channel.h"
+#include "host/host_log.h"
 
 namespace orvane {
-
-namespace {
-
-void hostLine(const QString& text) {
-  std::fprintf(stderr, "Orvane: %s\n", qPrintable(text));
-}
-
-}  // namespace
 
 QCoro::Task<void> ExitRequests::askApplication(QPointer<ExitRequests> self,
                                                engine::MethodChannel channel, QString why) {
@@ -86,7 +78,7 @@ void ExitRequests::finish(const QString& how) {
     return;
   finished_ = true;
   if (!how.isEmpty())
-    hostLine(how);
+    hostLog(how);
   QCoreApplication::exit(0);
 }
 

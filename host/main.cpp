@@ -4,7 +4,6 @@
 #include <QLibrary>
 #include <QSysInfo>
 #include <csignal>
-#include <cstdio>
 
 #include "engine/plugins/audio_recorder/audio_recorder_plugin.h"
 #include "engine/plugins/file_open_panel/file_open_panel_plugin.h"
@@ -14,6 +13,7 @@
 #include "engine/src/engine.h"
 #include "host/data_folder_gate.h"
 #include "host/exit_requests.h"
+#include "host/host_log.h"
 #include "host/launch_environment.h"
 #include "host/main_window.h"
 #include "host/reopen_channel.h"
@@ -31,11 +31,6 @@ using orvane::MainWindow;
 
 // The application library's entry point (ui/main/app_entry.cpp).
 using AppEntry = int (*)(orvane::engine::Engine*);
-
-// What the start did or could not do, for the log (standard error).
-void logStart(const QString& what) {
-  std::fprintf(stderr, "Orvane: %s\n", qPrintable(what));
-}
 
 // The plug-ins, registered in the order the application relies on. The package information,
 // screen information and URL launcher plug-ins have no user here.
@@ -151,11 +146,11 @@ int main(int argc, char** argv) {
   QObject::connect(&window, &MainWindow::closed, &exits,
                    [&exits] { exits.request(QStringLiteral("last window closed")); });
   if (!reopen.listen()) {
-    logStart(QStringLiteral("reopening through %1 is unavailable: %2")
-                 .arg(reopenPath, reopen.errorString()));
+    orvane::hostLog(QStringLiteral("reopening through %1 is unavailable: %2")
+                        .arg(reopenPath, reopen.errorString()));
   } else if (data.locked && !launch.nameReopenSocket(reopenPath)) {
     // A start of another session that finds the data folder held asks there, once it listens.
-    logStart(QStringLiteral("the data folder's lock does not name %1").arg(reopenPath));
+    orvane::hostLog(QStringLiteral("the data folder's lock does not name %1").arg(reopenPath));
   }
 
   // The build tree and the installed application both keep the libraries in ../lib.
@@ -163,18 +158,18 @@ int main(int argc, char** argv) {
       QCoreApplication::applicationDirPath() + QStringLiteral("/../lib/libApp.so");
   QLibrary appLibrary(appPath);
   if (!appLibrary.load()) {
-    logStart(QStringLiteral("cannot load the application library %1: %2")
-                 .arg(appPath, appLibrary.errorString()));
+    orvane::hostLog(QStringLiteral("cannot load the application library %1: %2")
+                        .arg(appPath, appLibrary.errorString()));
     return 1;
   }
   auto entry = reinterpret_cast<AppEntry>(appLibrary.resolve("orvaneAppMain"));
   if (entry == nullptr) {
-    logStart(QStringLiteral("the application library %1 has no entry point: %2")
-                 .arg(appPath, appLibrary.errorString()));
+    orvane::hostLog(QStringLiteral("the application library %1 has no entry point: %2")
+                        .arg(appPath, appLibrary.errorString()));
     return 1;
   }
   if (entry(&engine) != 0) {
-    logStart(QStringLiteral("the application library failed to start"));
+    orvane::hostLog(QStringLiteral("the application library failed to start"));
     return 1;
   }
   const int status = QApplication::exec();

@@ -6,18 +6,9 @@
 #include <functional>
 #include <optional>
 
-namespace orvane {
+#include "host/ask_outcome.h"
 
-// What asking a running copy to reopen came to.
-enum class AskOutcome {
-  // It brought its window forward.
-  answered,
-  // It took the request but did not answer within the time: a copy that is stopped or hung.
-  silent,
-  // Nobody listens there (no copy, one that does not listen yet, or one that is quitting), or
-  // the connection ended without an answer.
-  absent,
-};
+namespace orvane {
 
 // Starting the program again is the user's reopen. The running copy listens on a local socket
 // named after the bundle identifier in the private runtime folder; a new process asks it to

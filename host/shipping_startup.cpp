@@ -3,18 +3,13 @@
 #include <syslog.h>
 #include <QMessageBox>
 #include <QPushButton>
-#include <cstdio>
 
+#include "host/host_log.h"
 #include "platform/src/plugin/platform_entry.h"
 
 namespace orvane::shipping_startup {
 
 namespace {
-
-void log(const QString& line) {
-  std::fprintf(stderr, "Orvane: %s\n", line.toUtf8().constData());
-  std::fflush(stderr);
-}
 
 LaunchRefusal refusalOf(const StartupPresentation& presentation, const QString& titleKey,
                         const QString& messageKey, const LocalizedArgs& args) {
@@ -130,19 +125,20 @@ PrepareOutcome prepareBesideRunningCopy(LaunchEnvironment& environment,
       ask, deadline, firstAsk == AskOutcome::silent);
   switch (end.kind) {
     case starting_copy::WaitEnd::Kind::answered:
-      log(
+      hostLog(
           QStringLiteral("another copy of this session was starting; brought it forward once it "
                          "answered"));
       return forwardedOutcome();
     case starting_copy::WaitEnd::Kind::taken:
-      log(QStringLiteral("the copy that held the running-copy lock has ended; starting"));
+      hostLog(QStringLiteral("the copy that held the running-copy lock has ended; starting"));
       return prepare(environment, arguments);
     case starting_copy::WaitEnd::Kind::hopeless:
     case starting_copy::WaitEnd::Kind::passed:
       break;
   }
   const LaunchGateOutcome gate = environment.evaluateGate();
-  log(QStringLiteral("another copy of this session (process %1) holds the running-copy lock and "
+  hostLog(
+      QStringLiteral("another copy of this session (process %1) holds the running-copy lock and "
                      "%2; not starting")
           .arg(gate.otherProcessIds.isEmpty() ? QStringLiteral("(unknown)")
                                               : QString::number(gate.otherProcessIds.front()),
@@ -182,7 +178,7 @@ int refuse(const LaunchRefusal& refusal) {
           .toUtf8();
   ::syslog(LOG_ERR, "%s", systemLine.constData());
   // Whoever started it from a terminal reads there what the alert says.
-  log(refusal.title + QLatin1Char('\n') + refusal.message);
+  hostLog(refusal.title + QLatin1Char('\n') + refusal.message);
   return showRefusal(refusal);
 }
 

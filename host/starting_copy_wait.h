@@ -3,7 +3,7 @@
 #include <chrono>
 #include <functional>
 
-#include "host/reopen_channel.h"
+#include "host/ask_outcome.h"
 
 namespace orvane {
 
